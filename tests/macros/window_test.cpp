@@ -332,6 +332,28 @@ TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
     EXPECT_EQ(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
 }
 
+// A macro file that cannot be deleted is said so and kept, with its log; the window keeps its steps. This one
+// is read-only, so that the window cannot hold it open again either, and names it no more.
+TEST_F(MacrosWindow, AMacroThatCannotBeDeletedStaysInTheWindow)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
+    ASSERT_TRUE(SetFileAttributes(kSaved, FILE_ATTRIBUTE_READONLY));
+    user.AnswerBox(IDYES);
+    user.AcknowledgeBoxes();
+    Press(15);
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), testing::IsSupersetOf({R"(Cannot delete C:\Books.mac.)"}));
+    EXPECT_NE(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_TRUE(Enabled("Save As..."));
+}
+
 TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
 {
     Record("Add Step", *invoices, 10);
