@@ -149,8 +149,8 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     EXPECT_EQ(Compile(byName), 0);
     EXPECT_EQ(byName.error_number, 28);
     // Where the break or a field of its own lies in the linked record, the accumulation runs over that
-    // record.
-    Define("Linked", "JOIN(ACOUNT([CODE], [NAME<CUST]), ' ', AAVG(, [LIMIT] + [LIMIT<CUST]))");
+    // record, also when the field comes after the one reached through the link.
+    Define("Linked", "JOIN(ACOUNT([CODE], [NAME<CUST]), ' ', AAVG(, [LIMIT<CUST] + [LIMIT]))");
     EXPECT_THAT(ReportByKey({Load("Linked")}, kPrimaryKey), Each(EndsWith(":1 1851.84")));
 
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
