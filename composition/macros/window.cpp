@@ -438,15 +438,15 @@ bool MacrosWindow::SaveMacroAs()
     return SaveMacro();
 }
 
-// A macro file that cannot go is said so, and stays the macro in the window, with its log.
+// A macro file that cannot go is reported, and stays the macro in the window, with its log. One that another
+// program deleted meanwhile is gone as asked.
 bool MacrosWindow::DeleteMacroFiles()
 {
     const std::string name = MacroName();
     if (m_.macro_file != -1)
         xm_close_file(std::exchange(m_.macro_file, -1));
-    if (!x_delete_file(name.c_str())) {
-        xw_wr_message(m_.window, kn::MessageKind::Warning,
-                      kn::Format("Cannot delete %s.", name.c_str()).c_str());
+    if (!x_delete_file(name.c_str()) && x_io_status() != kn::IoStatus::NotFound) {
+        x_io_error(name.c_str());
         m_.macro_file = xm_open_file(name.c_str());
         if (m_.macro_file == -1)
             xm_set_macro_name(nullptr);

@@ -347,11 +347,31 @@ TEST_F(MacrosWindow, AMacroThatCannotBeDeletedStaysInTheWindow)
     user.AcknowledgeBoxes();
     Press(15);
     user.Settle();
-    EXPECT_THAT(user.BoxTexts(), testing::IsSupersetOf({R"(Cannot delete C:\Books.mac.)"}));
+    EXPECT_THAT(user.BoxTexts(), testing::Contains("Access denied.\r" + std::string(kSaved)));
     EXPECT_NE(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Lines().size(), 1u);
     EXPECT_TRUE(Enabled("Save As..."));
+}
+
+// A macro file that another program deleted meanwhile is gone as the user asked: its log goes too.
+TEST_F(MacrosWindow, AMacroDeletedMeanwhileIsDeletedWithItsLog)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
+    ASSERT_TRUE(std::filesystem::remove(HostPathOf(kSaved)));
+    user.AnswerBox(IDYES);
+    user.AcknowledgeBoxes();
+    Press(15);
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 1u) << user.BoxTexts().back();
+    EXPECT_EQ(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Subtitle(), "Untitled");
 }
 
 TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
