@@ -91,14 +91,16 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
 }
 
 // An operator id longer than its column moves the later columns to the right: the printout keeps every
-// letter where the log has it, accented ones too.
+// letter where the log has it, accented ones too, and the last of a line that ends at the text's column.
 TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
 {
     auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
     const std::string lines[] = {
         "12-28-26 10:15 BartholomewFRONTDESK1 ZT Invoices                        Posted 12 invoices",
         "12-28-26 10:16 M\xFCller   STATION-Z\xEB ZT Zo\xEB's receipts                  Paid in full: Zo\xEB",
-        "12-28-26 10:17 WilhelminaXSTOCKROOM9 ZT A task of thirty-one letters..  Started"};
+        "12-28-26 10:17 WilhelminaXSTOCKROOM9 ZT A task of thirty-one letters..  Started",
+        // Without a text: the line ends in the blank before it.
+        "12-28-26 10:18 WilhelminaSTOCKROOM9 ZT Month end closing of the ledger"};
     std::string log;
     for (const std::string& line : lines)
         log += line + "\r\n";
@@ -116,7 +118,7 @@ TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
     const auto pages = ReadPdf(kPdf);
     ASSERT_EQ(pages.size(), 1u);
     for (const char* word :
-         {"BartholomewFRONTDESK1", "WilhelminaXSTOCKROOM9", "letters..", "M\xFCller", "Zo\xEB's"})
+         {"BartholomewFRONTDESK1", "WilhelminaXSTOCKROOM9", "letters..", "ledger", "M\xFCller", "Zo\xEB's"})
         EXPECT_NO_THROW(pages[0].Word(word)) << word;
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
         std::ofstream(std::string(folder) + "/system_log_moved.pdf", std::ios::binary) << Contents(kPdf);
