@@ -65,6 +65,8 @@ constexpr int kTaskNameWidth = 30;
 constexpr int kLogWidth = 121;
 constexpr int kTextWidth = 80;
 constexpr int kWidthLines = 100;
+// A longer operator id moves a log line's later columns to the right, on any of its lines.
+constexpr int kWholeLog = INT_MAX;
 constexpr short kLinePiece = 351;
 constexpr int kProgressLines = 200;
 
@@ -192,12 +194,12 @@ std::string NameOf(std::string_view path)
 }
 
 // The longest of the first lines, without a leading form feed and the line end.
-short TextWidth(xp_print_file_def& file)
+short TextWidth(xp_print_file_def& file, int first = kWidthLines)
 {
     size_t widest = 0;
     std::string line;
     char piece[kLinePiece + 1];
-    for (int lines = 0; lines < kWidthLines && xp_read_print_file_line(&file, piece, kLinePiece);) {
+    for (int lines = 0; lines < first && xp_read_print_file_line(&file, piece, kLinePiece);) {
         line += piece;
         if (line.empty() || line.back() != '\n')
             continue;
@@ -432,12 +434,12 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
 
 // A step recorded its plain text without opening the file, at the width of a text page: a wider file widens
 // the page, as it does in the foreground, where its lines would otherwise be cut at the page's edge.
-void WidenToFile(short job, const char* path)
+void WidenToFile(short job, const char* path, int first)
 {
     xp_print_file_def file;
     if (!xp_open_print_file(&file, path, print::PrintFileMode::Read))
         return;
-    const auto width = std::min<short>(TextWidth(file), print::kMaxColumns);
+    const auto width = std::min<short>(TextWidth(file, first), print::kMaxColumns);
     xp_close_print_file(&file);
     xp_print_def page{};
     xp_get_def(job, &page);
@@ -471,7 +473,7 @@ short PrintFunction(xh_print_args* args)
         return 1;
     }
     if (kind == Destination::TextFile && FromStep())
-        WidenToFile(job, run->record.path);
+        WidenToFile(job, run->record.path, run->columns ? kWholeLog : kWidthLines);
     if (kind == Destination::PrintFile && MacroStatus() == knApplication::RunningMacro && run->file.header) {
         const xp_font_spec font = run->file.header->Font();
         xp_set_default_font(job, xpf_font_register(&font));
@@ -614,13 +616,16 @@ void xp_print_system_log(short task, short option)
     CopyText(record.path, std::string_view(knPath::Miscellaneous("kn.log")));
     CopyText(record.name, "kn.log");
 
-    // Opened here, where a message may be shown, rather than on the preview's worker.
-    if (!FromStep())
-        xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read);
-
     xp_setup_def& setup = run->setup;
-    setup.kind = Destination::Preview;
     setup.columns = kLogWidth;
+    // Opened here, where a message may be shown, rather than on the preview's worker.
+    if (!FromStep() && xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read)) {
+        setup.columns =
+            std::max<short>(kLogWidth, std::min<short>(TextWidth(run->file, kWholeLog), print::kMaxColumns));
+        xp_close_print_file(&run->file);
+        xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read);
+    }
+    setup.kind = Destination::Preview;
     setup.page_width = -1;
     setup.no_cover_page = 1;
     setup.options = xp_get_preferences(0) | PrintOption::Given | PrintOption::FixedPitchOnly;

@@ -124,6 +124,34 @@ TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
         std::ofstream(std::string(folder) + "/system_log_moved.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// The longest operator id and a text of 50 letters make a line wider than the log's page, anywhere in the
+// log: the page widens to it, where the last letters of the text would be cut at its edge.
+TEST_F(StoredFiles, TheSystemLogWidensToItsWidestLine)
+{
+    new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    std::string log;
+    for (int line = 0; line < 150; ++line)
+        log += std::string(kLogLine) + "\r\n";
+    log += "12-28-26 10:15 ChristopherBartholomFRONTDESK1 ZT Invoices" + std::string(24, ' ') +
+           "Posted the invoices of the week to the ledger: 125\r\n";
+    PutFile(knPath::Miscellaneous("kn.log"), log);
+
+    xp_print_system_log(9, 110);
+    const short window = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(LockedJob(state->args.jobs[0])->columns, 131) << "in the foreground";
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    user.Settle();
+
+    Step(kLogTask, "", Destination::TextFile, Destination::DeviceFile, kPdf);
+    _xm_set_status(knApplication::RunningMacro);
+    xp_print_system_log(9, 110);
+    const auto replayed = ReadPdf(kPdf);
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_NO_THROW(replayed.back().Word("125"));
+}
+
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
 {
     auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
