@@ -85,6 +85,9 @@ private:
     // Whether a point typed into a number is for the control to put in; else it has been refused aloud, or
     // dealt with here.
     bool TakesPoint(const CString& text, EditSelection selection);
+    // A sign typed into a number, put where the formatter puts it.
+    void TypeSign(const CString& text, EditSelection selection, char sign);
+    void PasteIntoNumber();
     bool PassesExitCheck();
     bool InsideSameDialog(HWND window) const;
     void FollowMove();

@@ -2,6 +2,7 @@
 #include "dialogs/detail/context_menu.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/text.h"
 #include "screen/input.h"
 
@@ -18,6 +19,11 @@ constexpr UINT kTakeFocusBack = WM_USER + 0x231;
 CString TextOf(HWND edit)
 {
     return GetWindowText(edit);
+}
+
+bool IsControlKey(char character)
+{
+    return static_cast<unsigned char>(character) < ' ' && character != kBackspace;
 }
 
 bool Overtyping()
@@ -117,6 +123,11 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<HWND>(wParam)); return 0;
     case WM_SETTEXT: return OnSetText(reinterpret_cast<const char*>(lParam));
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
+    case WM_PASTE:
+        if (!formatter_ || !formatter_->HasCommas())
+            break;
+        PasteIntoNumber();
+        return 0;
     case WM_MOVE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         FollowMove();
@@ -142,7 +153,8 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 {
     const auto character = static_cast<char>(wParam);
-    if (character == '\t' || character == '\r') {
+    // Tab, Enter and the edit commands (Ctrl+C is character 3) are the control's, not characters typed.
+    if (IsControlKey(character)) {
         Default(WM_CHAR, wParam, lParam);
         return;
     }
@@ -171,6 +183,13 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    // Signs and points are laid out here rather than by the control, which keeps a read-only text as it is.
+    if (GetWindowStyle(m_hWnd) & ES_READONLY) {
+        Default(WM_CHAR, wParam, lParam);
+        return;
+    }
+    if (formatter_->HasCommas() && (character == '-' || character == '+'))
+        return TypeSign(text, selection, character);
     if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))
         return;
     overtypeThenInsert();
@@ -217,6 +236,36 @@ bool knEditCtrl::TakesPoint(const CString& text, EditSelection selection)
     const int place = TextOf(m_hWnd).Find(point) + 1;
     Edit_SetSel(m_hWnd, place, place);
     return false;
+}
+
+// A sign goes where the number has it, in front, and takes no digit's place, not even in overtype mode: put
+// in at the caret and laid out again, it had the digits behind it dropped (12.34 with a "-" typed after the
+// point became -12.30). The formatter says why it refuses one where it has a reason.
+void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sign)
+{
+    CString signedText = text;
+    Range range{selection.start, selection.end};
+    if (!formatter_->addChars(signedText, &sign, 1, range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(signedText));
+    Edit_SetSel(m_hWnd, range.start, range.end);
+}
+
+// Pasted into a number, a text is typed through the formatter, which keeps what the number takes of it and
+// refuses the rest aloud; put in as it stood, letters went in too. The formatter selects what it laid out.
+void knEditCtrl::PasteIntoNumber()
+{
+    const std::optional<std::string> clipboard = GetClipboardText();
+    if (GetWindowStyle(m_hWnd) & ES_READONLY || !clipboard || clipboard->empty())
+        return;
+    const std::string pasted = clipboard->substr(0, clipboard->find('\r'));
+    CString text = TextOf(m_hWnd);
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    Range range{selection.start, selection.end};
+    if (pasted.empty() || !formatter_->addChars(text, pasted.data(), static_cast<int>(pasted.size()), range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(text));
+    Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
 void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)

@@ -333,3 +333,116 @@ TEST_F(EditCtrlTest, ADigitOrPointGoesInOnlyWhereTheNumberHoldsIt)
             {"12.34", 0, 0, ".", "12.|34", ""}});
     Do("{Insert}");
 }
+
+// A sign goes in front of the number, wherever it is typed, and takes nothing else along: typed after the
+// point, it had the formatter drop the digits behind it (12.34 became -12.30, or 12.30 for a "+").
+TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
+{
+    struct Case {
+        const char* before;
+        int start;
+        int end;
+        const char* keys;
+        const char* after;
+        const char* refusal;
+    };
+    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
+        Make(formatter);
+        for (const Case& tried : cases) {
+            const int beeps = user.Beeps();
+            formatter->DisplayStatus("");
+            SetWindowText(field->m_hWnd, tried.before);
+            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+            Do(tried.keys);
+            std::string shown = GetWindowText(field->m_hWnd);
+            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
+                << tried.before << " " << tried.keys;
+            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
+            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
+        }
+    };
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""},
+                                                                    {"1,234.00", 3, 3, "-", "-1,2|34.00", ""},
+                                                                    {"-12.34", 5, 5, "+", "12.3|4", ""},
+                                                                    {"-12.34", 4, 4, "-", "-12.|34", ""},
+                                                                    {"12.34", 3, 3, "+", "12.|34", ""},
+                                                                    {"12.34", 0, 5, "-", "-|", ""}});
+    auto* unsignedAmount = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
+    CString none;
+    unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
+    expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
+    Do("{Insert}");
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""}});
+    Do("{Insert}");
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V are the edit commands in every field, a number or a full field too: they are no
+// characters for the formatter to refuse.
+TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
+{
+    const auto tryKeys = [&](knFormatter* formatter, const char* text) {
+        Make(formatter);
+        const int beeps = user.Beeps();
+        SetWindowText(field->m_hWnd, text);
+        Edit_SetSel(field->m_hWnd, 0, -1);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(GetClipboardText(), text);
+        Do("{Ctrl+X}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "");
+        Do("{Ctrl+V}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), text);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(user.Beeps(), beeps) << text;
+    };
+    tryKeys(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), "1,234.50");
+    tryKeys(new knAlphaFormatter(5), "abcde");
+}
+
+// A text pasted into a number goes through the formatter as typed characters do: letters are refused one by
+// one, aloud, and the rest is laid out as the number it makes. Put in as it stood, it was taken on leaving
+// the field (1a2b pasted became 1a2b.00, a value of 0).
+TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
+{
+    Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
+    struct Case {
+        const char* before;
+        int start;
+        int end;
+        const char* pasted;
+        const char* keys;
+        const char* after;
+        int beeps;
+    };
+    for (const Case& tried : {Case{"", 0, 0, "1a2b", "{Ctrl+V}", "12.00", 2},
+                              {"", 0, 0, "1234.5", "{Shift+Insert}", "1,234.50", 0},
+                              {"12.34", 0, 5, "x", "{Ctrl+V}", "12.34", 1},
+                              {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0}}) {
+        const int beeps = user.Beeps();
+        SetClipboardText(tried.pasted);
+        SetWindowText(field->m_hWnd, tried.before);
+        Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+        Do(tried.keys);
+        user.Click(other);
+        user.Settle();
+        EXPECT_EQ(GetFocus(), other) << tried.pasted;
+        EXPECT_EQ(GetWindowText(field->m_hWnd), tried.after) << tried.pasted;
+        EXPECT_EQ(user.Beeps(), beeps + tried.beeps) << tried.pasted;
+        SetFocus(field->m_hWnd);
+        user.Settle();
+    }
+}
+
+// A read-only amount keeps its text whatever is typed into it: a sign or a point, which are laid out here
+// rather than by the control, turned 12.34 into -12.34 and .34.
+TEST_F(EditCtrlTest, AReadOnlyNumberKeepsItsTextWhateverIsTyped)
+{
+    Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), WS_BORDER | WS_TABSTOP | ES_READONLY);
+    for (const auto& [start, end, keys] :
+         {std::tuple{3, 3, "-"}, {0, 2, "."}, {0, 0, "5"}, {0, 5, "{Ctrl+V}"}}) {
+        SetClipboardText("99");
+        SetWindowText(field->m_hWnd, "12.34");
+        Edit_SetSel(field->m_hWnd, start, end);
+        Do(keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "12.34") << keys;
+    }
+}
