@@ -400,7 +400,7 @@ TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
 
 // A text pasted into a number goes through the formatter as typed characters do: letters are refused one by
 // one, aloud, and the rest is laid out as the number it makes. Put in as it stood, it was taken on leaving
-// the field (1a2b pasted became 1a2b.00, a value of 0).
+// the field (1a2b pasted became 1a2b.00, a value of 0). A number in parentheses stays negative.
 TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
 {
     Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
@@ -416,7 +416,8 @@ TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
     for (const Case& tried : {Case{"", 0, 0, "1a2b", "{Ctrl+V}", "12.00", 2},
                               {"", 0, 0, "1234.5", "{Shift+Insert}", "1,234.50", 0},
                               {"12.34", 0, 5, "x", "{Ctrl+V}", "12.34", 1},
-                              {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0}}) {
+                              {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0},
+                              {"5.00", 0, 4, "(1234.5)", "{Ctrl+V}", "(1,234.50)", 0}}) {
         const int beeps = user.Beeps();
         SetClipboardText(tried.pasted);
         SetWindowText(field->m_hWnd, tried.before);
@@ -444,5 +445,18 @@ TEST_F(EditCtrlTest, AReadOnlyNumberKeepsItsTextWhateverIsTyped)
         Edit_SetSel(field->m_hWnd, start, end);
         Do(keys);
         EXPECT_EQ(GetWindowText(field->m_hWnd), "12.34") << keys;
+    }
+}
+
+// Nor do the arrow keys step a read-only date, as they step one that may be changed.
+TEST_F(EditCtrlTest, AReadOnlyDateKeepsItsTextOnTheArrowKeys)
+{
+    Make(new knFullDateFormatter, WS_BORDER | WS_TABSTOP | ES_READONLY);
+    for (const char* keys : {"{Up}", "{Down}"}) {
+        SetWindowText(field->m_hWnd, "03/15/2026");
+        const std::string shown = GetWindowText(field->m_hWnd);
+        Edit_SetSel(field->m_hWnd, 0, 0);
+        Do(keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), shown) << keys;
     }
 }
