@@ -470,6 +470,33 @@ TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
     EXPECT_EQ(chosen, std::vector<int>{9});
 }
 
+// A list that keeps the caller's record held gives back no hold that another user's change to that record has
+// ended: the caller's save tells the record in use rather than putting its change over theirs.
+TEST_F(Lookup, AKeptRecordChangedElsewhereIsNotHeldAgain)
+{
+    const Row person{{"PNUMBER", "500"}};
+    ASSERT_EQ(file->Read(kPerson, person, 0, kLock), Status::Ok);
+    file->Put({{"CITY", "Hull"}});
+    xl_record_def view = View("PNUMBER");
+    view.keep_record = 1;
+    user.Then([&] {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        ASSERT_EQ(other.Read(kPerson, person, 0, kLock), Status::Ok);
+        other.Put({{"CITY", "Bath"}});
+        ASSERT_EQ(xio_rep_record(other, kPerson, nullptr), Status::Ok);
+        user.Type("{Down}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(Get("CITY"), "Hull");
+        EXPECT_EQ(xio_rep_record(*file, kPerson, nullptr), Status::InUse);
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+    ASSERT_EQ(other.Read(kPerson, person), Status::Ok);
+    EXPECT_EQ(other.Get("CITY"), "Bath");
+}
+
 TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)
 {
     Hold(500);
