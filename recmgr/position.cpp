@@ -102,10 +102,31 @@ private:
     void EndInLeaf(int place)
     {
         Descend(place);
-        if (place == node_.count && node_.next == kNoBlock)
+        if (place > 0 && StartsLastRecord(place))
             rank_ = total_;
         else if (place == 1 && node_.prev == kNoBlock)
             rank_ = 0;
+    }
+
+    // Whether no record starts after the entry at that place: the entries that follow it in this leaf and in
+    // the leaves to its right are further segments of its own record.
+    bool StartsLastRecord(int place) const
+    {
+        const auto startsNone = [](const Node& leaf, int from) {
+            for (int slot = from; slot < leaf.count; ++slot) {
+                if (leaf[slot].Segment() == 0)
+                    return false;
+            }
+            return true;
+        };
+        if (!startsNone(node_, place))
+            return false;
+        const Node* leaf = &node_;
+        for (int32_t left = LongestChain(cb_); leaf->next != kNoBlock; --left) {
+            if (left == 0 || FetchBlock(cb_, leaf->next, 0, leaf) != kOk || !startsNone(*leaf, 0))
+                return false;
+        }
+        return true;
     }
 
     // The first of the node's places, from 1, that reaches the percentage; one too many when none does.

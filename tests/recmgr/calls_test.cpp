@@ -163,6 +163,24 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
     }
 }
 
+// A record of several segments has several entries; the last record is at the end all the same, also when
+// its segments run over into a leaf of their own.
+TEST(Position, OfTheLastRecordIsTheEndWhateverItsSegments)
+{
+    for (const auto& [count, length] : {std::pair{1, 600}, {2, 600}, {10, 300}, {9, 700}, {300, 300}}) {
+        DeleteFile(kPath);
+        MakeFile(count, length);
+        RecordFile file;
+        file.Open();
+        ASSERT_EQ(file.Move(ixf_last), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, 100) << count << " of " << length;
+        ASSERT_EQ(file.Move(ixf_first), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, count == 1 ? 100 : 0) << count << " of " << length;
+    }
+}
+
 // A step goes on in the leaf where the last one stood. In a pool too small for two files, by the next step
 // that leaf's buffer often holds the same block of the other file, whose records lie alike.
 // Records of one entry are stepped to without a bracket, those of several through the cursor.
