@@ -104,7 +104,7 @@ private:
         Descend(place);
         if (place > 0 && StartsLastRecord(place))
             rank_ = total_;
-        else if (place == 1 && node_.prev == kNoBlock)
+        else if (StartsFirstRecord(place))
             rank_ = 0;
     }
 
@@ -112,18 +112,31 @@ private:
     // the leaves to its right are further segments of its own record.
     bool StartsLastRecord(int place) const
     {
-        const auto startsNone = [](const Node& leaf, int from) {
-            for (int slot = from; slot < leaf.count; ++slot) {
-                if (leaf[slot].Segment() == 0)
-                    return false;
-            }
-            return true;
-        };
-        if (!startsNone(node_, place))
-            return false;
+        return StartsNone(node_, place) &&
+               AllLeaves(&Node::next, [](const Node& leaf) { return StartsNone(leaf, 0); });
+    }
+
+    // Whether no entry stands before the one at that place, also in leaves that deletes left empty.
+    bool StartsFirstRecord(int place) const
+    {
+        return place == 1 && AllLeaves(&Node::prev, [](const Node& leaf) { return leaf.count == 0; });
+    }
+
+    static bool StartsNone(const Node& leaf, int from)
+    {
+        for (int slot = from; slot < leaf.count; ++slot) {
+            if (leaf[slot].Segment() == 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every leaf on that side of the path's leaf passes.
+    bool AllLeaves(int32_t Node::*link, bool (*passes)(const Node&)) const
+    {
         const Node* leaf = &node_;
-        for (int32_t left = LongestChain(cb_); leaf->next != kNoBlock; --left) {
-            if (left == 0 || FetchBlock(cb_, leaf->next, 0, leaf) != kOk || !startsNone(*leaf, 0))
+        for (int32_t left = LongestChain(cb_); leaf->*link != kNoBlock; --left) {
+            if (left == 0 || FetchBlock(cb_, leaf->*link, 0, leaf) != kOk || !passes(*leaf))
                 return false;
         }
         return true;

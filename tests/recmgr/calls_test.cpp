@@ -165,7 +165,7 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
 
 // A record of several segments has several entries; the last record is at the end all the same, also when
 // its segments run over into a leaf of their own.
-TEST(Position, OfTheLastRecordIsTheEndWhateverItsSegments)
+TEST(Position, OfTheFirstAndTheLastRecordIsAnEndWhateverTheirSegmentsAndTheLeavesBeside)
 {
     for (const auto& [count, length] : {std::pair{1, 600}, {2, 600}, {10, 300}, {9, 700}, {300, 300}}) {
         DeleteFile(kPath);
@@ -178,6 +178,21 @@ TEST(Position, OfTheLastRecordIsTheEndWhateverItsSegments)
         ASSERT_EQ(file.Move(ixf_first), kOk);
         ASSERT_EQ(ixf_get_position(&file, 1), kOk);
         EXPECT_EQ(file.rel_position, count == 1 ? 100 : 0) << count << " of " << length;
+    }
+    // Leaves emptied by deletes that gave no nodes back lie before the first record and after the last.
+    DeleteFile(kPath);
+    MakeFile(60, 10);
+    RecordFile file;
+    file.Open();
+    for (int n = 0; n < 60; ++n) {
+        if (n < 20 || n >= 40) {
+            ASSERT_EQ(ixf_delete(&file, 1, KeyOf(2 * n).c_str(), 0), kOk);
+        }
+    }
+    for (const auto& [move, percent] : {std::pair{&ixf_first, 0}, {&ixf_last, 100}}) {
+        ASSERT_EQ(file.Move(move), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, percent);
     }
 }
 
