@@ -187,6 +187,12 @@ int GetPosition(ixf_control_block& cb, int index)
     return Estimate(cb, index).PercentOf(RecordName::AtCursor(cb, index).Segment(0), cb.rel_position);
 }
 
+bool IsLastRecord(ixf_control_block& cb, int index)
+{
+    ixf_cursor ahead = cb.cursors[index];
+    return Cursor(cb, index, ahead).Next() == kNotFound;
+}
+
 int SetPosition(ixf_control_block& cb, int index, int percent)
 {
     if (const int result = ReleaseOwnLock(cb, index))
@@ -196,7 +202,10 @@ int SetPosition(ixf_control_block& cb, int index, int percent)
     if (const int result = Estimate(cb, index).EntryAt(percent, block, slot))
         return result;
     Cursor cursor(cb, index);
-    const int result = cursor.MoveTo(block, slot);
+    int result = cursor.MoveTo(block, slot);
+    // The estimate counts entries; a last record of several segments must not take percentages below 100.
+    if (result == kOk && percent < kAll && IsLastRecord(cb, index) && cursor.Previous() != kOk)
+        result = cursor.MoveTo(block, slot);
     if (result == kOk)
         ReportRecord(cb, index, cursor.Key(), cb.cursors[index].number);
     return result;

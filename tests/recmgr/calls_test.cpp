@@ -163,6 +163,23 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
     }
 }
 
+// Only 100 lands on the last record, however many segments it has.
+TEST(Position, BelowTheEndLandsBeforeTheLastRecordWhateverItsSegments)
+{
+    for (const auto& [count, length, percent] : {std::tuple{2, 600, 50}, {10, 300, 99}, {10, 10, 99}}) {
+        DeleteFile(kPath);
+        MakeFile(count, length);
+        RecordFile file;
+        file.Open();
+        ASSERT_EQ(ixf_set_position(&file, 1, percent), kOk);
+        ASSERT_EQ(file.Move(ixf_read_current), kOk);
+        EXPECT_EQ(file.KeyText(), KeyOf(2 * (count - 2))) << count << " of " << length;
+        ASSERT_EQ(ixf_set_position(&file, 1, 100), kOk);
+        ASSERT_EQ(file.Move(ixf_read_current), kOk);
+        EXPECT_EQ(file.KeyText(), KeyOf(2 * (count - 1))) << count << " of " << length;
+    }
+}
+
 // A record of several segments has several entries; the last record is at the end all the same, also when
 // its segments run over into a leaf of their own.
 TEST(Position, OfTheFirstAndTheLastRecordIsAnEndWhateverTheirSegmentsAndTheLeavesBeside)
