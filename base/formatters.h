@@ -206,6 +206,9 @@ public:
     explicit knPhoneFormatter(short maximum = 13, uint32_t style = 0) : knAlphaFormatter(maximum, 0, style) {}
 
     bool IsValidExitField(CString& text, Range& range) override;
+
+protected:
+    bool Paste(CString& text, std::string_view chars, Range& range) override;
 };
 
 // --- Numbers -----------------------------------------------------------------------------------------------

@@ -82,6 +82,11 @@ private:
     void OnContextMenu(HWND clicked, POINT point);
     // Puts the separators where the formatter wants them and the caret after the same digit.
     void Regroup(bool afterDelete, bool separatorDeleted);
+    // Whether a point typed into a number is for the control to put in; else it has been refused aloud, or
+    // dealt with here.
+    bool TakesPoint(const CString& text, EditSelection selection);
+    // A sign typed into a number, put where the formatter puts it.
+    void TypeSign(const CString& text, EditSelection selection, char sign);
     bool PassesExitCheck();
     bool InsideSameDialog(HWND window) const;
     void FollowMove();

@@ -5,6 +5,9 @@
 #include "platform/sys/text.h"
 #include "screen/input.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char kBackspace = 8;
@@ -17,9 +20,38 @@ CString TextOf(HWND edit)
     return GetWindowText(edit);
 }
 
+bool IsControlKey(char character)
+{
+    return static_cast<unsigned char>(character) < ' ' && character != kBackspace;
+}
+
 bool Overtyping()
 {
     return io_replace_mode() != 0;
+}
+
+// The decimals that the number holds, when laying it out has cut off a typed digit that was not a trailing
+// zero; else -1. Trailing zeros may go: typing into the zeros of 12.00 gives 12.50.
+int LostDecimals(const CString& before, EditSelection selection, char character, const CString& after)
+{
+    if (!kn::IsDigit(character))
+        return -1;
+    std::string typed = before.str();
+    const bool overtype =
+        selection.start == selection.end && Overtyping() && selection.start < before.GetLength();
+    typed.replace(selection.start, selection.end - selection.start + overtype, 1, character);
+    const auto decimalsOf = [](std::string_view text) {
+        const size_t point = text.find('.');
+        std::string digits;
+        if (point != text.npos)
+            std::ranges::copy_if(text.substr(point + 1), std::back_inserter(digits), kn::IsDigit);
+        return digits;
+    };
+    const std::string wanted = decimalsOf(typed);
+    const std::string kept = decimalsOf(after.str());
+    if (wanted.size() <= kept.size() || wanted.find_first_not_of('0', kept.size()) == std::string::npos)
+        return -1;
+    return static_cast<int>(kept.size());
 }
 
 } // namespace
@@ -115,7 +147,8 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 {
     const auto character = static_cast<char>(wParam);
-    if (character == '\t' || character == '\r') {
+    // Tab, Enter and the edit commands (Ctrl+C is character 3) are the control's, not characters typed.
+    if (IsControlKey(character)) {
         Default(WM_CHAR, wParam, lParam);
         return;
     }
@@ -144,9 +177,67 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    if (formatter_->HasCommas() && (character == '-' || character == '+'))
+        return TypeSign(text, selection, character);
+    if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))
+        return;
     overtypeThenInsert();
-    if (IsWindow(m_hWnd) && formatter_->HasCommas())
-        Regroup(false, false);
+    if (!IsWindow(m_hWnd) || !formatter_->HasCommas())
+        return;
+    Regroup(false, false);
+    const CString now = TextOf(m_hWnd);
+    if (const int decimals = LostDecimals(text, selection, character, now); decimals >= 0) {
+        SetWindowText(m_hWnd, std::string_view(text));
+        Edit_SetSel(m_hWnd, selection.start, selection.end);
+        formatter_->Beep();
+        formatter_->DisplayStatus(kn::Format("There must be %d or less digits after the decimal", decimals));
+        return;
+    }
+    // A character that the number drops, typed in insert mode, leaves the caret where it was, or the digits
+    // typed next would land elsewhere, behind the point.
+    if (caret && !Overtyping() && character != kBackspace && now == text)
+        Edit_SetSel(m_hWnd, selection.start, selection.start);
+}
+
+// A point that the number has already, or has no place for, is not put in to be dropped again as the text is
+// laid out: it would take the digits behind it along.
+bool knEditCtrl::TakesPoint(const CString& text, EditSelection selection)
+{
+    CString kept = text;
+    kept.Delete(selection.start, selection.end - selection.start);
+    Range range{selection.start, selection.end};
+    if (range.start == range.end && Overtyping() && range.start < text.GetLength())
+        ++range.end;
+    CString tried = text;
+    const char point = '.';
+    if (!formatter_->addChars(tried, &point, 1, range))
+        return false;
+    if (kept.Find(point) < 0) {
+        if (tried.Find(point) >= 0)
+            return true;
+        formatter_->Beep();
+        formatter_->DisplayStatus("'.' is not a valid character");
+        return false;
+    }
+    // Typed again, it steps over the one there is.
+    if (selection.start != selection.end)
+        SetWindowText(m_hWnd, std::string_view(tried));
+    const int place = TextOf(m_hWnd).Find(point) + 1;
+    Edit_SetSel(m_hWnd, place, place);
+    return false;
+}
+
+// A sign goes where the number has it, in front, and takes no digit's place, not even in overtype mode: put
+// in at the caret and laid out again, it had the digits behind it dropped (12.34 with a "-" typed after the
+// point became -12.30). The formatter says why it refuses one where it has a reason.
+void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sign)
+{
+    CString signedText = text;
+    Range range{selection.start, selection.end};
+    if (!formatter_->addChars(signedText, &sign, 1, range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(signedText));
+    Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
 void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)

@@ -87,6 +87,22 @@ bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
     return from.type == FieldType::Numeric && to.type == FieldType::Numeric && to.decimals < from.decimals;
 }
 
+// The old file's field that a field of a record type of the new file takes its value from, as a move of the
+// record finds it: the one of its name in the old type, or, for a key field whose name the old type lacks,
+// the one at its place when both types have as many key fields; 0 for none.
+short SourceField(short oldFile, short type, const xio_rec_def& from, const xio_rec_def& to, short field,
+                  const xio_fld_def& target)
+{
+    short match = 0;
+    if (knio_num(oldFile, OwnerKind::Record, type, target.name, &match) != Status::Ok)
+        match = 0;
+    const short place = static_cast<short>(field - to.first_field);
+    if (match == 0 && mark::KeyField(target) && from.key_field_count == to.key_field_count &&
+        place < from.field_count)
+        match = static_cast<short>(from.first_field + place);
+    return match;
+}
+
 } // namespace
 
 void UpgradeRun::ReportKeyChanges()
@@ -253,13 +269,7 @@ short UpgradeRun::MoveRecordByName(short type)
         status = knio_get_fld_def(newFile_, field, &target, kBrief);
         if (status != Status::Ok)
             break;
-        short match = 0;
-        if (knio_num(oldFile_, OwnerKind::Record, type, target.name, &match) != Status::Ok)
-            match = 0;
-        const short place = static_cast<short>(field - to.first_field);
-        if (match == 0 && mark::KeyField(target) && from.key_field_count == to.key_field_count &&
-            place < from.field_count)
-            match = static_cast<short>(from.first_field + place);
+        const short match = SourceField(oldFile_, type, from, to, field, target);
         if (match == 0)
             continue;
         xio_fld_def source{};
@@ -285,15 +295,17 @@ short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_de
 short UpgradeRun::FindNarrowedFields(short type)
 {
     narrowed_.clear();
-    xio_rec_def definition{};
-    short status = knio_get_rec_def(newFile_, type, &definition, kBrief);
+    xio_rec_def from{}, definition{};
+    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
+    if (status == Status::Ok)
+        status = knio_get_rec_def(newFile_, type, &definition, kBrief);
     for (short field = definition.first_field;
          status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
         Narrowed narrowed{.newField = field};
         status = knio_get_fld_def(newFile_, field, &narrowed.to, kBrief);
-        if (status != Status::Ok ||
-            knio_num(oldFile_, OwnerKind::Record, type, narrowed.to.name, &narrowed.oldField) != Status::Ok ||
-            narrowed.oldField == 0)
+        if (status == Status::Ok)
+            narrowed.oldField = SourceField(oldFile_, type, from, definition, field, narrowed.to);
+        if (status != Status::Ok || narrowed.oldField == 0)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
@@ -329,7 +341,8 @@ short UpgradeRun::NoteCutValues(short type)
 short UpgradeRun::FindDroppedFields(short kind, short owner)
 {
     dropped_.clear();
-    short first = 0, count = 0, keyFields = 0, newKeyFields = 0;
+    short first = 0, count = 0;
+    xio_rec_def from{}, to{};
     if (kind == OwnerKind::Header) {
         xio_head_def definition{};
         if (const short status = knio_get_head_def(oldFile_, owner, &definition, kBrief))
@@ -337,15 +350,12 @@ short UpgradeRun::FindDroppedFields(short kind, short owner)
         first = definition.first_field;
         count = definition.field_count;
     } else {
-        xio_rec_def from{}, to{};
         if (const short status = knio_get_rec_def(oldFile_, owner, &from, kBrief))
             return status;
         if (const short status = knio_get_rec_def(newFile_, owner, &to, kBrief))
             return status;
         first = from.first_field;
         count = from.field_count;
-        keyFields = from.key_field_count;
-        newKeyFields = to.key_field_count;
     }
     for (short field = first; field < first + count; ++field) {
         Dropped dropped{.oldField = field, .from = {}, .values = 0};
@@ -354,8 +364,15 @@ short UpgradeRun::FindDroppedFields(short kind, short owner)
         short match = 0;
         if (knio_num(newFile_, kind, owner, dropped.from.name, &match) == Status::Ok && match != 0)
             continue;
-        // A module move takes a renamed key field by its place; a field the user deleted goes by choice.
-        const bool byPlace = move_ && field - first < keyFields && keyFields == newKeyFields;
+        // A renamed key field goes to the new field at its place; a field the user deleted goes by choice.
+        bool byPlace = false;
+        if (kind == OwnerKind::Record && field - first < to.field_count) {
+            const short place = static_cast<short>(to.first_field + field - first);
+            xio_fld_def there{};
+            if (const short status = knio_get_fld_def(newFile_, place, &there, kBrief))
+                return status;
+            byPlace = SourceField(oldFile_, owner, from, to, place, there) == field;
+        }
         if (!byPlace && !(mark::UserDefined(dropped.from) && dropped.from.hidden))
             dropped_.push_back(dropped);
     }

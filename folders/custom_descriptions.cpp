@@ -313,8 +313,11 @@ private:
     FieldForm Typed(const DescriptionRow& row) const
     {
         FieldForm form = row.current;
+        // A definition without a description stands for none, and would drop the other changes beside it:
+        // an emptied description is the field table's.
         if (row.mayDescribe)
-            form.description = FieldText(list_, row.fields.description);
+            if (form.description = FieldText(list_, row.fields.description); form.description.empty())
+                form.description = row.defaults.description;
         if (row.fields.width) {
             x_value_def value{};
             xw_get_field(list_, row.fields.width, &value);

@@ -129,7 +129,8 @@ void x_fill_custom_list_combo(short window, short field, const CString& text)
     if (list.empty())
         return;
 
-    const std::span choices = std::span(list).subspan(1);
+    // A list stored elsewhere may hold more values than the box does: it offers the first ones.
+    const std::span choices = std::span(list).subspan(1, std::min<size_t>(list.size() - 1, kMostComboItems));
     short item = 0;
     for (const CString& choice : choices)
         xw_ins_combo(window, field, ++item, choice);

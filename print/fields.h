@@ -134,7 +134,8 @@ struct xpf_place_def {
 
 // Measures in the field's own font when asked to, else in the one that is selected.
 void xpf_fd_place(const xp_field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place);
-// A left-aligned field, from a column counted from 0. Colour codes run from 0 to 7; a factor below 1 narrows.
+// A left-aligned field, from a column counted from 0 in the job's default font. Colour codes run from 0 to 7;
+// a factor below 1 narrows.
 void xpf_fd_from_columns(xp_job_def& job, xp_field_desc* field, std::string_view text, short font,
                          short column, short width, short colour_code, float factor);
 // Pads the text up to the field's width, behind a leading sign, or takes surplus fill away.

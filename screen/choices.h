@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+namespace kn {
+
+// A combo box holds no more items: one more ends the program.
+inline constexpr short kMostComboItems = 999;
+
+} // namespace kn
+
 struct xw_list_def {
     short selected; // in a list of multiple selection
     short grey;

@@ -83,8 +83,9 @@ void xw_del_field(short window, short field);
 void xw_get_field_def(short window, short field, xw_field_def* definition);
 short xw_num_fields(short window);
 
-// A field of several lines or of more than 80 characters uses the value's `text`. What a get leaves there
-// is the field's own, and good until the next get.
+// A field of several lines or of more than 80 characters uses the value's `text` (`alpha` when a put has no
+// `text`), and a get gives its first 80 characters in `alpha` too. What a get leaves in `text` is the field's
+// own, and good until the next get.
 void xw_put_field(short window, short field, const x_value_def* value);
 // The value may be null. Answers an alpha field's first character, a number of up to four columns, whether
 // a box is checked, or the chosen item.

@@ -112,7 +112,9 @@ short xg_find_first_column(short grid, short key);
 
 // In the column's window. Row or column 0 is the current one.
 short xg_field_num(short grid, short row, short column);
-// These work in the current row.
+// These work in the current row. As in any field, a column of one line and at most 80 characters takes
+// `alpha` alone: a long text read from a data file has it empty, so it goes into such a column as a copy, or
+// into a column of more than 80 characters, which shows it whole.
 short xg_get_field(short grid, short column, x_value_def* value);
 void xg_put_field(short grid, short column, x_value_def* value);
 void xg_wr_part(short grid, short first_column, short last_column);

@@ -99,11 +99,20 @@ short xk_custom_list_put_field(short window, short field, short kind, x_value_de
         kn::CopyText(value->alpha, item.Left(kn::kAlphaLength));
     }
     const std::vector<std::string> items = ComboItems(window, field);
-    size_t position = items.size();
-    while (position > 0 && !kn::EqualNoCase(items[position - 1], kn::TextOf(value->alpha)))
-        --position;
+    const std::string_view text = kn::TextOf(value->alpha);
+    const auto lastThat = [&](auto matches) {
+        size_t position = items.size();
+        while (position > 0 && !matches(items[position - 1]))
+            --position;
+        return position;
+    };
+    // The value as it stands, before an item that differs from it only in the case of its letters.
+    size_t position = lastThat([&](const std::string& item) { return item == text; });
+    if (position == 0)
+        position = lastThat([&](const std::string& item) { return kn::EqualNoCase(item, text); });
 
-    const bool added = position == 0;
+    // A full box cannot offer the value too, and then shows none chosen.
+    const bool added = position == 0 && items.size() < kn::kMostComboItems;
     if (added) {
         position = items.size() + 1;
         xw_ins_combo(window, field, static_cast<short>(position), value->alpha);

@@ -55,3 +55,19 @@ bool knPhoneFormatter::IsValidExitField(CString& text, Range& range)
     }
     return knAlphaFormatter::IsValidExitField(text, range);
 }
+
+// Digits cut off to make a number fit would leave another number: one too long is put in whole, to be laid
+// out or refused as the field is left.
+bool knPhoneFormatter::Paste(CString& text, std::string_view chars, Range& range)
+{
+    CString whole = text;
+    Range place = range;
+    kncFormatter::DeleteRegion(whole, place);
+    if (maxLength() == 0 || whole.GetLength() + static_cast<int>(chars.size()) <= maxLength())
+        return knAlphaFormatter::Paste(text, chars, range);
+    whole.str().insert(place.start, chars);
+    place.start = place.end = place.start + static_cast<int>(chars.size());
+    text = whole;
+    range = place;
+    return true;
+}

@@ -71,7 +71,7 @@ Fault TypedKey::Scan()
     bool afterPoint = false;
     for (int i = static_cast<int>(text_.size() - TrimLeft(text_, " ").size()); i < std::ssize(text_); ++i) {
         const char c = text_[i];
-        if (IsAlnum(c) || (c == ' ' && blanksCount)) {
+        if (IsCodePageAlnum(c) || (c == ' ' && blanksCount)) {
             ++characters_;
             ++(afterPoint ? decimals_ : typed_[separators_].characters);
         } else if (c == '.' && layout_.SuffixWidth() > 0) {

@@ -49,7 +49,9 @@ bool ListIndex(const knio_file_block& block, const knio_fld_entry& field, x_valu
             TextOf(other.name).starts_with(name.substr(0, name.size() - 1))) {
             x_value_def item{};
             xio_get_field(block.file, 0, static_cast<short>(number), &item);
-            value.num = xk_custom_list_item_index(other.key_format, item.alpha);
+            const short place = xk_custom_list_item_index(other.key_format, item.alpha);
+            // A text that the list does not hold has no place in it.
+            value.num = place == kNotInCustomList ? 0 : place;
             return true;
         }
     }

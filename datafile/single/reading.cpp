@@ -11,7 +11,8 @@ namespace {
 
 enum class Move { Exact, Current, First, Last, Next, Previous, AtOrAfter, After };
 
-// How often a read moves on because the record that it was about to lock has been deleted.
+// How often a read moves on, or searches again, because the record that it was about to lock has been deleted
+// or has left the key.
 constexpr int kMostVanishedRecords = 16;
 
 // A file without alternate keys takes any key for the primary one.
@@ -67,7 +68,8 @@ private:
     short Fetch()
     {
         short status = Attempt();
-        for (int tries = 0; vanished_ && CanMoveOn() && tries < kMostVanishedRecords; ++tries)
+        // A search by a key with duplicates may find another record that still has the key.
+        for (int tries = 0; vanished_ && move_ != Move::Current && tries < kMostVanishedRecords; ++tries)
             status = Attempt();
         if (status != Status::Ok)
             return status == Status::NotFound ? EndStatus() : status;

@@ -42,9 +42,10 @@ constexpr short kBalanceWidth = 14;
 // field would give up its highest commas.
 constexpr short kTotalWidth = kBalanceWidth + 4;
 
-void PutText(short job, short column, const std::string& text, short flags = 0)
+void PutText(short job, short column, const std::string& text, short flags = 0, short rightOfWidth = 0)
 {
-    xp_field_def field{.column = column, .print_flags = flags};
+    xp_field_def field{
+        .column = column, .width = rightOfWidth, .right_justify = rightOfWidth > 0, .print_flags = flags};
     x_value_def value{};
     kn::CopyText(value.alpha, text);
     xp_put_field(job, &field, &value);
@@ -99,7 +100,8 @@ void WriteHeadings(short job)
 {
     for (const Column& column : kColumns)
         PutText(job, column.column, column.heading, kn::print::PrintFlag::Underline);
-    PutText(job, kBalanceColumn + kBalanceWidth - 7, "Balance", kn::print::PrintFlag::Underline);
+    // Set to the right as the balances are, so that it ends over their signs in any font.
+    PutText(job, kBalanceColumn, "Balance", kn::print::PrintFlag::Underline, kBalanceWidth);
     xp_set_line(job, kn::print::LineSet::Headings, 1);
 }
 

@@ -74,8 +74,8 @@ public:
 private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
-    // The fields of the record type that may not hold the old file's values of their names: text fields that
-    // hold less, fields of another kind, and numbers with fewer decimals.
+    // The fields of the record type that may not hold the old file's values they take: text fields that hold
+    // less, fields of another kind, and numbers with fewer decimals.
     short FindNarrowedFields(short type);
     // Notes in cut each such field of the record just moved that did not take its old value whole.
     short NoteCutValues(short type);

@@ -6,6 +6,7 @@
 #include "platform/gui/resources.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
+#include "screen/choices.h"
 
 #include <algorithm>
 
@@ -21,7 +22,8 @@ constexpr int kChange = 105;
 constexpr int kMoveUp = 106;
 constexpr int kMoveDown = 107;
 constexpr int kMoveLabel = 109;
-constexpr int kMostItems = 1000;
+// As many as the combo box of a field that shows the list holds.
+constexpr int kMostItems = kn::kMostComboItems;
 constexpr int kLineHeight = 16;
 
 constexpr char kEditingPrompt[] =
@@ -151,12 +153,15 @@ BOOL CustomListDialog::OnInitDialog()
 
 void CustomListDialog::SelectDefault(const CString& value)
 {
-    // The default is the value itself, where it is among them; else the first that begins with it.
+    // The default is the value itself, where it is among them, before one that differs from it only in the
+    // case of its letters; else the first that begins with it.
     const int count = List_GetCount(Default());
     int found = -1;
-    for (int index = 0; index < count && found < 0; ++index)
-        if (kn::EqualNoCase(List_GetText(Default(), index), value.str()))
-            found = index;
+    for (const bool exact : {true, false})
+        for (int index = 0; index < count && found < 0; ++index)
+            if (const std::string item = List_GetText(Default(), index);
+                exact ? item == value.str() : kn::EqualNoCase(item, value.str()))
+                found = index;
     if (found < 0 && !value.IsEmpty())
         found = List_FindString(Default(), value.str());
     List_SetCurSel(Default(), found);

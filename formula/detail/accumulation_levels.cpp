@@ -3,6 +3,8 @@
 #include "formula/detail/references.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace kn::formula {
 namespace {
@@ -27,19 +29,25 @@ public:
         if (LevelMistake fault = ReadBreak(); fault.mistake != Mistake::None)
             return fault;
         short endOfLookup = 0;
+        std::vector<std::pair<const Field*, bool>> linked; // and whether it lies within a LOOKUP
         for (short index = call_ + 1, end = EndOfCall(formula_.tokens, call_); index < end; ++index) {
             const Token& token = formula_.tokens[index];
             if (const auto* call = token.As<Call>(); call && call->function == Function::Lookup) {
                 endOfLookup = std::max(endOfLookup, EndOfCall(formula_.tokens, index));
             } else if (const auto* field = token.As<Field>();
                        field && NeedsItsRecord(formula_.tokens, index)) {
-                if (!RunsOver(formula_.references[field->reference]))
+                if (!field->linkName.empty() && field != breakField_)
+                    linked.emplace_back(field, index < endOfLookup);
+                else if (!RunsOver(formula_.references[field->reference]))
                     return {index < endOfLookup ? MistakeInLookup() : Mistake::AccumulatesTwoRecords};
             } else if (const auto* use = token.As<FormulaUse>()) {
                 if (const Mistake mistake = Check(*use); mistake != Mistake::None)
                     return {mistake, use->formula.name};
             }
         }
+        for (const auto& [field, withinLookup] : linked)
+            if (!RunsOverLinked(*field))
+                return {withinLookup ? MistakeInLookup() : Mistake::AccumulatesTwoRecords};
         if (level_.reference == kNone)
             return {Mistake::NothingToAccumulate};
         Assign();
@@ -57,12 +65,25 @@ private:
             if (field->number != 0 && !field->layout.sectioned)
                 field->keyPart = 0;
             level_ = {.kind = Level::Break::ByField, .name = field->name, .keyPart = field->keyPart};
+            breakField_ = field;
         } else if (const auto* use = formula_.tokens[first].As<FormulaUse>()) {
             level_ = {.kind = Level::Break::ByFormula, .name = use->formula.name, .partIndex = use->index};
             if (CheckRecordsOf(*use) != Mistake::None)
                 return {Mistake::BadLevelFormula, use->formula.name};
         }
         return {};
+    }
+
+    // A value reached through a link is read anew for each record that leads to it, so it runs over those of
+    // the primary reference. Where the break or another field runs over the linked record itself, the group
+    // stays there.
+    bool RunsOverLinked(const Field& field)
+    {
+        const xf_group_def& own = formula_.references[field.reference];
+        const xf_group_def* primary = formula_.Primary();
+        if (!primary)
+            return RunsOver(own);
+        return level_.reference == kNone ? RunsOver(*primary) : RunsOver(own) || RunsOver(*primary);
     }
 
     // The first reference decides; false for any other.
@@ -115,6 +136,7 @@ private:
     Formula& root_;
     short call_;
     Level level_;
+    const Field* breakField_ = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "appframe/macros.h"
 #include "base/values.h"
 #include "formula/detail/data_access.h"
+#include "formula/detail/value.h"
 #include "formula/formula.h"
 #include "formula/internal/hooks.h"
 #include "formula/sort.h"
@@ -36,7 +37,8 @@ bool Same(const Level::Watched& watched, x_value_def a, x_value_def b)
     case FieldType::YesNo: return a.yes_no == b.yes_no;
     case FieldType::Date: return a.date == b.date;
     case FieldType::Time: return a.time == b.time;
-    default: return a.num == b.num;
+    // A break formula's value is not rounded: 0.1 + 0.2 and 0.3 are one group, as they are equal to "=".
+    default: return Compare(Number(a.num), Number(b.num)) == 0;
     }
 }
 

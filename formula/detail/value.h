@@ -44,6 +44,12 @@ inline int Compare(const Value& left, const Value& right)
     return CompareValues(left, right);
 }
 
+// Zero as the comparisons take it: a sum that comes to nothing may keep a trace of its binary form.
+inline bool IsZero(double number)
+{
+    return Compare(Number(number), Number(0)) == 0;
+}
+
 // Writes the part of the record that belongs to the value's type; of a text, the first 80 characters.
 void ToRecord(const Value& value, x_value_def& record);
 std::string_view TextIn(const x_value_def& record);

@@ -99,8 +99,10 @@ void xpf_fd_from_columns(xp_job_def& job, xp_field_desc* field, std::string_view
     constexpr short kColours[] = {Colour::None, Colour::Yellow, Colour::Red,    Colour::Orange,
                                   Colour::Blue, Colour::Green,  Colour::Purple, Colour::Olive};
 
+    // The columns are those of the default font, which the report was fitted to: in a font whose letters
+    // differ in width, a bold field would otherwise stand further right the further right its column is.
     double unit = job.scaling.width != 0 ? job.scaling.width
-                  : font != 0            ? xpf_font_char_width(job, font)
+                  : font != 0            ? xpf_font_char_width(job, xp_job_default_font(job))
                                          : kTextColumnWidth;
     if (factor < 1)
         unit *= factor;

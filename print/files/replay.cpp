@@ -2,6 +2,7 @@
 
 #include "print/files.h"
 
+#include "print/device.h"
 #include "print/files/detail/records.h"
 #include "print/fonts.h"
 #include "print/jobs.h"
@@ -129,14 +130,48 @@ private:
         return double(page.page_width - page.left_margin - page.right_margin) / job.columns;
     }
 
+    // As the recording measured it: on the printer, where a text file would count every character 100 wide.
+    static double CharacterWidth(xp_job_def& job, short font)
+    {
+        xp_job_def* printer = job.ToText() ? xp_printer_context(&job) : &job;
+        return xpf_font_char_width(printer ? *printer : job, font);
+    }
+
     // What the recorded fonts were scaled by to fit the columns.
     double Scale(xp_job_def& job) const
     {
         const std::optional<double> fitted = FittedColumn(job);
         if (!fitted || *fitted <= 0)
             return 1;
-        const double unscaled = xpf_font_char_width(job, xp_job_default_font(job));
+        const double unscaled = CharacterWidth(job, xp_job_default_font(job));
         return unscaled > *fitted ? *fitted / unscaled : 1;
+    }
+
+    // The width of a column in a field's font. A report's columns are those of its default font, which its
+    // bold and underlined fields keep too, and a double-width line has columns of its own font; these are
+    // measured as they were recorded. A half-width line was laid out in columns of exactly half the default
+    // font's, which its own font may measure wider, rounded to whole points or in letters that differ in
+    // width: its fields would then cut the ends of those before them. A font of the field's own is measured
+    // on the text file, as it always was.
+    static double ColumnOf(xp_job_def& job, short font)
+    {
+        const short base = xp_job_default_font(job);
+        const xp_font_spec& own = SpecOf(font);
+        const xp_font_spec& report = SpecOf(base);
+        if (std::string_view(own.face) != report.face || own.height != report.height)
+            return xpf_font_char_width(job, font);
+        const int ownWidth = WidthSizeOf(own);
+        const int reportWidth = WidthSizeOf(report);
+        if (ownWidth == reportWidth)
+            return CharacterWidth(job, base);
+        const double column = CharacterWidth(job, font);
+        return ownWidth < reportWidth ? std::min(column, CharacterWidth(job, base) / 2) : column;
+    }
+
+    // As the half- and double-width fonts take it.
+    static int WidthSizeOf(const xp_font_spec& spec)
+    {
+        return spec.width_size > 0 ? spec.width_size : std::abs(spec.height);
     }
 
     // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
@@ -145,7 +180,7 @@ private:
         const LockedJob job(job_);
         if (!job->ToText())
             return;
-        double column = xpf_font_char_width(*job, field.font) * Scale(*job);
+        double column = ColumnOf(*job, field.font) * Scale(*job);
         if (const std::optional<double> fitted = FittedColumn(*job))
             column = std::min(column, *fitted);
         if (column <= 0 || column >= kTextColumnWidth)

@@ -413,10 +413,10 @@ TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
 }
 
 // A locked read by an alternate key waits for a record that another user holds, and gives it another key.
-// Once it is let go, the record no longer stands at that key.
+// Once it is let go, the record no longer stands at that key, though another one may.
 TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWaited)
 {
-    AddCustomers(3);
+    AddCustomers(4);
     const auto retag = [](const DataFile& own, int number, const char* tag) {
         if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
             return status;
@@ -431,10 +431,16 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
     constexpr short kLockWait = 5;
     const struct {
         bool stepping;
+        const char* fourthTag;
         short status;
         const char* code;
-    } cases[] = {{false, Status::NotFound, ""}, {true, Status::Ok, "C0003"}};
+    } cases[] = {{false, "D", Status::NotFound, ""},
+                 {false, "B", Status::Ok, "C0004"},
+                 {true, "D", Status::Ok, "C0003"}};
     for (const auto& c : cases) {
+        file = DataFile::Open(kPath);
+        ASSERT_EQ(retag(file, 4, c.fourthTag), Status::Ok);
+        file.Close();
         const Event locked, change;
         Child writer([&] {
             const DataFile own = DataFile::Open(kPath);
@@ -470,11 +476,101 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
             sched_yield();
         change.Set();
-        EXPECT_EQ(writer.Wait(), 0) << c.stepping;
-        EXPECT_EQ(reader.Wait(), 0) << c.stepping;
+        EXPECT_EQ(writer.Wait(), 0) << c.stepping << c.fourthTag;
+        EXPECT_EQ(reader.Wait(), 0) << c.stepping << c.fourthTag;
         file = DataFile::Open(kPath);
         ASSERT_EQ(retag(file, 2, "B"), Status::Ok);
         file.Close();
+    }
+}
+
+// A locked read by a unique key waits for a record that another user holds and then deletes, or gives another
+// key. Once it is let go, the read gives the record that holds the key by then, and holds that one alone.
+TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOtherUserLetsGo)
+{
+    enum Change { Delete, DeleteAndAddAgain, MoveTaxNumber, PassTaxNumberOn };
+    const struct {
+        Change change;
+        short key;
+        short status;
+        const char* code;
+        const char* name;
+    } cases[] = {{Delete, kPrimaryKey, Status::NotFound, "", ""},
+                 {DeleteAndAddAgain, kPrimaryKey, Status::Ok, "C0002", "New"},
+                 {MoveTaxNumber, kByTaxNumber, Status::NotFound, "", ""},
+                 {PassTaxNumberOn, kByTaxNumber, Status::Ok, "C0003", ""}};
+    file.Close();
+    // The reader that waits for the lock tries again every few milliseconds, as a background task does.
+    constexpr short kLockWait = 5;
+    for (const auto& c : cases) {
+        file = DataFile::Open(kPath);
+        while (xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
+            ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
+        AddCustomers(4);
+        file.Close();
+        const Event locked, change;
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+                return int{status};
+            locked.Set();
+            change.Wait();
+            // The reader sees the change whole.
+            xio_start_writes(own);
+            short status = Status::Ok;
+            if (c.change == Delete || c.change == DeleteAndAddAgain)
+                status = xio_del_record(own, kCustomer);
+            else {
+                own.Put({{"SSN", "99"}});
+                status = xio_rep_record(own, kCustomer, nullptr);
+            }
+            if (status == Status::Ok && c.change == DeleteAndAddAgain) {
+                Row again = Customer(2);
+                again["NAME"] = "New";
+                status = own.Add(kCustomer, again);
+            }
+            if (status == Status::Ok && c.change == PassTaxNumberOn &&
+                (status = own.Read(kCustomer, Customer(3), kPrimaryKey, kLock)) == Status::Ok) {
+                own.Put({{"SSN", "2"}});
+                status = xio_rep_record(own, kCustomer, nullptr);
+            }
+            const short ended = xio_end_writes(own);
+            return int{status != Status::Ok ? status : ended};
+        });
+        locked.Wait();
+        Child reader([&] {
+            xio_open_def open{.path = R"(C:\books.tsm)"};
+            knio_open_file(&open, 0, kLockWait, nullptr, xio_request_callback);
+            const auto field = [&](const char* name) { return xio_num(open.file, OwnerKind::Any, 0, name); };
+            x_value_def value{};
+            CopyText(value.alpha, "C0002");
+            xio_put_field(open.file, 0, field("CODE"), &value);
+            value.num = 2;
+            xio_put_field(open.file, 0, field("SSN"), &value);
+            const short status = xio_rd_record(open.file, kCustomer, c.key, kLock);
+            const auto text = [&](const char* name) {
+                x_value_def read{};
+                xio_get_field(open.file, 0, field(name), &read);
+                return std::string(read.alpha);
+            };
+            const std::string code = text("CODE"), name = text("NAME");
+            if (status != c.status || (status == Status::Ok && (code != c.code || name != c.name)))
+                return 1;
+            // Only the record given is held.
+            const DataFile other = DataFile::Open(kPath);
+            for (int number = 1; number <= 4; ++number) {
+                const bool given = status == Status::Ok && code == Format("C%04d", number);
+                const short held = other.Read(kCustomer, Customer(number), kPrimaryKey, kLock);
+                if ((held == Status::InUse) != given)
+                    return 2;
+            }
+            return 0;
+        });
+        while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
+            sched_yield();
+        change.Set();
+        EXPECT_EQ(writer.Wait(), 0) << c.change;
+        EXPECT_EQ(reader.Wait(), 0) << c.change;
     }
 }
 

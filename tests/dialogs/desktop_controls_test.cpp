@@ -93,5 +93,37 @@ TEST(ControlsOnARealDesktop, ARightAlignedFieldKeepsTheTypedEndInView)
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
+// A click into an empty amount leaves the caret before its ".00": a parenthesis, which the field drops, must
+// not send the digits after it behind the point.
+TEST(ControlsOnARealDesktop, DigitsTypedAfterADroppedCharacterStayBeforeThePoint)
+{
+    const Desktop desktop;
+    Child program([] {
+        Application application;
+        CWnd dialog;
+        dialog.Create({.text = "Amount", .style = kPopup, .rect = {100, 100, 400, 200}});
+        knEditCtrl amount(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
+        knEditCtrl end(new knAlphaFormatter(10));
+        amount.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 10, 200, 34}, &dialog, 100);
+        end.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 50, 200, 74}, &dialog, 200);
+        SetActiveWindow(dialog.m_hWnd);
+        SetFocus(end.m_hWnd);
+        MessageLoop loop;
+        while (GetWindowText(end.m_hWnd) != "end")
+            if (const auto message = loop.Next()) {
+                TranslateMessage(*message);
+                DispatchMessage(*message);
+            }
+        EXPECT_EQ(GetWindowText(amount.m_hWnd), "12.50");
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    const std::string window = desktop.AwaitActive("Amount");
+    desktop.Click(window, 100, 20);
+    desktop.Type("(12.5");
+    desktop.Click(window, 100, 60);
+    desktop.Type("end");
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
 } // namespace
 } // namespace kn::test

@@ -82,6 +82,33 @@ TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
         EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
     SetWindowText(field->m_hWnd, "1234567");
     EXPECT_EQ(GetWindowText(field->m_hWnd), "1,234,567") << "a text set from outside is shown formatted";
+
+    // A character the number drops leaves the caret where it was, or the digits after it would land behind
+    // the point; a second point steps over the first.
+    Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
+    for (const Case& tried : {Case{".00", 0, "(12.5", "12.5|0"},
+                              {"1.00", 0, "0", "|1.00"},
+                              {"1.00", 1, "..5", "1.5|0"},
+                              {"12.50", 5, "6", "12.50|"},
+                              {"12.50", 5, "{Backspace}", "12.5|0"}})
+        EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
+
+    // A whole number has no point to take: it is refused aloud, and the 5 after it is seen to join the 12.
+    const int beeps = user.Beeps();
+    auto* whole = new knNumFormatter(6, 0);
+    Make(whole);
+    EXPECT_EQ(TypeAt("", 0, "12.5"), "125|");
+    EXPECT_EQ(user.Beeps(), beeps + 1);
+    EXPECT_EQ(whole->LastErrorString(), "'.' is not a valid character");
+    // A decimal more than the field holds is refused aloud too.
+    auto* money = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
+    Make(money);
+    EXPECT_EQ(TypeAt("", 0, "12.345"), "12.34|");
+    EXPECT_EQ(user.Beeps(), beeps + 2);
+    EXPECT_EQ(money->LastErrorString(), "There must be 2 or less digits after the decimal");
+    SetWindowText(field->m_hWnd, "0.125");
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "0.12");
+    EXPECT_EQ(user.Beeps(), beeps + 2) << "a program's finer number is cut quietly";
 }
 
 TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
@@ -257,4 +284,116 @@ TEST_F(EditCtrlTest, AComboBoxCompletesWhatIsTypedAndBackspaceShortensIt)
     user.Settle();
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(menu.back(), "What's This?") << "the box's owner gives the help";
+}
+
+// A digit or point that the number cannot hold where it is typed is refused aloud, and nothing else changes:
+// put in and dropped again, it took the digits behind it along (1,234.00 with a point typed after the 1
+// became 1.23), or the last decimal (12.34 became 12.53).
+TEST_F(EditCtrlTest, ADigitOrPointGoesInOnlyWhereTheNumberHoldsIt)
+{
+    struct Case {
+        const char* before;
+        int start;
+        int end;
+        const char* keys;
+        const char* after;
+        const char* refusal;
+    };
+    constexpr char kNoMoreDecimals[] = "There must be 2 or less digits after the decimal";
+    constexpr char kNoPoint[] = "'.' is not a valid character";
+    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
+        Make(formatter);
+        for (const Case& tried : cases) {
+            const int beeps = user.Beeps();
+            formatter->DisplayStatus("");
+            SetWindowText(field->m_hWnd, tried.before);
+            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+            Do(tried.keys);
+            std::string shown = GetWindowText(field->m_hWnd);
+            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
+                << tried.before << " " << tried.keys;
+            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
+            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
+        }
+    };
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+           {{"12.34", 3, 3, "5", "12.|34", kNoMoreDecimals},
+            {"12.34", 4, 4, "5", "12.3|4", kNoMoreDecimals},
+            {"12.00", 3, 3, "5", "12.5|0", ""},
+            {"1,234.00", 1, 1, ".", "1,234.|00", ""},
+            {"12.34", 1, 1, ".", "12.|34", ""},
+            {"12.34", 1, 2, ".", "1.|34", ""}});
+    expect(new knNumFormatter(6, 0), {{"1,234", 1, 1, ".", "1|,234", kNoPoint},
+                                      {"1,234", 0, 5, ".", "|1,234", kNoPoint},
+                                      {"1,234", 5, 5, "5", "12,345|", ""}});
+    Do("{Insert}");
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+           {{"12.34", 5, 5, "5", "12.34|", kNoMoreDecimals},
+            {"12.34", 3, 3, "567", "12.56|", kNoMoreDecimals},
+            {"12.34", 0, 0, ".", "12.|34", ""}});
+    Do("{Insert}");
+}
+
+// A sign goes in front of the number, wherever it is typed, and takes nothing else along: typed after the
+// point, it had the formatter drop the digits behind it (12.34 became -12.30, or 12.30 for a "+").
+TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
+{
+    struct Case {
+        const char* before;
+        int start;
+        int end;
+        const char* keys;
+        const char* after;
+        const char* refusal;
+    };
+    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
+        Make(formatter);
+        for (const Case& tried : cases) {
+            const int beeps = user.Beeps();
+            formatter->DisplayStatus("");
+            SetWindowText(field->m_hWnd, tried.before);
+            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+            Do(tried.keys);
+            std::string shown = GetWindowText(field->m_hWnd);
+            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
+                << tried.before << " " << tried.keys;
+            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
+            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
+        }
+    };
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""},
+                                                                    {"1,234.00", 3, 3, "-", "-1,2|34.00", ""},
+                                                                    {"-12.34", 5, 5, "+", "12.3|4", ""},
+                                                                    {"-12.34", 4, 4, "-", "-12.|34", ""},
+                                                                    {"12.34", 3, 3, "+", "12.|34", ""},
+                                                                    {"12.34", 0, 5, "-", "-|", ""}});
+    auto* unsignedAmount = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
+    CString none;
+    unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
+    expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
+    Do("{Insert}");
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""}});
+    Do("{Insert}");
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V are the edit commands in every field, a number or a full field too: they are no
+// characters for the formatter to refuse.
+TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
+{
+    const auto tryKeys = [&](knFormatter* formatter, const char* text) {
+        Make(formatter);
+        const int beeps = user.Beeps();
+        SetWindowText(field->m_hWnd, text);
+        Edit_SetSel(field->m_hWnd, 0, -1);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(GetClipboardText(), text);
+        Do("{Ctrl+X}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "");
+        Do("{Ctrl+V}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), text);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(user.Beeps(), beeps) << text;
+    };
+    tryKeys(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), "1,234.50");
+    tryKeys(new knAlphaFormatter(5), "abcde");
 }

@@ -6,6 +6,7 @@
 #include "tests/examples/fixture.h"
 
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/xio.h"
 #include "dialogs/internal/file_info.h"
 #include "folders/control.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/registry.h"
+#include "print/fonts.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/jobs.h"
 #include "screen/fields.h"
@@ -306,6 +308,27 @@ TEST_F(Customers, TheTotalOfTheWidestBalancesPrintsWhole)
 
     EXPECT_THAT(Printout(), testing::IsSupersetOf({"AC1 Abel Ltd 99,999,999.99", "BA2 Baker 12,345,678.90",
                                                    "Total 112,345,678.89"}));
+}
+
+// In a proportional font the balances are set to the right of their field, and so is their heading: it ends
+// over the column of their signs, as it does in the fixed font.
+TEST_F(Customers, TheBalancesStandUnderTheirHeadingInAProportionalFont)
+{
+    xp_font_spec proportional{.height = 12, .width_size = 12, .kind = print::FontKind::Scalable};
+    CopyText(proportional.face, "Liberation Sans");
+    xpref_put_data(PrefStore::User, "General", "Default Font", &proportional, sizeof proportional);
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}ba2{Enter}Baker{Enter}{Tab}-34.5{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    user.Type("{Space}{F2}{F2}");
+    Run(ex::kCustomerListId);
+
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const PdfPage page = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)).at(0);
+    const double heading = page.Word("Balance").right;
+    EXPECT_GT(heading, page.Word("1,234.50").right);
+    constexpr double kWithinHalfADigit = 3.0;
+    EXPECT_NEAR(heading, page.Word("34.50-").right, kWithinHalfADigit);
 }
 
 // Through the hub: a range of codes and a condition on the balance, the report date, and a cover page that

@@ -313,19 +313,94 @@ TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
     });
 }
 
-// Fewer decimals drop the digits that went, and the report says whose, in a header as in the records.
+// Fewer decimals floor a number, a negative one down to the next, and drop the digits that went: the report
+// says whose, in a header as in the records, and tells neither a blank number nor one whose dropped digits
+// were zeros.
 TEST_F(Upgrade, ANumberThatLosesDecimalsIsTold)
 {
     InstallDictionary("tsk",
                       Replace(OldDictionary(), "numeric 6 initial=100", "numeric 6 decimals=2 initial=100"));
     ASSERT_TRUE(DeleteFile(kPath));
     MakeFile();
-    CompactAndUpgrade(
-        Replace(NewDictionary(), "decimals=3 signed", "decimals=0 signed"),
-        [](const std::vector<std::string>& lines) {
-            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
-            EXPECT_THAT(lines, Contains("    30 Customer records: BALANCE value cut to fit '.dct' file"));
+    // Balances of none, -0.93 and -0.90 by turns, in hundredths.
+    const std::string balances[] = {"0", "-93", "-90"};
+    {
+        const DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        for (int number = 1; number <= 30; ++number) {
+            ASSERT_EQ(
+                file.Read(kCustomer,
+                          {{"CODE", Format("C%04d", number)}, {"BRANCH", std::to_string(number % 3 - 1)}},
+                          kPrimaryKey, kLock),
+                Status::Ok);
+            file.Put({{"BALANCE", balances[number % 3]}});
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+    }
+    const std::string filled = Contents(kPath);
+    const auto number = [](const std::string& text) { return text.substr(0, text.find('|')); };
+    const struct {
+        const char* decimals;
+        const char* next; // in hundredths
+        const char* nextAfter;
+        bool nextTold;
+        long balancesTold;
+        std::vector<std::string> balancesAfter; // by the same turns
+    } cases[] = {
+        {"decimals=0", "77", "0", true, 20, {"0", "-1", "-1"}},
+        {"decimals=1", "700", "70", false, 10, {"0", "-10", "-9"}},
+    };
+    for (const auto& [decimals, next, nextAfter, nextTold, balancesTold, balancesAfter] : cases) {
+        SCOPED_TRACE(decimals);
+        PutBack(filled);
+        {
+            const DataFile file = DataFile::Open(kPath, Share::Exclusive);
+            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+            file.Put({{"NEXT", next}});
+            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        }
+        std::string dictionary = Replace(NewDictionary(), "decimals=3 signed", Format("%s signed", decimals));
+        dictionary =
+            Replace(dictionary, "numeric 6 initial=100", Format("numeric 6 %s initial=100", decimals));
+        CompactAndUpgrade(dictionary, [&](const std::vector<std::string>& lines) {
+            const auto nextCut = Contains("       settings header: NEXT value cut to fit '.dct' file");
+            if (nextTold)
+                EXPECT_THAT(lines, nextCut);
+            else
+                EXPECT_THAT(lines, testing::Not(nextCut));
+            EXPECT_THAT(lines, Contains(Format("%6ld Customer records: BALANCE value cut to fit '.dct' file",
+                                               balancesTold)));
+            FileModel model = ModelOf();
+            EXPECT_EQ(number(model["header"]["NEXT"]), nextAfter);
+            for (int customer = 1; customer <= 30; ++customer)
+                EXPECT_EQ(number(model[Format("1.%03d", customer)]["BALANCE"]), balancesAfter[customer % 3])
+                    << customer;
         });
+    }
+}
+
+// A key field that the dictionary renamed takes the old one at its place when both keys have as many fields:
+// its values go along, none told dropped, and those that lose digits to fewer decimals are told.
+TEST_F(Upgrade, ARenamedKeyFieldTakesTheOldOneAtItsPlace)
+{
+    InstallDictionary("tsk", Replace(OldDictionary(), "\"Branch\"  numeric 3 signed key",
+                                     "\"Branch\"  numeric 3 decimals=1 signed key"));
+    ASSERT_TRUE(DeleteFile(kPath));
+    MakeFile();
+    std::string renamed = Replace(NewDictionary(), "field CODE    \"Code\"", "field KCODE   \"Code\"");
+    renamed = Replace(renamed, "field BRANCH  \"Branch\"", "field KBRANCH \"Branch\"");
+    CompactAndUpgrade(renamed, [](const std::vector<std::string>& lines) {
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("CODE not in '.dct' file"))));
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("BRANCH not in '.dct' file"))));
+        EXPECT_THAT(lines, Contains("    20 Customer records: KBRANCH value cut to fit '.dct' file"));
+        const FileModel model = ModelOf();
+        for (int number = 1; number <= 30; ++number) {
+            const Row& customer = model.at(Format("1.%03d", number));
+            EXPECT_EQ(customer.at("KCODE"), Format("C%04d", number));
+            // Tenths of -1, 0 and 1 by turns, floored to whole numbers.
+            EXPECT_EQ(customer.at("KBRANCH").substr(0, customer.at("KBRANCH").find('|')),
+                      number % 3 == 0 ? "-1" : "0");
+        }
+    });
 }
 
 // A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.

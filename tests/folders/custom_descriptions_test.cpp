@@ -1,4 +1,5 @@
 // Custom Descriptions: the company's own form of the shared fields, kept in its control file.
+#include "base/values.h"
 #include "folders/control.h"
 #include "folders/custom_descriptions.h"
 #include "folders/detail/folder_windows.h"
@@ -152,6 +153,20 @@ TEST_F(CustomDescriptions, ChangesAreStoredAndTheDefaultsRemoveThem)
     Finish("{F2}");
     EXPECT_STREQ(Stored(20).description, "");
     EXPECT_EQ(application.asked, (std::vector<std::string>{"descriptions", "descriptions"}));
+}
+
+// A definition without a description is none: where the user empties the description, the field table's
+// stands, and the width changed beside it is kept.
+TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
+{
+    Open();
+    Retype(Field::RegionDescription, "   ");
+    Retype(Field::RegionWidth, "12");
+    Finish("{F2}");
+    const xc_section_def stored = Stored(20);
+    EXPECT_STREQ(stored.description, "region");
+    EXPECT_EQ(+stored.width, 12);
+    EXPECT_EQ(xk_width(20, 0), 12);
 }
 
 // A company's description may be longer than its line shows, as another application may have stored it; a

@@ -39,7 +39,9 @@ short xr_next_range(short ranges)
 namespace kn::test {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
+using testing::EndsWith;
 
 // The invoices are A 01-100 -12.50, A 02-100 30, A 01-200 0, B 02-200 5, and X 01-100 100.
 struct Accumulation : FormulaTest {
@@ -103,6 +105,7 @@ TEST_F(Accumulation, EachFunctionGathersUntilItsLevelIsCleared)
          {std::tuple("ASUM(, [AMOUNT], 1)", "127.5", "0"),
           {"AAVG(, [AMOUNT])", "24.5", "0"},
           {"ANZAVG(, [AMOUNT])", "30.625", "0"},
+          {"ANZAVG(, [AMOUNT] + 0.1 + 0.2 - 0.3)", "30.625", "0"},
           {"ACOUNT(, [JOB])", "5", "0"},
           {"AMAX(, [AMOUNT])", "100", "-1e+16"},
           {"AMIN(, [AMOUNT])", "-12.5", "1e+16"},
@@ -137,6 +140,18 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     Define("Rest", "ASUM(, [AMOUNT]) - [@Owed]");
     EXPECT_THAT(ReportByKey({Load("Owed"), Load("Rest")}, kPrimaryKey),
                 ElementsAre("1:17.5,105", "2:17.5,105", "3:17.5,105", "4:5,117.5", "5:100,22.5"));
+
+    // A field reached through a link counts for each invoice that leads to it; X has no customer record.
+    Define("Limits", "JOIN(ASUM([CUST], [LIMIT<CUST]), ' ', ACOUNT(, [LIMIT<CUST]))");
+    EXPECT_THAT(ReportByKey({Load("Limits")}, kPrimaryKey),
+                ElementsAre("1:3703.68 5", "2:3703.68 5", "3:3703.68 5", "4:.00 5", "5:.00 5"));
+    xf_entry_state byName = Typed("ASUM([NAME<CUST], [AMOUNT])");
+    EXPECT_EQ(Compile(byName), 0);
+    EXPECT_EQ(byName.error_number, 28);
+    // Where the break or a field of its own lies in the linked record, the accumulation runs over that
+    // record, also when the field comes after the one reached through the link.
+    Define("Linked", "JOIN(ACOUNT([CODE], [NAME<CUST]), ' ', AAVG(, [LIMIT<CUST] + [LIMIT]))");
+    EXPECT_THAT(ReportByKey({Load("Linked")}, kPrimaryKey), Each(EndsWith(":1 1851.84")));
 
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
     xf_put_file_def request = Offer();
@@ -215,6 +230,13 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
     EXPECT_THAT(ReportBySort({loadUnder(byWorkOrder)}, byWorkOrder),
                 ElementsAre("3:5.00 of 122.50", "4:5.00 of 122.50", "1:117.50 of 122.50",
                             "2:117.50 of 122.50", "5:117.50 of 122.50"));
+
+    // Values that compare as equal are one group, though their binary forms tell how they were reached.
+    Define("Tenth", "IF([AMOUNT] > 10, 0.1 + 0.2, 0.3)");
+    Define("Alike", "ASUM([@Tenth], [AMOUNT])");
+    const xs_key_section_def byTenth{.kind = SortBy::Formula, .number = Load("Tenth")};
+    EXPECT_THAT(ReportBySort({loadUnder(byTenth)}, byTenth),
+                ElementsAre("1:122.5", "2:122.5", "3:122.5", "4:122.5", "5:122.5"));
 }
 
 } // namespace

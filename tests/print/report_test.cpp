@@ -131,6 +131,112 @@ TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
     EXPECT_EQ(marks, 3);
 }
 
+// The columns of a report are those of its default font: a bold or underlined field in a font whose letters
+// differ in width stands in the same column as the plain text above and below it, and a bold total ends
+// where the amounts above it do.
+TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
+{
+    xp_font_spec preferred{.height = 10, .kind = FontKind::Scalable};
+    CopyText(preferred.face, "Liberation Sans");
+    xpref_put_data(PrefStore::User, "General", "Default Font", &preferred, sizeof preferred);
+    struct Row {
+        const char* text;
+        short flags;
+        double cents;
+        const char* amount;
+    };
+    // Each as wide as its columns, one after the other.
+    constexpr char kCode[] = "C100000001", kName[] = "M\xFCller-Zo\xEB Abcdefghijklmnopqrstuvwxyz012",
+                   kDigits[] = "12345678901234567890";
+    const Row rows[] = {{"Plain", 0, 123456, "1,234.56"},
+                        {"Bold", PrintFlag::Bold, 9876543, "98,765.43"},
+                        {"Underlined", PrintFlag::Underline, 100, "1.00"}};
+    const auto print = [&](short kind, const char* file) {
+        const short job = Open(kind, file);
+        ASSERT_NE(job, 0);
+        for (const Row& row : rows) {
+            PutText(job, 1, "Row", row.flags);
+            PutText(job, 60, row.text, row.flags);
+            xp_field_def field{.type = FieldType::Numeric,
+                               .column = 65,
+                               .width = 14,
+                               .decimals = 2,
+                               .commas = 1,
+                               .print_flags = row.flags};
+            x_value_def value{.num = row.cents};
+            xp_put_field(job, &field, &value);
+            xp_wr_line(job, 1, true, false);
+        }
+        for (const short spacing : {Spacing::Normal, Spacing::HalfWidth}) {
+            PutText(job, 1, kCode);
+            PutText(job, 11, kName);
+            PutText(job, 51, kDigits);
+            xp_set_char_spacing(job, spacing);
+            xp_wr_line(job, 1, true, false);
+        }
+        xp_cls_printer(job);
+    };
+
+    print(Destination::DeviceFile, kPdf);
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    for (const Row& row : rows) {
+        EXPECT_NEAR(page.Word(row.text).left, page.Word("Plain").left, 0.3) << row.text;
+        EXPECT_NEAR(page.Word(row.amount).right, page.Word("1,234.56").right, 0.3) << row.amount;
+    }
+
+    // As text, the rows keep their columns too, and no field cuts the one before it, in a line of narrow
+    // characters as well.
+    print(Destination::PrintFile, kRecorded);
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    const std::string text = Contents(kText);
+    const std::string fields = std::string(kCode) + kName + kDigits + "\r\n";
+    EXPECT_THAT(text, HasSubstr(fields + fields));
+    const auto columnOf = [&](std::string_view word) {
+        return text.find(word) - text.rfind('\n', text.find(word));
+    };
+    const auto endOf = [&](std::string_view word) { return columnOf(word) + word.size(); };
+    for (const Row& row : rows) {
+        EXPECT_EQ(columnOf(row.text), columnOf("Plain")) << row.text;
+        EXPECT_EQ(endOf(row.amount), endOf("1,234.56")) << row.amount;
+    }
+}
+
+// Where the default font is fixed-pitch, a print file comes out as text as it always did: a double-width line
+// keeps the places of its wide characters, and a title in a font of its own wider than a text column stands
+// where its writer put it; only a half-width line no longer loses a character to the field after it.
+TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
+{
+    xp_font_spec preferred{.height = 10, .kind = FontKind::FixedPitch};
+    CopyText(preferred.face, "Courier");
+    xpref_put_data(PrefStore::User, "General", "Default Font", &preferred, sizeof preferred);
+    const short job = Open(Destination::PrintFile, kRecorded);
+    ASSERT_NE(job, 0);
+    PutText(job, 1, "Wide");
+    PutText(job, 20, "Double");
+    xp_set_char_spacing(job, Spacing::DoubleWidth);
+    xp_wr_line(job, 1, true, false);
+    const std::string rule(59, '-');
+    PutText(job, 1, rule);
+    PutText(job, 60, "Narrow");
+    xp_set_char_spacing(job, Spacing::HalfWidth);
+    xp_wr_line(job, 1, true, false);
+    xp_font_spec own{.height = 14, .kind = FontKind::Scalable};
+    CopyText(own.face, "Liberation Sans");
+    xp_print_line line;
+    xp_field_desc title{{.font = xpf_fs_font_num(&own), .position = 2000, .width = 3000}, "Title"};
+    xpf_pl_insert_field(&line, &title);
+    xpf_ptr_line_print(job, &line);
+    xp_cls_printer(job);
+
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    // Column 20 of a double-width line of twelve characters to the inch is 31.5 text columns in, a half-width
+    // line keeps its columns whole, and the title is two inches in.
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr("\r\nWide" + std::string(28, ' ') + "Double\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\n" + rule + "Narrow\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\n" + std::string(20, ' ') + "Title\r\n"));
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);

@@ -20,6 +20,7 @@ inline constexpr short kClub = 3;
 inline constexpr short kSubscription = 4;
 inline constexpr short kRemark = 5;
 inline constexpr short kSaying = 6;
+inline constexpr short kMemo = 7;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -58,7 +59,12 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
     record "saying" "saying code"
       field SCODE2  "Code"    alpha 6 key capitals
       field SAYING  "Saying"  alpha 60 long
-      field SCOUNT  "Count"   numeric 4)";
+      field SCOUNT  "Count"   numeric 4
+    record "memo" "memo code"
+      field MCODE   "Code"    alpha 6 key capitals
+      field MEMO    "Memo"    alpha 80
+      field LINES   "Lines"   alpha 40
+      field MDUE    "Due"     numeric 8 decimals=2)";
 
 class Maintenance : public Screens {
 protected:

@@ -1822,5 +1822,37 @@ TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotT
     }
 }
 
+// A short field of the record shown in a field of several lines, or of more than 80 characters, shows what it
+// holds, keeps it while another field changes, and stores what is typed over it, up to emptying it.
+TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
+{
+    const std::string memo = "Pays M\xFCller's invoices first, then Zo\xEB's";
+    const std::string lines = "Ring after six\rnever on Sunday";
+    ASSERT_EQ(Other().Add(kMemo, {{"MCODE", "M1"}, {"MEMO", memo}, {"LINES", lines}}), Status::Ok);
+    definition.record_type = kMemo;
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
+    struct Case {
+        std::string typed; // on the page, from its first field
+        std::string memo, lines;
+    };
+    for (const Case& change : {Case{"{Tab}{Tab}12.5{F2}", memo, lines},
+                               Case{"{Ctrl+A}" + std::string(80, 'y') + "{F2}", std::string(80, 'y'), lines},
+                               Case{"{Tab}{Ctrl+A}Two{Enter}lines{F2}", std::string(80, 'y'), "Two\rlines"},
+                               Case{"{Ctrl+A}{Delete}{Tab}{Ctrl+A}{Delete}{F2}", "", ""}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}m1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
+        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("MEMO"), change.memo);
+        EXPECT_EQ(held("LINES"), change.lines);
+        EXPECT_EQ(held("MDUE"), "1250");
+    }
+}
+
 } // namespace
 } // namespace kn::test

@@ -1,5 +1,6 @@
 #include "appframe/command.h"
 #include "base/values.h"
+#include "folders/control.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "screen/fields.h"
@@ -260,6 +261,19 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
     x_value_def retired{.alpha = "Z"};
     EXPECT_TRUE(xk_custom_list_put_field(window, 10, kTerritory, &retired));
     EXPECT_EQ(ValueOf(window, 10).num, 3);
+    // The value as it stands is chosen before an item that differs from it only in the case of its letters.
+    for (const auto& [list, text, item] : {std::tuple{"b,b,B", "b", 1},
+                                           {"b,b,B", "B", 2},
+                                           {"Zo\xEB,Zo\xEB,ZO\xCB", "Zo\xEB", 1},
+                                           {"Zo\xEB,Zo\xEB,ZO\xCB", "zo\xEB", 2}}) {
+        xc_put_custom_list(kTerritory, list);
+        xk_set_field(kTerritory, 0, 10, window);
+        x_value_def value{};
+        CopyText(value.alpha, text);
+        EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &value)) << list;
+        EXPECT_EQ(ValueOf(window, 10).num, item) << list << " " << text;
+    }
+    xc_put_custom_list(kTerritory, "");
 
     user.AnswerBox(IDNO);
     EXPECT_EQ(xw_wr_message(window, 1, "Smith"), Answer::No);
@@ -267,6 +281,34 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
     xw_wr_message(window, MessageKind::Warning, "%21 unknown: no such %21.");
     EXPECT_EQ(user.Boxes()[0].text, "Delete Smith?");
     EXPECT_EQ(user.Boxes()[1].text, "Sales territory unknown: no such sales territory.");
+}
+
+// A combo box holds 999 items. A company's list of more, as another program may have stored it, offers its
+// first 999 values, and a record's value that the full box lacks is not added to it, rather than ending the
+// program.
+TEST_F(Fields, ACustomListOffersNoMoreValuesThanAComboHolds)
+{
+    constexpr short kTerritory = 21;
+    PutFile(knPath::Miscellaneous("kn.fld"), " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const short window = Display("all");
+    std::string list = "v1000";
+    for (int n = 1; n <= 1000; ++n)
+        list += ",v" + std::to_string(n);
+    xc_put_custom_list(kTerritory, list.c_str());
+    xk_set_field(kTerritory, 0, 10, window);
+    EXPECT_EQ(xw_num_combo_items(window, 10), 999);
+    EXPECT_EQ(TextOfField(window, 10), "v1");
+
+    // A full box has no room for a record's value that it does not offer: nothing is chosen.
+    x_value_def retired{.alpha = "Z"};
+    EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &retired));
+    EXPECT_EQ(xw_num_combo_items(window, 10), 999);
+    EXPECT_EQ(ValueOf(window, 10).num, 0);
+    x_value_def offered{.alpha = "v999"};
+    EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &offered));
+    EXPECT_EQ(TextOfField(window, 10), "v999");
+    xc_put_custom_list(kTerritory, "");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/screen/ledger.h"
+#include "tests/support/data_file.h"
 
 namespace kn::test {
 namespace {
@@ -30,6 +31,72 @@ TEST_F(Grids, RowsAreAddedScrolledAndCarriedForward)
     user.Type("1");
     user.Settle();
     EXPECT_EQ(ledger.Shown(2, Ledger::Account), "20001");
+}
+
+// Each cell is filled as the file gives the field, and taken back to be stored.
+TEST_F(Grids, CellsShowTheFieldsOfARecordAsTheFileGivesThemAndGiveThemBack)
+{
+    InstallDictionary("tsc.dct", R"(dictionary TS C 1.0.0 "Clients"
+record "client" "client code" id=1
+  field CODE   "Code"   alpha 6 key
+  field NAME   "Name"   alpha 30
+  field REMARK "Remark" alpha 200 long
+)");
+    const DataFile file = DataFile::Create(R"(C:\clients.tsc)", "tsc.dct");
+    const std::string remark =
+        "Pays in full, but late: ask M\xFCller in accounts first, then Zo\xEB, never the desk.";
+    file.Add(1, {{"CODE", "A1"}, {"NAME", "M\xFCller & Zo\xEB"}, {"REMARK", remark}});
+    Ledger ledger(*this);
+    const struct {
+        const char* field;
+        short textLength;
+    } cells[] = {{"NAME", 30}, {"NAME", 100}, {"REMARK", 200}};
+    for (short number = 4; const auto& cell : cells) {
+        const xg_column_def column{.field = {.width = 14, .text_length = cell.textLength},
+                                   .heading_1 = "More"};
+        xg_ins_column(ledger.grid, number++, &column);
+    }
+    for (short number = 4; const auto& cell : cells) {
+        x_value_def value{};
+        xio_get_field(file, 0, file.Field(cell.field), &value);
+        xg_put_field(ledger.grid, number, &value);
+        const std::string shown = TextOfField(ledger.body, xg_field_num(ledger.grid, 1, number++));
+        EXPECT_EQ(shown, file.Get(cell.field)) << cell.field << " in " << cell.textLength;
+    }
+    for (short number = 4; const auto& cell : cells) {
+        const std::string stored = file.Get(cell.field);
+        file.Put({{cell.field, ""}});
+        x_value_def value{};
+        xg_get_field(ledger.grid, number++, &value);
+        xio_put_field(file, 0, file.Field(cell.field), &value);
+        EXPECT_EQ(file.Get(cell.field), stored) << cell.field << " from " << cell.textLength;
+    }
+}
+
+// A column widens on leaving to the whole text typed, in a column of more than 80 characters too.
+TEST_F(Grids, AColumnWidensToTheTextTypedIntoIt)
+{
+    Ledger ledger(*this);
+    const struct {
+        short textLength;
+        std::string typed;
+    } cells[] = {{40, std::string(30, 'n')}, {120, std::string(100, 'n')}};
+    std::string keys = "1{Enter}a{Enter}5{Enter}";
+    for (short number = 4; const auto& cell : cells) {
+        const xg_column_def column{
+            .field = {.width = 10, .text_length = cell.textLength}, .max_width = 127, .heading_1 = "Note"};
+        xg_ins_column(ledger.grid, number++, &column);
+        keys += cell.typed + "{Enter}";
+    }
+    user.Type(keys);
+    user.Settle();
+    for (short number = 4; const auto& cell : cells) {
+        const auto wanted = static_cast<short>((xw_string_length(0, cell.typed.c_str()) + 1) / 2);
+        xg_column_def column;
+        xg_get_column_def(ledger.grid, number++, &column);
+        EXPECT_EQ(column.width, wanted) << cell.typed.size() << " characters";
+        EXPECT_EQ(column.field.width, wanted) << cell.typed.size() << " characters";
+    }
 }
 
 TEST_F(Grids, ASeparatorIsDraggedWithinTheColumnsLimits)

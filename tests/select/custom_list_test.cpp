@@ -142,13 +142,19 @@ TEST_F(CustomLists, WithoutALibraryOrItsHooksTheDialogRunsPlainly)
 
 TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
 {
+    // Before a value that differs from it only in the case of its letters, accented ones too, the default is
+    // the value as it stands.
+    for (const cListContainer& stored : {cListContainer{"A", "AB", "A"}, cListContainer{"ABC", "abc", "ABC"},
+                                         cListContainer{"Zo\xEB", "ZO\xCB", "Zo\xEB"}}) {
+        cListContainer list = stored;
+        user.Then([&] {
+            EXPECT_EQ(DefaultValue(), stored.front().str());
+            user.Type("{Enter}");
+        });
+        xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
+        EXPECT_EQ(list, stored);
+    }
     cListContainer list{"A", "AB", "A"};
-    user.Then([&] {
-        EXPECT_EQ(DefaultValue(), "A");
-        user.Type("{Enter}");
-    });
-    xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
-    EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
 
     // Deleting everything is refused on OK, and the list stays.
     user.AcknowledgeBoxes();
@@ -157,6 +163,26 @@ TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
     xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
     EXPECT_EQ(user.BoxTexts().back(), "Must have at least one item in the list.");
     EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
+}
+
+// The combo box of a field that offers the list holds 999 items, and offers no more of a longer one.
+TEST_F(CustomLists, AListHoldsNoMoreValuesThanAComboBox)
+{
+    std::string values = "v1";
+    for (int n = 1; n <= 999; ++n)
+        values += ",v" + std::to_string(n);
+    Store(values.c_str());
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{End}{Alt+A}"); });
+    user.Then([&] {
+        EXPECT_FALSE(IsWindowVisible(GetFocus()) && GetClassName(GetFocus()) == "edit")
+            << "no value is added";
+        user.Click(Item(IDOK));
+    });
+    xcl_edit_custom_list(kJobKind, nullptr);
+    ASSERT_FALSE(user.BoxTexts().empty());
+    EXPECT_EQ(user.BoxTexts().back(), "Job is restricted to 999 items.  Cannot add any more items.");
+    EXPECT_EQ(Stored(), values);
 }
 
 // A list that could not be written is not shown as if it had been: the lists go on showing what the file has.

@@ -89,11 +89,14 @@ TEST_F(CompanyFile, ANewRecordTakesTheListsDefaultAndIsStampedWithItsPlace)
     ASSERT_EQ(file.Add(kJob, {{"COST", "1"}}), Status::Ok);
     EXPECT_EQ(file.Get("LISTT") + file.Get("LISTN") + file.Get("WHO"), "C2ANN");
 
-    ASSERT_EQ(file.Read(kJob, {{"COST", "1"}}, kPrimaryKey, kLock), Status::Ok);
-    file.Put({{"LISTT", "B"}});
-    ASSERT_EQ(xio_rep_record(file, kJob, nullptr), Status::Ok);
-    ASSERT_EQ(file.Read(kJob, {{"COST", "1"}}), Status::Ok);
-    EXPECT_EQ(file.Get("LISTN"), "1");
+    // A text that the list does not hold has no place.
+    for (auto [text, place] : {std::pair{"B", "1"}, {"Z", "0"}, {"b", "0"}}) {
+        ASSERT_EQ(file.Read(kJob, {{"COST", "1"}}, kPrimaryKey, kLock), Status::Ok);
+        file.Put({{"LISTT", text}});
+        ASSERT_EQ(xio_rep_record(file, kJob, nullptr), Status::Ok);
+        ASSERT_EQ(file.Read(kJob, {{"COST", "1"}}), Status::Ok);
+        EXPECT_EQ(file.Get("LISTN"), place) << text;
+    }
 }
 
 TEST_F(CompanyFile, OnlyKeysThatTheCompanyAndTheFileCodeChooseAreKept)

@@ -39,6 +39,15 @@ TEST_F(Formatters, TextKeepsItsLengthsAndCase)
 
     ExpectOnLeaving(knPhoneFormatter(),
                     {{"1234567", "123-4567"}, {"123 456 7890", "(123)456-7890"}, {"12 345", "12 345"}});
+    // A number set or pasted whole is laid out whole, or refused: cut to fit, it is another number.
+    knPhoneFormatter phone, shortPhone(8);
+    for (auto [formatter, text, shown] : {std::tuple{&phone, "123  456  7890", "(123)456-7890"},
+                                          {&phone, "1 234 567 8901", "!"},
+                                          {&phone, "(123)456-78901", "!"},
+                                          {&shortPhone, "1234567890", "!"},
+                                          {&shortPhone, "1234567", "123-4567"}})
+        EXPECT_EQ(Set(*formatter, text), shown) << text;
+    EXPECT_EQ(phone.LastErrorString(), "There can only be 13 characters.");
     WriteProfileString("intl", "iCountry", "44");
     ExpectOnLeaving(knPhoneFormatter(), {{"1234567", "1234567"}});
 }

@@ -55,6 +55,15 @@ TEST_F(KeyFormat, TypedKeysComeBackShownAndStoreBare)
         {kCostCode, "12-34-56", "12-034-56", "1203456"},
         {kCostCode, "12-345-6", "12-345-06", "1234506"},
         {kCostCode, "AB-C D-EF", "AB-C D-EF", "ABC DEF"},
+        {kCostCode,
+         "M\xDC-\xC9"
+         "CO-Z\xD6",
+         "M\xDC-\xC9"
+         "CO-Z\xD6",
+         "M\xDC\xC9"
+         "COZ\xD6"},
+        {kCostCode, "\xC7\xE0\xF1\xFF\xDF\xE6\x9C", "\xC7\xE0-\xF1\xFF\xDF-\xE6\x9C",
+         "\xC7\xE0\xF1\xFF\xDF\xE6\x9C"},
         {kAccountKind, "1021000", "1-02-1000.00", "102100000"},
         {kAccountKind, "1-02-1000.5", "1-02-1000.50", "102100050"},
         {kAccountKind, "12-5-1000", "12-05-1000.00", "1205100000"},

@@ -80,7 +80,7 @@ Value Evaluation::Compute(const Call& call, Arguments arguments)
     switch (call.function) {
     case Abs: return Number(std::abs(a.number), a.decimals);
     case Sqrt: return Number(a.number > 0 ? std::sqrt(a.number) : 0);
-    case Prcnt: return Number(b.number == 0 ? 0 : a.number / b.number * 100, a.decimals);
+    case Prcnt: return Number(IsZero(b.number) ? 0 : a.number / b.number * 100, a.decimals);
     case Round: return Number(ToPlaces(a.number, b.number, Toward::Nearest));
     case Trunc: return Number(ToPlaces(a.number, b.number, Toward::Zero));
     case Days: return Number(std::abs(xd_compare_dates(&a.date, &b.date)));
@@ -110,7 +110,7 @@ Value Evaluation::Aggregate(Function function, Arguments arguments)
         sum += number;
         largest = std::max(largest, number);
         smallest = std::min(smallest, number);
-        count += function != Function::NzAvg || number != 0;
+        count += function != Function::NzAvg || !IsZero(number);
     }
     switch (function) {
     case Function::Sum: return Number(sum);

@@ -30,7 +30,8 @@ double Computed(Op op, double left, double right)
     case Op::Add: return left + right;
     case Op::Subtract: return left - right;
     case Op::Multiply: return left * right;
-    case Op::Divide: return right == 0 ? 0 : left / right;
+    // A divisor that comes to nothing but for a trace of its binary form is 0 too, as "=" takes it.
+    case Op::Divide: return IsZero(right) ? 0 : left / right;
     case Op::Power: return std::pow(left, right);
     default: return -right;
     }
@@ -150,7 +151,7 @@ void Evaluation::Gather(Call& call)
             call.total = std::max(call.total, number);
         } else if (call.function == Function::AMin) {
             call.total = std::min(call.total, number);
-        } else if (call.function != Function::ANzAvg || number != 0) {
+        } else if (call.function != Function::ANzAvg || !IsZero(number)) {
             call.total += number;
             ++call.count;
         }

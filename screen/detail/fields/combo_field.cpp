@@ -1,6 +1,7 @@
 #include "screen/detail/fields/combo_field.h"
 
 #include "platform/gui/windows.h"
+#include "screen/choices.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/procedures.h"
 #include "screen/detail/window.h"
@@ -8,8 +9,6 @@
 namespace kn::screen {
 
 namespace {
-
-constexpr int kMostItems = 999;
 
 const char* TextOfItem(const std::string& item)
 {
@@ -63,7 +62,7 @@ short ComboField::Insert(int number, std::string_view text)
     const int index = def_.sorted             ? SortedPlace(items_, TextOfItem, text)
                       : number == Count() + 1 ? Count()
                                               : IndexOf(number);
-    Require(Count() < kMostItems, Fault::ComboBoxFull);
+    Require(Count() < kMostComboItems, Fault::ComboBoxFull);
     items_.emplace(items_.begin() + index, text);
     List_InsertString(Control(), index, text);
     Select(selected_ + (selected_ >= index));

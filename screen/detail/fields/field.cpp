@@ -185,7 +185,8 @@ void Field::CopyValueOf(const Field& other)
 short Field::Get(x_value_def& value)
 {
     if (HoldsLongText(def_)) {
-        value.alpha[0] = '\0';
+        // Its start too, for a short field of a data file, which takes `alpha` alone.
+        CopyText(value.alpha, std::string_view(text_).substr(0, kAlphaLength));
         value.text = (handedOut_ = text_).data();
     } else {
         ReadValue(def_, TextToRead(), value);

@@ -87,7 +87,8 @@ std::string TextOfValue(const xw_field_def& field, const x_value_def& value)
     case FieldType::Radio:
     case FieldType::List:
     case FieldType::Combo: return Format("%.0f", value.num);
-    default: return std::string(HoldsLongText(field) ? TextOrEmpty(value.text) : TextOf(value.alpha));
+    // A long text's field shows a short value given alone, as a data file gives one.
+    default: return std::string(HoldsLongText(field) && value.text ? value.text : TextOf(value.alpha));
     }
 }
 

@@ -119,7 +119,8 @@ void Grid::WidenToFit()
     x_value_def value{};
     xw_get_field(place->window, place->field, &value);
     const xg_column_def& column = At(current.column);
-    const int excess = (xw_string_length(0, value.alpha) + 1) / 2 - column.field.width;
+    const char* typed = value.text ? value.text : value.alpha;
+    const int excess = (xw_string_length(0, typed) + 1) / 2 - column.field.width;
     if (excess > 0 && column.field.type != FieldType::YesNo && column.width + excess <= column.max_width)
         Widen(current.column, excess);
 }
