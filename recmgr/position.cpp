@@ -203,9 +203,14 @@ int SetPosition(ixf_control_block& cb, int index, int percent)
         return result;
     Cursor cursor(cb, index);
     int result = cursor.MoveTo(block, slot);
-    // The estimate counts entries; a last record of several segments must not take percentages below 100.
-    if (result == kOk && percent < kAll && IsLastRecord(cb, index) && cursor.Previous() != kOk)
-        result = cursor.MoveTo(block, slot);
+    if (result == kOk && percent < kAll) {
+        // The estimate counts entries; a last record of several segments must not take percentages below 100.
+        // In a small pool the look ahead may take the buffer of the cursor's leaf: the cursor reads it again.
+        if (!IsLastRecord(cb, index))
+            result = cursor.Current();
+        else if (cursor.Previous() != kOk)
+            result = cursor.MoveTo(block, slot);
+    }
     if (result == kOk)
         ReportRecord(cb, index, cursor.Key(), cb.cursors[index].number);
     return result;

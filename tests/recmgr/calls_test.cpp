@@ -180,6 +180,24 @@ TEST(Position, BelowTheEndLandsBeforeTheLastRecordWhateverItsSegments)
     }
 }
 
+// A position looks beyond the record that it lands on, which in a small pool may take that record's buffer.
+TEST(Position, ReportsTheRecordItLandsOnAlsoInASmallPool)
+{
+    for (const auto& [buffers, length] : {std::pair{1, 10}, {1, 300}, {2, 600}, {3, 600}}) {
+        DeleteFile(kPath);
+        MakeFile(200, length);
+        ASSERT_EQ(ixf_set_num_buffers(buffers), kOk);
+        RecordFile file;
+        file.Open();
+        for (int percent = 0; percent <= 100; ++percent) {
+            ASSERT_EQ(ixf_set_position(&file, 1, percent), kOk);
+            const std::string reported = file.KeyText();
+            ASSERT_EQ(file.Move(ixf_read_current), kOk);
+            ASSERT_EQ(reported, file.KeyText()) << percent << " in " << buffers << " buffers of " << length;
+        }
+    }
+}
+
 // A record of several segments has several entries; the last record is at the end all the same, also when
 // its segments run over into a leaf of their own.
 TEST(Position, OfTheFirstAndTheLastRecordIsAnEndWhateverTheirSegmentsAndTheLeavesBeside)
