@@ -87,6 +87,7 @@ private:
     bool TakesPoint(const CString& text, EditSelection selection);
     // A sign typed into a number, put where the formatter puts it.
     void TypeSign(const CString& text, EditSelection selection, char sign);
+    void PasteIntoNumber();
     bool PassesExitCheck();
     bool InsideSameDialog(HWND window) const;
     void FollowMove();

@@ -2,6 +2,7 @@
 #include "dialogs/detail/context_menu.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/text.h"
 #include "screen/input.h"
 
@@ -122,6 +123,11 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<HWND>(wParam)); return 0;
     case WM_SETTEXT: return OnSetText(reinterpret_cast<const char*>(lParam));
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
+    case WM_PASTE:
+        if (!formatter_ || !formatter_->HasCommas())
+            break;
+        PasteIntoNumber();
+        return 0;
     case WM_MOVE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         FollowMove();
@@ -177,6 +183,11 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    // Signs and points are laid out here rather than by the control, which keeps a read-only text as it is.
+    if (GetWindowStyle(m_hWnd) & ES_READONLY) {
+        Default(WM_CHAR, wParam, lParam);
+        return;
+    }
     if (formatter_->HasCommas() && (character == '-' || character == '+'))
         return TypeSign(text, selection, character);
     if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))
@@ -240,6 +251,23 @@ void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sig
     Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
+// Pasted into a number, a text is typed through the formatter, which keeps what the number takes of it and
+// refuses the rest aloud; put in as it stood, letters went in too. The formatter selects what it laid out.
+void knEditCtrl::PasteIntoNumber()
+{
+    const std::optional<std::string> clipboard = GetClipboardText();
+    if (GetWindowStyle(m_hWnd) & ES_READONLY || !clipboard || clipboard->empty())
+        return;
+    const std::string pasted = clipboard->substr(0, clipboard->find('\r'));
+    CString text = TextOf(m_hWnd);
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    Range range{selection.start, selection.end};
+    if (pasted.empty() || !formatter_->addChars(text, pasted.data(), static_cast<int>(pasted.size()), range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(text));
+    Edit_SetSel(m_hWnd, range.start, range.end);
+}
+
 void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)
 {
     CString text = TextOf(m_hWnd);
@@ -262,7 +290,8 @@ void knEditCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
     const EditSelection selection = Edit_GetSel(m_hWnd);
     const bool separatorDeleted = selection.start == selection.end && key == VK_DELETE && !text.IsEmpty() &&
                                   selection.start < text.GetLength() && text[selection.start] == ',';
-    if (formatter_) {
+    // A read-only text is not stepped: the arrow keys only move in it.
+    if (formatter_ && !(GetWindowStyle(m_hWnd) & ES_READONLY)) {
         Range range{selection.start, selection.end};
         if (formatter_->smartField(text, range, static_cast<int>(key))) {
             SetWindowText(m_hWnd, std::string_view(text));

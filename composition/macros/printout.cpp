@@ -13,11 +13,13 @@
 #include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
+#include "print/units.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ using kn::print::Destination;
 constexpr short kHeadingFont = kn::print::PrintFlag::Bold;
 constexpr short kColumnFont = kn::print::PrintFlag::Underline;
 constexpr int kFontNameLength = 50;
+constexpr short kFromColumn = 7, kToColumn = 40;
 
 // The step's files by position, from 1, as open dictionaries for the selections' texts; 0 where one
 // cannot be opened.
@@ -60,6 +63,7 @@ private:
     std::vector<short> handles_;
 };
 
+// Prints the steps, or, without a job, only measures how wide their lines are.
 class ContentsPrinter {
 public:
     ContentsPrinter(short job, short task) : job_(job), task_(task) {}
@@ -72,13 +76,24 @@ public:
     }
     void Put(short column, const std::string& text, short flags = 0)
     {
-        xp_field_def field{.column = static_cast<short>(column + 1), .print_flags = flags};
-        x_value_def value{};
-        kn::CopyText(value.alpha, text);
-        xp_put_field(job_, &field, &value);
+        widest_ = std::max(widest_, static_cast<size_t>(column) + text.size());
+        if (job_ == 0)
+            return;
+        // A text value holds so many characters: a longer text goes on in the next fields.
+        for (size_t start = 0; start < text.size(); start += kn::kAlphaLength) {
+            xp_field_def field{.column = static_cast<short>(column + start + 1), .print_flags = flags};
+            x_value_def value{};
+            kn::CopyText(value.alpha, std::string_view(text).substr(start, kn::kAlphaLength));
+            xp_put_field(job_, &field, &value);
+        }
     }
-    void Advance(short advance) { status_ = xp_wr_line(job_, advance, 0, 0); }
+    void Advance(short advance)
+    {
+        if (job_ != 0)
+            status_ = xp_wr_line(job_, advance, 0, 0);
+    }
     bool Ok() const { return status_ == kn::print::JobStatus::Ok; }
+    size_t Widest() const { return widest_; }
 
     void Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal);
 
@@ -94,6 +109,7 @@ private:
     short job_;
     short task_;
     short status_ = kn::print::JobStatus::Ok;
+    size_t widest_ = 0;
 };
 
 void ContentsPrinter::Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal)
@@ -191,14 +207,18 @@ void ContentsPrinter::Ranges(const xm_step_def& step, const kn::macros::StepData
     const std::vector<std::string> lost = kn::select::StepRangesNotTaken(ranges);
     if (xr_ranges_selected(ranges)) {
         Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
-        Put(7, "From", kColumnFont);
-        Text(40, "To", 2, kColumnFont);
+        Put(kFromColumn, "From", kColumnFont);
+        Text(kToColumn, "To", 2, kColumnFont);
         xr_reset_ranges(ranges);
         for (xr_range_def range{}; xr_get_range(ranges, &range);) {
             char from[256] = {}, to[256] = {};
             xr_get_alpha_range(ranges, &range, from, to);
-            Put(7, from);
-            Text(40, to, 1);
+            // A from that reaches the to's column has a line of its own: the to would print over its end.
+            if (kFromColumn + std::strlen(from) < kToColumn)
+                Put(kFromColumn, from);
+            else
+                Text(kFromColumn, from, 1);
+            Text(kToColumn, to, 1);
         }
     } else if (lost.empty()) {
         Text(4, "No ranges selected", 2);
@@ -369,15 +389,27 @@ bool StartRun(xm_window_def* macro, bool atOnce)
 
 } // namespace
 
+// A page as wide as the widest line: a long file name or condition would otherwise be cut at its edge.
 short xm_print_contents(short job, const xm_window_def* macro)
 {
-    ContentsPrinter printer(job, static_cast<short>(macro->task ? macro->task->ID() : 0));
-    for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
-        xm_step_def step{};
-        kn::macros::StepData data;
-        kn::macros::ReadStepAt(macro->working_file, macro->offsets[index], step, data);
-        printer.Step(step, data, xm_step_ordinal(index));
-    }
+    const auto task = static_cast<short>(macro->task ? macro->task->ID() : 0);
+    const auto print = [&](ContentsPrinter& printer) {
+        for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
+            xm_step_def step{};
+            kn::macros::StepData data;
+            kn::macros::ReadStepAt(macro->working_file, macro->offsets[index], step, data);
+            printer.Step(step, data, xm_step_ordinal(index));
+        }
+    };
+    ContentsPrinter measure(0, task);
+    print(measure);
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    if (const auto widest = static_cast<short>(std::min<size_t>(measure.Widest(), kn::print::kMaxColumns));
+        widest > page.columns)
+        xp_set_num_columns(job, widest);
+    ContentsPrinter printer(job, task);
+    print(printer);
     return 1;
 }
 

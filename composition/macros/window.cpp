@@ -136,7 +136,7 @@ private:
     void DeleteMacro();
     void DeleteStep();
     void Run();
-    void DeleteMacroFiles();
+    bool DeleteMacroFiles();
 
     xm_window_def& m_;
 };
@@ -324,7 +324,8 @@ bool MacrosWindow::MayLeaveMacro()
         kn::Format("All steps have been deleted from %s.\rDo you want to delete this macro?", title.c_str())
             .c_str());
     if (answer == kn::Answer::Yes) {
-        DeleteMacroFiles();
+        if (!DeleteMacroFiles())
+            return false;
         Forget();
         EmptyWorkingFile();
     }
@@ -437,19 +438,32 @@ bool MacrosWindow::SaveMacroAs()
     return SaveMacro();
 }
 
-void MacrosWindow::DeleteMacroFiles()
+// A macro file that cannot go is reported, and stays the macro in the window, with its log. One that another
+// program deleted meanwhile is gone as asked.
+bool MacrosWindow::DeleteMacroFiles()
 {
+    const std::string name = MacroName();
     if (m_.macro_file != -1)
         xm_close_file(std::exchange(m_.macro_file, -1));
-    x_delete_file(MacroName().c_str());
+    if (!x_delete_file(name.c_str()) && x_io_status() != kn::IoStatus::NotFound) {
+        x_io_error(name.c_str());
+        m_.macro_file = xm_open_file(name.c_str());
+        if (m_.macro_file == -1)
+            xm_set_macro_name(nullptr);
+        return false;
+    }
     ::DeleteFile(LogName());
+    return true;
 }
 
 void MacrosWindow::DeleteMacro()
 {
     if (m_.macro_file == -1 || xw_wr_message(m_.window, kDeleteMacroQuestion, "") != kn::Answer::Yes)
         return;
-    DeleteMacroFiles();
+    if (!DeleteMacroFiles()) {
+        Refresh();
+        return;
+    }
     Forget();
     EmptyWorkingFile();
     EmptyList();

@@ -8,6 +8,7 @@
 #include "recmgr/internal/control_block.h"
 
 #include <memory>
+#include <set>
 
 namespace kn::datafile {
 
@@ -27,6 +28,7 @@ struct Attachment {
 struct Snapshot {
     short recordType = 0; // 0 in a free slot
     Bytes record;
+    Bytes held; // the stored record, when this user held it as the snapshot was taken
 };
 
 // Spares a scroll bar from asking the file at every repaint.
@@ -64,6 +66,9 @@ struct knio_file_block : kn::datafile::Definitions {
 
     short lockedHeader = 0;
     std::vector<kn::datafile::Snapshot> snapshots;
+    // Record types whose held record another user took or changed while a snapshot had let it go: its
+    // replace is told as in use until this user holds one again.
+    std::set<short> holdsLost;
     kn::datafile::Attachment notes;
     kn::datafile::Attachment links;
 

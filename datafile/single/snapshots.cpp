@@ -19,6 +19,39 @@ short WithSnapshot(short file, short number, auto work)
     });
 }
 
+// What to compare the record with when the snapshot comes back, should it have let the lock go meanwhile.
+Bytes HeldRecord(knio_file_block& block, short recordType)
+{
+    ixf_control_block* cb = block.engine.get();
+    const int index = Definitions::RecordIndex(recordType);
+    if (IsExclusive(cb) || !cb->index_lock[index] ||
+        !StandsOn(cb, index, PrimaryKeyOf(block, recordType, block.recordBuffers[recordType].data()), 0) ||
+        ixf_read_current(cb, index, block.stored.data(), block.RecordType(recordType).length) != recmgr::kOk)
+        return {};
+    return Bytes(block.stored.begin(), block.stored.begin() + cb->length);
+}
+
+// Takes the lock again, on the record as it was held: one that another user has changed since is theirs.
+short HoldAgain(knio_file_block& block, short recordType, ByteView held)
+{
+    ixf_control_block* cb = block.engine.get();
+    const int index = Definitions::RecordIndex(recordType);
+    short status = knio_lock_with_retry(&block, index);
+    if (status == Status::Ok) {
+        const bool same = ixf_read_current(cb, index, block.stored.data(),
+                                           block.RecordType(recordType).length) == recmgr::kOk &&
+                          std::ranges::equal(ByteView(block.stored).first(cb->length), held);
+        if (same) {
+            block.holdsLost.erase(recordType);
+            return Status::Ok;
+        }
+        ixf_unlock_record(cb, index);
+        status = Status::InUse;
+    }
+    block.holdsLost.insert(recordType);
+    return status;
+}
+
 short Reposition(knio_file_block& block, short recordType)
 {
     ixf_control_block* cb = block.engine.get();
@@ -50,6 +83,7 @@ short knio_save_record(short file, short record_type, short* snapshot)
             block.snapshots.emplace_back();
         block.snapshots[slot].recordType = record_type;
         block.snapshots[slot].record = block.recordBuffers[record_type];
+        block.snapshots[slot].held = HeldRecord(block, record_type);
         *snapshot = static_cast<short>(slot + 1);
         return Status::Ok;
     });
@@ -68,7 +102,13 @@ short knio_restore_record(short file, short snapshot, short reposition, short ke
     return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
         const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
         std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
-        return reposition ? Reposition(block, recordType) : short{Status::Ok};
+        if (!reposition)
+            return short{Status::Ok};
+        const short status = Reposition(block, recordType);
+        // Past the read-ahead, which may serve what another user has changed since.
+        const bool letGo = !block.engine->index_lock[Definitions::RecordIndex(recordType)];
+        return status == Status::Ok && letGo && !saved.held.empty() ? HoldAgain(block, recordType, saved.held)
+                                                                    : status;
     });
 }
 

@@ -47,8 +47,10 @@ public:
             if (const short status = FindRecord())
                 return status;
             if (!IsExclusive(cb_))
-                return Status::RecordNotHeld;
+                return block_.holdsLost.contains(recordType_) ? short{Status::InUse}
+                                                              : short{Status::RecordNotHeld};
         }
+        block_.holdsLost.erase(recordType_);
         Bytes old;
         if (const short status = ReadStored(old))
             return status;
@@ -159,6 +161,18 @@ short OnRecordIndex(short file, short recordType, int (*call)(ixf_control_block*
     });
 }
 
+// The snapshots that hold the record on which the record type's index stands; those of its other records are
+// left to hold theirs.
+void ForEachHolding(knio_file_block& block, short recordType, auto work)
+{
+    const ixf_control_block* cb = block.engine.get();
+    for (Snapshot& snapshot : block.snapshots)
+        if (snapshot.recordType == recordType && !snapshot.held.empty() &&
+            StandsOn(cb, Definitions::RecordIndex(recordType),
+                     PrimaryKeyOf(block, recordType, snapshot.record.data()), 0))
+            work(snapshot);
+}
+
 } // namespace
 
 short knio_wr_record(short file, short record_type, short* failed_key)
@@ -173,7 +187,14 @@ short knio_rep_record(short file, short record_type, short* failed_key)
 {
     return WithRecordType(file, record_type, [&](knio_file_block& block) {
         Writer writer(block, record_type, failed_key);
-        return InUpdate(block.engine.get(), [&] { return writer.Replace(); });
+        const short status = InUpdate(block.engine.get(), [&] { return writer.Replace(); });
+        // A snapshot that holds the record holds it as it is now.
+        if (status == Status::Ok)
+            ForEachHolding(block, record_type, [&](Snapshot& snapshot) {
+                const ByteView stored = knio_pack_record(block.recordBuffers[record_type], block.stored);
+                snapshot.held.assign(stored.begin(), stored.end());
+            });
+        return status;
     });
 }
 
@@ -195,7 +216,11 @@ short knio_lock_record(short file, short record_type)
 
 short knio_unlock_record(short file, short record_type)
 {
-    return OnRecordIndex(file, record_type, ixf_unlock_record);
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        // A record let go on purpose is not taken again when a snapshot of it comes back.
+        ForEachHolding(block, record_type, [](Snapshot& snapshot) { snapshot.held.clear(); });
+        return StatusOf(ixf_unlock_record(block.engine.get(), Definitions::RecordIndex(record_type)));
+    });
 }
 
 short knio_test_lock(short file, short record_type)

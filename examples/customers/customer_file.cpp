@@ -47,7 +47,9 @@ CustomerFile::CustomerFile(short task)
 
 CustomerFile::~CustomerFile()
 {
-    if (file_ != 0)
+    // A list stopped from the task manager ends the program while its run still holds the file, and the
+    // program's closing work has closed every data file before the task goes.
+    if (file_ != 0 && xio_file_open(file_))
         xio_cls_file(file_);
 }
 

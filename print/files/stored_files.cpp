@@ -21,6 +21,7 @@
 #include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
+#include "print/units.h"
 #include "screen/input.h"
 #include "screen/message_box.h"
 
@@ -64,6 +65,8 @@ constexpr int kTaskNameWidth = 30;
 constexpr int kLogWidth = 121;
 constexpr int kTextWidth = 80;
 constexpr int kWidthLines = 100;
+// A longer operator id moves a log line's later columns to the right, on any of its lines.
+constexpr int kWholeLog = INT_MAX;
 constexpr short kLinePiece = 351;
 constexpr int kProgressLines = 200;
 
@@ -73,12 +76,10 @@ constexpr short kStartButton = 3;
 constexpr const char* kToItself =
     "Cannot send printout to itself.\rUse Printer Setup to change the file name.";
 
-// Where a log line's six columns start, and how wide they are; the last runs to the end.
-struct LogColumn {
-    short column;
-    size_t width;
-};
-constexpr LogColumn kLogColumns[] = {{1, 8}, {10, 5}, {16, 9}, {25, 10}, {36, 34}, {71, std::string::npos}};
+// Where a log line's six columns start. Each runs up to the next, the blank between them included: an
+// operator id longer than its column moves the later columns to the right, and a letter in that blank
+// would otherwise be lost.
+constexpr short kLogColumns[] = {1, 10, 16, 25, 36, 71};
 
 // One printing of a stored file or of the log, from the service's start to the hub's end.
 struct StoredFileRun {
@@ -193,12 +194,12 @@ std::string NameOf(std::string_view path)
 }
 
 // The longest of the first lines, without a leading form feed and the line end.
-short TextWidth(xp_print_file_def& file)
+short TextWidth(xp_print_file_def& file, int first = kWidthLines)
 {
     size_t widest = 0;
     std::string line;
     char piece[kLinePiece + 1];
-    for (int lines = 0; lines < kWidthLines && xp_read_print_file_line(&file, piece, kLinePiece);) {
+    for (int lines = 0; lines < first && xp_read_print_file_line(&file, piece, kLinePiece);) {
         line += piece;
         if (line.empty() || line.back() != '\n')
             continue;
@@ -361,15 +362,18 @@ void PutLine(short job, std::string_view line, bool columns)
             PutText(job, 1, line);
         return;
     }
-    for (const LogColumn& place : kLogColumns) {
-        const size_t start = static_cast<size_t>(place.column - 1);
+    for (size_t place = 0; place < std::size(kLogColumns); ++place) {
+        const auto start = static_cast<size_t>(kLogColumns[place] - 1);
         if (start >= line.size())
             break;
-        std::string_view text = line.substr(start, place.width);
+        const size_t width = place + 1 < std::size(kLogColumns)
+                                 ? static_cast<size_t>(kLogColumns[place + 1] - kLogColumns[place])
+                                 : std::string_view::npos;
+        std::string_view text = line.substr(start, width);
         while (!text.empty() && text.back() == ' ')
             text.remove_suffix(1);
         if (!text.empty())
-            PutText(job, place.column, text);
+            PutText(job, kLogColumns[place], text);
     }
 }
 
@@ -428,6 +432,21 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
         take(line);
 }
 
+// A step recorded its plain text without opening the file, at the width of a text page: a wider file widens
+// the page, as it does in the foreground, where its lines would otherwise be cut at the page's edge.
+void WidenToFile(short job, const char* path, int first)
+{
+    xp_print_file_def file;
+    if (!xp_open_print_file(&file, path, print::PrintFileMode::Read))
+        return;
+    const auto width = std::min<short>(TextWidth(file, first), print::kMaxColumns);
+    xp_close_print_file(&file);
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    if (width > page.columns)
+        xp_set_num_columns(job, width);
+}
+
 // Called with the jobs when printing starts, on the preview's worker for a preview: it touches no window.
 short PrintFunction(xh_print_args* args)
 {
@@ -453,6 +472,8 @@ short PrintFunction(xh_print_args* args)
         xp_print_device_file(job, run->record.path);
         return 1;
     }
+    if (kind == Destination::TextFile && FromStep())
+        WidenToFile(job, run->record.path, run->columns ? kWholeLog : kWidthLines);
     if (kind == Destination::PrintFile && MacroStatus() == knApplication::RunningMacro && run->file.header) {
         const xp_font_spec font = run->file.header->Font();
         xp_set_default_font(job, xpf_font_register(&font));
@@ -595,13 +616,16 @@ void xp_print_system_log(short task, short option)
     CopyText(record.path, std::string_view(knPath::Miscellaneous("kn.log")));
     CopyText(record.name, "kn.log");
 
-    // Opened here, where a message may be shown, rather than on the preview's worker.
-    if (!FromStep())
-        xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read);
-
     xp_setup_def& setup = run->setup;
-    setup.kind = Destination::Preview;
     setup.columns = kLogWidth;
+    // Opened here, where a message may be shown, rather than on the preview's worker.
+    if (!FromStep() && xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read)) {
+        setup.columns =
+            std::max<short>(kLogWidth, std::min<short>(TextWidth(run->file, kWholeLog), print::kMaxColumns));
+        xp_close_print_file(&run->file);
+        xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read);
+    }
+    setup.kind = Destination::Preview;
     setup.page_width = -1;
     setup.no_cover_page = 1;
     setup.options = xp_get_preferences(0) | PrintOption::Given | PrintOption::FixedPitchOnly;

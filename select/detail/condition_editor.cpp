@@ -113,6 +113,7 @@ bool ConditionWindows::Edit(short mode)
         if (selected_ > static_cast<short>(set_.entries_.size()))
             selected_ = static_cast<short>(set_.entries_.size());
         working_ = set_.entries_[static_cast<size_t>(selected_ - 1)];
+        Relocate(working_);
     }
     const ConditionEntry original = working_;
     // The caller may end the set while the window is read: then nothing of it is touched again.
@@ -329,6 +330,7 @@ bool ConditionWindows::Accept()
         working_.connector = Connector::None;
     working_.leftFacts = set_.FactsOf(working_.left);
     working_.rightFacts = set_.FactsOf(working_.right);
+    Relocate(working_);
     // A formula of the condition that this one replaces goes, unless a condition still holds it.
     const ConditionEntry replaced = std::exchange(entries[at], working_);
     if (mode_ == EditMode::Change)

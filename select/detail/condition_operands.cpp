@@ -97,14 +97,45 @@ std::string ConditionWindows::ItemText(short group, short item) const
     return item <= ItemCount(found) ? select::ItemText(found, item) : std::string();
 }
 
-// Where the picker offers a stored operand; a warning when it does not.
-void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
+// Where a picker offers a stored operand; a warning when it does not.
+void ConditionWindows::Locate(short in, ConditionEntry& entry, bool warn)
 {
-    PickerList& list = CheckedList(picker_);
+    PickerList& list = CheckedList(in);
+    // Formula names differ by case alone: one of the operand's own case goes before one alike but for case.
+    const auto find = [&](const xc_operand_def& operand, short groupNumber) -> short {
+        Group& group = list.At(groupNumber);
+        LoadCompletely(list, group);
+        short alike = 0;
+        for (short i = 1; i <= ItemCount(group); ++i) {
+            const Item& item = ItemAt(group, i);
+            std::string name;
+            if (item.kind == PickerItemKind::RecordField || item.kind == PickerItemKind::HeaderField) {
+                xio_fld_def field{};
+                xio_get_fld_def(group.file, item.number, &field, kBrief);
+                if (operand.kind != OperandKind::Field || item.section != operand.key_section)
+                    continue;
+                name = TextOf(field.name);
+            } else if (operand.kind != OperandKind::Field) {
+                name = Trim(select::ItemText(group, i), " ");
+            } else {
+                continue;
+            }
+            // A longer text is in the operand as far as its name holds it, as when it was picked.
+            const std::string_view held = std::string_view(name).substr(0, kOperandNameSize - 1);
+            if (held == TextOf(operand.name))
+                return i;
+            if (alike == 0 && EqualNoCase(held, operand.name))
+                alike = i;
+        }
+        return alike;
+    };
     const auto locate = [&](const xc_operand_def& operand, short& groupNumber, short& itemNumber) {
         if (itemNumber != 0 || operand.name[0] == '\0')
             return;
         groupNumber = 1;
+        // Groups of one kind and scope, such as the formulas of each application, are told apart by what
+        // they hold: the last of them that offers the operand, else the last of them.
+        short holding = 0;
         for (short g = 1; g <= list.GroupCount(); ++g) {
             const Group& group = list.At(g);
             if (operand.kind == OperandKind::Field) {
@@ -117,23 +148,16 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
                                                                           : operand.kind) &&
                        group.subNumber == operand.sub_kind) {
                 groupNumber = g;
+                if (const short found = find(operand, g)) {
+                    holding = g;
+                    itemNumber = found;
+                }
             }
         }
-        Group& group = list.At(groupNumber);
-        LoadCompletely(list, group);
-        for (short i = 1; i <= ItemCount(group) && itemNumber == 0; ++i) {
-            const Item& item = ItemAt(group, i);
-            if (item.kind == PickerItemKind::RecordField || item.kind == PickerItemKind::HeaderField) {
-                xio_fld_def field{};
-                xio_get_fld_def(group.file, item.number, &field, kBrief);
-                if (operand.kind == OperandKind::Field && item.section == operand.key_section &&
-                    EqualNoCase(TextOf(field.name), operand.name))
-                    itemNumber = i;
-            } else if (operand.kind != OperandKind::Field &&
-                       EqualNoCase(Trim(select::ItemText(group, i), " "), operand.name)) {
-                itemNumber = i;
-            }
-        }
+        if (holding != 0)
+            groupNumber = holding;
+        else
+            itemNumber = find(operand, groupNumber);
         if (itemNumber == 0 && warn) {
             const std::string what = operand.kind == OperandKind::Field ? "Field" : std::string(operand.name);
             xw_wr_message(
@@ -148,6 +172,14 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
     } else if (IsChoice(entry.right.value_type) && entry.rightItem == 0) {
         entry.rightItem = static_cast<short>(std::clamp(Load<double>(entry.value), 0.0, 99.0));
     }
+}
+
+void ConditionWindows::Relocate(ConditionEntry& entry)
+{
+    entry.leftItem = 0;
+    if (entry.right.name[0] != '\0')
+        entry.rightItem = 0;
+    Locate(picker_, entry, false);
 }
 
 bool ConditionWindows::TakeOperand(short list, short group, short item, xc_operand_def& operand) const

@@ -124,7 +124,7 @@ ConditionWindows::ConditionWindows(ConditionSet& set, short placement, const cha
     if (!hadNone_) {
         saved_ = set.entries_;
         for (ConditionEntry& entry : set.entries_)
-            Locate(entry, true);
+            Locate(picker_, entry, true);
         FillList();
         SelectLine(1);
         xw_show_window(listWindow_);

@@ -38,6 +38,7 @@ void ConditionWindows::BuildShownValue(const std::string& text)
     x_value_def value{};
     CopyText(value.alpha, shown);
     xw_put_field(editWindow_, kValueField, &value);
+    xw_wr_fields(editWindow_, kValueField, kValueField);
     valueKind_ = ValueKind::Shown;
     valueType_ = FieldType::Alpha;
 }

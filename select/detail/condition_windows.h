@@ -79,7 +79,10 @@ private:
     void OpenEditWindow();
     void AddPickerGroups(short list);
     short OpenPicker(short owner, short window);
-    void Locate(ConditionEntry& entry, bool warn);
+    void Locate(short list, ConditionEntry& entry, bool warn);
+    // The user may put the picker's groups in another order, and the Item Value window has a list of its own:
+    // the entry's items are found again by its operands.
+    void Relocate(ConditionEntry& entry);
     std::string ItemText(short group, short item) const;
     // false: Cancel, or the whole selection ended.
     bool Edit(short mode);

@@ -44,6 +44,16 @@ void ConditionWindows::ListItems()
     bool taken = false;
     short group = working_.rightGroup ? working_.rightGroup : working_.leftGroup;
     short item = working_.rightItem ? working_.rightItem : short{1};
+    // The list opens on the item compared with, where this list offers it.
+    if (working_.right.name[0] != '\0') {
+        ConditionEntry here = working_;
+        here.rightItem = 0;
+        Locate(list, here, false);
+        if (here.rightItem != 0) {
+            group = here.rightGroup;
+            item = here.rightItem;
+        }
+    }
     const short handle = handle_;
     for (;;) {
         xw_read_def read{};
@@ -85,6 +95,8 @@ void ConditionWindows::ListItems()
         working_.right = operand;
         working_.rightGroup = group;
         working_.rightItem = item;
+        // Where the picker of the condition window offers it: this list may stand in another order.
+        Relocate(working_);
         taken = true;
         break;
     }

@@ -280,9 +280,9 @@ void LookupList::PutBackCallerRecord()
 {
     if (callerSnapshot_ == 0)
         return;
-    xio_restore_record(file_, callerSnapshot_, 1, 1);
-    // The records of a merged set take no locks, so its caller holds none to be given back.
-    if (!IsMergedSet(file_))
+    // The records of a merged set take no locks, so its caller holds none to be given back. Nor is a record
+    // held again that another user has changed since the caller read it, nor one that is gone.
+    if (xio_restore_record(file_, callerSnapshot_, 1, 1) == Status::Ok && !IsMergedSet(file_))
         xio_lock_record(file_, recordType_);
     fileAt_ = At::Elsewhere;
 }

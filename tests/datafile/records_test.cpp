@@ -190,6 +190,74 @@ TEST_F(Records, ASnapshotBringsBackTheRecordAndThePlaceOfEveryKey)
     EXPECT_EQ(knio_unsave_record(file, 2), Status::BadSnapshotNumber);
 }
 
+// A record held for a change whose type is read elsewhere meanwhile (a total, a look-up) lets its lock go;
+// its snapshot takes the lock again, unless this user let it go, or another user took the record or changed
+// it in between, which the change's save then tells as the record in use. What this user does to another
+// record of the type in between leaves the snapshot's hold as it is.
+TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
+{
+    AddCustomers(3);
+    const DataFile other = DataFile::Open(kPath);
+    enum Meanwhile {
+        Nothing,
+        Saved,
+        SavedAnother,
+        LetGoAnother,
+        LetGo,
+        OtherChanges,
+        OtherLetsGo,
+        OtherHolds
+    };
+    for (const auto& [meanwhile, restored, saved, stored] :
+         {std::tuple(Nothing, Status::Ok, Status::Ok, "Mine"),
+          {Saved, Status::Ok, Status::Ok, "Mine"},
+          {SavedAnother, Status::Ok, Status::Ok, "Mine"},
+          {LetGoAnother, Status::Ok, Status::Ok, "Mine"},
+          {LetGo, Status::Ok, Status::RecordNotHeld, "Before"},
+          {OtherChanges, Status::InUse, Status::InUse, "Theirs"},
+          {OtherLetsGo, Status::InUse, Status::InUse, "Theirs"},
+          {OtherHolds, Status::InUse, Status::InUse, "Before"}}) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::Ok);
+        file.Put({{"NAME", "Before"}});
+        ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        file.Put({{"NAME", "Mine"}});
+        const short snapshot = xio_save_record(file, kCustomer);
+        if (meanwhile == Saved) {
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+        if (meanwhile == SavedAnother || meanwhile == LetGoAnother) {
+            ASSERT_EQ(file.Read(kCustomer, Customer(3), kPrimaryKey, kLock), Status::Ok);
+            if (meanwhile == SavedAnother) {
+                ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+            } else {
+                xio_unlock_record(file, kCustomer);
+            }
+        }
+        if (meanwhile == LetGo)
+            xio_unlock_record(file, kCustomer);
+        xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
+        if (meanwhile >= OtherChanges) {
+            ASSERT_EQ(other.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::Ok);
+            other.Put({{"NAME", "Theirs"}});
+            if (meanwhile != OtherHolds) {
+                ASSERT_EQ(xio_rep_record(other, kCustomer, nullptr), Status::Ok);
+            }
+            if (meanwhile == OtherLetsGo)
+                xio_unlock_record(other, kCustomer);
+        }
+        EXPECT_EQ(xio_restore_record(file, snapshot, 1, 0), restored) << meanwhile;
+        EXPECT_EQ(file.Get("NAME"), "Mine") << meanwhile;
+        EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), saved) << meanwhile;
+        EXPECT_EQ(other.Read(kCustomer, Customer(2), kPrimaryKey, kLock),
+                  meanwhile < LetGo ? Status::InUse : Status::Ok)
+            << meanwhile;
+        xio_unlock_record(other, kCustomer);
+        xio_unlock_record(file, kCustomer);
+        ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
+        EXPECT_EQ(other.Get("NAME"), stored) << meanwhile;
+    }
+}
+
 TEST_F(Records, RelativePositionsReachBothEndsAndAreAskedAgainAfterAJump)
 {
     AddCustomers(300);

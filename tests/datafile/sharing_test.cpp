@@ -10,7 +10,29 @@
 namespace kn::test {
 namespace {
 
-using Sharing = MasterFile;
+// A reader that waits for a lock tries again every few milliseconds, as a background task does.
+constexpr short kShortLockWait = 5;
+
+// Opens the file for a reader that waits for locks only briefly.
+short OpenWaitingBriefly()
+{
+    xio_open_def open{.path = R"(C:\books.tsm)"};
+    knio_open_file(&open, 0, kShortLockWait, nullptr, xio_request_callback);
+    return open.file;
+}
+
+class Sharing : public MasterFile {
+protected:
+    // The other user: holds customer 2, says so, and waits until told to change it. Gives the read's status.
+    static short HoldCustomerTwoUntil(const DataFile& own, const Event& locked, const Event& change)
+    {
+        if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+            return status;
+        locked.Set();
+        change.Wait();
+        return Status::Ok;
+    }
+};
 
 TEST_F(Sharing, AHeldRecordIsFreeOnceItsHolderIsKilled)
 {
@@ -427,8 +449,6 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         ASSERT_EQ(retag(file, number, tag), Status::Ok);
     file.Close();
 
-    // The reader that waits for the lock tries again every few milliseconds, as a background task does.
-    constexpr short kLockWait = 5;
     const struct {
         bool stepping;
         const char* fourthTag;
@@ -444,28 +464,25 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         const Event locked, change;
         Child writer([&] {
             const DataFile own = DataFile::Open(kPath);
-            if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+            if (const short status = HoldCustomerTwoUntil(own, locked, change))
                 return int{status};
-            locked.Set();
-            change.Wait();
             own.Put({{"TAG", "Z"}});
             return int{xio_rep_record(own, kCustomer, nullptr)};
         });
         locked.Wait();
         Child reader([&] {
-            xio_open_def open{.path = R"(C:\books.tsm)"};
-            knio_open_file(&open, 0, kLockWait, nullptr, xio_request_callback);
-            const short tag = xio_num(open.file, OwnerKind::Any, 0, "TAG");
+            const short waiting = OpenWaitingBriefly();
+            const short tag = xio_num(waiting, OwnerKind::Any, 0, "TAG");
             x_value_def value{};
             CopyText(value.alpha, c.stepping ? "A" : "B");
-            xio_put_field(open.file, 0, tag, &value);
-            short status = xio_rd_ge(open.file, kCustomer, kByTag, kNoLock);
+            xio_put_field(waiting, 0, tag, &value);
+            short status = xio_rd_ge(waiting, kCustomer, kByTag, kNoLock);
             if (status == Status::Ok && c.stepping)
-                status = xio_rd_next(open.file, kCustomer, kByTag, kLock);
+                status = xio_rd_next(waiting, kCustomer, kByTag, kLock);
             else if (status == Status::Ok)
-                status = xio_rd_record(open.file, kCustomer, kByTag, kLock);
+                status = xio_rd_record(waiting, kCustomer, kByTag, kLock);
             x_value_def code{};
-            xio_get_field(open.file, 0, xio_num(open.file, OwnerKind::Any, 0, "CODE"), &code);
+            xio_get_field(waiting, 0, xio_num(waiting, OwnerKind::Any, 0, "CODE"), &code);
             // Another user may have the record that was let go.
             const bool free =
                 DataFile::Open(kPath).Read(kCustomer, Customer(2), kPrimaryKey, kLock) == Status::Ok;
@@ -500,8 +517,6 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
                  {MoveTaxNumber, kByTaxNumber, Status::NotFound, "", ""},
                  {PassTaxNumberOn, kByTaxNumber, Status::Ok, "C0003", ""}};
     file.Close();
-    // The reader that waits for the lock tries again every few milliseconds, as a background task does.
-    constexpr short kLockWait = 5;
     for (const auto& c : cases) {
         file = DataFile::Open(kPath);
         while (xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
@@ -511,10 +526,8 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
         const Event locked, change;
         Child writer([&] {
             const DataFile own = DataFile::Open(kPath);
-            if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+            if (const short status = HoldCustomerTwoUntil(own, locked, change))
                 return int{status};
-            locked.Set();
-            change.Wait();
             // The reader sees the change whole.
             xio_start_writes(own);
             short status = Status::Ok;
@@ -539,18 +552,17 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
         });
         locked.Wait();
         Child reader([&] {
-            xio_open_def open{.path = R"(C:\books.tsm)"};
-            knio_open_file(&open, 0, kLockWait, nullptr, xio_request_callback);
-            const auto field = [&](const char* name) { return xio_num(open.file, OwnerKind::Any, 0, name); };
+            const short waiting = OpenWaitingBriefly();
+            const auto field = [&](const char* name) { return xio_num(waiting, OwnerKind::Any, 0, name); };
             x_value_def value{};
             CopyText(value.alpha, "C0002");
-            xio_put_field(open.file, 0, field("CODE"), &value);
+            xio_put_field(waiting, 0, field("CODE"), &value);
             value.num = 2;
-            xio_put_field(open.file, 0, field("SSN"), &value);
-            const short status = xio_rd_record(open.file, kCustomer, c.key, kLock);
+            xio_put_field(waiting, 0, field("SSN"), &value);
+            const short status = xio_rd_record(waiting, kCustomer, c.key, kLock);
             const auto text = [&](const char* name) {
                 x_value_def read{};
-                xio_get_field(open.file, 0, field(name), &read);
+                xio_get_field(waiting, 0, field(name), &read);
                 return std::string(read.alpha);
             };
             const std::string code = text("CODE"), name = text("NAME");

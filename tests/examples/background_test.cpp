@@ -33,6 +33,7 @@ namespace {
 using taskfile::Message;
 using taskfile::MessageType;
 using testing::AllOf;
+using testing::AnyOf;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -366,6 +367,49 @@ TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
     ASSERT_EQ(printed.size(), 1u);
     for (const auto& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
         EXPECT_THAT(Lines(page), Not(Contains(HasSubstr("Total"))));
+}
+
+// A list stopped from the task manager ends as terminated, and its log says that alone: the program's
+// closing work closes the customer file that the run still holds, which is then not closed again.
+TEST(InTheBackground, AListStoppedFromTheTaskManagerLogsItsEndAndNoFault)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpWithAnOperator());
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 100);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+    // The parent is held at the customer file until the operator file is held, and the child at its login
+    // until writes to the customer file are under way again, so that it starts the list after the request.
+    CustomerFileBeside customers;
+    ASSERT_TRUE(customers.StartWrites());
+    std::future<Ran> handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+    OprFile operators;
+    ASSERT_TRUE(operators.Open(OprFile::Read, true));
+    operators.Lock();
+    customers.EndWrites();
+    const Ran parent = handingOver.get();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    ASSERT_TRUE(customers.StartWrites());
+    operators.Unlock();
+
+    ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
+    const DWORD process = manager.Next()->ProcessId();
+    const HANDLE stop = CreateMutex(Format("KNKILL%lu.SEM", static_cast<unsigned long>(process)));
+    customers.EndWrites();
+    std::optional<Message> message;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded) {
+    }
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Terminated);
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    CloseHandle(stop);
+    EXPECT_THAT(Log(), HasSubstr("Terminated"));
+    EXPECT_THAT(Log(), Not(AnyOf(HasSubstr("Aborted"), HasSubstr("The data file is not open"))));
 }
 
 // A list that cannot be handed over fails, and says so after the reason.

@@ -239,5 +239,38 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
                 ElementsAre("1:122.5", "2:122.5", "3:122.5", "4:122.5", "5:122.5"));
 }
 
+// A record read with lock to be changed keeps its lock, and can be saved, while a formula reads other records
+// of its type: a total over them, a look-up or a linked field.
+TEST_F(Accumulation, AHeldRecordStaysHeldWhileAFormulaReadsItsType)
+{
+    const DataFile other = DataFile::Open(kLedgerPath);
+    const Row invoice{{"CUST", "A"}, {"NUMBER", "2"}};
+    const Row customer{{"CODE", "A"}};
+    int change = 10;
+    for (const auto& [source, type, result] : {std::tuple("ASUM([CUST], [AMOUNT])", kInvoice, "17.5"),
+                                               {"ACOUNT(, [JOB])", kInvoice, "5"},
+                                               {"LOOKUP([AMOUNT], 'B', 4)", kInvoice, "5"},
+                                               {"LOOKUP([AMOUNT], 'B')", kInvoice, "5"},
+                                               {"[NAME<CUST]", kCustomer, "Abel"},
+                                               {"LOOKUP([NAME], 'B')", kCustomer, "Baker"}}) {
+        const Row& held = type == kInvoice ? invoice : customer;
+        const char* changed = type == kInvoice ? "RATE" : "Q1";
+        const std::string value = std::to_string(++change);
+        ASSERT_EQ(ledger->Read(type, held, kPrimaryKey, kLock), Status::Ok) << source;
+        ledger->Put({{changed, value}});
+        Define("Reads", source);
+        const xf_accum_def selection{.formula = Load("Reads")};
+        xf_accum_formula(&selection);
+        EXPECT_EQ(Result(selection.formula), result) << source;
+
+        EXPECT_EQ(other.Read(type, held, kPrimaryKey, kLock), Status::InUse) << source;
+        if (ledger->Get(changed) != value || xio_rep_record(*ledger, type, nullptr) != Status::Ok)
+            ADD_FAILURE() << source;
+        xio_unlock_record(*ledger, type);
+        ASSERT_EQ(other.Read(type, held), Status::Ok) << source;
+        EXPECT_EQ(other.Get(changed), value) << source;
+    }
+}
+
 } // namespace
 } // namespace kn::test

@@ -28,7 +28,6 @@ void xle_get_group_def(short list, short group, xle_group_def* definition)
 namespace kn::test {
 namespace {
 
-constexpr char kLedger[] = R"(C:\ledger.tsm)";
 constexpr short kJobKind = 16;
 
 constexpr char kDictionary[] = R"(dictionary TS M 1.0.0 Ledger
@@ -83,7 +82,7 @@ FormulaTest::FormulaTest()
 
     InstallDictionary("tsm", kDictionary);
     xio_initialize();
-    const DataFile file = DataFile::Create(kLedger, "tsm");
+    const DataFile file = DataFile::Create(kLedgerPath, "tsm");
     file.Add(kCustomer, {{"CODE", "A"},
                          {"NAME", "Abel"},
                          {"LIMIT", "123456"},
@@ -118,7 +117,7 @@ FormulaTest::~FormulaTest()
 
 void FormulaTest::OpenLedger()
 {
-    ledger = DataFile::Open(kLedger);
+    ledger = DataFile::Open(kLedgerPath);
     xio_rd_header(*ledger, 1, kNoLock);
     xio_rd_first(*ledger, kCustomer, kPrimaryKey, kNoLock);
     xio_rd_first(*ledger, kInvoice, kPrimaryKey, kNoLock);

@@ -18,6 +18,7 @@ protected:
     static constexpr short kInvoice = 2;
     static constexpr short kByJob = 1;
     static constexpr short kItemGroup = 3;
+    static constexpr char kLedgerPath[] = R"(C:\ledger.tsm)";
     static constexpr char kPublicFile[] = R"(C:\Program Files\Wendmarrow\formula\user.frm)";
 
     FormulaTest();

@@ -332,6 +332,48 @@ TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
     EXPECT_EQ(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
 }
 
+// A macro file that cannot be deleted is said so and kept, with its log; the window keeps its steps. This one
+// is read-only, so that the window cannot hold it open again either, and names it no more.
+TEST_F(MacrosWindow, AMacroThatCannotBeDeletedStaysInTheWindow)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
+    ASSERT_TRUE(SetFileAttributes(kSaved, FILE_ATTRIBUTE_READONLY));
+    user.AnswerBox(IDYES);
+    user.AcknowledgeBoxes();
+    Press(15);
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), testing::Contains("Access denied.\r" + std::string(kSaved)));
+    EXPECT_NE(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_TRUE(Enabled("Save As..."));
+}
+
+// A macro file that another program deleted meanwhile is gone as the user asked: its log goes too.
+TEST_F(MacrosWindow, AMacroDeletedMeanwhileIsDeletedWithItsLog)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
+    ASSERT_TRUE(std::filesystem::remove(HostPathOf(kSaved)));
+    user.AnswerBox(IDYES);
+    user.AcknowledgeBoxes();
+    Press(15);
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 1u) << user.BoxTexts().back();
+    EXPECT_EQ(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Subtitle(), "Untitled");
+}
+
 TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
 {
     Record("Add Step", *invoices, 10);
@@ -458,6 +500,93 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
         EXPECT_THAT(text, HasSubstr(expected));
     // The step recorded no conditions: it has no block for them.
     EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
+}
+
+// A range whose from text reaches the column of its to text keeps both whole: the to goes on the next line.
+TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
+{
+    InstallDictionary("ztv", R"(dictionary ZT V 5.0.10 Vendors
+        record vendor ve id=1
+          field NAME Name alpha 30 key
+          field ID   Id   numeric 6 key
+          field CITY City alpha 20)");
+    const struct {
+        const char* from;
+        double fromId;
+        const char* to;
+        double toId;
+    } ranges[] = {{"Accounts Receivable Ledger Grp", 100, "Zebra", 999}, {"Abel", 1, "Baker", 2}};
+    xm_step_def step = NewStep("Vendor List", 3040);
+    xm_file_def entry{};
+    CopyText(entry.type, "ztv");
+    CopyText(entry.description, "vendor");
+    xm_put_file(0, 1, &entry);
+    step.range_file = 1;
+    step.range_record = 1;
+    CopyText(step.range_fields, "NAME,ID");
+    xm_put_step(0, &step);
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("ztv");
+        xr_setup_def setup{.task_id = 3040, .file = dictionary, .key_fields = "NAME,ID"};
+        const short set = xr_init_ranges(&setup);
+        bool append = false;
+        for (const auto& [from, fromId, to, toId] : ranges) {
+            xr_range_def range{.level = 1};
+            for (const auto& [block, name, id] :
+                 {std::tuple{range.from, from, fromId}, {range.to, to, toId}}) {
+                x_value_def value{};
+                CopyText(value.alpha, name);
+                xr_put_field(set, block, 1, &value);
+                value = {.num = id};
+                xr_put_field(set, block, 2, &value);
+            }
+            xm_put_range(0, &range, std::exchange(append, true));
+        }
+        xr_term_ranges(set);
+    }
+    xm_append_step(Macro().working_file, Macro().offsets);
+    xm_free_step_data();
+
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::TextFile};
+    CopyText(setup.file_name, R"(C:\macro.txt)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    const std::string text = Contents(R"(C:\macro.txt)");
+    const std::string lines[] = {"       Accounts Receivable Ledger Grp, 100\r\n" + std::string(40, ' ') +
+                                     "Zebra, 999\r\n",
+                                 "       Abel, 1" + std::string(26, ' ') + "Baker, 2\r\n"};
+    for (const std::string& line : lines)
+        EXPECT_THAT(text, HasSubstr(line));
+}
+
+// A line wider than the page, or than a text value holds, is printed whole: the page widens to it.
+TEST_F(MacrosWindow, PrintKeepsALongLineWhole)
+{
+    NewStep("Vendor List", 3040);
+    xm_file_def entry{};
+    CopyText(entry.type, "ztv");
+    CopyText(entry.description, "vendor");
+    CopyText(entry.name, R"(c:\acme trading company\data files\2026\vendors.dat)");
+    entry.change_at_run_time = 1;
+    xm_put_file(0, 1, &entry);
+    xm_append_step(Macro().working_file, Macro().offsets);
+    xm_free_step_data();
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
+    CopyText(setup.file_name, R"(C:\macro.pdf)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    std::string text;
+    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    EXPECT_THAT(
+        text,
+        HasSubstr(
+            R"(ZT Vendor file name: C:\ACME TRADING COMPANY\DATA FILES\2026\VENDORS.DAT (change at run time))"));
 }
 
 // A condition or a range of a step that no longer applies is listed by its text as one that no longer

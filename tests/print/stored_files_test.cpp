@@ -90,6 +90,68 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
         std::ofstream(std::string(folder) + "/system_log.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// An operator id longer than its column moves the later columns to the right: the printout keeps every
+// letter where the log has it, accented ones too, and the last of a line that ends at the text's column.
+TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
+{
+    auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    const std::string lines[] = {
+        "12-28-26 10:15 BartholomewFRONTDESK1 ZT Invoices                        Posted 12 invoices",
+        "12-28-26 10:16 M\xFCller   STATION-Z\xEB ZT Zo\xEB's receipts                  Paid in full: Zo\xEB",
+        "12-28-26 10:17 WilhelminaXSTOCKROOM9 ZT A task of thirty-one letters..  Started",
+        // Without a text: the line ends in the blank before it.
+        "12-28-26 10:18 WilhelminaSTOCKROOM9 ZT Month end closing of the ledger"};
+    std::string log;
+    for (const std::string& line : lines)
+        log += line + "\r\n";
+    PutFile(knPath::Miscellaneous("kn.log"), log);
+    for (const auto& [destination, output] :
+         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+        Step(kLogTask, "", Destination::TextFile, destination, output);
+        _xm_set_status(knApplication::RunningMacro);
+        xp_print_system_log(9, 110);
+        EXPECT_EQ(task->Status(), knTask::Idle);
+    }
+    const std::string text = Contents(kText);
+    for (const std::string& line : lines)
+        EXPECT_THAT(text, HasSubstr(line + "\r\n"));
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* word :
+         {"BartholomewFRONTDESK1", "WilhelminaXSTOCKROOM9", "letters..", "ledger", "M\xFCller", "Zo\xEB's"})
+        EXPECT_NO_THROW(pages[0].Word(word)) << word;
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/system_log_moved.pdf", std::ios::binary) << Contents(kPdf);
+}
+
+// The longest operator id and a text of 50 letters make a line wider than the log's page, anywhere in the
+// log: the page widens to it, where the last letters of the text would be cut at its edge.
+TEST_F(StoredFiles, TheSystemLogWidensToItsWidestLine)
+{
+    new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    std::string log;
+    for (int line = 0; line < 150; ++line)
+        log += std::string(kLogLine) + "\r\n";
+    log += "12-28-26 10:15 ChristopherBartholomFRONTDESK1 ZT Invoices" + std::string(24, ' ') +
+           "Posted the invoices of the week to the ledger: 125\r\n";
+    PutFile(knPath::Miscellaneous("kn.log"), log);
+
+    xp_print_system_log(9, 110);
+    const short window = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(LockedJob(state->args.jobs[0])->columns, 131) << "in the foreground";
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    user.Settle();
+
+    Step(kLogTask, "", Destination::TextFile, Destination::DeviceFile, kPdf);
+    _xm_set_status(knApplication::RunningMacro);
+    xp_print_system_log(9, 110);
+    const auto replayed = ReadPdf(kPdf);
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_NO_THROW(replayed.back().Word("125"));
+}
+
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
 {
     auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
@@ -107,6 +169,29 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
     EXPECT_NO_THROW(pages[1].Word("two"));
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
         std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
+}
+
+// A step records a plain text at the width of a text page, without opening the file: a wider file widens
+// the page when the step is played, and its right-hand columns are printed.
+TEST_F(StoredFiles, AReplayedTextPrintoutWiderThanItsStepKeepsItsLinesWhole)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kWide[] = R"(C:\Printouts\wide.txt)";
+    PutFile(kWide, "June ledger " + std::string(100, '-') + " Total 1,250.00\r\nCarried forward\r\n");
+    Step(kPrintoutsTask, kWide, Destination::TextFile, Destination::DeviceFile, kPdf);
+    xm_print_def printer{};
+    xm_get_printer(kPrintoutsTask, 1, &printer);
+    // The recorded columns follow the destination's title.
+    constexpr short kRecordedColumns = 80;
+    std::memcpy(printer.destination + print::kTitleSize, &kRecordedColumns, sizeof kRecordedColumns);
+    xm_put_printer(kPrintoutsTask, 1, &printer);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NO_THROW(pages[0].Word("1,250.00"));
+    EXPECT_NO_THROW(pages[0].Word("Carried"));
 }
 
 // Text output without headings starts each later page with a form feed alone on the page's blank first line.

@@ -11,7 +11,9 @@
 #include "screen/input.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
+#include "select/detail/picker.h"
 #include "select/detail/texts.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
@@ -307,6 +309,74 @@ TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOp
     EXPECT_THAT(Texts(), ElementsAre("Title EQ Title"));
 }
 
+// The Item Value window has a list of its own, which the user may put in another order.
+TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
+{
+    user.Type("{Down}{Down}{Down}{Tab}{Tab}{F4}"); // Hours, and List Items
+    // Order... of the list that shows.
+    const auto clickOrder = [&] {
+        const select::PickerList& shown = *select::OpenLists().back();
+        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
+        ASSERT_TRUE(order && order->control);
+        user.Click(order->control);
+    };
+    user.Then(clickOrder);
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    user.Then([&] {
+        std::vector<std::string> shown;
+        for (short item = 1; item <= xw_num_list_items(xw_active_window(), 1); ++item) {
+            xw_list_def entry{};
+            xw_get_list_def(xw_active_window(), 1, item, &entry);
+            shown.emplace_back(entry.text);
+        }
+        EXPECT_THAT(shown, ElementsAre("Customer", "Done", "Hours", "Job", "Remark", "Title"));
+        user.Type("{Home}{Down}{Down}{Down}{Enter}"); // Job
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    // The list of the condition window in another order, and the condition changed again.
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{Alt+C}");
+    });
+    user.Then(clickOrder);
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{Alt+C}{Tab}{Tab}{F4}");
+    });
+    // List Items opens on the item compared with, in the order of its own list.
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours EQ Job"));
+}
+
+// Change shows the field or formula that a condition compares with, before the value is its part.
+TEST_F(ConditionWindow, ChangeShowsTheItemComparedWith)
+{
+    xc_cond_def condition = Condition("HOURS", ConditionOperator::Above, 0);
+    condition.right = Operand("JOB");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    user.Type("{Enter}");
+    user.Then([&] {
+        const short edit = select::FindConditionSet(set)->Windows()->EditWindow();
+        const screen::FieldRef value =
+            screen::Checked(edit)->fields.Find(select::condition_window::kValueField);
+        ASSERT_TRUE(value);
+        ASSERT_FALSE(value->Controls().empty());
+        EXPECT_EQ(GetWindowText(value->Controls().front()), "Job");
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours GT Job"));
+}
+
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
 {
     user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });
@@ -451,6 +521,97 @@ TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStore
                             "Invalid condition must be changed or deleted."));
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
     EXPECT_THAT(Texts(), ElementsAre("Region code EQ \"N\""));
+}
+
+// The caller's prompts in a group of their own, one longer than an operand's name holds.
+void PromptsGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Items, .sub_number = 4};
+    CopyText(group.name, "Prompts");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{
+        .kind = PickerItemKind::Item, .number = 9, .text = "Transaction date from the first"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+// The operand keeps as much of a prompt as its name holds: the condition still shows the prompt picked.
+TEST_F(ConditionWindow, APromptLongerThanAnOperandsNameIsShownOnceStored)
+{
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.groups_fn = PromptsGroup;
+    set = xc_init_conditions(&init);
+    user.Type("{Alt+I}");
+    user.Then([&] { user.Type("{End}{Up}{Enter}"); }); // the prompts
+    user.Then([&] { user.Type("{Home}{Tab}{Tab}N{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Transaction date from the first EQ \"N\""}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); }); // the condition as it stands
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Transaction date from the first EQ \"N\""}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Transaction date from the EQ \"N\""));
+}
+
+// With files of two applications there are two application formula groups: a stored condition on a formula
+// of either is found in its own application's group.
+TEST_F(ConditionWindow, AStoredFormulaOfEitherApplicationIsFoundInItsOwnGroup)
+{
+    InstallDictionary("qxa", R"(dictionary QX A 1.0.0 "Accounts"
+    record account "account" id=1
+      field ACUST   Customer  alpha 6 key format=30
+      field AMOUNT  Amount    numeric 6)");
+    DataFile accounts = DataFile::Create(R"(C:\accounts.qxa)", "qxa");
+    DefineFormula("TS Seven", "3 + 4");
+    DefineFormula("QX Eight", "4 + 4");
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.files[0] = accounts;
+    init.record_types[0][0] = 1;
+    set = xc_init_conditions(&init);
+    for (const char* name : {"TS Seven", "QX Eight"}) {
+        xc_cond_def condition = FormulaCondition(name, FieldType::Numeric, ConditionOperator::Equal, 7,
+                                                 name[0] == 'Q' ? short{Connector::And} : short{0});
+        condition.left.sub_kind = FormulaOrigin::Application;
+        CopyText(condition.left.application, std::string_view(name).substr(0, 2));
+        CopyText(condition.value_text, "7");
+        ASSERT_EQ(xc_put_condition(set, &condition), 1) << name;
+    }
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"TS Seven EQ 7", "AND\tQX Eight EQ 7"}));
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+}
+
+// Formula names are told apart by their case: a stored condition shows the formula it compares.
+TEST_F(ConditionWindow, AStoredFormulaIsFoundByItsOwnCaseBeforeOneAlikeButForCase)
+{
+    DefineFormula("NET", "8");
+    DefineFormula("Net", "7");
+    xc_cond_def condition = FormulaCondition("Net", FieldType::Numeric, ConditionOperator::Equal, 7);
+    CopyText(condition.value_text, "7");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected.size(), 30u);
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Net EQ 7"}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); }); // the condition as it stands
+    user.Then([&] { user.Type("{F2}"); }); // the selection
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Net EQ 7"));
+    EXPECT_EQ(Scan(), selected);
 }
 
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
