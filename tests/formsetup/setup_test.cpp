@@ -361,5 +361,40 @@ TEST_F(SetupTest, ACopyThatCannotBeStoredKeepsTheFormulaItWouldReplace)
     Press(window, 1);
 }
 
+// Print Formulas prints each formula's whole text, over as many lines as it takes, with its letters.
+TEST_F(SetupTest, PrintFormulasPrintsTheWholeTextOfEachFormula)
+{
+    Open();
+    std::string text = "100";
+    for (int n = 1; n <= 40; ++n)
+        text += " + " + std::to_string(n * 101);
+    Press(window, 11);
+    Enter(text, "Long");
+    Press(window, 11);
+    Enter("\"M{U+FC}ller Zo{U+EB}\"", "Name");
+    ASSERT_EQ(Text("Name"), "\"M\xFCller Zo\xEB\"") << testing::PrintToString(user.BoxTexts());
+
+    application.FindAction(1210)->Invoke();
+    xw_send_message(xw_active_window(), InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    ASSERT_EQ(pages.size(), 1u);
+    const PdfPage& page = pages[0];
+    // The words below a formula's name, down to the next name, in reading order.
+    const auto below = [&](const char* name, double until) {
+        std::string words;
+        for (const PdfWord& word : page.words)
+            if (word.top > page.Word(name).top && word.top < until)
+                words += (words.empty() ? "" : " ") + word.text;
+        return words;
+    };
+    EXPECT_EQ(below("Long", page.Word("Name").top), text);
+    EXPECT_EQ(below("Name", page.height), "\"M\xFCller Zo\xEB\"");
+    EXPECT_GT(page.Word("4040").top, page.Word("101").top) << "over several lines";
+    Press(window, 1);
+}
+
 } // namespace
 } // namespace kn::test
