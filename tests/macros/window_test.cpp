@@ -109,6 +109,19 @@ protected:
         return IsWindowEnabled(user.Find(caption, _xw_get_hwnd(window)));
     }
 
+    // The data file of the step being put in by hand; a named one may be changed at run time.
+    static void PutDataFile(const char* type, const char* description, const char* name = nullptr)
+    {
+        xm_file_def entry{};
+        CopyText(entry.type, type);
+        CopyText(entry.description, description);
+        if (name) {
+            CopyText(entry.name, name);
+            entry.change_at_run_time = 1;
+        }
+        xm_put_file(0, 1, &entry);
+    }
+
     // The step put in by hand ends and joins the macro.
     void AppendStep()
     {
@@ -436,12 +449,7 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     CopyText(step.date_name, "period end");
     step.date = {6, 30, 2021};
     xm_put_step(0, &step);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztc");
-    CopyText(entry.description, "customer");
-    CopyText(entry.name, R"(c:\acme\cust.dat)");
-    entry.change_at_run_time = 1;
-    xm_put_file(0, 1, &entry);
+    PutDataFile("ztc", "customer", R"(c:\acme\cust.dat)");
     step.range_file = 1;
     step.range_record = 1;
     CopyText(step.range_fields, "ID");
@@ -520,10 +528,7 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
         double toId;
     } ranges[] = {{"Accounts Receivable Ledger Grp", 100, "Zebra", 999}, {"Abel", 1, "Baker", 2}};
     xm_step_def step = NewStep("Vendor List", 3040);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztv");
-    CopyText(entry.description, "vendor");
-    xm_put_file(0, 1, &entry);
+    PutDataFile("ztv", "vendor");
     step.range_file = 1;
     step.range_record = 1;
     CopyText(step.range_fields, "NAME,ID");
@@ -562,12 +567,7 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
 TEST_F(MacrosWindow, PrintKeepsALongLineWhole)
 {
     NewStep("Vendor List", 3040);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztv");
-    CopyText(entry.description, "vendor");
-    CopyText(entry.name, R"(c:\acme trading company\data files\2026\vendors.dat)");
-    entry.change_at_run_time = 1;
-    xm_put_file(0, 1, &entry);
+    PutDataFile("ztv", "vendor", R"(c:\acme trading company\data files\2026\vendors.dat)");
     AppendStep();
     ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::DeviceFile, R"(C:\macro.pdf)"));
     const std::string text = PdfWords(R"(C:\macro.pdf)");
@@ -614,10 +614,7 @@ TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
     } steps[] = {{{&named, &gone}, {&codes, &lost}}, {{&gone}, {&lost}}};
     for (const auto& [conditions, ranges] : steps) {
         xm_step_def step = NewStep("Statements", 3030);
-        xm_file_def entry{};
-        CopyText(entry.type, "ztc");
-        CopyText(entry.description, "customer");
-        xm_put_file(0, 1, &entry);
+        PutDataFile("ztc", "customer");
         step.condition_file = step.range_file = 1;
         step.condition_record = step.range_record = 1;
         CopyText(step.range_fields, "ID");
