@@ -290,7 +290,8 @@ void knEditCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
     const EditSelection selection = Edit_GetSel(m_hWnd);
     const bool separatorDeleted = selection.start == selection.end && key == VK_DELETE && !text.IsEmpty() &&
                                   selection.start < text.GetLength() && text[selection.start] == ',';
-    if (formatter_) {
+    // A read-only text is not stepped: the arrow keys only move in it.
+    if (formatter_ && !(GetWindowStyle(m_hWnd) & ES_READONLY)) {
         Range range{selection.start, selection.end};
         if (formatter_->smartField(text, range, static_cast<int>(key))) {
             SetWindowText(m_hWnd, std::string_view(text));

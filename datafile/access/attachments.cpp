@@ -12,7 +12,8 @@ using namespace kn;
 
 namespace {
 
-constexpr short kLinkSize = 260;
+// Room for any link the file can hold: a path deeper than the desktop's usual limit is read back whole.
+constexpr short kLinkSize = INT16_MAX;
 
 short UnlessNone(short status)
 {
@@ -93,9 +94,9 @@ knioStatus::Status knioFileLinks::Fetch(bool lock)
         return knioStatus::NotFound;
     return OnRecord([&] {
         const short status = xio_rd_file_links(file_, recordType_, lock);
-        char path[kLinkSize];
-        while (status == Status::Ok && xio_get_file_links(file_, kLinkSize, path) == Status::Ok)
-            Append(path);
+        std::string path(kLinkSize, '\0');
+        while (status == Status::Ok && xio_get_file_links(file_, kLinkSize, path.data()) == Status::Ok)
+            Append(path.c_str());
         return status;
     });
 }

@@ -253,8 +253,10 @@ TEST_F(Cursors, AttachmentsBelongToTheRecordInTheColumns)
     knioAttachments written(invoices), read(invoices);
     EXPECT_EQ(read.Fetch(), knioStatus::NotFound);
     written.Notes().SetText(std::string(5000, 'n').c_str());
-    for (const char* path : {R"(C:\a.pdf)", R"(C:\b.pdf)", R"(C:\a.pdf)"})
-        written.FileLinks().Append(path);
+    // A link is kept whole however deep its folder lies.
+    const std::string deep = R"(C:\)" + std::string(300, 'd') + R"(\c.pdf)";
+    for (const std::string& path : {std::string(R"(C:\a.pdf)"), deep, std::string(R"(C:\a.pdf)")})
+        written.FileLinks().Append(path.c_str());
     ASSERT_EQ(written.Write(), knioStatus::Ok);
     EXPECT_EQ(Invoice(), 2);
     EXPECT_FALSE(knioAttachments(file, kInvoice).Find());

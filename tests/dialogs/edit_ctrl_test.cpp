@@ -45,6 +45,33 @@ protected:
         return shown.insert(Edit_GetSel(field->m_hWnd).start, "|");
     }
 
+    // Types over a selection of a number's text, and checks the text with a "|" at the caret, and the refusal
+    // heard and shown (none: an empty text).
+    struct Typed {
+        const char* before;
+        int start;
+        int end;
+        const char* keys;
+        const char* after;
+        const char* refusal;
+    };
+    void ExpectTyped(knNumFormatter* formatter, std::initializer_list<Typed> cases)
+    {
+        Make(formatter);
+        for (const Typed& tried : cases) {
+            const int beeps = user.Beeps();
+            formatter->DisplayStatus("");
+            SetWindowText(field->m_hWnd, tried.before);
+            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+            Do(tried.keys);
+            std::string shown = GetWindowText(field->m_hWnd);
+            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
+                << tried.before << " " << tried.keys;
+            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
+            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
+        }
+    }
+
     // Answers help for any point, as a dialog with context help does.
     struct HelpfulWindow : CWnd {
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -291,46 +318,23 @@ TEST_F(EditCtrlTest, AComboBoxCompletesWhatIsTypedAndBackspaceShortensIt)
 // became 1.23), or the last decimal (12.34 became 12.53).
 TEST_F(EditCtrlTest, ADigitOrPointGoesInOnlyWhereTheNumberHoldsIt)
 {
-    struct Case {
-        const char* before;
-        int start;
-        int end;
-        const char* keys;
-        const char* after;
-        const char* refusal;
-    };
     constexpr char kNoMoreDecimals[] = "There must be 2 or less digits after the decimal";
     constexpr char kNoPoint[] = "'.' is not a valid character";
-    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
-        Make(formatter);
-        for (const Case& tried : cases) {
-            const int beeps = user.Beeps();
-            formatter->DisplayStatus("");
-            SetWindowText(field->m_hWnd, tried.before);
-            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
-            Do(tried.keys);
-            std::string shown = GetWindowText(field->m_hWnd);
-            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
-                << tried.before << " " << tried.keys;
-            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
-            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
-        }
-    };
-    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
-           {{"12.34", 3, 3, "5", "12.|34", kNoMoreDecimals},
-            {"12.34", 4, 4, "5", "12.3|4", kNoMoreDecimals},
-            {"12.00", 3, 3, "5", "12.5|0", ""},
-            {"1,234.00", 1, 1, ".", "1,234.|00", ""},
-            {"12.34", 1, 1, ".", "12.|34", ""},
-            {"12.34", 1, 2, ".", "1.|34", ""}});
-    expect(new knNumFormatter(6, 0), {{"1,234", 1, 1, ".", "1|,234", kNoPoint},
-                                      {"1,234", 0, 5, ".", "|1,234", kNoPoint},
-                                      {"1,234", 5, 5, "5", "12,345|", ""}});
+    ExpectTyped(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+                {{"12.34", 3, 3, "5", "12.|34", kNoMoreDecimals},
+                 {"12.34", 4, 4, "5", "12.3|4", kNoMoreDecimals},
+                 {"12.00", 3, 3, "5", "12.5|0", ""},
+                 {"1,234.00", 1, 1, ".", "1,234.|00", ""},
+                 {"12.34", 1, 1, ".", "12.|34", ""},
+                 {"12.34", 1, 2, ".", "1.|34", ""}});
+    ExpectTyped(new knNumFormatter(6, 0), {{"1,234", 1, 1, ".", "1|,234", kNoPoint},
+                                           {"1,234", 0, 5, ".", "|1,234", kNoPoint},
+                                           {"1,234", 5, 5, "5", "12,345|", ""}});
     Do("{Insert}");
-    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
-           {{"12.34", 5, 5, "5", "12.34|", kNoMoreDecimals},
-            {"12.34", 3, 3, "567", "12.56|", kNoMoreDecimals},
-            {"12.34", 0, 0, ".", "12.|34", ""}});
+    ExpectTyped(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+                {{"12.34", 5, 5, "5", "12.34|", kNoMoreDecimals},
+                 {"12.34", 3, 3, "567", "12.56|", kNoMoreDecimals},
+                 {"12.34", 0, 0, ".", "12.|34", ""}});
     Do("{Insert}");
 }
 
@@ -338,41 +342,20 @@ TEST_F(EditCtrlTest, ADigitOrPointGoesInOnlyWhereTheNumberHoldsIt)
 // point, it had the formatter drop the digits behind it (12.34 became -12.30, or 12.30 for a "+").
 TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
 {
-    struct Case {
-        const char* before;
-        int start;
-        int end;
-        const char* keys;
-        const char* after;
-        const char* refusal;
-    };
-    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
-        Make(formatter);
-        for (const Case& tried : cases) {
-            const int beeps = user.Beeps();
-            formatter->DisplayStatus("");
-            SetWindowText(field->m_hWnd, tried.before);
-            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
-            Do(tried.keys);
-            std::string shown = GetWindowText(field->m_hWnd);
-            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
-                << tried.before << " " << tried.keys;
-            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
-            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
-        }
-    };
-    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""},
-                                                                    {"1,234.00", 3, 3, "-", "-1,2|34.00", ""},
-                                                                    {"-12.34", 5, 5, "+", "12.3|4", ""},
-                                                                    {"-12.34", 4, 4, "-", "-12.|34", ""},
-                                                                    {"12.34", 3, 3, "+", "12.|34", ""},
-                                                                    {"12.34", 0, 5, "-", "-|", ""}});
+    ExpectTyped(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+                {{"12.34", 3, 3, "-", "-12.|34", ""},
+                 {"1,234.00", 3, 3, "-", "-1,2|34.00", ""},
+                 {"-12.34", 5, 5, "+", "12.3|4", ""},
+                 {"-12.34", 4, 4, "-", "-12.|34", ""},
+                 {"12.34", 3, 3, "+", "12.|34", ""},
+                 {"12.34", 0, 5, "-", "-|", ""}});
     auto* unsignedAmount = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
     CString none;
     unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
-    expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
+    ExpectTyped(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
     Do("{Insert}");
-    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""}});
+    ExpectTyped(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals),
+                {{"12.34", 3, 3, "-", "-12.|34", ""}});
     Do("{Insert}");
 }
 
@@ -400,7 +383,7 @@ TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
 
 // A text pasted into a number goes through the formatter as typed characters do: letters are refused one by
 // one, aloud, and the rest is laid out as the number it makes. Put in as it stood, it was taken on leaving
-// the field (1a2b pasted became 1a2b.00, a value of 0).
+// the field (1a2b pasted became 1a2b.00, a value of 0). A number in parentheses stays negative.
 TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
 {
     Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
@@ -416,7 +399,8 @@ TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
     for (const Case& tried : {Case{"", 0, 0, "1a2b", "{Ctrl+V}", "12.00", 2},
                               {"", 0, 0, "1234.5", "{Shift+Insert}", "1,234.50", 0},
                               {"12.34", 0, 5, "x", "{Ctrl+V}", "12.34", 1},
-                              {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0}}) {
+                              {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0},
+                              {"5.00", 0, 4, "(1234.5)", "{Ctrl+V}", "(1,234.50)", 0}}) {
         const int beeps = user.Beeps();
         SetClipboardText(tried.pasted);
         SetWindowText(field->m_hWnd, tried.before);
@@ -444,5 +428,18 @@ TEST_F(EditCtrlTest, AReadOnlyNumberKeepsItsTextWhateverIsTyped)
         Edit_SetSel(field->m_hWnd, start, end);
         Do(keys);
         EXPECT_EQ(GetWindowText(field->m_hWnd), "12.34") << keys;
+    }
+}
+
+// Nor do the arrow keys step a read-only date, as they step one that may be changed.
+TEST_F(EditCtrlTest, AReadOnlyDateKeepsItsTextOnTheArrowKeys)
+{
+    Make(new knFullDateFormatter, WS_BORDER | WS_TABSTOP | ES_READONLY);
+    for (const char* keys : {"{Up}", "{Down}"}) {
+        SetWindowText(field->m_hWnd, "03/15/2026");
+        const std::string shown = GetWindowText(field->m_hWnd);
+        Edit_SetSel(field->m_hWnd, 0, 0);
+        Do(keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), shown) << keys;
     }
 }

@@ -105,6 +105,9 @@ TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
         {{.type = FieldType::Numeric, .width = 6, .minimum = 5, .maximum = 9}, "4", "Number too small."},
         {{.type = FieldType::Numeric, .width = 6, .minimum = 5, .maximum = 9}, "10", "Number too large."},
         {{.type = FieldType::Date, .width = 10}, "2/29/1999", "Invalid date"},
+        // Two digits of year read back as 1950 to 2049: another century would come back as this one.
+        {{.type = FieldType::Date, .width = 8}, "1/1/2099", "Invalid date"},
+        {{.type = FieldType::Date, .width = 8}, "1/1/1949", "Invalid date"},
         {{.type = FieldType::Time, .width = 5}, "24:00", "Invalid time"},
         {{.type = FieldType::SocialSecurity, .width = 11}, "12345", "Invalid social security number"},
     };
@@ -126,6 +129,32 @@ TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
         EXPECT_EQ(read.button, ButtonId::Cancel);
         xw_cls_window(window);
     }
+}
+
+TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
+{
+    const struct {
+        short width;
+        const char *typed, *shown;
+        short year, month, day;
+    } cases[] = {
+        {8, "1/1/1950", " 1/01/50", 1950, 1, 1},      {8, "2/2/2049", " 2/02/49", 2049, 2, 2},
+        {10, "1/1/2099", " 1/01/2099", 2099, 1, 1},   {10, "12/31/1949", "12/31/1949", 1949, 12, 31},
+        {10, "2/29/2000", " 2/29/2000", 2000, 2, 29},
+    };
+    for (const auto& [width, typed, shown, year, month, day] : cases) {
+        const short window = Display("ask");
+        const xw_field_def field{.type = FieldType::Date, .row = 3, .column = 3, .width = width};
+        xw_ins_field(window, 1, &field);
+        user.Type(std::string(typed) + "{F2}");
+        xw_read_def read{};
+        EXPECT_TRUE(xw_rd_panel(&read)) << typed;
+        EXPECT_EQ(TextOfField(window, 1), shown) << typed;
+        const x_date_type date = ValueOf(window, 1).date;
+        EXPECT_EQ(std::tuple(date.year, date.month, date.day), std::tuple(year, month, day)) << typed;
+        xw_cls_window(window);
+    }
+    EXPECT_EQ(user.Beeps(), 0);
 }
 
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)

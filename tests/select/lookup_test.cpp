@@ -470,31 +470,42 @@ TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
     EXPECT_EQ(chosen, std::vector<int>{9});
 }
 
-// A list that keeps the caller's record held gives back no hold that another user's change to that record has
-// ended: the caller's save tells the record in use rather than putting its change over theirs.
+// A list that keeps the caller's record held hands it back locked, but gives back no hold that another user's
+// change to that record has ended: the caller's save then tells the record in use rather than putting its
+// change over theirs.
 TEST_F(Lookup, AKeptRecordChangedElsewhereIsNotHeldAgain)
 {
     const Row person{{"PNUMBER", "500"}};
-    ASSERT_EQ(file->Read(kPerson, person, 0, kLock), Status::Ok);
-    file->Put({{"CITY", "Hull"}});
-    xl_record_def view = View("PNUMBER");
-    view.keep_record = 1;
-    user.Then([&] {
+    for (const auto& [changedElsewhere, saved, stored] :
+         {std::tuple(false, Status::Ok, "Hull"), {true, Status::InUse, "Bath"}}) {
+        ASSERT_EQ(file->Read(kPerson, person, 0, kLock), Status::Ok);
+        file->Put({{"CITY", "Hull"}});
+        xl_record_def view = View("PNUMBER");
+        view.keep_record = 1;
+        user.Then([&] {
+            if (changedElsewhere) {
+                const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+                ASSERT_EQ(other.Read(kPerson, person, 0, kLock), Status::Ok);
+                other.Put({{"CITY", "Bath"}});
+                ASSERT_EQ(xio_rep_record(other, kPerson, nullptr), Status::Ok);
+            }
+            user.Type("{Down}");
+        });
+        user.Then([&] {
+            EXPECT_EQ(Get("CITY"), "Hull") << changedElsewhere;
+            const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+            EXPECT_EQ(other.Read(kPerson, person, 0, kLock), changedElsewhere ? Status::Ok : Status::InUse)
+                << changedElsewhere;
+            xio_unlock_record(other, kPerson);
+            EXPECT_EQ(xio_rep_record(*file, kPerson, nullptr), saved) << changedElsewhere;
+            user.Type("{Esc}");
+        });
+        EXPECT_EQ(xl_list_records(&view), 0);
+        xio_unlock_record(*file, kPerson);
         const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
-        ASSERT_EQ(other.Read(kPerson, person, 0, kLock), Status::Ok);
-        other.Put({{"CITY", "Bath"}});
-        ASSERT_EQ(xio_rep_record(other, kPerson, nullptr), Status::Ok);
-        user.Type("{Down}");
-    });
-    user.Then([&] {
-        EXPECT_EQ(Get("CITY"), "Hull");
-        EXPECT_EQ(xio_rep_record(*file, kPerson, nullptr), Status::InUse);
-        user.Type("{Esc}");
-    });
-    EXPECT_EQ(xl_list_records(&view), 0);
-    const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
-    ASSERT_EQ(other.Read(kPerson, person), Status::Ok);
-    EXPECT_EQ(other.Get("CITY"), "Bath");
+        ASSERT_EQ(other.Read(kPerson, person), Status::Ok);
+        EXPECT_EQ(other.Get("CITY"), stored) << changedElsewhere;
+    }
 }
 
 TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)

@@ -152,6 +152,13 @@ bool IsRealDate(const xw_field_def& field, const x_date_type& date)
            (date.year == 0 || Between(date.year, 1901, 2099));
 }
 
+// A field that shows two digits of the year reads them back as 1950 to 2049, so a year typed in full from
+// another century would be kept in this one.
+bool FieldCanShowYear(const xw_field_def& field, const x_date_type& date)
+{
+    return HasFourDigitYear(field) || date.year == 0 || FullYear(date.year % 100) == date.year;
+}
+
 Verdict CheckDate(const xw_field_def& field, std::string_view typed)
 {
     const Complaint invalid = InStatusLine("Invalid date");
@@ -171,7 +178,8 @@ Verdict CheckDate(const xw_field_def& field, std::string_view typed)
         PartOf(date, part) =
             part == DatePart::Year ? FullYear(ParseInt(group)) : static_cast<short>(ParseInt(group));
     }
-    return IsRealDate(field, date) ? Verdict(DateTextFor(field, date)) : invalid;
+    return IsRealDate(field, date) && FieldCanShowYear(field, date) ? Verdict(DateTextFor(field, date))
+                                                                    : invalid;
 }
 
 // Times
