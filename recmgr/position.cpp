@@ -102,10 +102,44 @@ private:
     void EndInLeaf(int place)
     {
         Descend(place);
-        if (place == node_.count && node_.next == kNoBlock)
+        if (place > 0 && StartsLastRecord(place))
             rank_ = total_;
-        else if (place == 1 && node_.prev == kNoBlock)
+        else if (StartsFirstRecord(place))
             rank_ = 0;
+    }
+
+    // Whether no record starts after the entry at that place: the entries that follow it in this leaf and in
+    // the leaves to its right are further segments of its own record.
+    bool StartsLastRecord(int place) const
+    {
+        return StartsNone(node_, place) &&
+               AllLeaves(&Node::next, [](const Node& leaf) { return StartsNone(leaf, 0); });
+    }
+
+    // Whether no entry stands before the one at that place, also in leaves that deletes left empty.
+    bool StartsFirstRecord(int place) const
+    {
+        return place == 1 && AllLeaves(&Node::prev, [](const Node& leaf) { return leaf.count == 0; });
+    }
+
+    static bool StartsNone(const Node& leaf, int from)
+    {
+        for (int slot = from; slot < leaf.count; ++slot) {
+            if (leaf[slot].Segment() == 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every leaf on that side of the path's leaf passes.
+    bool AllLeaves(int32_t Node::*link, bool (*passes)(const Node&)) const
+    {
+        const Node* leaf = &node_;
+        for (int32_t left = LongestChain(cb_); leaf->*link != kNoBlock; --left) {
+            if (left == 0 || FetchBlock(cb_, leaf->*link, 0, leaf) != kOk || !passes(*leaf))
+                return false;
+        }
+        return true;
     }
 
     // The first of the node's places, from 1, that reaches the percentage; one too many when none does.
@@ -153,6 +187,12 @@ int GetPosition(ixf_control_block& cb, int index)
     return Estimate(cb, index).PercentOf(RecordName::AtCursor(cb, index).Segment(0), cb.rel_position);
 }
 
+bool IsLastRecord(ixf_control_block& cb, int index)
+{
+    ixf_cursor ahead = cb.cursors[index];
+    return Cursor(cb, index, ahead).Next() == kNotFound;
+}
+
 int SetPosition(ixf_control_block& cb, int index, int percent)
 {
     if (const int result = ReleaseOwnLock(cb, index))
@@ -162,7 +202,15 @@ int SetPosition(ixf_control_block& cb, int index, int percent)
     if (const int result = Estimate(cb, index).EntryAt(percent, block, slot))
         return result;
     Cursor cursor(cb, index);
-    const int result = cursor.MoveTo(block, slot);
+    int result = cursor.MoveTo(block, slot);
+    if (result == kOk && percent < kAll) {
+        // The estimate counts entries; a last record of several segments must not take percentages below 100.
+        // In a small pool the look ahead may take the buffer of the cursor's leaf: the cursor reads it again.
+        if (!IsLastRecord(cb, index))
+            result = cursor.Current();
+        else if (cursor.Previous() != kOk)
+            result = cursor.MoveTo(block, slot);
+    }
     if (result == kOk)
         ReportRecord(cb, index, cursor.Key(), cb.cursors[index].number);
     return result;

@@ -163,6 +163,74 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
     }
 }
 
+// Only 100 lands on the last record, however many segments it has.
+TEST(Position, BelowTheEndLandsBeforeTheLastRecordWhateverItsSegments)
+{
+    for (const auto& [count, length, percent] : {std::tuple{2, 600, 50}, {10, 300, 99}, {10, 10, 99}}) {
+        DeleteFile(kPath);
+        MakeFile(count, length);
+        RecordFile file;
+        file.Open();
+        ASSERT_EQ(ixf_set_position(&file, 1, percent), kOk);
+        ASSERT_EQ(file.Move(ixf_read_current), kOk);
+        EXPECT_EQ(file.KeyText(), KeyOf(2 * (count - 2))) << count << " of " << length;
+        ASSERT_EQ(ixf_set_position(&file, 1, 100), kOk);
+        ASSERT_EQ(file.Move(ixf_read_current), kOk);
+        EXPECT_EQ(file.KeyText(), KeyOf(2 * (count - 1))) << count << " of " << length;
+    }
+}
+
+// A position looks beyond the record that it lands on, which in a small pool may take that record's buffer.
+TEST(Position, ReportsTheRecordItLandsOnAlsoInASmallPool)
+{
+    for (const auto& [buffers, length] : {std::pair{1, 10}, {1, 300}, {2, 600}, {3, 600}}) {
+        DeleteFile(kPath);
+        MakeFile(200, length);
+        ASSERT_EQ(ixf_set_num_buffers(buffers), kOk);
+        RecordFile file;
+        file.Open();
+        for (int percent = 0; percent <= 100; ++percent) {
+            ASSERT_EQ(ixf_set_position(&file, 1, percent), kOk);
+            const std::string reported = file.KeyText();
+            ASSERT_EQ(file.Move(ixf_read_current), kOk);
+            ASSERT_EQ(reported, file.KeyText()) << percent << " in " << buffers << " buffers of " << length;
+        }
+    }
+}
+
+// A record of several segments has several entries; the last record is at the end all the same, also when
+// its segments run over into a leaf of their own.
+TEST(Position, OfTheFirstAndTheLastRecordIsAnEndWhateverTheirSegmentsAndTheLeavesBeside)
+{
+    for (const auto& [count, length] : {std::pair{1, 600}, {2, 600}, {10, 300}, {9, 700}, {300, 300}}) {
+        DeleteFile(kPath);
+        MakeFile(count, length);
+        RecordFile file;
+        file.Open();
+        ASSERT_EQ(file.Move(ixf_last), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, 100) << count << " of " << length;
+        ASSERT_EQ(file.Move(ixf_first), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, count == 1 ? 100 : 0) << count << " of " << length;
+    }
+    // Leaves emptied by deletes that gave no nodes back lie before the first record and after the last.
+    DeleteFile(kPath);
+    MakeFile(60, 10);
+    RecordFile file;
+    file.Open();
+    for (int n = 0; n < 60; ++n) {
+        if (n < 20 || n >= 40) {
+            ASSERT_EQ(ixf_delete(&file, 1, KeyOf(2 * n).c_str(), 0), kOk);
+        }
+    }
+    for (const auto& [move, percent] : {std::pair{&ixf_first, 0}, {&ixf_last, 100}}) {
+        ASSERT_EQ(file.Move(move), kOk);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, percent);
+    }
+}
+
 // A step goes on in the leaf where the last one stood. In a pool too small for two files, by the next step
 // that leaf's buffer often holds the same block of the other file, whose records lie alike.
 // Records of one entry are stepped to without a bracket, those of several through the cursor.
