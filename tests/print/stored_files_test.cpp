@@ -60,6 +60,18 @@ protected:
         xm_put_printer(task, 1, &printer);
     }
 
+    // A step of the system log played onto the text file and then onto the PDF: each ends the task.
+    static void ReplayTheLogOntoTextAndPdf(const knTask& task)
+    {
+        for (const auto& [destination, output] :
+             {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+            Step(kLogTask, "", Destination::TextFile, destination, output);
+            _xm_set_status(knApplication::RunningMacro);
+            xp_print_system_log(9, 110);
+            EXPECT_EQ(task.Status(), knTask::Idle);
+        }
+    }
+
     Application application;
 };
 
@@ -67,13 +79,7 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
 {
     auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
     PutFile(knPath::Miscellaneous("kn.log"), std::string(kLogLine) + "\r\n12-29-26 09:00\r\n");
-    for (const auto& [destination, output] :
-         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
-        Step(kLogTask, "", Destination::TextFile, destination, output);
-        _xm_set_status(knApplication::RunningMacro);
-        xp_print_system_log(9, 110);
-        EXPECT_EQ(task->Status(), knTask::Idle);
-    }
+    ReplayTheLogOntoTextAndPdf(*task);
     const std::string text = Contents(kText);
     for (const char* column : {"12-28-26 10:15 OPERATOR1EX 3010", "Started for the month of December",
                                "Extended text", "12-29-26 09:00\r\n"})
@@ -105,13 +111,7 @@ TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
     for (const std::string& line : lines)
         log += line + "\r\n";
     PutFile(knPath::Miscellaneous("kn.log"), log);
-    for (const auto& [destination, output] :
-         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
-        Step(kLogTask, "", Destination::TextFile, destination, output);
-        _xm_set_status(knApplication::RunningMacro);
-        xp_print_system_log(9, 110);
-        EXPECT_EQ(task->Status(), knTask::Idle);
-    }
+    ReplayTheLogOntoTextAndPdf(*task);
     const std::string text = Contents(kText);
     for (const std::string& line : lines)
         EXPECT_THAT(text, HasSubstr(line + "\r\n"));
@@ -125,24 +125,28 @@ TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
 }
 
 // The longest operator id and a text of 50 letters make a line wider than the log's page, anywhere in the
-// log: the page widens to it, where the last letters of the text would be cut at its edge.
+// log: the page widens to it, where the last letters of the text would be cut at its edge. A log of narrower
+// lines keeps the page's 121 columns.
 TEST_F(StoredFiles, TheSystemLogWidensToItsWidestLine)
 {
     new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
     std::string log;
     for (int line = 0; line < 150; ++line)
         log += std::string(kLogLine) + "\r\n";
+    const auto previewColumns = [&] {
+        PutFile(knPath::Miscellaneous("kn.log"), log);
+        xp_print_system_log(9, 110);
+        const short window = xw_active_window();
+        print::hub::HubState* state = print::hub::StateOf(window);
+        const short columns = state ? LockedJob(state->args.jobs[0])->columns : short{0};
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+        user.Settle();
+        return columns;
+    };
+    EXPECT_EQ(previewColumns(), 121) << "narrower lines";
     log += "12-28-26 10:15 ChristopherBartholomFRONTDESK1 ZT Invoices" + std::string(24, ' ') +
            "Posted the invoices of the week to the ledger: 125\r\n";
-    PutFile(knPath::Miscellaneous("kn.log"), log);
-
-    xp_print_system_log(9, 110);
-    const short window = xw_active_window();
-    print::hub::HubState* state = print::hub::StateOf(window);
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(LockedJob(state->args.jobs[0])->columns, 131) << "in the foreground";
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
-    user.Settle();
+    EXPECT_EQ(previewColumns(), 131) << "in the foreground";
 
     Step(kLogTask, "", Destination::TextFile, Destination::DeviceFile, kPdf);
     _xm_set_status(knApplication::RunningMacro);
