@@ -391,6 +391,16 @@ void Delete(Program& program)
     const short window = program.mode == Mode::Pages ? program.pageWindow : program.keyWindow;
     if (program.Call(program.def.on_before_delete, window) == 0)
         return;
+    // A refused save or a tab has put the page's values into the buffer, but the record is judged, deleted
+    // and logged as the file holds it. A deletion given up puts the page's values back, to be saved later.
+    const short typed = xio_save_record(program.file, program.record);
+    const auto keepTyped = [&] { xio_restore_record(program.file, typed, 0, 0); };
+    if (const short status = xio_rd_record(program.file, program.record, kPrimaryKey, kLock);
+        status != Status::Ok) {
+        keepTyped();
+        xio_io_error(program.file, status);
+        return;
+    }
     for (short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
          field <= program.LastField(); ++field) {
         const xio_fld_def def = program.FieldDef(field);
@@ -399,10 +409,10 @@ void Delete(Program& program)
         x_value_def held{};
         xio_get_field(program.file, 0, field, &held);
         if (!Blank(def, held)) {
+            keepTyped();
             const std::string what = ToLower(TextOf(def.description));
             std::string text =
                 Format("Cannot delete %s with %s.", program.RecordDescription(false).c_str(), what.c_str());
-            // The record on file is judged, not what the page shows.
             if (ChangedOnPage(program, field))
                 text += Format("\r\rSave the change to the %s first.", what.c_str());
             xw_wr_message(window, MessageKind::Warning, text.c_str());
@@ -410,13 +420,17 @@ void Delete(Program& program)
         }
     }
     const std::string question = Format("Delete this %s?", program.RecordDescription(false).c_str());
-    if (xw_wr_message(window, MessageKind::NoYes, question.c_str()) != Answer::Yes)
+    if (xw_wr_message(window, MessageKind::NoYes, question.c_str()) != Answer::Yes) {
+        keepTyped();
         return;
+    }
     CopyKeyToCustom(program);
     if (const short status = xio_del_record(program.file, program.record); status != Status::Ok) {
+        keepTyped();
         xio_io_error(program.file, status);
         return;
     }
+    xio_unsave_record(program.file, typed);
     if (program.customType != 0) {
         const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
         if (status == Status::Ok) {

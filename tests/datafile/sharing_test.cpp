@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <sys/syscall.h>
 
@@ -21,16 +23,41 @@ short OpenWaitingBriefly()
     return open.file;
 }
 
+// The system calls that a process may wait in.
+constexpr long kLockCall = SYS_fcntl, kSleepCall = SYS_clock_nanosleep;
+
+bool WaitsIn(int process, long call)
+{
+    std::ifstream calls(Format("/proc/%d/syscall", process));
+    long number = -1;
+    return calls >> number && number == call;
+}
+
 class Sharing : public MasterFile {
 protected:
-    // The other user: holds customer 2, says so, and waits until told to change it. Gives the read's status.
-    static short HoldCustomerTwoUntil(const DataFile& own, const Event& locked, const Event& change)
+    // The other user holds customer 2 until a reader, started once it is held, waits for it; then makes the
+    // change and lets it go. Gives the exit codes of the other user (the read's status, else the change's)
+    // and of the reader.
+    static std::pair<int, int>
+    ReadWhileCustomerTwoChanges(const std::function<short(const DataFile&)>& change,
+                                const std::function<int()>& read)
     {
-        if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
-            return status;
-        locked.Set();
-        change.Wait();
-        return Status::Ok;
+        const Event locked, changing;
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+                return int{status};
+            locked.Set();
+            changing.Wait();
+            return int{change(own)};
+        });
+        locked.Wait();
+        Child reader(read);
+        while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
+            sched_yield();
+        changing.Set();
+        const int wrote = writer.Wait();
+        return {wrote, reader.Wait()};
     }
 };
 
@@ -357,16 +384,6 @@ TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
     }
 }
 
-// The system calls that a process may wait in.
-constexpr long kLockCall = SYS_fcntl, kSleepCall = SYS_clock_nanosleep;
-
-bool WaitsIn(int process, long call)
-{
-    std::ifstream calls(Format("/proc/%d/syscall", process));
-    long number = -1;
-    return calls >> number && number == call;
-}
-
 // A listing by an alternate key shows each record at the place of the key that it holds, though another
 // process changes that key while the listing waits for it between the entry and its record.
 TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
@@ -461,16 +478,11 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         file = DataFile::Open(kPath);
         ASSERT_EQ(retag(file, 4, c.fourthTag), Status::Ok);
         file.Close();
-        const Event locked, change;
-        Child writer([&] {
-            const DataFile own = DataFile::Open(kPath);
-            if (const short status = HoldCustomerTwoUntil(own, locked, change))
-                return int{status};
+        const auto retagTwo = [](const DataFile& own) {
             own.Put({{"TAG", "Z"}});
-            return int{xio_rep_record(own, kCustomer, nullptr)};
-        });
-        locked.Wait();
-        Child reader([&] {
+            return xio_rep_record(own, kCustomer, nullptr);
+        };
+        const auto [wrote, read] = ReadWhileCustomerTwoChanges(retagTwo, [&] {
             const short waiting = OpenWaitingBriefly();
             const short tag = xio_num(waiting, OwnerKind::Any, 0, "TAG");
             x_value_def value{};
@@ -490,11 +502,8 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
                        ? 0
                        : 1;
         });
-        while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
-            sched_yield();
-        change.Set();
-        EXPECT_EQ(writer.Wait(), 0) << c.stepping << c.fourthTag;
-        EXPECT_EQ(reader.Wait(), 0) << c.stepping << c.fourthTag;
+        EXPECT_EQ(wrote, 0) << c.stepping << c.fourthTag;
+        EXPECT_EQ(read, 0) << c.stepping << c.fourthTag;
         file = DataFile::Open(kPath);
         ASSERT_EQ(retag(file, 2, "B"), Status::Ok);
         file.Close();
@@ -523,11 +532,7 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
             ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
         AddCustomers(4);
         file.Close();
-        const Event locked, change;
-        Child writer([&] {
-            const DataFile own = DataFile::Open(kPath);
-            if (const short status = HoldCustomerTwoUntil(own, locked, change))
-                return int{status};
+        const auto change = [&](const DataFile& own) {
             // The reader sees the change whole.
             xio_start_writes(own);
             short status = Status::Ok;
@@ -548,10 +553,9 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
                 status = xio_rep_record(own, kCustomer, nullptr);
             }
             const short ended = xio_end_writes(own);
-            return int{status != Status::Ok ? status : ended};
-        });
-        locked.Wait();
-        Child reader([&] {
+            return status != Status::Ok ? status : ended;
+        };
+        const auto [wrote, read] = ReadWhileCustomerTwoChanges(change, [&] {
             const short waiting = OpenWaitingBriefly();
             const auto field = [&](const char* name) { return xio_num(waiting, OwnerKind::Any, 0, name); };
             x_value_def value{};
@@ -578,11 +582,8 @@ TEST_F(Sharing, ALockedReadByAUniqueKeyGivesTheRecordThatHoldsTheKeyOnceTheOther
             }
             return 0;
         });
-        while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
-            sched_yield();
-        change.Set();
-        EXPECT_EQ(writer.Wait(), 0) << c.change;
-        EXPECT_EQ(reader.Wait(), 0) << c.change;
+        EXPECT_EQ(wrote, 0) << c.change;
+        EXPECT_EQ(read, 0) << c.change;
     }
 }
 

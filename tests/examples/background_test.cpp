@@ -148,6 +148,25 @@ Ran HandOverTheList(std::string_view password = kPassword, std::string_view name
     return {code, Contents(kPrinted), Contents(kShown)};
 }
 
+// Hands the list over with each process held where the other is out of the way: the parent at the customer
+// file, which it opens after its login, until the operator file is held; the child at its login, until
+// writes to the customer file are under way again. The parent has handed over by the return, and the writes
+// are under way again: until they end, the child waits where it opens the file, after it has told its start.
+void HandOverHeldApart(CustomerFileBeside& customers, Ran& parent)
+{
+    ASSERT_TRUE(customers.StartWrites());
+    std::future<Ran> handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+    OprFile operators;
+    ASSERT_TRUE(operators.Open(OprFile::Read, true));
+    operators.Lock();
+    customers.EndWrites();
+    parent = handingOver.get();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    ASSERT_TRUE(customers.StartWrites());
+    operators.Unlock();
+}
+
 // The example installed, with an operator who may print the list, a temporary folder of its own, and the
 // company's folder current, as a background list needs them.
 void SetUpWithAnOperator()
@@ -174,25 +193,11 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     xio_terminate();
     SetCurrentDirectory("C:\\");
     const FakeTaskManager manager;
-    // Each process is held where the other is out of the way: the parent at the customer file, which it opens
-    // after its login, until the operator file is held; the child at its login, until writes to the
-    // customer file are under way again.
-    std::future<Ran> handingOver;
     CustomerFileBeside customers;
     ASSERT_EQ(customers.Status(), Status::Ok);
-    ASSERT_TRUE(customers.StartWrites());
-    handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
-    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
-    OprFile operators;
-    ASSERT_TRUE(operators.Open(OprFile::Read, true));
-    operators.Lock();
-    customers.EndWrites();
-    const Ran parent = handingOver.get();
-    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    Ran parent;
+    ASSERT_NO_FATAL_FAILURE(HandOverHeldApart(customers, parent));
     EXPECT_EQ(parent.printed, HostPathOf(kPrintoutsFolder) + "\n");
-    // Until these writes end, the child waits where it opens the file, after it has told its start.
-    ASSERT_TRUE(customers.StartWrites());
-    operators.Unlock();
 
     ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
     const std::optional<Message> started = manager.Next();
@@ -382,20 +387,10 @@ TEST(InTheBackground, AListStoppedFromTheTaskManagerLogsItsEndAndNoFault)
     xio_terminate();
     SetCurrentDirectory("C:\\");
     const FakeTaskManager manager;
-    // The parent is held at the customer file until the operator file is held, and the child at its login
-    // until writes to the customer file are under way again, so that it starts the list after the request.
+    // The child waits where it opens the customer file, so that it starts the list after the request.
     CustomerFileBeside customers;
-    ASSERT_TRUE(customers.StartWrites());
-    std::future<Ran> handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
-    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
-    OprFile operators;
-    ASSERT_TRUE(operators.Open(OprFile::Read, true));
-    operators.Lock();
-    customers.EndWrites();
-    const Ran parent = handingOver.get();
-    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    ASSERT_TRUE(customers.StartWrites());
-    operators.Unlock();
+    Ran parent;
+    ASSERT_NO_FATAL_FAILURE(HandOverHeldApart(customers, parent));
 
     ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
     const DWORD process = manager.Next()->ProcessId();

@@ -41,7 +41,7 @@ namespace {
 
 constexpr const char* kSaved = R"(C:\Books.mac)";
 constexpr short kAmount = 1;
-constexpr short kNew = 11, kSave = 13, kAdd = 18, kInsert = 20, kChange = 21, kDeleteStep = 19;
+constexpr short kNew = 11, kSave = 13, kAdd = 18, kInsert = 20, kChange = 21, kDeleteStep = 19, kDelete = 15;
 
 class AmountTask : public knTask {
 public:
@@ -109,6 +109,37 @@ protected:
         return IsWindowEnabled(user.Find(caption, _xw_get_hwnd(window)));
     }
 
+    // The data file of the step being put in by hand; a named one may be changed at run time.
+    static void PutDataFile(const char* type, const char* description, const char* name = nullptr)
+    {
+        xm_file_def entry{};
+        CopyText(entry.type, type);
+        CopyText(entry.description, description);
+        if (name) {
+            CopyText(entry.name, name);
+            entry.change_at_run_time = 1;
+        }
+        xm_put_file(0, 1, &entry);
+    }
+
+    // The step put in by hand ends and joins the macro.
+    void AppendStep()
+    {
+        xm_append_step(Macro().working_file, Macro().offsets);
+        xm_free_step_data();
+    }
+
+    // The macro's contents printed onto a file of that kind.
+    void PrintContents(short kind, const char* path)
+    {
+        xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = kind};
+        CopyText(setup.file_name, path);
+        const short job = xp_init_printer(&setup);
+        ASSERT_NE(xp_open_printer(&setup), 0);
+        xm_print_contents(job, &Macro());
+        xp_cls_printer(job);
+    }
+
     void Press(short button) { xm_macros_message(window, InputEvent::Button, 0, 0, button, 0, 0); }
     void Key(short key) { xm_macros_message(window, InputEvent::Key, 0, 0, key, 0, 0); }
 
@@ -122,6 +153,25 @@ protected:
         user.Then([this] { user.Type("{Enter}"); });
         recorded.next = amount;
         recorded.Start();
+        user.Settle();
+    }
+
+    // One step recorded, and the macro saved as Books.
+    void SaveAStepAsBooks()
+    {
+        Record("Add Step", *invoices, 10);
+        Choose(kSaved);
+        user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+        user.Settle();
+        ASSERT_EQ(Subtitle(), "Books");
+    }
+
+    // Delete, with its question answered yes and the boxes that follow acknowledged.
+    void DeleteTheMacro()
+    {
+        user.AnswerBox(IDYES);
+        user.AcknowledgeBoxes();
+        Press(kDelete);
         user.Settle();
     }
 
@@ -295,11 +345,7 @@ TEST_F(MacrosWindow, ASavedMacroIsReadAndWrittenByTheCompanysGroupAlone)
         EXPECT_EQ(std::filesystem::status(HostPathOf(kSaved)).permissions(), kGroupShares) << when;
     };
     const mode_t before = umask(022);
-    Record("Add Step", *invoices, 10);
-    Choose(kSaved);
-    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
-    user.Settle();
-    ASSERT_EQ(Subtitle(), "Books");
+    ASSERT_NO_FATAL_FAILURE(SaveAStepAsBooks());
     expectTheSavers("saved as a new file");
 
     for (const perms old : {perms(0644), perms(0600)}) {
@@ -315,11 +361,7 @@ TEST_F(MacrosWindow, ASavedMacroIsReadAndWrittenByTheCompanysGroupAlone)
 
 TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
 {
-    Record("Add Step", *invoices, 10);
-    Choose(kSaved);
-    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
-    user.Settle();
-    ASSERT_EQ(Subtitle(), "Books");
+    ASSERT_NO_FATAL_FAILURE(SaveAStepAsBooks());
     user.AnswerBox(IDOK);
     Press(kDeleteStep);
     ASSERT_TRUE(Lines().empty());
@@ -336,17 +378,10 @@ TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
 // is read-only, so that the window cannot hold it open again either, and names it no more.
 TEST_F(MacrosWindow, AMacroThatCannotBeDeletedStaysInTheWindow)
 {
-    Record("Add Step", *invoices, 10);
-    Choose(kSaved);
-    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
-    user.Settle();
-    ASSERT_EQ(Subtitle(), "Books");
+    ASSERT_NO_FATAL_FAILURE(SaveAStepAsBooks());
     PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
     ASSERT_TRUE(SetFileAttributes(kSaved, FILE_ATTRIBUTE_READONLY));
-    user.AnswerBox(IDYES);
-    user.AcknowledgeBoxes();
-    Press(15);
-    user.Settle();
+    DeleteTheMacro();
     EXPECT_THAT(user.BoxTexts(), testing::Contains("Access denied.\r" + std::string(kSaved)));
     EXPECT_NE(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
@@ -357,17 +392,10 @@ TEST_F(MacrosWindow, AMacroThatCannotBeDeletedStaysInTheWindow)
 // A macro file that another program deleted meanwhile is gone as the user asked: its log goes too.
 TEST_F(MacrosWindow, AMacroDeletedMeanwhileIsDeletedWithItsLog)
 {
-    Record("Add Step", *invoices, 10);
-    Choose(kSaved);
-    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
-    user.Settle();
-    ASSERT_EQ(Subtitle(), "Books");
+    ASSERT_NO_FATAL_FAILURE(SaveAStepAsBooks());
     PutFile(R"(C:\Books.log)", "Macro terminated\r\n");
     ASSERT_TRUE(std::filesystem::remove(HostPathOf(kSaved)));
-    user.AnswerBox(IDYES);
-    user.AcknowledgeBoxes();
-    Press(15);
-    user.Settle();
+    DeleteTheMacro();
     EXPECT_EQ(user.BoxTexts().size(), 1u) << user.BoxTexts().back();
     EXPECT_EQ(GetFileAttributes(R"(C:\Books.log)"), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(Lines().empty());
@@ -421,12 +449,7 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     CopyText(step.date_name, "period end");
     step.date = {6, 30, 2021};
     xm_put_step(0, &step);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztc");
-    CopyText(entry.description, "customer");
-    CopyText(entry.name, R"(c:\acme\cust.dat)");
-    entry.change_at_run_time = 1;
-    xm_put_file(0, 1, &entry);
+    PutDataFile("ztc", "customer", R"(c:\acme\cust.dat)");
     step.range_file = 1;
     step.range_record = 1;
     CopyText(step.range_fields, "ID");
@@ -448,16 +471,10 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     CopyText(printer.file_name, R"(C:\out.txt)");
     printer.heading_date = 1;
     xm_put_printer(0, 1, &printer);
-    xm_append_step(Macro().working_file, Macro().offsets);
-    xm_free_step_data();
+    AppendStep();
 
-    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
-    CopyText(setup.file_name, R"(C:\macro.pdf)");
-    const short job = xp_init_printer(&setup);
-    ASSERT_NE(xp_open_printer(&setup), 0);
     const xm_step_def current = macros::CurrentState().step;
-    xm_print_contents(job, &Macro());
-    xp_cls_printer(job);
+    ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::DeviceFile, R"(C:\macro.pdf)"));
     EXPECT_EQ(std::memcmp(&current, &macros::CurrentState().step, sizeof current), 0) << "the current step";
     EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
 
@@ -470,10 +487,7 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(Contents(JoinPath(kPrintoutsFolder, printed[0].name)).size() > 0, true);
-    std::string hubText;
-    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
-        for (const PdfWord& word : page.words)
-            hubText += word.text + " ";
+    const std::string hubText = PdfWords(JoinPath(kPrintoutsFolder, printed[0].name));
     EXPECT_THAT(hubText, HasSubstr("Macro Contents - Untitled"));
     EXPECT_THAT(hubText, HasSubstr("Ranges selected (ID): From 100 To 250"));
 
@@ -486,10 +500,7 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     user.Settle();
     EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window)));
 
-    std::string text;
-    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
-        for (const PdfWord& word : page.words)
-            text += word.text + " ";
+    const std::string text = PdfWords(R"(C:\macro.pdf)");
     for (const char* expected :
          {"Example Invoices", "Additional options: Amount 10", "continue with remaining steps",
           "Example Statements",
@@ -517,10 +528,7 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
         double toId;
     } ranges[] = {{"Accounts Receivable Ledger Grp", 100, "Zebra", 999}, {"Abel", 1, "Baker", 2}};
     xm_step_def step = NewStep("Vendor List", 3040);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztv");
-    CopyText(entry.description, "vendor");
-    xm_put_file(0, 1, &entry);
+    PutDataFile("ztv", "vendor");
     step.range_file = 1;
     step.range_record = 1;
     CopyText(step.range_fields, "NAME,ID");
@@ -544,15 +552,9 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
         }
         xr_term_ranges(set);
     }
-    xm_append_step(Macro().working_file, Macro().offsets);
-    xm_free_step_data();
+    AppendStep();
 
-    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::TextFile};
-    CopyText(setup.file_name, R"(C:\macro.txt)");
-    const short job = xp_init_printer(&setup);
-    ASSERT_NE(xp_open_printer(&setup), 0);
-    xm_print_contents(job, &Macro());
-    xp_cls_printer(job);
+    ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::TextFile, R"(C:\macro.txt)"));
     const std::string text = Contents(R"(C:\macro.txt)");
     const std::string lines[] = {"       Accounts Receivable Ledger Grp, 100\r\n" + std::string(40, ' ') +
                                      "Zebra, 999\r\n",
@@ -565,24 +567,10 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
 TEST_F(MacrosWindow, PrintKeepsALongLineWhole)
 {
     NewStep("Vendor List", 3040);
-    xm_file_def entry{};
-    CopyText(entry.type, "ztv");
-    CopyText(entry.description, "vendor");
-    CopyText(entry.name, R"(c:\acme trading company\data files\2026\vendors.dat)");
-    entry.change_at_run_time = 1;
-    xm_put_file(0, 1, &entry);
-    xm_append_step(Macro().working_file, Macro().offsets);
-    xm_free_step_data();
-    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
-    CopyText(setup.file_name, R"(C:\macro.pdf)");
-    const short job = xp_init_printer(&setup);
-    ASSERT_NE(xp_open_printer(&setup), 0);
-    xm_print_contents(job, &Macro());
-    xp_cls_printer(job);
-    std::string text;
-    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
-        for (const PdfWord& word : page.words)
-            text += word.text + " ";
+    PutDataFile("ztv", "vendor", R"(c:\acme trading company\data files\2026\vendors.dat)");
+    AppendStep();
+    ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::DeviceFile, R"(C:\macro.pdf)"));
+    const std::string text = PdfWords(R"(C:\macro.pdf)");
     EXPECT_THAT(
         text,
         HasSubstr(
@@ -626,10 +614,7 @@ TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
     } steps[] = {{{&named, &gone}, {&codes, &lost}}, {{&gone}, {&lost}}};
     for (const auto& [conditions, ranges] : steps) {
         xm_step_def step = NewStep("Statements", 3030);
-        xm_file_def entry{};
-        CopyText(entry.type, "ztc");
-        CopyText(entry.description, "customer");
-        xm_put_file(0, 1, &entry);
+        PutDataFile("ztc", "customer");
         step.condition_file = step.range_file = 1;
         step.condition_record = step.range_record = 1;
         CopyText(step.range_fields, "ID");
@@ -640,20 +625,11 @@ TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
         append = false;
         for (const xr_range_def* range : ranges)
             xm_put_range(0, range, std::exchange(append, true));
-        xm_append_step(Macro().working_file, Macro().offsets);
-        xm_free_step_data();
+        AppendStep();
     }
 
-    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
-    CopyText(setup.file_name, R"(C:\macro.pdf)");
-    const short job = xp_init_printer(&setup);
-    ASSERT_NE(xp_open_printer(&setup), 0);
-    xm_print_contents(job, &Macro());
-    xp_cls_printer(job);
-    std::string text;
-    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
-        for (const PdfWord& word : page.words)
-            text += word.text + " ";
+    ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::DeviceFile, R"(C:\macro.pdf)"));
+    const std::string text = PdfWords(R"(C:\macro.pdf)");
     const std::string first =
         text.substr(0, text.find("Example Statements", text.find("Example Statements") + 1));
     const std::string second = text.substr(first.size());

@@ -60,6 +60,18 @@ protected:
         xm_put_printer(task, 1, &printer);
     }
 
+    // A step of the system log played onto the text file and then onto the PDF: each ends the task.
+    static void ReplayTheLogOntoTextAndPdf(const knTask& task)
+    {
+        for (const auto& [destination, output] :
+             {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+            Step(kLogTask, "", Destination::TextFile, destination, output);
+            _xm_set_status(knApplication::RunningMacro);
+            xp_print_system_log(9, 110);
+            EXPECT_EQ(task.Status(), knTask::Idle);
+        }
+    }
+
     Application application;
 };
 
@@ -67,13 +79,7 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
 {
     auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
     PutFile(knPath::Miscellaneous("kn.log"), std::string(kLogLine) + "\r\n12-29-26 09:00\r\n");
-    for (const auto& [destination, output] :
-         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
-        Step(kLogTask, "", Destination::TextFile, destination, output);
-        _xm_set_status(knApplication::RunningMacro);
-        xp_print_system_log(9, 110);
-        EXPECT_EQ(task->Status(), knTask::Idle);
-    }
+    ReplayTheLogOntoTextAndPdf(*task);
     const std::string text = Contents(kText);
     for (const char* column : {"12-28-26 10:15 OPERATOR1EX 3010", "Started for the month of December",
                                "Extended text", "12-29-26 09:00\r\n"})
@@ -105,13 +111,7 @@ TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
     for (const std::string& line : lines)
         log += line + "\r\n";
     PutFile(knPath::Miscellaneous("kn.log"), log);
-    for (const auto& [destination, output] :
-         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
-        Step(kLogTask, "", Destination::TextFile, destination, output);
-        _xm_set_status(knApplication::RunningMacro);
-        xp_print_system_log(9, 110);
-        EXPECT_EQ(task->Status(), knTask::Idle);
-    }
+    ReplayTheLogOntoTextAndPdf(*task);
     const std::string text = Contents(kText);
     for (const std::string& line : lines)
         EXPECT_THAT(text, HasSubstr(line + "\r\n"));

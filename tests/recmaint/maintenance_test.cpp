@@ -384,6 +384,84 @@ TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
     EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
 }
 
+// What a refused save or a tab read into the record was never stored: Delete judges and logs the record as
+// the file holds it, and a deletion refused leaves the changes on the page to be saved.
+TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static int refusals = 0;
+    definition.on_before_save = [](x_setup_client_def*) {
+        return static_cast<short>(refusals-- > 0 ? 0 : 1);
+    };
+    Run();
+    const struct {
+        const char *what, *code, *balance;
+        std::function<void()> change;
+        bool deleted;
+    } cases[] = {
+        {"save refused", "AB1", "0", [&] { user.Type("Leeds{F2}"); }, true},
+        {"cancelled", "AB1", "0",
+         [&] {
+             user.Type("Leeds{Esc}");
+             user.AnswerBox(IDYES);
+             user.Type("ab1{Enter}{Enter}");
+         },
+         true},
+        {"balance cleared, save refused", "BB2", "500", [&] { user.Type("Leeds{Tab}0{F2}"); }, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        AddMember(Other(), test.code, "Abel", test.balance);
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        refusals = 1;
+        user.Type(std::string(test.code) + "{Enter}{Enter}");
+        test.change();
+        user.AnswerBox(test.deleted ? IDYES : IDOK);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_EQ(Exists(test.code), !test.deleted);
+        const std::string log = Log();
+        if (test.deleted) {
+            const size_t deletion = log.find("Code AB1 Deleted");
+            ASSERT_NE(deletion, std::string::npos) << log;
+            EXPECT_THAT(log.substr(deletion),
+                        testing::AllOf(HasSubstr("Old Name: Abel"), testing::Not(HasSubstr("Leeds"))));
+            continue;
+        }
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr("Cannot delete member with balance."));
+        EXPECT_FALSE(Lockable(test.code));
+        user.Type("{F2}"); // the changes are still there to be saved
+        user.Settle();
+        EXPECT_EQ(Held(test.code, "CITY"), "Leeds");
+        EXPECT_EQ(Held(test.code, "BALANCE"), "0");
+        EXPECT_TRUE(Lockable(test.code));
+    }
+}
+
+TEST_F(Maintenance, DeleteAfterATabLogsTheRecordAsStored)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("AB1{Enter}{Enter}");
+    user.Then([&] {
+        user.Type("Leeds");
+        user.Then([&] { ClickCell(frame, 4, 14); }); // the tab "Custom Fields"
+    });
+    user.Settle();
+    EXPECT_THAT(Log(), HasSubstr("New City: Leeds")) << "read into the record";
+    user.AnswerBox(IDYES);
+    user.Type("{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    const std::string log = Log();
+    const size_t deletion = log.find("Code AB1 Deleted");
+    ASSERT_NE(deletion, std::string::npos) << log;
+    EXPECT_THAT(log.substr(deletion),
+                testing::AllOf(HasSubstr("Old Name: Abel"), testing::Not(HasSubstr("Leeds"))));
+}
+
 // What another user changed while the program waited is what it shows, and what it saves over.
 TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
 {

@@ -181,6 +181,7 @@ TEST(Position, BelowTheEndLandsBeforeTheLastRecordWhateverItsSegments)
 }
 
 // A position looks beyond the record that it lands on, which in a small pool may take that record's buffer.
+// A list goes on from there with the record that follows.
 TEST(Position, ReportsTheRecordItLandsOnAlsoInASmallPool)
 {
     for (const auto& [buffers, length] : {std::pair{1, 10}, {1, 300}, {2, 600}, {3, 600}}) {
@@ -194,6 +195,13 @@ TEST(Position, ReportsTheRecordItLandsOnAlsoInASmallPool)
             const std::string reported = file.KeyText();
             ASSERT_EQ(file.Move(ixf_read_current), kOk);
             ASSERT_EQ(reported, file.KeyText()) << percent << " in " << buffers << " buffers of " << length;
+            const int next = file.Move(ixf_next);
+            if (percent == 100) {
+                EXPECT_EQ(next, kNotFound);
+            } else {
+                ASSERT_EQ(next, kOk) << percent;
+                EXPECT_EQ(file.KeyText(), KeyOf(ParseInt(reported) + 2)) << percent << " in " << buffers;
+            }
         }
     }
 }

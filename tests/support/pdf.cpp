@@ -63,4 +63,13 @@ std::vector<PdfPage> ReadPdf(std::string_view path)
     return pages;
 }
 
+std::string PdfWords(std::string_view path)
+{
+    std::string text;
+    for (const PdfPage& page : ReadPdf(path))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    return text;
+}
+
 } // namespace kn::test

@@ -24,4 +24,7 @@ struct PdfPage {
 // By DOS path. Throws when it is no PDF.
 std::vector<PdfPage> ReadPdf(std::string_view path);
 
+// Its words, page after page, each followed by a space.
+std::string PdfWords(std::string_view path);
+
 } // namespace kn::test
