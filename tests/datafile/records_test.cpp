@@ -462,6 +462,13 @@ TEST_F(Records, MovingWithinOneVersionCopiesBytesOnlyOverTheSameLayout)
           field SECOND Second alpha 4
           field FIRST  First  alpha 4)",
               {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"SECOND", "cd"}, {"FIRST", "ab"}}},
+             // A field renamed in its place, which no other field's name took, keeps its value as it lies.
+             {"renamed",
+              R"(
+          field AMOUNT Amount numeric 6 decimals=2 signed
+          field GIVEN  First  alpha 4
+          field SECOND Second alpha 4)",
+              {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"GIVEN", "ab"}, {"SECOND", "cd"}}},
          }) {
         InstallDictionary("old", kOld);
         InstallDictionary("new", std::string("dictionary TS Q 5.0.10 New\nrecord entry code\n") +
