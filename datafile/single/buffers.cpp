@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace kn;
@@ -130,6 +131,39 @@ short MoveFields(knio_file_block& from, short fromType, knio_file_block& to, sho
     return Status::Ok;
 }
 
+// Whether a record type has a field of the name at another place than the one given.
+bool NamedElsewhere(const knio_file_block& file, const knio_rec_entry& type, const char* name, int place)
+{
+    for (int other = 0; other < type.field_count; ++other)
+        if (other != place &&
+            std::strncmp(file.Field(type.first_field + other).name, name, sizeof knio_fld_entry::name) == 0)
+            return true;
+    return false;
+}
+
+// Whether the bytes of one record type read as the same values under the other: a dictionary may keep its
+// data version and record length while a field's decimals or places change. A field renamed in its place
+// keeps its value as it lies, unless its old or new name stands at another place of the other side.
+bool SameLayout(const knio_file_block& from, const knio_rec_entry& source, const knio_file_block& to,
+                const knio_rec_entry& target)
+{
+    if (&from == &to && &source == &target)
+        return true;
+    if (source.field_count != target.field_count)
+        return false;
+    for (int place = 0; place < source.field_count; ++place) {
+        const knio_fld_entry& a = from.Field(source.first_field + place);
+        const knio_fld_entry& b = to.Field(target.first_field + place);
+        if (a.type != b.type || a.offset != b.offset || a.length != b.length || a.storage != b.storage ||
+            a.decimals != b.decimals || a.long_text != b.long_text || a.is_signed != b.is_signed)
+            return false;
+        if (std::strncmp(a.name, b.name, sizeof a.name) != 0 &&
+            (NamedElsewhere(to, target, a.name, place) || NamedElsewhere(from, source, b.name, place)))
+            return false;
+    }
+    return true;
+}
+
 short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, short toType)
 {
     const knio_rec_entry& source = from.RecordType(fromType);
@@ -142,7 +176,8 @@ short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, sho
             return Status::UnrelatedRecords;
     } else if (TextOf(from.control.version) == TextOf(to.control.version) &&
                from.control.IsOld() == to.control.IsOld() && source.length == target.length &&
-               !mark::CustomFields(source) && !mark::CustomFields(target)) {
+               !mark::CustomFields(source) && !mark::CustomFields(target) &&
+               SameLayout(from, source, to, target)) {
         to.recordBuffers[toType] = from.recordBuffers[fromType];
         return Status::Ok;
     }

@@ -428,6 +428,59 @@ TEST_F(Records, MovingToAnotherVersionGoesByNamesAndConverts)
     EXPECT_EQ(knio_move_record(file, kInvoice, other, 1), Status::Ok);
 }
 
+// A dictionary may keep its data version and record length while a field's decimals or places change; only
+// a layout the same field for field may be copied as it lies.
+TEST_F(Records, MovingWithinOneVersionCopiesBytesOnlyOverTheSameLayout)
+{
+    constexpr char kOld[] = R"(dictionary TS Q 5.0.10 Old
+        record entry code
+          field CODE   Code   alpha 4 key
+          field AMOUNT Amount numeric 6 decimals=2 signed
+          field FIRST  First  alpha 4
+          field SECOND Second alpha 4)";
+    struct Case {
+        const char* name;
+        const char* fields;
+        Row moved;
+    };
+    for (const auto& [name, fields, moved] : {
+             Case{"same",
+                  R"(
+          field AMOUNT Amount numeric 6 decimals=2 signed
+          field FIRST  Given  alpha 4
+          field SECOND Second alpha 4)",
+                  {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"FIRST", "ab"}, {"SECOND", "cd"}}},
+             {"decimals",
+              R"(
+          field AMOUNT Amount numeric 6 decimals=3 signed
+          field FIRST  First  alpha 4
+          field SECOND Second alpha 4)",
+              {{"CODE", "A1"}, {"AMOUNT", "-12340"}, {"FIRST", "ab"}, {"SECOND", "cd"}}},
+             {"places",
+              R"(
+          field AMOUNT Amount numeric 6 decimals=2 signed
+          field SECOND Second alpha 4
+          field FIRST  First  alpha 4)",
+              {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"SECOND", "cd"}, {"FIRST", "ab"}}},
+             // A field renamed in its place, which no other field's name took, keeps its value as it lies.
+             {"renamed",
+              R"(
+          field AMOUNT Amount numeric 6 decimals=2 signed
+          field GIVEN  First  alpha 4
+          field SECOND Second alpha 4)",
+              {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"GIVEN", "ab"}, {"SECOND", "cd"}}},
+         }) {
+        InstallDictionary("old", kOld);
+        InstallDictionary("new", std::string("dictionary TS Q 5.0.10 New\nrecord entry code\n") +
+                                     "field CODE Code alpha 4 key" + fields);
+        const DataFile from = DataFile::Create(std::string(R"(C:\from_)") + name + ".tsq", "old");
+        const DataFile to = DataFile::Create(std::string(R"(C:\to_)") + name + ".tsq", "new");
+        from.Put({{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"FIRST", "ab"}, {"SECOND", "cd"}});
+        EXPECT_EQ(knio_move_record(from, 1, to, 1), Status::Ok) << name;
+        EXPECT_EQ(to.Record(1), moved) << name;
+    }
+}
+
 TEST_F(Records, KeyTextsHaveTheirStoredFormAndDecodeAgain)
 {
     knio_file_block* block = nullptr;

@@ -276,6 +276,24 @@ TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
     });
 }
 
+// A dictionary that keeps its data version and record length but gives a field more decimals: the values
+// are rescaled as between versions, not taken as they lie, and nothing is told as cut.
+TEST_F(Upgrade, MoreDecimalsUnderTheSameVersionKeepTheValues)
+{
+    FileModel expected = ModelOf();
+    for (auto& [key, row] : expected)
+        if (row.contains("BALANCE")) {
+            std::string& balance = row["BALANCE"];
+            const long number = std::stol(balance.substr(0, balance.find('|')));
+            balance = std::to_string(number * 10) + balance.substr(balance.find('|'));
+        }
+    CompactAndUpgrade(Replace(OldDictionary(), "decimals=2 signed commas", "decimals=3 signed commas"),
+                      [&](const std::vector<std::string>& lines) {
+                          EXPECT_EQ(ModelOf(), expected);
+                          EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("value cut"))));
+                      });
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
