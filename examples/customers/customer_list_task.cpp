@@ -100,8 +100,12 @@ void WriteHeadings(short job)
 {
     for (const Column& column : kColumns)
         PutText(job, column.column, column.heading, kn::print::PrintFlag::Underline);
-    // Set to the right as the balances are, so that it ends over their signs in any font.
-    PutText(job, kBalanceColumn, "Balance", kn::print::PrintFlag::Underline, kBalanceWidth);
+    // Set to the right as the balances are, so that it ends over their signs in any font; its field is as
+    // wide as the word, so that the underline is the word's alone.
+    constexpr std::string_view kBalance = "Balance";
+    const short wide = static_cast<short>(kBalance.size());
+    PutText(job, kBalanceColumn + kBalanceWidth - wide, std::string(kBalance),
+            kn::print::PrintFlag::Underline, wide);
     xp_set_line(job, kn::print::LineSet::Headings, 1);
 }
 
