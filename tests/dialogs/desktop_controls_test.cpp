@@ -9,10 +9,53 @@
 #include "tests/windows/fixture.h"
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace kn::test {
 namespace {
+
+// A dialog of the library's edit controls, each in its place, made active with the first field focused.
+class FieldsDialog {
+public:
+    struct Field {
+        knFormatter* formatter;
+        RECT place;
+    };
+    FieldsDialog(const char* title, RECT rect, std::initializer_list<Field> fields)
+    {
+        window.Create({.text = title, .style = kPopup, .rect = rect});
+        UINT id = 100;
+        for (const Field& field : fields) {
+            auto& control = *fields_.emplace_back(std::make_unique<knEditCtrl>(field.formatter));
+            control.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, field.place, &window, id);
+            id += 100;
+        }
+        SetActiveWindow(window.m_hWnd);
+        SetFocus(fields_.front()->m_hWnd);
+    }
+    knEditCtrl& operator[](std::size_t place) { return *fields_[place]; }
+
+    CWnd window;
+
+private:
+    std::vector<std::unique_ptr<knEditCtrl>> fields_;
+};
+
+// Hands the program's messages on until `done` says so; false where the loop ends first.
+bool DispatchUntil(const std::function<bool()>& done)
+{
+    MessageLoop loop;
+    while (!done()) {
+        const auto message = loop.Next();
+        if (!message)
+            return false;
+        TranslateMessage(*message);
+        DispatchMessage(*message);
+    }
+    return true;
+}
 
 TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
 {
@@ -22,25 +65,20 @@ TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     Child program([] {
         Application application;
-        CWnd dialog;
-        dialog.Create({.text = "Controls", .style = kPopup, .rect = {100, 100, 500, 300}});
-        knEditCtrl name(new knAlphaFormatter(20));
-        knEditCtrl date(new knFullDateFormatter);
-        name.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 10, 200, 34}, &dialog, 100);
-        date.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 60, 200, 84}, &dialog, 200);
+        FieldsDialog dialog(
+            "Controls", {100, 100, 500, 300},
+            {{new knAlphaFormatter(20), {10, 10, 200, 34}}, {new knFullDateFormatter, {10, 60, 200, 84}}});
+        knEditCtrl& name = dialog[0];
+        knEditCtrl& date = dialog[1];
         SetWindowText(date.m_hWnd, "03/15/2026");
-        SetActiveWindow(dialog.m_hWnd);
-        SetFocus(name.m_hWnd);
         // Ends when the held arrow has stepped the date three times.
-        std::set<std::string> dates{GetWindowText(date.m_hWnd)};
-        MessageLoop loop;
-        while (dates.size() < 4)
-            if (const auto message = loop.Next()) {
-                TranslateMessage(*message);
-                DispatchMessage(*message);
+        std::set<std::string> dates;
+        if (!DispatchUntil([&] {
                 dates.insert(GetWindowText(date.m_hWnd));
-            }
-        Photograph(dialog.m_hWnd, "controls_typed_and_spun");
+                return dates.size() == 4;
+            }))
+            return 2;
+        Photograph(dialog.window.m_hWnd, "controls_typed_and_spun");
         EXPECT_EQ(GetWindowText(name.m_hWnd), "M\xFCller");
         EXPECT_EQ(GetWindowText(date.m_hWnd), "6/15/2026") << "a month up at each step";
         return testing::Test::HasFailure() ? 1 : 0;
@@ -60,30 +98,22 @@ TEST(ControlsOnARealDesktop, ARightAlignedFieldKeepsTheTypedEndInView)
     const Desktop desktop;
     Child program([] {
         Application application;
-        CWnd dialog;
-        dialog.Create({.text = "Amount", .style = kPopup, .rect = {100, 100, 400, 200}});
-        knEditCtrl amount(new knNumFormatter(12, 0));
-        amount.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 10, 90, 34}, &dialog, 100);
-        SetActiveWindow(dialog.m_hWnd);
-        SetFocus(amount.m_hWnd);
+        FieldsDialog dialog("Amount", {100, 100, 400, 200}, {{new knNumFormatter(12, 0), {10, 10, 90, 34}}});
+        knEditCtrl& amount = dialog[0];
         const std::string typed = "123,456,789,012";
         bool atTheEnd = false;
-        MessageLoop loop;
-        while (true) {
-            const auto message = loop.Next();
-            if (!message)
-                return 2;
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-            const EditSelection caret = Edit_GetSel(amount.m_hWnd);
-            if (!atTheEnd && GetWindowText(amount.m_hWnd) == typed && caret.start == int(typed.size())) {
-                atTheEnd = true;
-                Photograph(dialog.m_hWnd, "controls_right_aligned_typed");
-            } else if (atTheEnd && caret.end == 0) {
-                Photograph(dialog.m_hWnd, "controls_right_aligned_home");
-                break;
-            }
-        }
+        if (!DispatchUntil([&] {
+                const EditSelection caret = Edit_GetSel(amount.m_hWnd);
+                if (!atTheEnd && GetWindowText(amount.m_hWnd) == typed && caret.start == int(typed.size())) {
+                    atTheEnd = true;
+                    Photograph(dialog.window.m_hWnd, "controls_right_aligned_typed");
+                } else if (atTheEnd && caret.end == 0) {
+                    Photograph(dialog.window.m_hWnd, "controls_right_aligned_home");
+                    return true;
+                }
+                return false;
+            }))
+            return 2;
         EXPECT_EQ(GetWindowText(amount.m_hWnd), "123,456,789,012");
         return testing::Test::HasFailure() ? 1 : 0;
     });
@@ -100,20 +130,13 @@ TEST(ControlsOnARealDesktop, DigitsTypedAfterADroppedCharacterStayBeforeThePoint
     const Desktop desktop;
     Child program([] {
         Application application;
-        CWnd dialog;
-        dialog.Create({.text = "Amount", .style = kPopup, .rect = {100, 100, 400, 200}});
-        knEditCtrl amount(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
-        knEditCtrl end(new knAlphaFormatter(10));
-        amount.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 10, 200, 34}, &dialog, 100);
-        end.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 50, 200, 74}, &dialog, 200);
-        SetActiveWindow(dialog.m_hWnd);
-        SetFocus(end.m_hWnd);
-        MessageLoop loop;
-        while (GetWindowText(end.m_hWnd) != "end")
-            if (const auto message = loop.Next()) {
-                TranslateMessage(*message);
-                DispatchMessage(*message);
-            }
+        FieldsDialog dialog("Amount", {100, 100, 400, 200},
+                            {{new knAlphaFormatter(10), {10, 50, 200, 74}},
+                             {new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {10, 10, 200, 34}}});
+        knEditCtrl& end = dialog[0];
+        knEditCtrl& amount = dialog[1];
+        if (!DispatchUntil([&] { return GetWindowText(end.m_hWnd) == "end"; }))
+            return 2;
         EXPECT_EQ(GetWindowText(amount.m_hWnd), "12.50");
         return testing::Test::HasFailure() ? 1 : 0;
     });

@@ -240,14 +240,7 @@ TEST_F(Fields, ALetterTheCodePageLacksIsRefusedAloud)
     const short window = Display("ask");
     const xw_field_def field{.row = 3, .column = 3, .width = 20};
     xw_ins_field(window, 1, &field);
-    const int heard = user.Beeps();
-    user.Type("{U+0141}\xF3"
-              "d{U+017A}");
-    user.Then([&] {
-        EXPECT_EQ(StatusText(), "Invalid character");
-        EXPECT_EQ(user.Beeps() - heard, 2);
-        user.Type(" Sp. z o.o.{F2}");
-    });
+    TypeLettersTheCodePageLacks(" Sp. z o.o.{F2}");
     xw_read_def read{};
     EXPECT_TRUE(xw_rd_panel(&read));
     EXPECT_EQ(TextOfField(window, 1), "\xF3"

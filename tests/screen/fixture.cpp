@@ -87,6 +87,18 @@ std::string Session::StatusText() const
     return StatusBar().GetPaneText(0);
 }
 
+void Session::TypeLettersTheCodePageLacks(std::string then)
+{
+    const int heard = user.Beeps();
+    user.Type("{U+0141}\xF3"
+              "d{U+017A}");
+    user.Then([this, heard, then] {
+        EXPECT_EQ(StatusText(), "Invalid character");
+        EXPECT_EQ(user.Beeps() - heard, 2);
+        user.Type(then.c_str());
+    });
+}
+
 POINT MiddleOfCell(short window, short row, short column)
 {
     return screen::Checked(window)->HalfCellPoint(2 * row - 1, 2 * column - 1);

@@ -38,6 +38,9 @@ public:
 
     void ClickCell(short window, short row, short column);
     std::string StatusText() const;
+    // Types "\u0141\xF3d\u017A" into what is being read: its first and last letters, which the code page
+    // lacks, are each refused with a beep and "Invalid character" in the status line. Then `then` is typed.
+    void TypeLettersTheCodePageLacks(std::string then);
 
     gui::TestDriver user;
     Application application;

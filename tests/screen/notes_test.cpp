@@ -72,18 +72,12 @@ TEST_F(Notes, AreEditedResizedSavedAndShown)
 // are edited; where they are only shown, the beep alone answers it, as it does any character.
 TEST_F(Notes, ALetterTheCodePageLacksIsRefusedAloud)
 {
-    int heard = user.Beeps();
-    user.Type("{U+0141}\xF3"
-              "d{U+017A}");
-    user.Then([&] {
-        EXPECT_EQ(StatusText(), "Invalid character");
-        EXPECT_EQ(user.Beeps() - heard, 2);
-        user.Type("{F2}");
-    });
+    TypeLettersTheCodePageLacks("{F2}");
     EXPECT_TRUE(xn_edit_notes(&notes));
     EXPECT_THAT(Stored(), testing::StartsWith("\xF3"
                                               "d"));
 
+    int heard = 0;
     user.Then([&] {
         xw_wr_message(0, MessageKind::StatusLine, "Ready");
         heard = user.Beeps();
