@@ -14,6 +14,7 @@
 #include "print/jobs.h"
 #include "print/jobs/detail/preview_window.h"
 #include "print/messages.h"
+#include "print/report.h"
 #include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
@@ -99,7 +100,13 @@ void PreviewWindow::Print(bool ask)
                        .bottom_margin = preview->margins.bottom,
                        .left_margin = preview->margins.left,
                        .right_margin = preview->margins.right,
+                       .no_headings = preview->headings.none,
+                       .no_blank_line = preview->headings.no_blank_line,
+                       .no_page_number = preview->headings.no_page_number,
                        .report_margins = preview->report_margins,
+                       // The headings' date, time and files and the cover page as the preview shows them,
+                       // not as the preferences would have them.
+                       .options = PrintOption::Given | xp_get_preferences(preview->number),
                        .range_set = preview->range_set,
                        .condition_set = preview->condition_set,
                        .kind = xh_hub_default_kind(preview->preview.hub_window)};

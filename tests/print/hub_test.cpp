@@ -2,8 +2,11 @@
 // played on the same destination, also while another printout holds the numbers of its jobs; the window
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
+#include "appframe/command.h"
+#include "appframe/internal/hooks.h"
 #include "appframe/macros.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
 #include "print/hub.h"
@@ -32,6 +35,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr unsigned short kListTask = 1320;
+// Where a recorded printer keeps the switches that have no name of their own.
+constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
 
 struct Calls {
     int printed = 0;
@@ -778,6 +783,52 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     EXPECT_EQ(xh_record_background_step(window, &background), 0);
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+}
+
+// Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
+// with the system's date and without the cover page that the preferences would add.
+TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
+{
+    for (const char* key : {"Cover Page", "Header Time"})
+        xpref_put_string(PrefStore::General, "General", key, "YES");
+    application.AddCommand(new knAction("Quick Print", 1220));
+    // What the background process would be handed.
+    static xm_print_def recorded;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        xm_step_def step{};
+        xm_get_step(task.ID(), &step);
+        if (step.num_printers > 0)
+            xm_get_printer(task.ID(), 1, &recorded);
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
+    setup.no_page_number = 1;
+    setup.no_blank_line = 1;
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xp_join_preview_worker(job);
+    user.Settle();
+    ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started"));
+    const auto* bytes = reinterpret_cast<const char*>(&recorded);
+    ASSERT_EQ(recorded.kind, Destination::Printer);
+    EXPECT_EQ(recorded.heading_date, 1);
+    EXPECT_EQ(recorded.heading_time, 0);
+    EXPECT_EQ(recorded.cover_page, 0);
+    EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
+    EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
 }
 
 short OptionsChanged(xh_print_args*)
