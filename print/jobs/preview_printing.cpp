@@ -11,6 +11,7 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "print/files.h"
+#include "print/fonts.h"
 #include "print/jobs.h"
 #include "print/jobs/detail/preview_window.h"
 #include "print/messages.h"
@@ -122,6 +123,9 @@ void PreviewWindow::Print(bool ask)
         job->options = preview->options;
         job->headings.no_date = preview->headings.no_date;
         job->headings.no_application_name = preview->headings.no_application_name;
+        // The font that the preview's pages were drawn in, which the hub's Printer Setup may have chosen.
+        if (xp_font_spec font{}; xpf_font_get_spec(xp_job_default_font(*preview), &font))
+            xp_take_default_font(*job, font);
     }
     if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {
         xp_cls_printer(number);

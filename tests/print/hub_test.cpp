@@ -9,6 +9,7 @@
 #include "base/preferences.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
+#include "print/fonts.h"
 #include "print/hub.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"
@@ -786,7 +787,8 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
 }
 
 // Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
-// with the system's date and without the cover page that the preferences would add.
+// with the system's date and without the cover page that the preferences would add, in the font chosen for
+// the preview.
 TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
 {
     for (const char* key : {"Cover Page", "Header Time"})
@@ -809,11 +811,16 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     xh_hub_def hub = Definition({&setup});
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
     const short job = print::hub::StateOf(window)->args.jobs[0];
+    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
+    CopyText(chosen.face, "Helvetica");
+    xp_take_default_font(*LockedJob(job), chosen);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
     xp_join_preview_worker(job);
     user.Settle();
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+    xp_font_spec shown{};
+    ASSERT_TRUE(xpf_font_get_spec(xp_job_default_font(*LockedJob(job)), &shown));
 
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
@@ -825,6 +832,11 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(recorded.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
+    xp_font_spec font;
+    std::memcpy(&font, recorded.font, sizeof font);
+    EXPECT_EQ(std::string(font.face), shown.face);
+    EXPECT_EQ(font.height, 12);
+    EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
     xp_job_def* const previewed = xp_lock_job(job, 0);
     xp_unlock_job(previewed, 0);
