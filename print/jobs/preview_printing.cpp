@@ -123,8 +123,8 @@ void PreviewWindow::Print(bool ask)
         job->options = preview->options;
         job->headings.no_date = preview->headings.no_date;
         job->headings.no_application_name = preview->headings.no_application_name;
-        // The font that the preview's pages were drawn in, which the hub's Printer Setup may have chosen.
-        if (xp_font_spec font{}; xpf_font_get_spec(xp_job_default_font(*preview), &font))
+        // The font that the preview's pages began in, which the hub's Printer Setup may have chosen.
+        if (xp_font_spec font{}; xpf_font_get_spec(preview->preview.first_font, &font))
             xp_take_default_font(*job, font);
     }
     if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {

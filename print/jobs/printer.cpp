@@ -296,11 +296,10 @@ void xp_end_document(xp_job_def& job)
         xp_end_device_document(job);
     xp_release_device_fonts(job);
     xp_delete_printer_dc(job);
-    // A preview's Print prints its pages again in the font they were drawn in.
-    if (!job.ToPreview())
+    if (!job.ToPreview() || !job.preview.keep_hub) {
         job.fonts = {};
-    if (!job.ToPreview() || !job.preview.keep_hub)
         job.printer = {};
+    }
     job.page_state = PageState::NoDocument;
     if (!job.ToPreview())
         xp_discard_printer_context(job.number);

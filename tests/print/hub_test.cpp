@@ -44,7 +44,8 @@ struct Calls {
     int ended = 0;
     xh_print_args args{};
     short rangeField = 0;
-    std::string chosen; // the condition, then each range
+    std::string chosen;   // the condition, then each range
+    xp_font_spec began{}; // the default font when the report first printed
 };
 
 short PrintOneLine(xh_print_args* args)
@@ -58,6 +59,24 @@ short PrintOneLine(xh_print_args* args)
         xp_put_buffer(job, "Abel Ltd", Spacing::Normal, 80);
         xp_wr_line(job, 1, false, false);
     }
+    return 1;
+}
+
+// Changes the report's font after its first line, as a report that prints a part of its own in another font.
+short PrintInTwoFonts(xh_print_args* args)
+{
+    auto* calls = reinterpret_cast<Calls*>(args->user_data);
+    ++calls->printed;
+    const short job = args->jobs[0];
+    if (calls->began.face[0] == '\0')
+        xpf_font_get_spec(xp_job_default_font(*LockedJob(job)), &calls->began);
+    xp_put_buffer(job, "Abel Ltd", Spacing::Normal, 80);
+    xp_wr_line(job, 1, false, false);
+    xp_font_spec small{.height = 8};
+    CopyText(small.face, "Courier");
+    xp_set_default_font(job, xpf_font_register(&small));
+    xp_put_buffer(job, "Totals", Spacing::Normal, 80);
+    xp_wr_line(job, 1, false, false);
     return 1;
 }
 
@@ -788,7 +807,7 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
 
 // Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
 // with the system's date and without the cover page that the preferences would add, in the font chosen for
-// the preview.
+// the preview, which the report began in before it changed its font.
 TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
 {
     for (const char* key : {"Cover Page", "Header Time"})
@@ -809,6 +828,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
     xh_hub_def hub = Definition({&setup});
+    hub.print_fn = PrintInTwoFonts;
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     const short job = print::hub::StateOf(window)->args.jobs[0];
@@ -819,8 +839,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     xp_join_preview_worker(job);
     user.Settle();
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
-    xp_font_spec shown{};
-    ASSERT_TRUE(xpf_font_get_spec(xp_job_default_font(*LockedJob(job)), &shown));
+    ASSERT_EQ(calls.printed, 1);
 
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
@@ -834,7 +853,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
     xp_font_spec font;
     std::memcpy(&font, recorded.font, sizeof font);
-    EXPECT_EQ(std::string(font.face), shown.face);
+    EXPECT_EQ(std::string(font.face), calls.began.face);
     EXPECT_EQ(font.height, 12);
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
