@@ -33,6 +33,7 @@
 #include "screen/window.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -413,11 +414,13 @@ short KeyUpdate::Rebuild(const std::vector<knKeyChange>& changes, const std::str
         if (knio_get_file(work, 1, 0, &block) == Status::Ok && block && block->engine)
             ixf_set_commit_mode(block->engine.get(), kn::recmgr::kCommitDeferred);
     }
-    int32_t counter = 0;
+    // The records moved, by record type: a later change of a type switched already tells its type's count,
+    // also where changes by type come in the caller's order, with other types between.
+    std::map<short, int32_t> moved;
     for (const knKeyChange& change : changes) {
         if (result != Status::Ok)
             break;
-        result = Change(changes, change, held_, work, counter);
+        result = Change(changes, change, held_, work, moved[change.recordType]);
     }
     if (work != 0) {
         const short closed = knio_cls_file(work);

@@ -291,6 +291,24 @@ TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
     EXPECT_THAT(WorkFiles(folder + "\\"), IsEmpty());
 }
 
+// Changes by type come in the caller's order: a key of the customers after one of the invoices is counted
+// with the customers' records, not with the invoices emptied last.
+TEST_F(KeyFile, AChangeByTypeCountsTheRecordsOfItsOwnRecordType)
+{
+    xio_cls_file(std::exchange(file, 0));
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
+    xc_file_def location{.kind = "TSK", .may_be_named = 0};
+    CopyText(location.directory, R"(C:\)");
+    xc_put_file_control_def(&location);
+    PutFile(R"(C:\history.tsk)", original);
+    ASSERT_EQ(Update({{"tsk", 2, phone, 0}, {"tsk", 2, change, 1}, {"tsk", 2, age, 0}}), Status::Ok);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\HISTORY.TSK)",
+                            "    30 phone keys successfully deactivated",
+                            "     1 change key successfully activated",
+                            "    30 age keys successfully deactivated", "   Keys updated successfully", " "));
+}
+
 // Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
 // updated one, whole; only a kill leaves its work file behind.
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
