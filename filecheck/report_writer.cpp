@@ -21,8 +21,10 @@
 #include "print/fonts.h"
 #include "print/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace kn;
 using namespace kn::check;
@@ -68,6 +70,30 @@ constexpr short kMostTypeProblems = 30;
 std::string Cut(std::string_view text, size_t most)
 {
     return std::string(text.substr(0, most));
+}
+
+// The lines that a text takes at most `width` characters a line. A line ends at the last blank that fits,
+// which goes, or after the last folder's "\" that fits, whichever comes later, or else where the width ends.
+std::vector<std::string> Lines(std::string_view text, size_t width)
+{
+    std::vector<std::string> lines;
+    while (text.size() > width) {
+        const std::string_view head = text.substr(0, width);
+        const size_t indent = std::min(head.find_first_not_of(' '), head.size());
+        const size_t blank = head.rfind(' ');
+        const size_t folder = head.rfind('\\');
+        size_t end = width;
+        size_t next = width;
+        if (blank != std::string_view::npos && blank > indent &&
+            (folder == std::string_view::npos || blank > folder))
+            next = (end = blank) + 1;
+        else if (folder != std::string_view::npos && folder >= indent)
+            end = next = folder + 1;
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(next);
+    }
+    lines.emplace_back(text);
+    return lines;
 }
 
 // The literals around a text from an event, which gives way so that the whole line fits.
@@ -693,6 +719,12 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const std::string t = event.Text(), t2 = event.Text2();
     const uint16_t at = xpf_fd_get_position(field_);
     const auto line = [&](std::string_view text) { Print(text, at); };
+    // A line of its own may name a file that the user must find: it goes on over as many lines as it needs.
+    if (event.Kind() == EventKind::FreeText) {
+        for (const std::string& each : Lines(t, kLineWidth))
+            line(each);
+        return Answer::GoOn;
+    }
     if (const ProblemText* text = PlainProblem(event.Kind())) {
         if (text->outcome != kNoOutcome)
             SetOutcome(text->outcome);

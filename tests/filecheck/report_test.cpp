@@ -135,6 +135,11 @@ TEST_F(Reporting, PrintsWhatAFixTells)
         std::vector<std::string> lines; // the heading and the kind's lines
     };
     const std::string rebuild = "Potential problems discovered during record rebuild:";
+    // A line longer than the page may name a file that the user must find: it goes on at a word's or a
+    // folder's end.
+    const std::string kept = "Records, notes or links that could not be saved are kept in ",
+                      folder = "C:\\Users\\Accounting\\Documents\\Books " + std::string(70, 'x') + "\\",
+                      keptIn = kept + folder + "00000001";
     for (const Case& c : std::initializer_list<Case>{
              {Phase::RecordRebuild,
               EventKind::FileCodeChanged,
@@ -203,6 +208,13 @@ TEST_F(Reporting, PrintsWhatAFixTells)
               0,
               Outcome::Clean,
               {"    30 customer records: NAME value cut to fit '.dct' file"}},
+             {Phase::None,
+              EventKind::FreeText,
+              keptIn.c_str(),
+              "",
+              0,
+              Outcome::Clean,
+              {kept + R"(C:\Users\Accounting\Documents\Books)", std::string(70, 'x') + R"(\00000001)"}},
              // The owner's keys of a note, which a record type without key fields has none of.
              {Phase::None, EventKind::CannotExpandAgain, "", "", 0, Outcome::Warnings, {}},
          }) {
