@@ -349,6 +349,14 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
 void KeyUpdate::Filter(std::vector<knKeyChange>& changes, bool reopen)
 {
     short* const number = changes.front().file;
+    // The last change of a key is the request's word on it, as in the company's table of keys. An earlier
+    // one would be weighed against the file as it is now: off before on, of a key that is on, would drop the
+    // "on" as done and switch the key off.
+    for (auto change = changes.begin(); change != changes.end();)
+        change = std::any_of(std::next(change), changes.end(),
+                             [&](const knKeyChange& later) { return later.key == change->key; })
+                     ? changes.erase(change)
+                     : std::next(change);
     std::erase_if(changes, [&](const knKeyChange& change) {
         xio_key_def key{};
         if (knio_get_key_def(*change.file, change.key, &key, 0) != Status::Ok)

@@ -309,6 +309,28 @@ TEST_F(KeyFile, AChangeByTypeCountsTheRecordsOfItsOwnRecordType)
                             "    30 age keys successfully deactivated", "   Keys updated successfully", " "));
 }
 
+// The request's last word on a key is what the file and the company's table of keys end with: off and on
+// again of a key that is on leaves it on, and a key named twice is switched, and told, once.
+TEST_F(KeyFile, TheLastWordOnAKeyIsWhatTheFileEndsWith)
+{
+    short caller = file;
+    ASSERT_EQ(Update({{&caller, phone, 0}, {&caller, phone, 1}}), Status::Ok);
+    file = caller;
+    EXPECT_TRUE(Active(caller, phone));
+    EXPECT_EQ(xc_alt_key_active("TSK", phone), 1);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "   Keys updated successfully", " "));
+    recorder.seen.clear();
+    ASSERT_EQ(Update({{&caller, age, 0}, {&caller, age, 0}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, age));
+    EXPECT_EQ(xc_alt_key_active("TSK", age), 0);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "    30 age keys successfully deactivated",
+                            "   Keys updated successfully", " "));
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
 // Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
 // updated one, whole; only a kill leaves its work file behind.
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
