@@ -72,12 +72,19 @@ std::string Cut(std::string_view text, size_t most)
     return std::string(text.substr(0, most));
 }
 
-// The lines that a text takes at most `width` characters a line. A line ends at the last blank that fits,
-// which goes, or after the last folder's "\" that fits, whichever comes later, or else where the width ends.
-std::vector<std::string> Lines(std::string_view text, size_t width)
+// The lines that a text takes, each of at most `most` characters and as long as `fits` allows. A line ends at
+// the last blank that fits, which goes, or after the last folder's "\" that fits, whichever comes later, or
+// else where the room ends.
+template <typename Fits>
+std::vector<std::string> Lines(std::string_view text, size_t most, Fits fits)
 {
     std::vector<std::string> lines;
-    while (text.size() > width) {
+    for (;;) {
+        size_t width = std::min(most, text.size());
+        while (width > 1 && !fits(text.substr(0, width)))
+            --width;
+        if (width == text.size())
+            break;
         const std::string_view head = text.substr(0, width);
         const size_t indent = std::min(head.find_first_not_of(' '), head.size());
         const size_t blank = head.rfind(' ');
@@ -721,7 +728,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const auto line = [&](std::string_view text) { Print(text, at); };
     // A line of its own may name a file that the user must find: it goes on over as many lines as it needs.
     if (event.Kind() == EventKind::FreeText) {
-        for (const std::string& each : Lines(t, kLineWidth))
+        const auto fits = [&](std::string_view piece) {
+            xpf_fd_set_text(field_, std::string(piece).c_str());
+            return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
+        };
+        for (const std::string& each : Lines(t, kLineWidth, fits))
             line(each);
         return Answer::GoOn;
     }
