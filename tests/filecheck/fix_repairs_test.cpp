@@ -1751,27 +1751,35 @@ TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsF
     InstallDictionary("tsk", source);
 }
 
-// A file cut short keeps its dictionary from the dictionary file and what is left of its records: the
-// entries of alternate keys whose records went with the cut tell nothing of whether the dictionary fits.
+// A file cut short keeps what is left of its records, and its dictionary from the dictionary file where the
+// cut took it: neither an alternate key's entry whose record went with the cut, nor a record whose own
+// alternate keys' entries did, tells whether the dictionary fits. The report counts what the file keeps.
 TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
 {
     const std::string sound = Contents(kPath);
     const Records records = ReadRecords();
-    for (const int percent : {30, 40}) {
+    static const std::regex savedLine(R"(^ *(\d+) (\S+) records? examined/saved$)");
+    for (const int percent : {10, 20, 30, 40, 50, 90}) {
         SCOPED_TRACE(percent);
         const size_t blocks = sound.size() / recmgr::kBlockSize * percent / 100;
         PutBack(sound.substr(0, blocks * recmgr::kBlockSize));
         recorder.seen.clear();
         ASSERT_TRUE(RunFix()) << Dump();
-        EXPECT_EQ(Count({Phase::DictionaryRebuild,
-                         EventKind::DictionaryRebuilt,
-                         "Dictionary Successfully Recovered",
-                         {}}),
-                  1)
-            << Dump();
+        ExpectClean();
         const Records kept = ReadRecords();
-        EXPECT_FALSE(kept.empty());
+        // The first tenth holds no customer's bytes; from a fifth on, some are left.
+        EXPECT_EQ(kept.empty(), percent < 20);
         EXPECT_TRUE(std::ranges::includes(records, kept));
+        std::map<std::string, long> counted;
+        for (const auto& [type, row] : kept)
+            ++counted[TypeName(type)];
+        std::map<std::string, long> told;
+        for (const Seen& seen : recorder.seen) {
+            std::smatch match;
+            if (seen.kind == EventKind::FreeText && std::regex_match(seen.text, match, savedLine))
+                told[match[2].str()] += std::stol(match[1]);
+        }
+        EXPECT_EQ(told, counted) << Dump();
     }
 }
 
