@@ -658,7 +658,7 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
         CopyText(create.dictionary, type);
         if (dictionary)
             NoteWorkFileName(made.path);
-        const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, nullptr)
+        const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, request_)
                                         : short(Status::FileNotFound);
         if (status == Status::Ok) {
             made.file = create.file;

@@ -1783,6 +1783,42 @@ TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
     }
 }
 
+// Customers whose codes hold a small accented letter, which their keys hold in capitals, as the application
+// makes a key's text.
+class FixAccentedCodes : public FixRepairs {
+protected:
+    FixAccentedCodes() : FixRepairs("M\xfc%04d") {}
+};
+
+// The dictionary file is judged by keys made as the application makes them: a lost dictionary, or one cut
+// away with the end of the file, is taken from it and the records come back.
+TEST_F(FixAccentedCodes, ALostDictionaryIsTakenFromTheDictionaryFile)
+{
+    const std::string sound = Contents(kPath);
+    const Records records = ReadRecords();
+    const size_t fifth = sound.size() / recmgr::kBlockSize / 5 * recmgr::kBlockSize;
+    for (const auto& [what, damaged] : {std::pair{"its index lost", WithoutDictionaryLeaves(sound)},
+                                        std::pair{"cut to a fifth", sound.substr(0, fifth)}}) {
+        SCOPED_TRACE(what);
+        PutBack(damaged);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(Count({Phase::DictionaryRebuild,
+                         EventKind::DictionaryRebuilt,
+                         "Dictionary Successfully Recovered",
+                         {}}),
+                  1)
+            << Dump();
+        ExpectClean();
+        const Records kept = ReadRecords();
+        EXPECT_TRUE(std::ranges::includes(records, kept));
+        if (damaged.size() == sound.size())
+            EXPECT_EQ(kept, records);
+        else
+            EXPECT_FALSE(kept.empty());
+    }
+}
+
 // What is left of a file cut short still judges the dictionary file: one that lays its records out
 // otherwise, or lacks a record type or a key that the file has, stops the fix with the original as it was.
 TEST_F(FixRepairs, AFileCutShortStillRefusesADictionaryFileThatItsRecordsDoNotFit)
