@@ -680,6 +680,42 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     knio_close_engine(&cb);
 }
 
+// With any one block lost, the customers that the report calls lost are in neither the fixed file nor the
+// rejects file, whatever number the rejects file keeps them under.
+TEST_F(FixRepairs, ACustomerCalledLostIsKeptNowhere)
+{
+    const std::string sound = Contents(kPath);
+    static const std::regex lostLine(R"(^ *customer record: Code: (\S+) ?, Branch: .*$)");
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    for (size_t block = recmgr::kBlockSize; block < sound.size(); block += recmgr::kBlockSize) {
+        SCOPED_TRACE(block / recmgr::kBlockSize);
+        std::string image = sound;
+        std::fill_n(image.begin() + std::ptrdiff_t(block), recmgr::kBlockSize, '\0');
+        const auto lines = FixImage(image);
+        if (!lines)
+            continue;
+        std::set<std::string> kept;
+        for (const auto& [type, row] : ReadRecords())
+            if (type == kCustomer)
+                kept.insert(row.at("CODE"));
+        for (const std::string& name : LeftBehind()) {
+            EngineFile rejects((R"(C:\)" + name).c_str());
+            for (int result = ixf_first(rejects.Block(), index, nullptr, 0);
+                 result >= recmgr::kOk || result == recmgr::kBufferTooShort;
+                 result = ixf_next(rejects.Block(), index, nullptr, 0)) {
+                const std::string key = rejects.Block()->cursors[index].KeyText();
+                kept.insert(key.substr(0, key.find(' ')));
+            }
+        }
+        for (const std::string& line : *lines) {
+            std::smatch match;
+            if (std::regex_match(line, match, lostLine)) {
+                EXPECT_FALSE(kept.contains(match[1].str())) << line << "\n" << testing::PrintToString(*lines);
+            }
+        }
+    }
+}
+
 // A customer in one segment, the first or the last of its tree, whose entry's index byte reads as no index,
 // as the reserved one or as another record type's, comes back whole: every other entry of its leaf is a
 // customer's, and the customers have a tree of their own.
