@@ -195,8 +195,12 @@ OptionsReportsPage::OptionsReportsPage() : knPropertyPage(kId)
 {
     for (size_t side = 0; side < margins_.size(); ++side) {
         margins_[side] = kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]) / 1000.0;
-        marginEdits_[side].SetFormatter(new knNumFormatter(
-            2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals));
+        auto* const formatter = new knNumFormatter(
+            2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals);
+        // The store keeps a number's digits alone: a minus would be lost without a word.
+        CString unused;
+        formatter->SetLowerLimit(unused, 0, knNumFormatter::GreaterOrEqual);
+        marginEdits_[side].SetFormatter(formatter);
     }
     coverPage_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Cover Page");
     headerDate_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Date");

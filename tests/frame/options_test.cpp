@@ -155,6 +155,24 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
          }});
 }
 
+// A margin is never negative: the store keeps its digits alone, so a minus would be dropped without a word.
+TEST_F(OptionsTest, AMarginRefusesAMinus)
+{
+    std::string shown;
+    ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+                   [&](HWND page) {
+                       SetFocus(GetDlgItem(page, kTopMargin));
+                       user.Type("{Home}{Shift+End}-0.5");
+                   },
+                   [&](HWND page) {
+                       shown = GetWindowText(GetDlgItem(page, kTopMargin));
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_EQ(shown, "0.5");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
+}
+
 // A stored choice out of range reads as the first one, and Cancel writes nothing but the place.
 TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
 {
