@@ -67,7 +67,10 @@ double knNumFormatter::Value(const CString& text) const
 
 CString knNumFormatter::FormatValue(double value) const
 {
-    CString text = kn::Format("%.*f", decimals_, value);
+    // Halves away from zero, as a typed surplus decimal rounds; the C library would take an exact half to
+    // the even side.
+    const double scale = kn::PowerOfTen(decimals_);
+    CString text = kn::Format("%.*f", decimals_, std::round(value * scale) / scale);
     Range unused;
     AddCommas(text, unused);
     AddZeros(text);

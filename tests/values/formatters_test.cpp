@@ -103,6 +103,18 @@ TEST_F(Formatters, NumbersOnLeaving)
         EXPECT_EQ(knNumFormatter(6, 2).Value(text), value) << text;
 }
 
+// A value is shown as a typed one would be: halves away from zero, also where they are exact in binary.
+TEST_F(Formatters, AValueShownRoundsHalvesAsTypingDoes)
+{
+    knNumFormatter tenths(2, 1, knNumFormatter::kShowZero | knNumFormatter::kAllDecimals);
+    EXPECT_EQ(LeaveField(tenths, "1.25"), "1.3");
+    for (const auto& [value, shown] :
+         {std::pair{1.25, "1.3"}, {0.25, "0.3"}, {-1.25, "-1.3"}, {1.35, "1.4"}, {0.04, "0.0"}, {0.0, "0.0"}})
+        EXPECT_EQ(tenths.FormatValue(value), CString(shown)) << value;
+    EXPECT_EQ(knNumFormatter(3, 0).FormatValue(2.5), "3");
+    EXPECT_EQ(knNumFormatter(6, 2).FormatValue(1234.125), "1,234.13");
+}
+
 TEST_F(Formatters, Pictures)
 {
     knPictFormatter picture("99:99");
