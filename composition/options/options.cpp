@@ -26,6 +26,7 @@ using kn::PrefType;
 namespace {
 
 constexpr char kGeneral[] = "General";
+constexpr int kDateStyles = 6;
 constexpr UINT kExplanationId = 15004, kCurrentFolderId = 15002;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -144,7 +145,13 @@ knAppFrame* Frame()
 
 OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
-    dateStyle_ = ChoiceIndex(PrefStore::General, "Date Style", 6);
+    // Without a stored style the dates follow the country settings: the page shows the style in use, so
+    // that applying it leaves every date as it is.
+    const short inUse = xd_date_format();
+    const bool followsCountry = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style") == 0;
+    dateStyle_ = followsCountry && inUse >= 1 && inUse <= kDateStyles
+                     ? inUse - 1
+                     : ChoiceIndex(PrefStore::General, "Date Style", kDateStyles);
     // "Audit Trail" is kept as 2 for yes and 1 for no.
     audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
     extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
@@ -156,7 +163,7 @@ void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)
     knPropertyPage::DoDataExchange(exchange);
     DDX_Control(exchange, kAudit, auditBox_);
     DDX_Control(exchange, kExtendedLogging, extendedLoggingBox_);
-    for (int radio = 0; radio < 6; ++radio)
+    for (int radio = 0; radio < kDateStyles; ++radio)
         DDX_Control(exchange, kDateStyle + radio, radios_[radio]);
     DDX_Control(exchange, kSecurityDisplay, radios_[6]);
     DDX_Control(exchange, kSecurityDisplay + 1, radios_[7]);

@@ -14,7 +14,7 @@ namespace {
 const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Exit", 1999}}}});
 
 // The controls, by page.
-constexpr int kDayMonthYear = 102, kAudit = 107, kDisplayDisabled = 110;
+constexpr int kDayMonthYear = 102, kMonthDayYearSlashes = 104, kAudit = 107, kDisplayDisabled = 110;
 constexpr int kTopMargin = 101, kHeaderTime = 107;
 constexpr int kAllUsers = 101, kCurrentFolder = 102, kExplanation = 1009;
 
@@ -62,7 +62,8 @@ TEST_F(OptionsTest, EachKeyGoesToItsStoreAndTheDateStyleChangesAtOnce)
     xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
     std::string explanation, currentFolder;
     const int result = Run({[&](HWND page) {
-                                EXPECT_TRUE(Checked(page, 101)) << "a missing style reads as the first";
+                                EXPECT_TRUE(Checked(page, 101))
+                                    << "with no style loaded, a missing one reads as the first";
                                 user.Click(GetDlgItem(page, kDayMonthYear));
                                 user.Click(GetDlgItem(page, kAudit));
                                 user.Click(GetDlgItem(page, kDisplayDisabled));
@@ -153,6 +154,25 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
              EXPECT_TRUE(Checked(page, kAllUsers));
              user.Type("{Esc}");
          }});
+}
+
+// Without a stored style the dates follow the country settings, slashes on a new installation; the sheet
+// shows that style, and writing it leaves the dates as they were.
+TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
+{
+    xd_read_date_format();
+    const std::string before = Today();
+    ASSERT_EQ(before, " 3/04/2021");
+    bool slashes = false;
+    ASSERT_EQ(Run({[&](HWND page) {
+                  slashes = Checked(page, kMonthDayYearSlashes);
+                  user.Click(GetDlgItem(page, kAudit));
+                  user.Type("{Enter}");
+              }}),
+              IDOK);
+    EXPECT_TRUE(slashes);
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Date Style"), "4");
+    EXPECT_EQ(Today(), before);
 }
 
 // A margin is never negative: the store keeps its digits alone, so a minus would be dropped without a word.
