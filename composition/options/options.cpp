@@ -261,7 +261,8 @@ OptionsLocationPage::OptionsLocationPage() : knPropertyPage(kId)
         stored = 2;
         PutNumber(PrefStore::SystemFolder, "Preferences Storage", stored);
     }
-    storage_ = stored == 1 ? 0 : stored == 2 ? 1 : 0;
+    // The store shares the options only where the place is 1; any other keeps them by data folder.
+    storage_ = stored == 1 ? 0 : 1;
     explanation_ = LibraryString(kExplanationId);
 }
 

@@ -193,8 +193,9 @@ TEST_F(OptionsTest, AMarginRefusesAMinus)
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
 }
 
-// A stored choice out of range reads as the first one, and Cancel writes nothing but the place.
-TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
+// A stored choice out of range reads as the first one, the place as the store takes it, and Cancel writes
+// nothing but the place.
+TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNothing)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
     xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
@@ -205,7 +206,8 @@ TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
                        user.Type("{Ctrl+Tab}{Ctrl+Tab}");
                    },
                    [&](HWND page) {
-                       EXPECT_TRUE(Checked(page, kAllUsers));
+                       // The store keeps the options by data folder unless the place is 1.
+                       EXPECT_TRUE(Checked(page, kCurrentFolder));
                        user.Type("{Esc}");
                    }}),
               IDCANCEL);
