@@ -115,6 +115,30 @@ TEST_F(Formatters, AValueShownRoundsHalvesAsTypingDoes)
     EXPECT_EQ(knNumFormatter(6, 2).FormatValue(1234.125), "1,234.13");
 }
 
+// The half is that of the decimal number, not of the double just below it that holds 1.005: a number typed
+// with a surplus decimal and the same number shown by the formatter come out alike.
+TEST_F(Formatters, AValueShownRoundsItsDecimalTextAsTypingDoes)
+{
+    knNumFormatter cents(16, 2), whole(16, 0), tenths(2, 1);
+    for (const auto& [formatter, typed] : {std::pair{&cents, "1.005"},
+                                           {&cents, "2.675"},
+                                           {&cents, "81.865"},
+                                           {&cents, "-81.865"},
+                                           {&cents, "0.125"},
+                                           {&cents, "1.0049"},
+                                           {&whole, "-0.5"},
+                                           {&whole, "-2.5"},
+                                           {&whole, "1000000000000000.5"},
+                                           {&tenths, "0.15"},
+                                           {&tenths, "9.95"}}) {
+        const std::string left = LeaveField(*formatter, typed);
+        EXPECT_EQ(formatter->FormatValue(formatter->Value(typed)), CString(left)) << typed;
+        EXPECT_EQ(formatter->FormatValue(formatter->Value(left)), CString(left)) << typed;
+    }
+    EXPECT_EQ(cents.FormatValue(1.005), "1.01");
+    EXPECT_EQ(whole.FormatValue(1e15 + 0.5), "1,000,000,000,000,001");
+}
+
 TEST_F(Formatters, Pictures)
 {
     knPictFormatter picture("99:99");
