@@ -14,6 +14,7 @@
 #include "platform/gui/resources.h"
 #include "screen/message_box.h"
 
+#include <algorithm>
 #include <cmath>
 
 using kn::OptionsGeneralPage;
@@ -201,7 +202,10 @@ BOOL OptionsGeneralPage::OnApply()
 OptionsReportsPage::OptionsReportsPage() : knPropertyPage(kId)
 {
     for (size_t side = 0; side < margins_.size(); ++side) {
-        margins_[side] = kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]) / 1000.0;
+        // A minus stored by an older file prints as no margin; shown as it stands, applying would write its
+        // digits alone.
+        margins_[side] =
+            std::max(kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]), 0) / 1000.0;
         auto* const formatter = new knNumFormatter(
             2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals);
         // The store keeps a number's digits alone: a minus would be lost without a word.

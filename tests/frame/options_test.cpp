@@ -176,9 +176,11 @@ TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
 }
 
 // A margin is never negative: the store keeps its digits alone, so a minus would be dropped without a word.
+// One stored with a minus by an older file prints as none, and shows and is kept so.
 TEST_F(OptionsTest, AMarginRefusesAMinus)
 {
-    std::string shown;
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Bottom Margin", "-250");
+    std::string shown, bottom;
     ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
                    [&](HWND page) {
                        SetFocus(GetDlgItem(page, kTopMargin));
@@ -186,11 +188,14 @@ TEST_F(OptionsTest, AMarginRefusesAMinus)
                    },
                    [&](HWND page) {
                        shown = GetWindowText(GetDlgItem(page, kTopMargin));
+                       bottom = GetWindowText(GetDlgItem(page, kTopMargin + 1));
                        user.Type("{Enter}");
                    }}),
               IDOK);
     EXPECT_EQ(shown, "0.5");
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
+    EXPECT_EQ(bottom, "0.0");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Bottom Margin"), "0");
 }
 
 // A stored choice out of range reads as the first one, the place as the store takes it, and Cancel writes
