@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "composition/options.h"
 #include "composition/options/detail/option_pages.h"
+#include "platform/sys/internal/profiles.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
 
@@ -156,23 +157,40 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
          }});
 }
 
-// Without a stored style the dates follow the country settings, slashes on a new installation; the sheet
-// shows that style, and writing it leaves the dates as they were.
+// Without a stored style (or with 0) the dates follow the country settings, slashes on a new installation;
+// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins.
 TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
 {
-    xd_read_date_format();
-    const std::string before = Today();
-    ASSERT_EQ(before, " 3/04/2021");
-    bool slashes = false;
-    ASSERT_EQ(Run({[&](HWND page) {
-                  slashes = Checked(page, kMonthDayYearSlashes);
-                  user.Click(GetDlgItem(page, kAudit));
-                  user.Type("{Enter}");
-              }}),
-              IDOK);
-    EXPECT_TRUE(slashes);
-    EXPECT_EQ(At(PrefStore::WorkingFolder, "Date Style"), "4");
-    EXPECT_EQ(Today(), before);
+    struct Country {
+        const char* order;
+        const char* separator;
+        const char* stored;
+        int checked;
+        const char* written;
+    };
+    for (const auto [order, separator, stored, checked, written] : {Country{nullptr, nullptr, "", 104, "4"},
+                                                                    {"1", "/", "", 105, "5"},
+                                                                    {"1", "-", "0", 102, "2"},
+                                                                    {"1", "/", "3", 103, "3"}}) {
+        if (order) {
+            WriteProfileString("intl", "iDate", order);
+            WriteProfileString("intl", "sDate", separator);
+        }
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Date Style", stored);
+        xd_read_date_format();
+        const std::string before = Today();
+        int shown = 0;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      for (int radio = 101; radio <= 106; ++radio)
+                          shown = Checked(page, radio) ? radio : shown;
+                      user.Click(GetDlgItem(page, kAudit));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << written;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Date Style"), written);
+        EXPECT_EQ(Today(), before) << written;
+    }
 }
 
 // A margin is never negative: the store keeps its digits alone, so a minus would be dropped without a word.
