@@ -62,7 +62,7 @@ void Shift(Range& range, int by)
 // as: the double that holds 1.005 lies just below it, and rounding that, or that times 100, gives 1.00.
 std::string FixedHalvesAway(double value, int decimals)
 {
-    // The longest fixed text of a double, 0.000...5e-324 and 1.8e308 written out.
+    // Room for any double written out in full, from 5e-324 up to 1.8e308.
     constexpr size_t kLongestFixed = 330;
     char buffer[kLongestFixed];
     const auto written =
