@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -16,6 +17,7 @@ namespace kn::test {
 namespace {
 
 using check::KeyUpdate;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -141,6 +143,22 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
     }
     EXPECT_EQ(ModelOf(), before);
     EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
+// A file longer than the room left on its drive, also by more than 4 GB, keeps its keys as they were.
+TEST_F(KeyFile, AFileLongerThanTheRoomLeftIsNotUpdated)
+{
+    xio_cls_file(std::exchange(file, 0));
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    // Past the room by its spare blocks, which take none on disk, and short of it in the low 32 bits.
+    const uint64_t size = (((free >> 32) + 1) << 32) + recmgr::kBlockSize;
+    std::filesystem::resize_file(HostPathOf(kPath), size);
+    short caller = OpenShared();
+    EXPECT_EQ(Update({{&caller, change, 1}}), Status::NoRoom);
+    file = caller;
+    EXPECT_THAT(Lines(), Contains(testing::StartsWith("   Not enough disk space")));
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kPath)), size);
 }
 
 // Two keys of the customers at once, and one of them back: each change has its line with the count of the
