@@ -570,6 +570,20 @@ TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
     });
     EXPECT_EQ(print::hub::RunPageSetup(job, 0), 0);
     EXPECT_EQ(LockedJob(job)->margins.top, 500) << "Cancel leaves the job as it was";
+
+    // A margin takes no minus, which would otherwise turn into no margin at all.
+    std::string typed;
+    user.Then([&] {
+        SetFocus(GetDlgItem(GetActiveWindow(), 101));
+        user.Type("{Home}{Shift+End}-1.5");
+    });
+    user.Then([&] {
+        typed = GetWindowText(GetDlgItem(GetActiveWindow(), 101));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(print::hub::RunPageSetup(job, 0), 1);
+    EXPECT_EQ(typed, "1.5");
+    EXPECT_EQ(LockedJob(job)->margins.top, 1500);
     xp_cls_printer(job);
 }
 
