@@ -204,6 +204,7 @@ TEST_F(Language, TextFunctions)
            {"SWITCH(0.3 / 2)", "0.2"},
            {"SWITCH(0 - 5.35 / 2)", "2.68-"},
            {"SWITCH(163.73 / 2)", "81.87"},
+           {"SWITCH(0 - 0.01 / 3)", "0.00"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
