@@ -1,9 +1,11 @@
-// Which window is active when a program shows a dialog over its owner at once, as the window manager tells
-// of the owner's activation only after the program has chosen the dialog.
+// Which window is active when the window manager tells of an activation after the program has chosen another
+// window, or cannot activate the window the program chose.
 
 #include "platform/gui/windows.h"
 #include "tests/support/desktop.h"
 #include "tests/windows/fixture.h"
+
+#include <thread>
 
 namespace kn::test {
 namespace {
@@ -49,6 +51,62 @@ TEST(ActivationOnTheDesktop, ADialogShownAtOnceOverItsOwnerStaysActive)
         desktop.Press({"Return"});
     }
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
+// The windows that keys can reach, as the program's exit code names them.
+enum Reached { kNone, kAlpha, kBeta };
+
+// Alpha and Beta, and a note over them once `showNote` is set, which a key closes. Tells when Beta is
+// minimised, and ends with the window the keys reached after the note.
+int CloseANoteOverAMinimisedWindow(const Event& showNote, const ProgramLines& lines)
+{
+    const HWND alpha = Plain("Alpha", kPopup, nullptr, {20, 100, 600, 400});
+    const HWND beta = Plain("Beta", kPopup, nullptr, {700, 100, 1100, 400});
+    MessageLoop loop;
+    int reached = kNone;
+    std::thread waiter([&] {
+        showNote.Wait();
+        PostMessage(alpha, WM_USER, 0, 0);
+    });
+    On(alpha, WM_USER, [&](WPARAM, LPARAM) {
+        const HWND note = Plain("Note", kPopup, nullptr, {300, 450, 700, 650});
+        On(note, WM_CHAR, [note](WPARAM, LPARAM) { DestroyWindow(note); });
+    });
+    On(beta, WM_SIZE, [&](WPARAM state, LPARAM) {
+        if (state == SIZE_MINIMIZED)
+            lines.Tell("minimised");
+    });
+    for (const auto& [window, number] : {std::pair{alpha, kAlpha}, std::pair{beta, kBeta}})
+        On(window, WM_CHAR, [&, number](WPARAM, LPARAM) {
+            reached = number;
+            loop.End();
+        });
+    while (const auto message = loop.Next()) {
+        TranslateMessage(*message);
+        DispatchMessage(*message);
+    }
+    waiter.join();
+    return reached;
+}
+
+// The window the program would take after the note lies minimised, where the window manager cannot activate
+// it: the window that it activates instead is no old news, and the keys go where the user sees them go.
+TEST(ActivationOnTheDesktop, TheWindowActiveAfterAMinimisedOneTakesTheKeys)
+{
+    const Desktop desktop;
+    const Event showNote;
+    const ProgramLines lines;
+    Child program([&] { return CloseANoteOverAMinimisedWindow(showNote, lines); });
+    const std::string beta = desktop.AwaitActive("Beta", Desktop::Match::Whole);
+    showNote.Set();
+    desktop.AwaitActive("Note", Desktop::Match::Whole);
+    desktop.Xdotool({"windowminimize", "--sync", beta});
+    // A user takes longer to close the note than the program takes to learn of it.
+    ASSERT_EQ(lines.Hear(), "minimised");
+    desktop.Type("q");
+    desktop.AwaitActive("Alpha", Desktop::Match::Whole);
+    desktop.Type("x");
+    EXPECT_EQ(desktop.AwaitEnd(program), kAlpha);
 }
 
 } // namespace

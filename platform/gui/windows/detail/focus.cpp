@@ -172,7 +172,9 @@ void ConfirmActivation(HWND window)
 
 bool ActivationIsConfirmed()
 {
-    return !unconfirmed || !IsWindow(unconfirmed);
+    // The window manager activates no minimised window: the one it activates in its place is the news.
+    const WindowPtr window = FindWindow(unconfirmed);
+    return !window || window->outer->isMinimized();
 }
 
 } // namespace kn::gui
