@@ -215,6 +215,36 @@ TEST_F(Merged, DefinitionsUseTheSetsNumbers)
               state.npos);
 }
 
+// Member 0 holds 6 while member 1 delivers 4; another handle then changes or deletes 6.
+TEST_F(Merged, ARecordChangedOrDeletedElsewhereIsNotGivenAsItWas)
+{
+    const std::tuple<int, bool, const char*> cases[] = {{0, false, "2:2 4:4 6:66 8:8 "},
+                                                        {100, true, "102:102 104:104 108:108 "}};
+    for (const auto& [base, deletes, wanted] : cases)
+        Add(0, base + 2), Add(0, base + 6), Add(0, base + 10), Add(1, base + 4), Add(1, base + 8);
+    const MergedFiles set = Merge();
+    for (const auto& [base, deletes, wanted] : cases) {
+        std::string order;
+        Put(set, kNumber, base);
+        short status = xio_rd_ge(set, kEntry, kPrimaryKey, kNoLock);
+        for (int step = 0; status == Status::Ok && Get(set, kNumber) < base + 10; ++step) {
+            order += Format("%d:%d ", Get(set, kNumber), Get(set, kAmount));
+            if (step == 1) {
+                ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", std::to_string(base + 6)}}, kPrimaryKey, kLock),
+                          Status::Ok);
+                short failedKey = 0;
+                files[0].Put({{"AMOUNT", "66"}});
+                ASSERT_EQ(deletes ? xio_del_record(files[0], kEntry)
+                                  : xio_rep_record(files[0], kEntry, &failedKey),
+                          Status::Ok);
+            }
+            status = xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+        }
+        EXPECT_EQ(order, wanted);
+        EXPECT_EQ(status, Status::Ok);
+    }
+}
+
 TEST_F(Merged, AFailedMergeLeavesNothingOpen)
 {
     files.clear();
