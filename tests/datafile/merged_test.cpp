@@ -245,6 +245,21 @@ TEST_F(Merged, ARecordChangedOrDeletedElsewhereIsNotGivenAsItWas)
     }
 }
 
+TEST_F(Merged, ReturningToARecordDeletedElsewhereSaysSoAndReadingGoesOn)
+{
+    Add(0, 2), Add(0, 6), Add(1, 4), Add(1, 8);
+    const MergedFiles set = Merge();
+    xio_rd_first(set, kEntry, kPrimaryKey, kNoLock);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    const short snapshot = xio_save_record(set, kEntry);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    ASSERT_EQ(files[1].Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
+    ASSERT_EQ(xio_del_record(files[1], TypeIn(1, kEntry)), Status::Ok);
+    EXPECT_EQ(xio_restore_record(set, snapshot, true, false), Status::NotFound);
+    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(Get(set, kNumber), 6);
+}
+
 TEST_F(Merged, AFailedMergeLeavesNothingOpen)
 {
     files.clear();
