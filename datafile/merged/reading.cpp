@@ -229,8 +229,11 @@ short MergedSet::Step(Direction direction, short key, short lock)
         // Its record was read in an earlier step, and another handle may since have changed or deleted it.
         Member& member = Current();
         const short result = knio_rd_current(member.file, member.Top(), member.keys[key].number, lock);
-        if (result != Status::NotFound)
+        if (result != Status::NotFound) {
+            if (result != Status::Ok)
+                member.NeedReading(); // it still waits with that record
             return result;
+        }
         waiting[current] = false;
         if (const short moved = Move(member, StepCall(direction), EndOf(direction), key, lock))
             return moved;

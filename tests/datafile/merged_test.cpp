@@ -245,6 +245,23 @@ TEST_F(Merged, ARecordChangedOrDeletedElsewhereIsNotGivenAsItWas)
     }
 }
 
+// Member 1 waits with 4, read without a lock, when another handle takes its lock.
+TEST_F(Merged, ALockedStepToARecordInUseElsewhereSaysSoAndGivesItLater)
+{
+    Add(0, 2), Add(0, 6), Add(1, 4), Add(1, 8);
+    const MergedFiles set = Merge();
+    xio_rd_first(set, kEntry, kPrimaryKey, kNoLock);
+    {
+        const DataFile other = DataFile::Open(kPaths[1]);
+        ASSERT_EQ(other.Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
+        EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kLock), Status::InUse);
+    }
+    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kLock), Status::Ok);
+    EXPECT_EQ(Get(set, kNumber), 4);
+    EXPECT_EQ(DataFile::Open(kPaths[1]).Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock),
+              Status::InUse);
+}
+
 TEST_F(Merged, ReturningToARecordDeletedElsewhereSaysSoAndReadingGoesOn)
 {
     Add(0, 2), Add(0, 6), Add(1, 4), Add(1, 8);
