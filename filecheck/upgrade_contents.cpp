@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "datafile/internal/fitted_numbers.h"
 #include "datafile/internal/one_line_text.h"
+#include "datafile/internal/record_move.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -85,22 +86,6 @@ bool IsKeyActive(short file, short key)
 bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
 {
     return from.type == FieldType::Numeric && to.type == FieldType::Numeric && to.decimals < from.decimals;
-}
-
-// The old file's field that a field of a record type of the new file takes its value from, as a move of the
-// record finds it: the one of its name in the old type, or, for a key field whose name the old type lacks,
-// the one at its place when both types have as many key fields; 0 for none.
-short SourceField(short oldFile, short type, const xio_rec_def& from, const xio_rec_def& to, short field,
-                  const xio_fld_def& target)
-{
-    short match = 0;
-    if (knio_num(oldFile, OwnerKind::Record, type, target.name, &match) != Status::Ok)
-        match = 0;
-    const short place = static_cast<short>(field - to.first_field);
-    if (match == 0 && mark::KeyField(target) && from.key_field_count == to.key_field_count &&
-        place < from.field_count)
-        match = static_cast<short>(from.first_field + place);
-    return match;
 }
 
 } // namespace
@@ -257,10 +242,8 @@ short UpgradeRun::TellDroppedTypes()
 // a key field whose name changed takes the old one at its place when both keys have as many fields.
 short UpgradeRun::MoveRecordByName(short type)
 {
-    xio_rec_def from{}, to{};
-    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
-    if (status == Status::Ok)
-        status = knio_get_rec_def(newFile_, type, &to, kBrief);
+    xio_rec_def to{};
+    short status = knio_get_rec_def(newFile_, type, &to, kBrief);
     if (status == Status::Ok)
         status = knio_init_record(newFile_, type);
     for (short field = to.first_field; status == Status::Ok && field < to.first_field + to.field_count;
@@ -269,7 +252,7 @@ short UpgradeRun::MoveRecordByName(short type)
         status = knio_get_fld_def(newFile_, field, &target, kBrief);
         if (status != Status::Ok)
             break;
-        const short match = SourceField(oldFile_, type, from, to, field, target);
+        const short match = datafile::MovedFrom(oldFile_, type, newFile_, type, field);
         if (match == 0)
             continue;
         xio_fld_def source{};
@@ -295,16 +278,14 @@ short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_de
 short UpgradeRun::FindNarrowedFields(short type)
 {
     narrowed_.clear();
-    xio_rec_def from{}, definition{};
-    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
-    if (status == Status::Ok)
-        status = knio_get_rec_def(newFile_, type, &definition, kBrief);
+    xio_rec_def definition{};
+    short status = knio_get_rec_def(newFile_, type, &definition, kBrief);
     for (short field = definition.first_field;
          status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
         Narrowed narrowed{.newField = field};
         status = knio_get_fld_def(newFile_, field, &narrowed.to, kBrief);
         if (status == Status::Ok)
-            narrowed.oldField = SourceField(oldFile_, type, from, definition, field, narrowed.to);
+            narrowed.oldField = datafile::MovedFrom(oldFile_, type, newFile_, type, field);
         if (status != Status::Ok || narrowed.oldField == 0)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
@@ -364,14 +345,12 @@ short UpgradeRun::FindDroppedFields(short kind, short owner)
         short match = 0;
         if (knio_num(newFile_, kind, owner, dropped.from.name, &match) == Status::Ok && match != 0)
             continue;
-        // A renamed key field goes to the new field at its place; a field the user deleted goes by choice.
+        // A field renamed in its place, or a renamed key field, goes to the new field at its place as the
+        // move takes it; a field the user deleted goes by choice.
         bool byPlace = false;
         if (kind == OwnerKind::Record && field - first < to.field_count) {
             const short place = static_cast<short>(to.first_field + field - first);
-            xio_fld_def there{};
-            if (const short status = knio_get_fld_def(newFile_, place, &there, kBrief))
-                return status;
-            byPlace = SourceField(oldFile_, owner, from, to, place, there) == field;
+            byPlace = datafile::MovedFrom(oldFile_, owner, newFile_, owner, place) == field;
         }
         if (!byPlace && !(mark::UserDefined(dropped.from) && dropped.from.hidden))
             dropped_.push_back(dropped);

@@ -2,6 +2,7 @@
 #include "datafile/detail/record_fields.h"
 #include "datafile/internal/fitted_numbers.h"
 #include "datafile/internal/one_line_text.h"
+#include "datafile/internal/record_move.h"
 #include "datafile/marks.h"
 
 #include <algorithm>
@@ -102,6 +103,19 @@ void Convert(const knio_fld_entry& from, const knio_fld_entry& to, x_value_def& 
     }
 }
 
+// The source field that a move field by field fills the destination's field from, 0 for none.
+short FieldOfName(knio_file_block& from, const knio_rec_entry& source, const knio_file_block& to,
+                  const knio_rec_entry& target, int number)
+{
+    const knio_fld_entry& field = to.Field(number);
+    const int place = number - target.first_field;
+    const short match = FindField(from, source.first_field, source.field_count, field.name);
+    if (match == 0 && mark::KeyField(field) && source.key_field_count == target.key_field_count &&
+        place < source.field_count)
+        return static_cast<short>(source.first_field + place);
+    return match;
+}
+
 short MoveFields(knio_file_block& from, short fromType, knio_file_block& to, short toType)
 {
     const knio_rec_entry& source = from.RecordType(fromType);
@@ -112,11 +126,7 @@ short MoveFields(knio_file_block& from, short fromType, knio_file_block& to, sho
 
     for (const int number : FieldsOf(target)) {
         const knio_fld_entry& field = to.Field(number);
-        const int place = number - target.first_field;
-        int match = FindField(from, source.first_field, source.field_count, field.name);
-        if (match == 0 && mark::KeyField(field) && source.key_field_count == target.key_field_count &&
-            place < source.field_count)
-            match = source.first_field + place;
+        const int match = FieldOfName(from, source, to, target, number);
         if (match == 0)
             continue;
         x_value_def value{};
@@ -164,6 +174,17 @@ bool SameLayout(const knio_file_block& from, const knio_rec_entry& source, const
     return true;
 }
 
+// Whether a move copies the record as it lies rather than field by field.
+bool CopiedAsItLies(const knio_file_block& from, const knio_rec_entry& source, const knio_file_block& to,
+                    const knio_rec_entry& target)
+{
+    return TextOf(from.control.application) == TextOf(to.control.application) &&
+           from.control.file_type == to.control.file_type &&
+           TextOf(from.control.version) == TextOf(to.control.version) &&
+           from.control.IsOld() == to.control.IsOld() && source.length == target.length &&
+           !mark::CustomFields(source) && !mark::CustomFields(target) && SameLayout(from, source, to, target);
+}
+
 short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, short toType)
 {
     const knio_rec_entry& source = from.RecordType(fromType);
@@ -174,10 +195,7 @@ short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, sho
     if (from.control.file_type != to.control.file_type) {
         if (mark::Identifier(source) == 0 || mark::Identifier(source) != mark::Identifier(target))
             return Status::UnrelatedRecords;
-    } else if (TextOf(from.control.version) == TextOf(to.control.version) &&
-               from.control.IsOld() == to.control.IsOld() && source.length == target.length &&
-               !mark::CustomFields(source) && !mark::CustomFields(target) &&
-               SameLayout(from, source, to, target)) {
+    } else if (CopiedAsItLies(from, source, to, target)) {
         to.recordBuffers[toType] = from.recordBuffers[fromType];
         return Status::Ok;
     }
@@ -231,6 +249,24 @@ void kn::datafile::FitMovedToDigits(short file, short recordType)
         }
         return Status::Ok;
     });
+}
+
+short kn::datafile::MovedFrom(short fromFile, short fromType, short toFile, short toType, short toField)
+{
+    short match = 0;
+    WithRecordType(fromFile, fromType, [&](knio_file_block& from) {
+        return WithRecordType(toFile, toType, [&](knio_file_block& to) -> short {
+            const knio_rec_entry& source = from.RecordType(fromType);
+            const knio_rec_entry& target = to.RecordType(toType);
+            const int place = toField - target.first_field;
+            if (place < 0 || place >= target.field_count)
+                return Status::Ok;
+            match = CopiedAsItLies(from, source, to, target) ? static_cast<short>(source.first_field + place)
+                                                             : FieldOfName(from, source, to, target, toField);
+            return Status::Ok;
+        });
+    });
+    return match;
 }
 
 const std::vector<short>& kn::datafile::FieldsFittedInMove(short file)

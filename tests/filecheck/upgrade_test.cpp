@@ -294,6 +294,22 @@ TEST_F(Upgrade, MoreDecimalsUnderTheSameVersionKeepTheValues)
                       });
 }
 
+// A field renamed in its place under the same data version keeps its values, and the report tells none of
+// them dropped.
+TEST_F(Upgrade, AFieldRenamedInItsPlaceUnderTheSameVersionKeepsItsValues)
+{
+    FileModel expected = ModelOf();
+    for (auto& [key, row] : expected)
+        if (const auto name = row.extract("NAME"))
+            row["TITLE"] = name.mapped();
+    ASSERT_NE(expected.at("1.001").at("TITLE"), expected.at("1.002").at("TITLE"));
+    CompactAndUpgrade(Replace(OldDictionary(), "field NAME    \"Name\"", "field TITLE   \"Name\""),
+                      [&](const std::vector<std::string>& lines) {
+                          EXPECT_EQ(ModelOf(), expected);
+                          EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("not in '.dct' file"))));
+                      });
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
