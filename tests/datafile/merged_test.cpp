@@ -245,6 +245,36 @@ TEST_F(Merged, ARecordChangedOrDeletedElsewhereIsNotGivenAsItWas)
     }
 }
 
+// By amount, member 0 holds 6 while member 1 delivers 4; another handle then gives 6 another amount.
+TEST_F(Merged, AWaitingRecordGivenAnotherKeyElsewhereComesInItsNewPlace)
+{
+    const std::pair<int, const char*> cases[] = {{109, "102 104 108 109 110 "}, {203, "202 204 208 210 "}};
+    for (const auto& [amount, wanted] : cases) {
+        const int base = amount - amount % 100;
+        Add(0, base + 1, base + 2), Add(0, base + 3, base + 6), Add(0, base + 5, base + 10);
+        Add(1, base + 2, base + 4), Add(1, base + 4, base + 8);
+    }
+    const MergedFiles set = Merge();
+    for (const auto& [amount, wanted] : cases) {
+        const int base = amount - amount % 100;
+        std::string order;
+        Put(set, kAmount, base);
+        short status = xio_rd_ge(set, kEntry, kByAmount, kNoLock);
+        for (int step = 0; status == Status::Ok && Get(set, kAmount) < base + 100; ++step) {
+            order += Format("%d ", Get(set, kAmount));
+            if (step == 1) {
+                ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", std::to_string(base + 3)}}, kPrimaryKey, kLock),
+                          Status::Ok);
+                short failedKey = 0;
+                files[0].Put({{"AMOUNT", std::to_string(amount)}});
+                ASSERT_EQ(xio_rep_record(files[0], kEntry, &failedKey), Status::Ok);
+            }
+            status = xio_rd_next(set, kEntry, kByAmount, kNoLock);
+        }
+        EXPECT_EQ(order, wanted);
+    }
+}
+
 // Member 1 waits with 4, read without a lock, when another handle takes its lock.
 TEST_F(Merged, ALockedStepToARecordInUseElsewhereSaysSoAndGivesItLater)
 {
