@@ -65,6 +65,11 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         // A plain text's walk goes on past an unprintable character: the later problem is the one told.
         {"NAME", Text("bad\x01lower"), upper, "Lowercase not allowed", 0},
         {"NAME", Text("bad\x01lower"), none, "Unprintable characters found", 1},
+        // Letters of the code page are letters: accented lower case is lower case, and capitals pass.
+        {"NAME", Text("M\xFCller Zo\xEB"), none, nullptr},
+        {"NAME", Text("M\xDCLLER ZO\xCB \xDF\xB5"), upper, nullptr},
+        {"NAME", Text("Z\xF6"), upper, "Lowercase not allowed", 0},
+        {"NAME", Text("M\x81LLER"), none, "Unprintable characters found", 1},
         // A long text is cut there, and its walk ends.
         {"REMARKS", {.text = remarks}, upper, "Unprintable characters found", 1},
         {"CODE", Text(""), required, "Required key field cannot be blank", 1},
@@ -121,6 +126,10 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     x_value_def lower = Text("lower");
     file.ValidateField(Field("NAME"), lower, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
     EXPECT_EQ(TextOf(corrected.alpha), "LOWER");
+
+    x_value_def accented = Text("M\xFCller \xFF");
+    file.ValidateField(Field("NAME"), accented, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
+    EXPECT_EQ(TextOf(corrected.alpha), "M\xDCLLER \x9F") << "as typing into the field puts it";
 
     x_value_def cut = Text("bad\x01lower");
     file.ValidateField(Field("NAME"), cut, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
