@@ -267,7 +267,8 @@ bool knCkRbldFile::ValidateNumber(short number, const knio_fld_entry& field, x_v
             if (corrected)
                 corrected->num = field.initial;
         }
-    } else if (std::fabs(n) > Power10(field.length)) {
+    } else if (std::isnan(n) || std::fabs(n) > Power10(field.length)) {
+        // Damaged bytes that hold no number are no number the field can hold: rounding would keep them.
         problem("Number too big", 1, 1);
         if (corrected)
             corrected->num = field.initial;

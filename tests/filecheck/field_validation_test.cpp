@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace kn::test {
 namespace {
 
@@ -80,6 +82,9 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         {"INVOICE", {.num = -1}, none, "Negative value not allowed", 1},
         {"TERMS", {.num = 0}, noZero, "Zero value not allowed", 1},
         {"TERMS", {.num = 2.5}, none, "Too many decimal fraction digits found", 1},
+        // Eight damaged bytes of a number may hold no number at all.
+        {"BALANCE", {.num = std::nan("")}, none, "Number too big", 1},
+        {"BALANCE", {.num = -HUGE_VAL}, none, "Number too big", 1},
         {"ACTIVE", {.yes_no = 2}, none, "Checkbox field not valid", 0},
         {"SINCE", {.date = {2, 29, 1997}}, none, nullptr},
         {"SINCE", {.date = {2, 30, 1997}}, none, "Date invalid", 1},
@@ -138,6 +143,11 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     x_value_def half{.num = -2.5};
     file.ValidateField(Field("BALANCE"), half, {}, event, &corrected, nullptr);
     EXPECT_EQ(corrected.num, -3) << "rounded half away from zero";
+
+    x_value_def noNumber{.num = std::nan("")};
+    corrected.num = 7;
+    file.ValidateField(Field("BALANCE"), noNumber, {}, event, &corrected, nullptr);
+    EXPECT_EQ(corrected.num, 0) << "the field's default, not the damaged bytes again";
 
     x_value_def zero{.num = 0};
     file.ValidateField(Field("BALANCE"), zero, Options(0, 0, 0, 1, 0, 0), event, &corrected, nullptr);
