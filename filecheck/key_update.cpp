@@ -33,6 +33,7 @@
 #include "screen/window.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -348,6 +349,14 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
 void KeyUpdate::Filter(std::vector<knKeyChange>& changes, bool reopen)
 {
     short* const number = changes.front().file;
+    // The last change of a key is the request's word on it, as in the company's table of keys. An earlier
+    // one would be weighed against the file as it is now: off before on, of a key that is on, would drop the
+    // "on" as done and switch the key off.
+    for (auto change = changes.begin(); change != changes.end();)
+        change = std::any_of(std::next(change), changes.end(),
+                             [&](const knKeyChange& later) { return later.key == change->key; })
+                     ? changes.erase(change)
+                     : std::next(change);
     std::erase_if(changes, [&](const knKeyChange& change) {
         xio_key_def key{};
         if (knio_get_key_def(*change.file, change.key, &key, 0) != Status::Ok)
@@ -413,11 +422,13 @@ short KeyUpdate::Rebuild(const std::vector<knKeyChange>& changes, const std::str
         if (knio_get_file(work, 1, 0, &block) == Status::Ok && block && block->engine)
             ixf_set_commit_mode(block->engine.get(), kn::recmgr::kCommitDeferred);
     }
-    int32_t counter = 0;
+    // The records moved, by record type: a later change of a type switched already tells its type's count,
+    // also where changes by type come in the caller's order, with other types between.
+    std::map<short, int32_t> moved;
     for (const knKeyChange& change : changes) {
         if (result != Status::Ok)
             break;
-        result = Change(changes, change, held_, work, counter);
+        result = Change(changes, change, held_, work, moved[change.recordType]);
     }
     if (work != 0) {
         const short closed = knio_cls_file(work);

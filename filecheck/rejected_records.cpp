@@ -619,8 +619,9 @@ void knFileCkRbld::FormatValue(const xio_fld_def& definition, x_value_def& value
     } else if (definition.type == FieldType::Numeric) {
         text = NumberText(value.num, definition.decimals);
     } else if (IsChoice(definition.type)) {
+        // Items are numbered from 1 to their count: the last one is an item like the others.
         const double item = value.num;
-        if (!copy_ || !(item > 0 && item < definition.items))
+        if (!copy_ || !(item > 0 && item <= definition.items))
             return;
         char description[kItemTextSize + 1] = {};
         if (knio_get_item_alpha(copy_->FileNumber(), field, static_cast<short>(item), nullptr, description) ==

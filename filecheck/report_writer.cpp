@@ -21,8 +21,10 @@
 #include "print/fonts.h"
 #include "print/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace kn;
 using namespace kn::check;
@@ -68,6 +70,37 @@ constexpr short kMostTypeProblems = 30;
 std::string Cut(std::string_view text, size_t most)
 {
     return std::string(text.substr(0, most));
+}
+
+// The lines that a text takes, each of at most `most` characters and as long as `fits` allows. A line ends at
+// the last blank that fits, which goes, or after the last folder's "\" that fits, whichever comes later, or
+// else where the room ends.
+template <typename Fits>
+std::vector<std::string> Lines(std::string_view text, size_t most, Fits fits)
+{
+    std::vector<std::string> lines;
+    for (;;) {
+        size_t width = std::min(most, text.size());
+        while (width > 1 && !fits(text.substr(0, width)))
+            --width;
+        if (width == text.size())
+            break;
+        const std::string_view head = text.substr(0, width);
+        const size_t indent = std::min(head.find_first_not_of(' '), head.size());
+        const size_t blank = head.rfind(' ');
+        const size_t folder = head.rfind('\\');
+        size_t end = width;
+        size_t next = width;
+        if (blank != std::string_view::npos && blank > indent &&
+            (folder == std::string_view::npos || blank > folder))
+            next = (end = blank) + 1;
+        else if (folder != std::string_view::npos && folder >= indent)
+            end = next = folder + 1;
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(next);
+    }
+    lines.emplace_back(text);
+    return lines;
 }
 
 // The literals around a text from an event, which gives way so that the whole line fits.
@@ -693,6 +726,16 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const std::string t = event.Text(), t2 = event.Text2();
     const uint16_t at = xpf_fd_get_position(field_);
     const auto line = [&](std::string_view text) { Print(text, at); };
+    // A line of its own may name a file that the user must find: it goes on over as many lines as it needs.
+    if (event.Kind() == EventKind::FreeText) {
+        const auto fits = [&](std::string_view piece) {
+            xpf_fd_set_text(field_, std::string(piece).c_str());
+            return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
+        };
+        for (const std::string& each : Lines(t, kLineWidth, fits))
+            line(each);
+        return Answer::GoOn;
+    }
     if (const ProblemText* text = PlainProblem(event.Kind())) {
         if (text->outcome != kNoOutcome)
             SetOutcome(text->outcome);

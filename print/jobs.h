@@ -229,6 +229,8 @@ struct Preview {
     PreviewView view;
     std::unique_ptr<PreviewFile> deletable;
     std::atomic<bool> closing = false;
+    // The default font that the pages began in, which Print prints them in again.
+    short first_font = 0;
 };
 
 } // namespace kn::print

@@ -3,6 +3,8 @@
 #include "base/formatters/detail/parts.h"
 #include "base/values/detail/conversions.h"
 
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -55,6 +57,46 @@ void Shift(Range& range, int by)
     range = {std::max(range.start + by, 0), std::max(range.end + by, 0)};
 }
 
+// The value in fixed notation with that many decimals, a half going away from zero as a typed surplus decimal
+// does. The half is sought in the shortest decimal text that reads back as the value, the one it was typed
+// as: the double that holds 1.005 lies just below it, and rounding that, or that times 100, gives 1.00.
+std::string FixedHalvesAway(double value, int decimals)
+{
+    // Room for any double written out in full, from 5e-324 up to 1.8e308.
+    constexpr size_t kLongestFixed = 330;
+    char buffer[kLongestFixed];
+    const auto written =
+        std::to_chars(buffer, buffer + kLongestFixed, std::abs(value), std::chars_format::fixed);
+    if (!std::isfinite(value) || written.ec != std::errc{})
+        return kn::Format("%.*f", decimals, value);
+
+    std::string digits(buffer, written.ptr);
+    size_t point = digits.find('.');
+    if (point == std::string::npos)
+        point = digits.size();
+    else
+        digits.erase(point, 1);
+    const size_t kept = point + decimals;
+    digits.resize(std::max(digits.size(), kept + 1), '0');
+    const bool roundsUp = digits[kept] >= '5';
+    digits.resize(kept);
+    for (size_t place = kept; roundsUp; --place) {
+        if (place == 0) {
+            digits.insert(digits.begin(), '1');
+            ++point;
+            break;
+        }
+        if (digits[place - 1] != '9') {
+            ++digits[place - 1];
+            break;
+        }
+        digits[place - 1] = '0';
+    }
+    if (decimals > 0)
+        digits.insert(point, 1, '.');
+    return std::signbit(value) ? '-' + digits : digits;
+}
+
 } // namespace
 
 double knNumFormatter::Value(const CString& text) const
@@ -67,7 +109,7 @@ double knNumFormatter::Value(const CString& text) const
 
 CString knNumFormatter::FormatValue(double value) const
 {
-    CString text = kn::Format("%.*f", decimals_, value);
+    CString text = FixedHalvesAway(value, decimals_);
     Range unused;
     AddCommas(text, unused);
     AddZeros(text);

@@ -14,6 +14,7 @@
 #include "platform/gui/resources.h"
 #include "screen/message_box.h"
 
+#include <algorithm>
 #include <cmath>
 
 using kn::OptionsGeneralPage;
@@ -26,6 +27,7 @@ using kn::PrefType;
 namespace {
 
 constexpr char kGeneral[] = "General";
+constexpr int kDateStyles = 6;
 constexpr UINT kExplanationId = 15004, kCurrentFolderId = 15002;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -144,7 +146,13 @@ knAppFrame* Frame()
 
 OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
-    dateStyle_ = ChoiceIndex(PrefStore::General, "Date Style", 6);
+    // Without a stored style the dates follow the country settings: the page shows the style in use, so
+    // that applying it leaves every date as it is.
+    const short inUse = xd_date_format();
+    const bool followsCountry = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style") == 0;
+    dateStyle_ = followsCountry && inUse >= 1 && inUse <= kDateStyles
+                     ? inUse - 1
+                     : ChoiceIndex(PrefStore::General, "Date Style", kDateStyles);
     // "Audit Trail" is kept as 2 for yes and 1 for no.
     audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
     extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
@@ -156,7 +164,7 @@ void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)
     knPropertyPage::DoDataExchange(exchange);
     DDX_Control(exchange, kAudit, auditBox_);
     DDX_Control(exchange, kExtendedLogging, extendedLoggingBox_);
-    for (int radio = 0; radio < 6; ++radio)
+    for (int radio = 0; radio < kDateStyles; ++radio)
         DDX_Control(exchange, kDateStyle + radio, radios_[radio]);
     DDX_Control(exchange, kSecurityDisplay, radios_[6]);
     DDX_Control(exchange, kSecurityDisplay + 1, radios_[7]);
@@ -194,9 +202,16 @@ BOOL OptionsGeneralPage::OnApply()
 OptionsReportsPage::OptionsReportsPage() : knPropertyPage(kId)
 {
     for (size_t side = 0; side < margins_.size(); ++side) {
-        margins_[side] = kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]) / 1000.0;
-        marginEdits_[side].SetFormatter(new knNumFormatter(
-            2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals));
+        // A minus stored by an older file prints as no margin; shown as it stands, applying would write its
+        // digits alone.
+        margins_[side] =
+            std::max(kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]), 0) / 1000.0;
+        auto* const formatter = new knNumFormatter(
+            2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals);
+        // The store keeps a number's digits alone: a minus would be lost without a word.
+        CString unused;
+        formatter->SetLowerLimit(unused, 0, knNumFormatter::GreaterOrEqual);
+        marginEdits_[side].SetFormatter(formatter);
     }
     coverPage_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Cover Page");
     headerDate_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Date");
@@ -250,7 +265,8 @@ OptionsLocationPage::OptionsLocationPage() : knPropertyPage(kId)
         stored = 2;
         PutNumber(PrefStore::SystemFolder, "Preferences Storage", stored);
     }
-    storage_ = stored == 1 ? 0 : stored == 2 ? 1 : 0;
+    // The store shares the options only where the place is 1; any other keeps them by data folder.
+    storage_ = stored == 1 ? 0 : 1;
     explanation_ = LibraryString(kExplanationId);
 }
 

@@ -72,8 +72,13 @@ short MarginOf(double inches, short paper)
 
 HubReportControls::HubReportControls(short job, CWnd* parent) : knDialog(kId, parent), job_(job)
 {
-    for (auto& margin : margins_)
-        margin = std::make_unique<knEditCtrl>(new knNumFormatter(2, 1, kMarginStyle));
+    for (auto& margin : margins_) {
+        // A margin is never negative: a minus is refused as it is typed rather than read as no margin.
+        auto* const formatter = new knNumFormatter(2, 1, kMarginStyle);
+        CString unused;
+        formatter->SetLowerLimit(unused, 0, knNumFormatter::GreaterOrEqual);
+        margin = std::make_unique<knEditCtrl>(formatter);
+    }
     const LockedJob locked(job);
     checked_ = {locked->cover_page, locked->headings.system_date, locked->headings.files,
                 locked->headings.system_time};

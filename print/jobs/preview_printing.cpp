@@ -11,9 +11,11 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "print/files.h"
+#include "print/fonts.h"
 #include "print/jobs.h"
 #include "print/jobs/detail/preview_window.h"
 #include "print/messages.h"
+#include "print/report.h"
 #include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
@@ -99,7 +101,13 @@ void PreviewWindow::Print(bool ask)
                        .bottom_margin = preview->margins.bottom,
                        .left_margin = preview->margins.left,
                        .right_margin = preview->margins.right,
+                       .no_headings = preview->headings.none,
+                       .no_blank_line = preview->headings.no_blank_line,
+                       .no_page_number = preview->headings.no_page_number,
                        .report_margins = preview->report_margins,
+                       // The headings' date, time and files and the cover page as the preview shows them,
+                       // not as the preferences would have them.
+                       .options = PrintOption::Given | xp_get_preferences(preview->number),
                        .range_set = preview->range_set,
                        .condition_set = preview->condition_set,
                        .kind = xh_hub_default_kind(preview->preview.hub_window)};
@@ -115,6 +123,9 @@ void PreviewWindow::Print(bool ask)
         job->options = preview->options;
         job->headings.no_date = preview->headings.no_date;
         job->headings.no_application_name = preview->headings.no_application_name;
+        // The font that the preview's pages began in, which the hub's Printer Setup may have chosen.
+        if (xp_font_spec font{}; xpf_font_get_spec(preview->preview.first_font, &font))
+            xp_take_default_font(*job, font);
     }
     if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {
         xp_cls_printer(number);

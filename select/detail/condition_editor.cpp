@@ -134,6 +134,10 @@ bool ConditionWindows::Edit(short mode)
             (read.button == EditButton::Ok || read.button == EditButton::Cancel ||
              read.button == EditButton::ListItems || read.button == EditButton::EnterValue);
         if (wantedPart_ >= 0 && !ownButton) {
+            // The click that brings the user back to the list from another part chose an item as well,
+            // while that part was read: it is taken here, before the list is shown at the field it holds.
+            if (wantedPart_ == EditPart::Field && part_ != EditPart::Field)
+                TakeChosenLeft();
             ShowPart(wantedPart_);
             continue;
         }
@@ -201,6 +205,14 @@ bool ConditionWindows::Edit(short mode)
     }
     ReturnToList(stored);
     return true;
+}
+
+void ConditionWindows::TakeChosenLeft()
+{
+    short group = 0, item = 0;
+    xle_get_active_list(picker_, &group, &item);
+    if (item != 0 && (group != working_.leftGroup || item != working_.leftItem))
+        TakeLeft(group, item);
 }
 
 void ConditionWindows::StartEdit()

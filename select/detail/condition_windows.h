@@ -50,6 +50,7 @@ public:
 
     short ListWindow() const { return listWindow_; }
     short EditWindow() const { return editWindow_; }
+    short Picker() const { return picker_; }
     short Caller() const { return caller_; }
     bool Cancelled() const { return cancelled_; }
 
@@ -91,6 +92,8 @@ private:
     void ReadPart(xw_read_def& read);
     bool HasConnector() const;
     bool TakeLeft(short group, short item);
+    // The list's item, where the user chose another than the field held.
+    void TakeChosenLeft();
     void ReleaseUnlessHeld(short formula) const;
     bool TakeOperand(short list, short group, short item, xc_operand_def& operand) const;
     void BuildValue(bool clear, bool entered);

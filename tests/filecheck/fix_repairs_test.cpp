@@ -1392,6 +1392,45 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(keys[1], takenKey);
 }
 
+// A rejected record's listing gives each choice field its item, the last of its list too: the customer's
+// size is the second of two, its region the only one.
+TEST_F(FixRepairs, ARejectedRecordListsTheLastItemOfAChoice)
+{
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    std::string taken, takenKey;
+    {
+        EngineFile file(kPath);
+        for (int result = ixf_first(file.Block(), index, nullptr, 0); result >= 0;
+             result = ixf_next(file.Block(), index, nullptr, 0))
+            if (const std::string key = file.Block()->cursors[index].KeyText(); key.starts_with("C0006"))
+                takenKey = key;
+        taken = file.Read(index, takenKey, 0);
+    }
+    BreakChain(index, "C0005");
+
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    ASSERT_TRUE(structure.RebuildStructure()) << Dump();
+    {
+        EngineFile rejects(structure.RejectsPath().c_str());
+        rejects.Write(index, takenKey, 0, taken);
+    }
+    Report report;
+    recorder.next = report.Sink();
+    ASSERT_TRUE(structure.HandleRejects(xio_expand_description)) << Dump();
+    recorder.next = {};
+    const std::vector<std::string> lines = report.Close();
+    const auto shown = [&](std::string_view label) {
+        const auto line = std::ranges::find_if(lines, [&](const std::string& each) {
+            return each.find("...The fields are:") == std::string::npos &&
+                   each.find(label) != std::string::npos;
+        });
+        return line == lines.end() ? std::string() : *line;
+    };
+    EXPECT_THAT(shown("Size "), testing::HasSubstr("Large")) << testing::PrintToString(lines);
+    EXPECT_THAT(shown("Region "), testing::HasSubstr("North"));
+}
+
 // A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
 // dictionary file's head in its place: the fixed file still has the original's file code, security id and
 // password, and opens as the original did, whatever code and password the dictionary file's head holds.

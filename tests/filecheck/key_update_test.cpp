@@ -291,6 +291,46 @@ TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
     EXPECT_THAT(WorkFiles(folder + "\\"), IsEmpty());
 }
 
+// Changes by type come in the caller's order: a key of the customers after one of the invoices is counted
+// with the customers' records, not with the invoices emptied last.
+TEST_F(KeyFile, AChangeByTypeCountsTheRecordsOfItsOwnRecordType)
+{
+    xio_cls_file(std::exchange(file, 0));
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
+    xc_file_def location{.kind = "TSK", .may_be_named = 0};
+    CopyText(location.directory, R"(C:\)");
+    xc_put_file_control_def(&location);
+    PutFile(R"(C:\history.tsk)", original);
+    ASSERT_EQ(Update({{"tsk", 2, phone, 0}, {"tsk", 2, change, 1}, {"tsk", 2, age, 0}}), Status::Ok);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\HISTORY.TSK)",
+                            "    30 phone keys successfully deactivated",
+                            "     1 change key successfully activated",
+                            "    30 age keys successfully deactivated", "   Keys updated successfully", " "));
+}
+
+// The request's last word on a key is what the file and the company's table of keys end with: off and on
+// again of a key that is on leaves it on, and a key named twice is switched, and told, once.
+TEST_F(KeyFile, TheLastWordOnAKeyIsWhatTheFileEndsWith)
+{
+    short caller = file;
+    ASSERT_EQ(Update({{&caller, phone, 0}, {&caller, phone, 1}}), Status::Ok);
+    file = caller;
+    EXPECT_TRUE(Active(caller, phone));
+    EXPECT_EQ(xc_alt_key_active("TSK", phone), 1);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "   Keys updated successfully", " "));
+    recorder.seen.clear();
+    ASSERT_EQ(Update({{&caller, age, 0}, {&caller, age, 0}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, age));
+    EXPECT_EQ(xc_alt_key_active("TSK", age), 0);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "    30 age keys successfully deactivated",
+                            "   Keys updated successfully", " "));
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
 // Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
 // updated one, whole; only a kill leaves its work file behind.
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)

@@ -120,6 +120,31 @@ TEST_F(Reporting, AnswersAndWordsEachKind)
     }
 }
 
+// On paper too a line longer than the page goes on where the page ends, so that the whole name of the file
+// it gives can be read.
+TEST_F(Reporting, ALongLineGoesOnWithinThePage)
+{
+    report.reset();
+    const std::string line = "Records, notes or links that could not be saved are kept in "
+                             R"(C:\Users\Accounting\Documents\Books of the year\)" +
+                             std::string(60, 'x') + R"(\Closing\00000001)";
+    {
+        Report pdf(print::Destination::DeviceFile, kReportPdf);
+        knCkRbldEvent event(Phase::None, EventKind::FreeText, line, "", 0, 0, 0, 1);
+        pdf.writer->HandleEvent(&event);
+    }
+    const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string words;
+    for (const PdfWord& word : pages[0].words) {
+        EXPECT_LE(word.right, pages[0].width) << word.text;
+        words += word.text;
+    }
+    std::string unbroken = line;
+    std::erase(unbroken, ' ');
+    EXPECT_NE(words.find(unbroken), std::string::npos) << words;
+}
+
 // What a fix sends, as the report prints it under the phase's heading; the lines of a fix's own kind 75 come
 // without one.
 TEST_F(Reporting, PrintsWhatAFixTells)
@@ -135,6 +160,11 @@ TEST_F(Reporting, PrintsWhatAFixTells)
         std::vector<std::string> lines; // the heading and the kind's lines
     };
     const std::string rebuild = "Potential problems discovered during record rebuild:";
+    // A line longer than the page may name a file that the user must find: it goes on at a word's or a
+    // folder's end.
+    const std::string kept = "Records, notes or links that could not be saved are kept in ",
+                      folder = "C:\\Users\\Accounting\\Documents\\Books " + std::string(70, 'x') + "\\",
+                      keptIn = kept + folder + "00000001";
     for (const Case& c : std::initializer_list<Case>{
              {Phase::RecordRebuild,
               EventKind::FileCodeChanged,
@@ -203,6 +233,14 @@ TEST_F(Reporting, PrintsWhatAFixTells)
               0,
               Outcome::Clean,
               {"    30 customer records: NAME value cut to fit '.dct' file"}},
+             {Phase::None,
+              EventKind::FreeText,
+              keptIn.c_str(),
+              "",
+              0,
+              Outcome::Clean,
+              {kept + R"(C:\Users\Accounting\)", R"(Documents\Books)",
+               std::string(70, 'x') + R"(\00000001)"}},
              // The owner's keys of a note, which a record type without key fields has none of.
              {Phase::None, EventKind::CannotExpandAgain, "", "", 0, Outcome::Warnings, {}},
          }) {

@@ -310,6 +310,112 @@ TEST_F(Upgrade, AFieldRenamedInItsPlaceUnderTheSameVersionKeepsItsValues)
                       });
 }
 
+// Whatever the dictionary changes, each record keeps exactly what the move carries, and the report tells a
+// field's values dropped or cut exactly where the move left them behind or cut them, and nothing else: for a
+// compact against the dictionary, which is in effect an upgrade, as for an upgrade.
+TEST_F(Upgrade, TheReportTellsWhatTheMoveLeftOfEachField)
+{
+    const std::string old = OldDictionary();
+    const auto dropped = [](FileModel model, std::string_view type, const char* from, const char* to,
+                            const std::string& value) {
+        for (auto& [key, row] : model)
+            if (key.starts_with(type) && row.erase(from) > 0)
+                row[to] = value;
+        return model;
+    };
+    const std::string filled = Contents(kPath);
+    const FileModel before = ModelOf();
+    const std::string emptyText;
+    const std::string zero = "0|0|0-0-0|0:0";
+    const auto renamed = [](FileModel model, const char* from, const char* to) {
+        for (auto& [key, row] : model)
+            if (auto value = row.extract(from)) {
+                value.key() = to;
+                row.insert(std::move(value));
+            }
+        return model;
+    };
+    const struct {
+        const char* what;
+        std::string dictionary;
+        std::function<FileModel(FileModel)> after;
+        std::vector<std::string> told; // the lines of what was dropped or cut
+    } cases[] = {
+        {"the same version and layout", old, [](FileModel model) { return model; }, {}},
+        {"two fields renamed into each other's names, their places alike",
+         Replace(Replace(old, "field NAME    \"Name\"    alpha 30", "field TAG     \"Name\"    alpha 30"),
+                 "field TAG     \"Tag\"     alpha 4", "field NAME    \"Tag\"     alpha 4"),
+         [](FileModel model) {
+             for (auto& [key, row] : model)
+                 if (key.starts_with("1."))
+                     row["NAME"] = row["NAME"].substr(0, 4);
+             return model;
+         },
+         {"    30 Customer records: NAME value cut to fit '.dct' file"}},
+        {"a field of an alternate key renamed in its place",
+         Replace(Replace(old, "field SSN     \"Tax number\"", "field TAXNO   \"Tax number\""),
+                 "key \"tax number\" SSN", "key \"tax number\" TAXNO"),
+         [&](FileModel model) { return renamed(std::move(model), "SSN", "TAXNO"); },
+         {}},
+        {"a primary key field renamed under another version",
+         Replace(Replace(old, "field CODE    \"Code\"", "field CUSTNO  \"Code\""), "K 5.0.10", "K 5.1.2"),
+         [&](FileModel model) {
+             model["file"]["version"] = "5.1.2";
+             return renamed(std::move(model), "CODE", "CUSTNO");
+         },
+         {}},
+        {"a field renamed and another changed",
+         Replace(Replace(old, "field NAME    \"Name\"", "field TITLE   \"Name\""), "decimals=2 signed commas",
+                 "decimals=3 signed commas"),
+         [&](FileModel model) {
+             for (auto& [key, row] : model)
+                 if (key.starts_with("1.")) {
+                     std::string& balance = row["BALANCE"];
+                     balance = std::to_string(std::stol(balance.substr(0, balance.find('|'))) * 10) +
+                               balance.substr(balance.find('|'));
+                 }
+             return dropped(std::move(model), "1.", "NAME", "TITLE", emptyText);
+         },
+         {"    30 Customer records: NAME not in '.dct' file, value dropped"}},
+        {"a field renamed under another version",
+         Replace(Replace(old, "field NAME    \"Name\"", "field TITLE   \"Name\""), "K 5.0.10", "K 5.1.2"),
+         [&](FileModel model) {
+             model["file"]["version"] = "5.1.2";
+             return dropped(std::move(model), "1.", "NAME", "TITLE", emptyText);
+         },
+         {"    30 Customer records: NAME not in '.dct' file, value dropped"}},
+        {"a field renamed in a type of custom fields",
+         Replace(old, "field XTEXT \"Text\"", "field YTEXT \"Text\""),
+         [&](FileModel model) { return dropped(std::move(model), "2.", "XTEXT", "YTEXT", emptyText); },
+         {"     1 Extras record: XTEXT not in '.dct' file, value dropped"}},
+        {"a field of the header renamed",
+         Replace(old, "field TOWN    \"Town\"", "field CITY    \"Town\""),
+         [&](FileModel model) { return dropped(std::move(model), "header", "TOWN", "CITY", "Leeds"); },
+         {"       settings header: TOWN not in '.dct' file, value dropped"}},
+        {"a field of another kind under the same name",
+         Replace(old, "field TAG     \"Tag\"     alpha 4", "field TAG     \"Tag\"     numeric 4"),
+         [&](FileModel model) { return dropped(std::move(model), "1.", "TAG", "TAG", zero); },
+         {"    15 Customer records: TAG value cut to fit '.dct' file"}},
+        {"a field of the header of another kind under the same name",
+         Replace(old, "field CLOSED  \"Closed\"  yes-no initial=1", "field CLOSED  \"Closed\"  numeric 1"),
+         [&](FileModel model) { return dropped(std::move(model), "header", "CLOSED", "CLOSED", zero); },
+         {"       settings header: CLOSED value cut to fit '.dct' file"}},
+    };
+    for (const auto& [what, dictionary, after, told] : cases) {
+        SCOPED_TRACE(what);
+        const FileModel expected = after(before);
+        PutBack(filled);
+        CompactAndUpgrade(dictionary, [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            std::vector<std::string> losses;
+            for (const std::string& line : lines)
+                if (line.find("'.dct' file") != std::string::npos)
+                    losses.push_back(line);
+            EXPECT_EQ(losses, told);
+        });
+    }
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {

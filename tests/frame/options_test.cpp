@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "composition/options.h"
 #include "composition/options/detail/option_pages.h"
+#include "platform/sys/internal/profiles.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
 
@@ -14,7 +15,7 @@ namespace {
 const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Exit", 1999}}}});
 
 // The controls, by page.
-constexpr int kDayMonthYear = 102, kAudit = 107, kDisplayDisabled = 110;
+constexpr int kDayMonthYear = 102, kMonthDayYearSlashes = 104, kAudit = 107, kDisplayDisabled = 110;
 constexpr int kTopMargin = 101, kHeaderTime = 107;
 constexpr int kAllUsers = 101, kCurrentFolder = 102, kExplanation = 1009;
 
@@ -62,7 +63,8 @@ TEST_F(OptionsTest, EachKeyGoesToItsStoreAndTheDateStyleChangesAtOnce)
     xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
     std::string explanation, currentFolder;
     const int result = Run({[&](HWND page) {
-                                EXPECT_TRUE(Checked(page, 101)) << "a missing style reads as the first";
+                                EXPECT_TRUE(Checked(page, 101))
+                                    << "with no style loaded, a missing one reads as the first";
                                 user.Click(GetDlgItem(page, kDayMonthYear));
                                 user.Click(GetDlgItem(page, kAudit));
                                 user.Click(GetDlgItem(page, kDisplayDisabled));
@@ -155,8 +157,68 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
          }});
 }
 
-// A stored choice out of range reads as the first one, and Cancel writes nothing but the place.
-TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
+// Without a stored style (or with 0) the dates follow the country settings, slashes on a new installation;
+// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins.
+TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
+{
+    struct Country {
+        const char* order;
+        const char* separator;
+        const char* stored;
+        int checked;
+        const char* written;
+    };
+    for (const auto [order, separator, stored, checked, written] : {Country{nullptr, nullptr, "", 104, "4"},
+                                                                    {"1", "/", "", 105, "5"},
+                                                                    {"1", "-", "0", 102, "2"},
+                                                                    {"1", "/", "3", 103, "3"}}) {
+        if (order) {
+            WriteProfileString("intl", "iDate", order);
+            WriteProfileString("intl", "sDate", separator);
+        }
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Date Style", stored);
+        xd_read_date_format();
+        const std::string before = Today();
+        int shown = 0;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      for (int radio = 101; radio <= 106; ++radio)
+                          shown = Checked(page, radio) ? radio : shown;
+                      user.Click(GetDlgItem(page, kAudit));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << written;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Date Style"), written);
+        EXPECT_EQ(Today(), before) << written;
+    }
+}
+
+// A margin is never negative: the store keeps its digits alone, so a minus would be dropped without a word.
+// One stored with a minus by an older file prints as none, and shows and is kept so.
+TEST_F(OptionsTest, AMarginRefusesAMinus)
+{
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Bottom Margin", "-250");
+    std::string shown, bottom;
+    ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+                   [&](HWND page) {
+                       SetFocus(GetDlgItem(page, kTopMargin));
+                       user.Type("{Home}{Shift+End}-0.5");
+                   },
+                   [&](HWND page) {
+                       shown = GetWindowText(GetDlgItem(page, kTopMargin));
+                       bottom = GetWindowText(GetDlgItem(page, kTopMargin + 1));
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_EQ(shown, "0.5");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
+    EXPECT_EQ(bottom, "0.0");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Bottom Margin"), "0");
+}
+
+// A stored choice out of range reads as the first one, the place as the store takes it, and Cancel writes
+// nothing but the place.
+TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNothing)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
     xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
@@ -167,7 +229,8 @@ TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
                        user.Type("{Ctrl+Tab}{Ctrl+Tab}");
                    },
                    [&](HWND page) {
-                       EXPECT_TRUE(Checked(page, kAllUsers));
+                       // The store keeps the options by data folder unless the place is 1.
+                       EXPECT_TRUE(Checked(page, kCurrentFolder));
                        user.Type("{Esc}");
                    }}),
               IDCANCEL);

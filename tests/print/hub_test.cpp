@@ -2,10 +2,14 @@
 // played on the same destination, also while another printout holds the numbers of its jobs; the window
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
+#include "appframe/command.h"
+#include "appframe/internal/hooks.h"
 #include "appframe/macros.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
+#include "print/fonts.h"
 #include "print/hub.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"
@@ -32,13 +36,16 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr unsigned short kListTask = 1320;
+// Where a recorded printer keeps the switches that have no name of their own.
+constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
 
 struct Calls {
     int printed = 0;
     int ended = 0;
     xh_print_args args{};
     short rangeField = 0;
-    std::string chosen; // the condition, then each range
+    std::string chosen;   // the condition, then each range
+    xp_font_spec began{}; // the default font when the report first printed
 };
 
 short PrintOneLine(xh_print_args* args)
@@ -52,6 +59,24 @@ short PrintOneLine(xh_print_args* args)
         xp_put_buffer(job, "Abel Ltd", Spacing::Normal, 80);
         xp_wr_line(job, 1, false, false);
     }
+    return 1;
+}
+
+// Changes the report's font after its first line, as a report that prints a part of its own in another font.
+short PrintInTwoFonts(xh_print_args* args)
+{
+    auto* calls = reinterpret_cast<Calls*>(args->user_data);
+    ++calls->printed;
+    const short job = args->jobs[0];
+    if (calls->began.face[0] == '\0')
+        xpf_font_get_spec(xp_job_default_font(*LockedJob(job)), &calls->began);
+    xp_put_buffer(job, "Abel Ltd", Spacing::Normal, 80);
+    xp_wr_line(job, 1, false, false);
+    xp_font_spec small{.height = 8};
+    CopyText(small.face, "Courier");
+    xp_set_default_font(job, xpf_font_register(&small));
+    xp_put_buffer(job, "Totals", Spacing::Normal, 80);
+    xp_wr_line(job, 1, false, false);
     return 1;
 }
 
@@ -545,6 +570,20 @@ TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
     });
     EXPECT_EQ(print::hub::RunPageSetup(job, 0), 0);
     EXPECT_EQ(LockedJob(job)->margins.top, 500) << "Cancel leaves the job as it was";
+
+    // A margin takes no minus, which would otherwise turn into no margin at all.
+    std::string typed;
+    user.Then([&] {
+        SetFocus(GetDlgItem(GetActiveWindow(), 101));
+        user.Type("{Home}{Shift+End}-1.5");
+    });
+    user.Then([&] {
+        typed = GetWindowText(GetDlgItem(GetActiveWindow(), 101));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(print::hub::RunPageSetup(job, 0), 1);
+    EXPECT_EQ(typed, "1.5");
+    EXPECT_EQ(LockedJob(job)->margins.top, 1500);
     xp_cls_printer(job);
 }
 
@@ -778,6 +817,63 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     EXPECT_EQ(xh_record_background_step(window, &background), 0);
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+}
+
+// Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
+// with the system's date and without the cover page that the preferences would add, in the font chosen for
+// the preview, which the report began in before it changed its font.
+TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
+{
+    for (const char* key : {"Cover Page", "Header Time"})
+        xpref_put_string(PrefStore::General, "General", key, "YES");
+    application.AddCommand(new knAction("Quick Print", 1220));
+    // What the background process would be handed.
+    static xm_print_def recorded;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        xm_step_def step{};
+        xm_get_step(task.ID(), &step);
+        if (step.num_printers > 0)
+            xm_get_printer(task.ID(), 1, &recorded);
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
+    setup.no_page_number = 1;
+    setup.no_blank_line = 1;
+    xh_hub_def hub = Definition({&setup});
+    hub.print_fn = PrintInTwoFonts;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
+    CopyText(chosen.face, "Helvetica");
+    xp_take_default_font(*LockedJob(job), chosen);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    xp_join_preview_worker(job);
+    user.Settle();
+    ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+    ASSERT_EQ(calls.printed, 1);
+
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started"));
+    const auto* bytes = reinterpret_cast<const char*>(&recorded);
+    ASSERT_EQ(recorded.kind, Destination::Printer);
+    EXPECT_EQ(recorded.heading_date, 1);
+    EXPECT_EQ(recorded.heading_time, 0);
+    EXPECT_EQ(recorded.cover_page, 0);
+    EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
+    EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
+    xp_font_spec font;
+    std::memcpy(&font, recorded.font, sizeof font);
+    EXPECT_EQ(std::string(font.face), calls.began.face);
+    EXPECT_EQ(font.height, 12);
+    EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
 }
 
 short OptionsChanged(xh_print_args*)

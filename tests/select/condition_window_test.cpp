@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <random>
 
 namespace kn::test {
@@ -612,6 +613,38 @@ TEST_F(ConditionWindow, AStoredFormulaIsFoundByItsOwnCaseBeforeOneAlikeButForCas
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
     EXPECT_THAT(Texts(), ElementsAre("Net EQ 7"));
     EXPECT_EQ(Scan(), selected);
+}
+
+// A click on the field list from another part of the window takes the field that it highlights.
+TEST_F(ConditionWindow, AFieldClickedFromTheOperatorIsTheOneCompared)
+{
+    const auto picker = [&] { return select::FindConditionSet(set)->Windows()->Picker(); };
+    const auto clickRow = [&](short row) {
+        const short window = select::ShownGroup(select::CheckedList(picker()))->window;
+        user.Click(_xw_get_hwnd(window), screen::Checked(window)->HalfCellPoint(2 * row - 1, 3));
+    };
+    const auto highlighted = [&] {
+        short group = 0, item = 0;
+        xle_get_active_list(picker(), &group, &item);
+        return item;
+    };
+    short clicked = 0;
+    user.Then([&] { clickRow(4); }); // below the group's title: Title
+    user.Then([&] {
+        EXPECT_EQ(highlighted(), 3);
+        user.Type("{Tab}{Down}{Down}{Down} "); // Greater than
+    });
+    user.Then([&] { clickRow(2); }); // Customer, or Job where taking the focus scrolled the list
+    user.Then([&] {
+        clicked = highlighted();
+        user.Type("{Tab}{Tab}10{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    const std::vector<std::string> compared = {"", "Customer GT \"10\"", "Job GT 10"};
+    EXPECT_THAT(Texts(), ElementsAre(testing::AnyOf(compared[1], compared[2])));
+    EXPECT_EQ(Texts(), std::vector<std::string>({compared[std::clamp<short>(clicked, 0, 2)]})) << clicked;
 }
 
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.

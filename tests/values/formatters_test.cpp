@@ -103,6 +103,42 @@ TEST_F(Formatters, NumbersOnLeaving)
         EXPECT_EQ(knNumFormatter(6, 2).Value(text), value) << text;
 }
 
+// A value is shown as a typed one would be: halves away from zero, also where they are exact in binary.
+TEST_F(Formatters, AValueShownRoundsHalvesAsTypingDoes)
+{
+    knNumFormatter tenths(2, 1, knNumFormatter::kShowZero | knNumFormatter::kAllDecimals);
+    EXPECT_EQ(LeaveField(tenths, "1.25"), "1.3");
+    for (const auto& [value, shown] :
+         {std::pair{1.25, "1.3"}, {0.25, "0.3"}, {-1.25, "-1.3"}, {1.35, "1.4"}, {0.04, "0.0"}, {0.0, "0.0"}})
+        EXPECT_EQ(tenths.FormatValue(value), CString(shown)) << value;
+    EXPECT_EQ(knNumFormatter(3, 0).FormatValue(2.5), "3");
+    EXPECT_EQ(knNumFormatter(6, 2).FormatValue(1234.125), "1,234.13");
+}
+
+// The half is that of the decimal number, not of the double just below it that holds 1.005: a number typed
+// with a surplus decimal and the same number shown by the formatter come out alike.
+TEST_F(Formatters, AValueShownRoundsItsDecimalTextAsTypingDoes)
+{
+    knNumFormatter cents(16, 2), whole(16, 0), tenths(2, 1);
+    for (const auto& [formatter, typed] : {std::pair{&cents, "1.005"},
+                                           {&cents, "2.675"},
+                                           {&cents, "81.865"},
+                                           {&cents, "-81.865"},
+                                           {&cents, "0.125"},
+                                           {&cents, "1.0049"},
+                                           {&whole, "-0.5"},
+                                           {&whole, "-2.5"},
+                                           {&whole, "1000000000000000.5"},
+                                           {&tenths, "0.15"},
+                                           {&tenths, "9.95"}}) {
+        const std::string left = LeaveField(*formatter, typed);
+        EXPECT_EQ(formatter->FormatValue(formatter->Value(typed)), CString(left)) << typed;
+        EXPECT_EQ(formatter->FormatValue(formatter->Value(left)), CString(left)) << typed;
+    }
+    EXPECT_EQ(cents.FormatValue(1.005), "1.01");
+    EXPECT_EQ(whole.FormatValue(1e15 + 0.5), "1,000,000,000,000,001");
+}
+
 TEST_F(Formatters, Pictures)
 {
     knPictFormatter picture("99:99");
