@@ -1,7 +1,11 @@
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "composition/macros.h"
+#include "composition/macros/detail/preparation.h"
 #include "folders/security.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
+#include "platform/gui/windows/detail/test_driver.h"
+#include "print/jobs.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
@@ -247,6 +251,49 @@ TEST_F(Recording, ACancelledStepIsNotStored)
     invoices->Start();
     EXPECT_EQ(xm_step_count(), 0);
     EXPECT_EQ(macro.changed, 0);
+}
+
+// Each step that names its print file at run time asks for it under its own title, numbered where two
+// steps of one task ask; the file chosen goes to its step.
+TEST_F(Recording, APrintFileNamedAtRunTimeIsAskedUnderItsStepsTitle)
+{
+    const auto add = [&](const char* task, unsigned short id) {
+        xm_step_def step = NewStep(task, id);
+        CopyText(step.application_name, "Books");
+        xm_put_step(0, &step);
+        xm_print_def printer{.kind = print::Destination::TextFile, .run_time_file = 1};
+        xm_put_printer(0, 1, &printer);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    };
+    add("Invoices", 3010);
+    add("Statements", 3020);
+    add("Invoices", 3010);
+    std::vector<std::string> titles;
+    for (const char* file : {R"(C:\one.txt)", R"(C:\two.txt)", R"(C:\three.txt)"})
+        user.Then([&, file] {
+            HWND dialog = nullptr;
+            for (const char* title :
+                 {"Books Invoices - 1", "Books Statements", "Books Invoices - 2", "Books Invoices"})
+                if ((dialog = gui::TestDriver::Find(title))) {
+                    titles.emplace_back(title);
+                    break;
+                }
+            ASSERT_TRUE(dialog);
+            SetWindowText(GetDlgItem(dialog, kFileNameEdit), file);
+            user.Click(GetDlgItem(dialog, IDOK));
+        });
+    ASSERT_TRUE(kn::composition::macros::PreparePrinters(macro));
+    EXPECT_THAT(titles, ElementsAre("Books Invoices - 1", "Books Statements", "Books Invoices - 2"));
+    std::vector<std::string> files;
+    for (short index = 0; index < xm_step_count(); ++index) {
+        xm_read_step(macro.working_file, macro.offsets, index);
+        xm_print_def printer;
+        xm_get_printer(0, 1, &printer);
+        files.emplace_back(printer.file_name);
+        xm_free_step_data();
+    }
+    EXPECT_THAT(files, ElementsAre(R"(C:\one.txt)", R"(C:\two.txt)", R"(C:\three.txt)"));
 }
 
 } // namespace
