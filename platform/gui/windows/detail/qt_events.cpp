@@ -188,13 +188,15 @@ private:
         const WindowPtr window = WindowWithOuter(WidgetOf(qtWindow));
         if (!window || !window->IsTopLevel())
             return;
+        ConfirmActivation(window->handle);
         QueueInput([handle = window->handle] {
             const WindowPtr window = FindWindow(handle);
             MirrorFocusSoon();
             if (!window || handle == GetActiveWindow() || !window->outer->isActiveWindow())
                 return;
-            // Without a display no user can have done it.
-            if (HasDisplay() && window->TakesInput() && IsWindowVisible(handle))
+            // Without a display no user can have done it, nor while the window manager has still to catch up
+            // with the program.
+            if (HasDisplay() && ActivationIsConfirmed() && window->TakesInput() && IsWindowVisible(handle))
                 SetActiveWindow(handle);
             else
                 MirrorActiveWindowSoon();
