@@ -193,19 +193,13 @@ void LayOutDateWindow(short window, const std::string& label, const std::vector<
                      lines[line].text.c_str());
 }
 
-// Where the macro holds the step's task more than once, the title numbers it among them: each file then
+// Numbered as the step list numbers it where the macro holds the step's task more than once: each file then
 // goes to the step that it was chosen for.
 std::string PrintFileTitle(short step)
 {
     const std::string title = StepTitle(*xm_step_record(step), " ");
-    short number = 0, count = 0;
-    for (short other = 0; other < xm_step_count(); ++other)
-        if (StepTitle(*xm_step_record(other), " ") == title) {
-            ++count;
-            if (other <= step)
-                ++number;
-        }
-    return count > 1 ? title + kn::Format(" - %hd", number) : title;
+    const short ordinal = xm_step_ordinal(step);
+    return ordinal != 0 ? title + kn::Format(" - %hd", ordinal) : title;
 }
 
 bool AskDate(const xm_window_def& macro, short step)
