@@ -919,6 +919,35 @@ TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
     xp_end_preview_job(previewed);
 }
 
+// Another task's run holds the step: this task's preview cannot print, and leaves that step as it was.
+TEST_F(Hub, APreviewThatCannotPrintLeavesAnotherTasksStepAlone)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    constexpr unsigned short kOtherTask = 1330;
+    Task* other = new Task("Vendor List", knTask::Flag::AllowMacro, kOtherTask);
+    other->Start();
+    xm_print_def record{.kind = Destination::Printer};
+    ASSERT_EQ(xm_put_printer(kListTask, 3, &record), 1);
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    hub.task_id = kOtherTask;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    xp_join_preview_worker(job);
+    user.Settle();
+    application.FindAction(1220)->Invoke();
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("another task is running"),
+                                        "The report cannot be printed in the background."));
+    // The other run's next printer still follows its first.
+    EXPECT_EQ(xm_first_printer_index(), 3);
+    EXPECT_EQ(xm_printer_position(4), 2);
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+}
+
 // A kept hub prints its next printout as the first began, in the font chosen for it, though the report
 // changed its font part way through the preview.
 TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)
