@@ -1,5 +1,6 @@
 // The Formula Setup window with its entry window and dialogs, driven as a user would, in a frame.
 #include "appframe/command.h"
+#include "base/path.h"
 #include "composition/formula_setup.h"
 #include "composition/formula_setup/detail/entry_window.h"
 #include "composition/formula_setup/detail/setup_window.h"
@@ -21,6 +22,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -339,6 +341,31 @@ TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
     EXPECT_EQ(user.BoxTexts()[before], user.BoxTexts()[before + 1]);
     Press(window, 1);
     EXPECT_EQ(xw_num_windows(7100), 0);
+}
+
+// A public file whose directory is cut short is not shown as one without formulas.
+TEST_F(SetupTest, ADamagedFileIsToldNotListedAsEmpty)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "One");
+    Press(window, 11);
+    Enter("2", "Two");
+    Press(window, 1);
+    const size_t before = user.Boxes().size();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), before) << "a sound file, and an application's that is not there yet";
+    Press(window, 1);
+
+    const std::string path(knPath::Formulas("user.frm"));
+    const std::string sound = ReadWholeFile(path).value();
+    constexpr size_t kHeaderAndOneEntry = 46 + 172;
+    ASSERT_TRUE(WriteWholeFile(path, sound.substr(0, kHeaderAndOneEntry)));
+    Open();
+    const bool told = user.Boxes().size() == before + 1;
+    Press(window, 1);
+    ASSERT_TRUE(told);
+    EXPECT_THAT(user.BoxTexts().back(), testing::HasSubstr("Formula file"));
 }
 
 // Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.
