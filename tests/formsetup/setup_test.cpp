@@ -343,8 +343,8 @@ TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
     EXPECT_EQ(xw_num_windows(7100), 0);
 }
 
-// A public file whose directory is cut short is not shown as one without formulas.
-TEST_F(SetupTest, ADamagedFileIsToldNotListedAsEmpty)
+// A formula file that cannot be read is not shown as one without formulas.
+TEST_F(SetupTest, AnUnreadableFileIsToldNotListedAsEmpty)
 {
     Open();
     Press(window, 11);
@@ -357,15 +357,28 @@ TEST_F(SetupTest, ADamagedFileIsToldNotListedAsEmpty)
     EXPECT_EQ(user.Boxes().size(), before) << "a sound file, and an application's that is not there yet";
     Press(window, 1);
 
-    const std::string path(knPath::Formulas("user.frm"));
-    const std::string sound = ReadWholeFile(path).value();
+    const std::string publicPath(knPath::Formulas("user.frm"));
+    const std::string sound = ReadWholeFile(publicPath).value();
     constexpr size_t kHeaderAndOneEntry = 46 + 172;
-    ASSERT_TRUE(WriteWholeFile(path, sound.substr(0, kHeaderAndOneEntry)));
-    Open();
-    const bool told = user.Boxes().size() == before + 1;
-    Press(window, 1);
-    ASSERT_TRUE(told);
-    EXPECT_THAT(user.BoxTexts().back(), testing::HasSubstr("Formula file"));
+    const struct {
+        const char* file;
+        std::string contents;
+        const char* told;
+    } cases[] = {
+        {"TS.frm", sound, "Incompatible formula file"}, // the public file in the application's place
+        {"user.frm", sound.substr(0, kHeaderAndOneEntry), "Formula file"},
+    };
+    for (const auto& [file, contents, told] : cases) {
+        ASSERT_TRUE(WriteWholeFile(std::string(knPath::Formulas(file)), contents));
+        const size_t shown = user.Boxes().size();
+        Open();
+        const bool toldOnce = user.Boxes().size() == shown + 1;
+        Press(window, 1);
+        ASSERT_TRUE(toldOnce) << file << testing::PrintToString(user.BoxTexts());
+        EXPECT_THAT(user.BoxTexts().back(), testing::HasSubstr(told)) << file;
+        ASSERT_TRUE(WriteWholeFile(publicPath, sound));
+        DeleteFile(std::string(knPath::Formulas("TS.frm")));
+    }
 }
 
 // Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.
