@@ -18,6 +18,7 @@
 #include "recmgr/internal/ixf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -53,7 +54,8 @@ bool SameValue(short type, const x_value_def& one, const x_value_def& other)
     case FieldType::YesNo: return one.yes_no == other.yes_no;
     case FieldType::Date: return one.date == other.date;
     case FieldType::Time: return one.time == other.time;
-    default: return one.num == other.num;
+    // Bytes that hold no number equal nothing, themselves included, yet they are the same value.
+    default: return one.num == other.num || (std::isnan(one.num) && std::isnan(other.num));
     }
 }
 
