@@ -347,6 +347,12 @@ TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
 TEST_F(SetupTest, AnUnreadableFileIsToldNotListedAsEmpty)
 {
     Open();
+    Press(window, 1);
+    EXPECT_EQ(xf_load_formula("Nowhere", nullptr), 0); // leaves a status that no listing made
+    const size_t first = user.Boxes().size();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), first)
+        << "an empty public file: " << testing::PrintToString(user.BoxTexts());
     Press(window, 11);
     Enter("1", "One");
     Press(window, 11);
