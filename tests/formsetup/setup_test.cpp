@@ -385,6 +385,23 @@ TEST_F(SetupTest, AnUnreadableFileIsToldNotListedAsEmpty)
         ASSERT_TRUE(WriteWholeFile(publicPath, sound));
         DeleteFile(std::string(knPath::Formulas("TS.frm")));
     }
+
+    // Held for a moment by another program's save: told once, and nothing is told when Setup is opened anew.
+    const std::string applicationPath(knPath::Formulas("TS.frm"));
+    ASSERT_TRUE(WriteWholeFile(applicationPath, sound.substr(0, 10) + "TS" + std::string(34, '\0')));
+    std::optional<File> held(std::in_place, applicationPath, GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(*held);
+    const size_t shown = user.Boxes().size();
+    Open();
+    const bool toldOnce = user.Boxes().size() == shown + 1;
+    Press(window, 1);
+    ASSERT_TRUE(toldOnce) << testing::PrintToString(user.BoxTexts());
+    EXPECT_EQ(user.BoxTexts().back(), "File is in use.\rFormula file");
+    held.reset();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), shown + 1) << testing::PrintToString(user.BoxTexts());
+    Press(window, 1);
+    DeleteFile(applicationPath);
 }
 
 // Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.
