@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,6 +54,25 @@ std::string InSystemFolder(const fs::path& relative)
     return path;
 }
 
+// The copy takes the place of the installed file only once it is whole, and keeps the medium's time: a later
+// medium, made before this one was installed, still counts as newer than what this one put in.
+bool CopyWhenNewer(const fs::path& source, const std::string& target)
+{
+    std::error_code failed;
+    const fs::file_time_type made = fs::last_write_time(source, failed);
+    if (failed)
+        return false;
+    const std::string host = HostPathOf(target);
+    if (const fs::file_time_type installed = fs::last_write_time(host, failed); !failed && installed >= made)
+        return true;
+    std::ifstream file(source, std::ios::binary);
+    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file || !WriteWholeFile(target, contents))
+        return false;
+    fs::last_write_time(host, made, failed);
+    return !failed;
+}
+
 std::string CopyMedium(const fs::path& medium)
 {
     std::error_code failed;
@@ -61,9 +82,7 @@ std::string CopyMedium(const fs::path& medium)
         if (entry->is_directory()) {
             if (!CreateFolders(target))
                 return "cannot make " + target;
-        } else if (!fs::copy_file(entry->path(), HostPathOf(target), fs::copy_options::update_existing,
-                                  failed) &&
-                   failed) {
+        } else if (!CopyWhenNewer(entry->path(), target)) {
             return "cannot copy " + target;
         }
     }

@@ -6,7 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,45 @@ TEST(Installation, MakesTheSystemFolderCopiesTheMediumAndMergesItsCatalogueLines
     EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
     EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
     EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "AP Payables\r\nSU Suppliers\r\n");
+}
+
+// A medium is made before it is installed: the next release may be older than the day the last was put in.
+TEST(Installation, ALaterMediumReplacesWhatAnEarlierOnePutIn)
+{
+    using namespace std::chrono_literals;
+    Medium medium;
+    const auto made = fs::file_time_type::clock::now() - 24h * 90;
+    for (const auto& [edition, age] : {std::pair{"first", made}, {"second", made + 24h * 30}}) {
+        medium.Put("dict/sup.dct", edition);
+        fs::last_write_time(medium.folder / "dict/sup.dct", age);
+        EXPECT_EQ(InstallMedium(medium.folder), "");
+        EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
+    }
+}
+
+// The disk fills while a file of the medium is copied over the installed one.
+TEST(Installation, AFileThatCannotBeCopiedWholeLeavesTheInstalledOne)
+{
+    Medium medium;
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    PutFile(knPath::Screens("SU.scr"), "installed");
+    constexpr rlim_t kRoomLeft = 4096;
+    medium.Put("screen/SU.scr", std::string(4 * kRoomLeft, 'n'));
+    fs::last_write_time(medium.folder / "screen/SU.scr",
+                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = kRoomLeft;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string failure = InstallMedium(medium.folder);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+
+    EXPECT_THAT(failure, testing::HasSubstr("SU.scr"));
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "installed");
 }
 
 TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)
