@@ -93,9 +93,13 @@ void SavePlacement(const FramePlacement& placement, const PreviewView& view)
 {
     int left = placement.left, top = placement.top;
     if (const HWND frame = placement.frame ? _xw_get_hwnd(placement.frame) : nullptr) {
+        // The frame opens again at these pixels from the top left corner of its parent's cells, and no
+        // further left or up than that corner: a place beyond it is kept as the corner, not as no place.
         const RECT at = GetWindowRect(frame);
-        left = at.left;
-        top = at.top;
+        const HWND parent = GetParent(frame);
+        const POINT cells = parent ? ClientToScreen(parent, {}) : POINT{};
+        left = std::max(at.left - cells.x, 0);
+        top = std::max(at.top - cells.y, 0);
     }
     const std::string text = Format("%d,%d,%d,%d,%d,%d,%d", view.zoom, view.fitted_width, view.fitted_height,
                                     placement.columns, placement.rows, left, top);

@@ -331,6 +331,44 @@ TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
     xp_free_job(job);
 }
 
+// The frame keeps its place between previews, also where the user left it partly beyond the frame's left
+// or top edge.
+// The frame keeps its place between previews. One left partly beyond the left or top edge of the
+// application's document area opens again at that edge.
+TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
+{
+    const POINT cells = ClientToScreen(_xw_get_hwnd(xw_base_window()), {});
+    for (const auto& [moved, opened] : {std::pair{POINT{37, 21}, POINT{37, 21}},
+                                        {POINT{-40, 15}, POINT{0, 15}},
+                                        {POINT{12, -6}, POINT{12, 0}}}) {
+        SCOPED_TRACE(Format("%d,%d", moved.x, moved.y));
+        for (const bool again : {false, true}) {
+            if (job != 0) {
+                setup = SetupFor(Destination::Preview, "");
+                setup.job = job;
+                ASSERT_EQ(xp_open_printer(&setup), job) << "kept for the next printout";
+            }
+            printed = {};
+            Start(1, false, nullptr, true);
+            printed.get_future().wait();
+            user.Settle();
+            const HWND frame = _xw_get_hwnd(Frame());
+            const RECT at = GetWindowRect(frame);
+            if (again) {
+                EXPECT_EQ(at.left - cells.x, opened.x);
+                EXPECT_EQ(at.top - cells.y, opened.y);
+            } else {
+                // Smaller than the largest frame, which opens where it fits best.
+                MoveWindow(frame, RECT{0, 0, 400, 300}.Offset(cells.x + moved.x, cells.y + moved.y));
+                user.Settle();
+            }
+            Press("Close");
+            user.Settle();
+        }
+    }
+    xp_free_job(job);
+}
+
 TEST_F(PreviewWindow, ADamagedPlacementOpensASaneWindow)
 {
     xpref_put_string(PrefStore::User, AppName().c_str(), "PrintPreview", "-3,0,0,-5,0,x");
