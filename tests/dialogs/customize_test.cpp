@@ -116,6 +116,47 @@ TEST_F(CustomizeTest, ChangesTheToolBarAtOnceAndAfterARestart)
     EXPECT_THAT(Tools(Frame().ToolBar().GetCToolBar(0)), IsEmpty());
 }
 
+// The tool bar reads back no more than 1023 characters of its list: a longer list would bring back the
+// default tools at the next start, the one the user took off among them.
+TEST_F(CustomizeTest, AToolListTooLongToReadBackKeepsTheToolsThatFitAndSaysSo)
+{
+    constexpr int kReports = 45;
+    std::vector<std::string> names;
+    for (int report = 0; report < kReports; ++report) {
+        names.push_back(Format("Customer Balances By Region %02d", report));
+        AddAction(names.back().c_str(), static_cast<unsigned short>(6100 + report),
+                  knAction::Flag::VariableID | knAction::Flag::DefaultToolItem);
+    }
+    // The frame's menu comes from its template: the reports join it once the frame is open.
+    const auto open = [&] {
+        Open();
+        const HMENU reports = Frame().GetMenu().Items().at(1).submenu;
+        for (int report = 0; report < kReports; ++report)
+            AppendMenu(reports, MenuItem{.id = static_cast<UINT>(6100 + report), .text = names[report]});
+        Frame().ToolBar().Update();
+    };
+    open();
+    ASSERT_THAT(Tools(Frame().ToolBar().GetCToolBar(0)), testing::Contains(1210));
+
+    user.AcknowledgeBoxes();
+    Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+         [&](HWND page) {
+             SetFocus(GetDlgItem(page, kTools));
+             user.Type("{Down}{Space}"); // Print off
+         },
+         [&](HWND) { user.Type("{Enter}"); }});
+    const std::optional<std::string> stored = Stored("Example", "ToolBar");
+    ASSERT_TRUE(stored);
+    EXPECT_LE(stored->size(), 1023u);
+    EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("tools")));
+    const std::vector<UINT> shown = Tools(Frame().ToolBar().GetCToolBar(0));
+    EXPECT_THAT(shown, testing::Not(testing::Contains(1210)));
+    EXPECT_THAT(shown, testing::Contains(6100));
+    Close();
+    open();
+    EXPECT_EQ(Tools(Frame().ToolBar().GetCToolBar(0)), shown);
+}
+
 TEST_F(CustomizeTest, UncheckingEveryDefaultItemIsAChange)
 {
     Open();
