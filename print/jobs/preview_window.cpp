@@ -95,7 +95,9 @@ void SavePlacement(const FramePlacement& placement, const PreviewView& view)
     if (const HWND frame = placement.frame ? _xw_get_hwnd(placement.frame) : nullptr) {
         // The frame opens again at these pixels from the top left corner of its parent's cells, and no
         // further left or up than that corner: a place beyond it is kept as the corner, not as no place.
-        const RECT at = GetWindowRect(frame);
+        // A maximised frame keeps the place it is restored to.
+        const RECT place = GetWindowPlace(frame), onScreen = GetWindowRect(frame);
+        const RECT at = GetNormalPlace(frame).Offset(onScreen.left - place.left, onScreen.top - place.top);
         const HWND parent = GetParent(frame);
         const POINT cells = parent ? ClientToScreen(parent, {}) : POINT{};
         left = std::max(at.left - cells.x, 0);

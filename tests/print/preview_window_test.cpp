@@ -333,15 +333,21 @@ TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
 
 // The frame keeps its place between previews, also where the user left it partly beyond the frame's left
 // or top edge.
-// The frame keeps its place between previews. One left partly beyond the left or top edge of the
-// application's document area opens again at that edge.
+// The frame keeps its place between previews, the place it had before it was maximised included. One left
+// partly beyond the left or top edge of the application's document area opens again at that edge.
 TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
 {
     const POINT cells = ClientToScreen(_xw_get_hwnd(xw_base_window()), {});
-    for (const auto& [moved, opened] : {std::pair{POINT{37, 21}, POINT{37, 21}},
-                                        {POINT{-40, 15}, POINT{0, 15}},
-                                        {POINT{12, -6}, POINT{12, 0}}}) {
-        SCOPED_TRACE(Format("%d,%d", moved.x, moved.y));
+    for (const auto& [moved, maximized, opened] : {std::tuple{POINT{37, 21}, false, POINT{37, 21}},
+                                                   {POINT{-40, 15}, false, POINT{0, 15}},
+                                                   {POINT{12, -6}, false, POINT{12, 0}},
+                                                   {POINT{50, 40}, true, POINT{50, 40}}}) {
+        SCOPED_TRACE(Format("%d,%d%s", moved.x, moved.y, maximized ? " maximised" : ""));
+        // Over no popup the frame is a document window, which may be maximised.
+        if (maximized && window != 0) {
+            xw_cls_window(window);
+            window = 0;
+        }
         for (const bool again : {false, true}) {
             if (job != 0) {
                 setup = SetupFor(Destination::Preview, "");
@@ -359,8 +365,16 @@ TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
                 EXPECT_EQ(at.top - cells.y, opened.y);
             } else {
                 // Smaller than the largest frame, which opens where it fits best.
-                MoveWindow(frame, RECT{0, 0, 400, 300}.Offset(cells.x + moved.x, cells.y + moved.y));
+                const RECT place = GetWindowPlace(frame);
+                MoveWindow(frame, RECT{0, 0, 400, 300}.Offset(cells.x + moved.x - (at.left - place.left),
+                                                              cells.y + moved.y - (at.top - place.top)));
                 user.Settle();
+                if (maximized) {
+                    xw_maximize_window(Frame());
+                    user.Settle();
+                    ASSERT_TRUE(xw_window_maximized(Frame()));
+                    ASSERT_NE(GetWindowRect(frame).left - cells.x, moved.x);
+                }
             }
             Press("Close");
             user.Settle();
