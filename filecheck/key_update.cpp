@@ -136,7 +136,8 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
                        std::vector<knKeyChange>& byType)
 {
     short result = Status::Ok;
-    for (const xio_key_chg_def& change : changes) {
+    for (size_t order = 0; order < changes.size(); ++order) {
+        const xio_key_chg_def& change = changes[order];
         const uint8_t activate = change.activate == 1 ? 1 : 0;
         if (change.file && *change.file != 0) {
             xio_key_def key{};
@@ -148,7 +149,8 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
             byFile.push_back({.file = change.file,
                               .recordType = key.record_type,
                               .key = change.key,
-                              .activate = activate});
+                              .activate = activate,
+                              .order = order});
         } else if (change.type[0] != '\0') {
             const std::optional<x_kn_nam_info> entry = CatalogueEntry(change.type);
             if (!entry) {
@@ -159,7 +161,8 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
             }
             for (short name = 0; name < FileCodeNames(*entry); ++name)
                 if (change.fileCodes == 0 || (change.fileCodes & (1 << name)) != 0) {
-                    knKeyChange own{.fileCodeIndex = name, .key = change.key, .activate = activate};
+                    knKeyChange own{
+                        .fileCodeIndex = name, .key = change.key, .activate = activate, .order = order};
                     CopyText(own.type, TextOf(change.type));
                     byType.push_back(own);
                 }
@@ -255,15 +258,11 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
             xio_file_def definition{};
             xio_get_def(file, &definition);
             const auto code = static_cast<uint16_t>(definition.file_code);
-            // The group holds a change for each file-code name; a file of several codes takes each key once,
-            // or its report would count the records again.
+            // The group holds a change for each file-code name; a file of several codes takes them all, and
+            // the filter keeps the request's last word on each key.
             std::vector<knKeyChange> own;
             for (const knKeyChange& change : group)
-                if ((code == 0 ||
-                     (change.fileCodeIndex < 16 && (code & (1U << change.fileCodeIndex)) != 0)) &&
-                    std::ranges::none_of(own, [&](const knKeyChange& taken) {
-                        return taken.key == change.key && taken.activate == change.activate;
-                    }))
+                if (code == 0 || (change.fileCodeIndex < 16 && (code & (1U << change.fileCodeIndex)) != 0))
                     own.push_back(change);
             if (own.empty()) {
                 xio_cls_file(file);
@@ -349,14 +348,20 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
 void KeyUpdate::Filter(std::vector<knKeyChange>& changes, bool reopen)
 {
     short* const number = changes.front().file;
-    // The last change of a key is the request's word on it, as in the company's table of keys. An earlier
-    // one would be weighed against the file as it is now: off before on, of a key that is on, would drop the
-    // "on" as done and switch the key off.
-    for (auto change = changes.begin(); change != changes.end();)
-        change = std::any_of(std::next(change), changes.end(),
-                             [&](const knKeyChange& later) { return later.key == change->key; })
-                     ? changes.erase(change)
-                     : std::next(change);
+    // The last change of a key in the request is its word on it, as in the company's table of keys. An
+    // earlier one would be weighed against the file as it is now: off before on, of a key that is on, would
+    // drop the "on" as done and switch the key off. One change of the caller for several file codes of the
+    // file is told once.
+    std::map<short, size_t> last; // by key, the place in `changes` of the request's last word on it
+    for (size_t at = 0; at < changes.size(); ++at)
+        if (const auto [word, first] = last.try_emplace(changes[at].key, at);
+            !first && changes[word->second].order <= changes[at].order)
+            word->second = at;
+    std::vector<knKeyChange> words;
+    for (size_t at = 0; at < changes.size(); ++at)
+        if (last.at(changes[at].key) == at)
+            words.push_back(changes[at]);
+    changes = std::move(words);
     std::erase_if(changes, [&](const knKeyChange& change) {
         xio_key_def key{};
         if (knio_get_key_def(*change.file, change.key, &key, 0) != Status::Ok)

@@ -17,6 +17,7 @@ struct knKeyChange {
     short recordType = 0;
     short key = 0;
     uint8_t activate = 0;
+    size_t order = 0; // the place of the caller's change in the request, which sorting loses
 };
 
 namespace kn::check {

@@ -299,6 +299,9 @@ void xp_end_document(xp_job_def& job)
     if (!job.ToPreview() || !job.preview.keep_hub) {
         job.fonts = {};
         job.printer = {};
+    } else if (xp_font_spec first{}; xpf_font_get_spec(job.preview.first_font, &first)) {
+        // The kept hub's next printout begins as this one did, not in a font that the report changed to.
+        xp_take_default_font(job, first);
     }
     job.page_state = PageState::NoDocument;
     if (!job.ToPreview())

@@ -331,6 +331,27 @@ TEST_F(KeyFile, TheLastWordOnAKeyIsWhatTheFileEndsWith)
     EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
+// A file whose file codes two changes by type name gets the later word of the request on a key, as the
+// company's table of keys does, whichever file code each change names.
+TEST_F(KeyFile, AFileOfTwoCodesEndsWithTheLastWordOnAKeyOfEitherCode)
+{
+    xio_cls_file(std::exchange(file, 0));
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
+    xc_file_def location{.kind = "TSK", .may_be_named = 1};
+    CopyText(location.directory, R"(C:\)");
+    xc_put_file_control_def(&location);
+    struct Case {
+        std::vector<xio_key_chg_def> changes;
+        bool active;
+    };
+    for (const Case& c : {Case{{{"tsk", 2, phone, 0}, {"tsk", 1, phone, 1}}, true},
+                          Case{{{"tsk", 1, phone, 0}, {"tsk", 1, phone, 1}, {"tsk", 2, phone, 0}}, false}}) {
+        ASSERT_EQ(Update(c.changes), Status::Ok);
+        EXPECT_EQ(xc_alt_key_active("TSK", phone), c.active ? 1 : 0);
+        EXPECT_EQ(ActiveIn(kPath, phone), c.active) << c.changes.size();
+    }
+}
+
 // Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
 // updated one, whole; only a kill leaves its work file behind.
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)

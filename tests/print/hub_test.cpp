@@ -876,6 +876,34 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     xp_end_preview_job(previewed);
 }
 
+// A kept hub prints its next printout as the first began, in the font chosen for it, though the report
+// changed its font part way through the preview.
+TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    hub.keep_hub = 1;
+    hub.print_fn = PrintInTwoFonts;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
+    CopyText(chosen.face, "Helvetica");
+    xp_take_default_font(*LockedJob(job), chosen);
+    for (int preview = 1; preview <= 2; ++preview) {
+        calls.began = {};
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+        xp_join_preview_worker(job);
+        user.Settle();
+        ASSERT_EQ(calls.printed, preview);
+        EXPECT_EQ(std::string(calls.began.face), "Helvetica") << preview;
+        EXPECT_EQ(calls.began.height, 12) << preview;
+        xp_job_def* const previewed = xp_lock_job(job, 0);
+        xp_unlock_job(previewed, 0);
+        xp_end_preview_job(previewed);
+    }
+}
+
 short OptionsChanged(xh_print_args*)
 {
     return 1;
