@@ -13,6 +13,7 @@
 #include "base/preferences.h"
 #include "base/text_utilities.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/text.h"
 #include "print/device.h"
 #include "print/files.h"
@@ -93,13 +94,13 @@ void SavePlacement(const FramePlacement& placement, const PreviewView& view)
 {
     int left = placement.left, top = placement.top;
     if (const HWND frame = placement.frame ? _xw_get_hwnd(placement.frame) : nullptr) {
-        // The frame opens again at these pixels from the top left corner of its parent's cells, and no
-        // further left or up than that corner: a place beyond it is kept as the corner, not as no place.
-        // A maximised frame keeps the place it is restored to.
+        // The frame opens again at these pixels from the top left corner of the document area, a popup as
+        // well as a document window, and no further left or up than that corner: a place beyond it is kept
+        // as the corner, not as no place. A maximised frame keeps the place it is restored to.
         const RECT place = GetWindowPlace(frame), onScreen = GetWindowRect(frame);
         const RECT at = GetNormalPlace(frame).Offset(onScreen.left - place.left, onScreen.top - place.top);
-        const HWND parent = GetParent(frame);
-        const POINT cells = parent ? ClientToScreen(parent, {}) : POINT{};
+        const HWND area = GetMdiClient(_xw_get_hwnd(xw_base_window()));
+        const POINT cells = area ? ClientToScreen(area, {}) : POINT{};
         left = std::max(at.left - cells.x, 0);
         top = std::max(at.top - cells.y, 0);
     }

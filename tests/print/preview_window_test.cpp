@@ -2,6 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/preferences.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "print/jobs.h"
@@ -337,7 +338,7 @@ TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
 // partly beyond the left or top edge of the application's document area opens again at that edge.
 TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
 {
-    const POINT cells = ClientToScreen(_xw_get_hwnd(xw_base_window()), {});
+    const POINT cells = ClientToScreen(GetMdiClient(_xw_get_hwnd(xw_base_window())), {});
     for (const auto& [moved, maximized, opened] : {std::tuple{POINT{37, 21}, false, POINT{37, 21}},
                                                    {POINT{-40, 15}, false, POINT{0, 15}},
                                                    {POINT{12, -6}, false, POINT{12, 0}},
