@@ -6,21 +6,58 @@
 #include "resources/messages/datafile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace kn;
 
 namespace kn::datafile {
 
+namespace {
+
+// The decimals of the numeric field that a decimal value is bound to, when they are not the value's own: the
+// field keeps an amount in units of its own last decimal, which every screen, report and formula reads.
+std::optional<int> OtherDecimals(short file, short field, const knDouble* amount)
+{
+    if (!amount)
+        return std::nullopt;
+    xio_fld_def definition;
+    xio_get_fld_def(file, field, &definition, kBrief);
+    if (definition.type != FieldType::Numeric || definition.decimals == amount->Decimal())
+        return std::nullopt;
+    return definition.decimals;
+}
+
+double PowerOfTen(int exponent)
+{
+    return std::pow(10, exponent);
+}
+
+} // namespace
+
 void LoadValue(short file, short field, knData& value)
 {
     x_value_def record{};
     xio_get_field(file, 0, field, &record);
-    value.SetVal(knioXval(record));
+    auto* amount = dynamic_cast<knDouble*>(&value);
+    if (const auto decimals = OtherDecimals(file, field, amount))
+        amount->SetVal(record.num / PowerOfTen(*decimals));
+    else
+        value.SetVal(knioXval(record));
 }
 
 void StoreValue(short file, short field, const knData& value)
 {
-    xio_put_field(file, 0, field, &knioXval(value).GetXval());
+    knioXval record(value);
+    const auto* amount = dynamic_cast<const knDouble*>(&value);
+    if (const auto decimals = OtherDecimals(file, field, amount)) {
+        // Rounded at the value's own decimals, as it is always stored, and then half away from zero at the
+        // field's.
+        const double units = record.GetXval().num;
+        const int shift = *decimals - amount->Decimal();
+        record.SetNum(std::round(shift > 0 ? units * PowerOfTen(shift) : units / PowerOfTen(-shift)));
+    }
+    xio_put_field(file, 0, field, &record.GetXval());
 }
 
 void Columns::Attach(short file, const CString& name, knData& value)

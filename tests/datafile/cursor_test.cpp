@@ -209,6 +209,30 @@ TEST_F(Cursors, ACheckedUpdateNeedsTheStoredStampAndKeepsItsLock)
     EXPECT_EQ(Scan(kInvoice, kPrimaryKey, "STATE"), std::vector<std::string>{"2"});
 }
 
+// An amount goes into its field at the field's decimals, whatever decimals the bound value has, so that every
+// screen, report and formula reads the amount that was written.
+TEST_F(Cursors, AnAmountIsWrittenAndReadAtItsFieldsDecimals)
+{
+    knioCursor customers(data, kCustomer, kByTaxNumber);
+    for (const auto& [amount, stored] : {std::pair(knDouble(12.34, 2), "1234"),
+                                         {knDouble(12.345, 3), "1235"},
+                                         {knDouble(-12.345, 3), "-1235"},
+                                         {knDouble(12, 0), "1200"},
+                                         {knDouble(1.5, 1), "150"}}) {
+        SCOPED_TRACE(stored);
+        customers.SetColumnData("BALANCE", amount);
+        EXPECT_EQ(file.Get("BALANCE"), stored);
+    }
+    knDouble balance(0, 3);
+    customers.AttachColumn("BALANCE", balance);
+    file.Put({{"BALANCE", "1234"}});
+    customers.Refresh();
+    EXPECT_TRUE(balance.Eq(knDouble(12.34, 3))) << balance.Format().str();
+    knDouble whole(0, 0);
+    customers.GetColumnData("BALANCE", whole);
+    EXPECT_TRUE(whole.Eq(knDouble(12.34, 0))) << whole.Format().str();
+}
+
 TEST_F(Cursors, ABookmarkReturnsAndCompares)
 {
     AddCustomers(3);

@@ -198,6 +198,13 @@ TEST_F(Language, TextFunctions)
            {"PART('ABC', [Q1], 1)", ""},
            {"SWITCH([AMOUNT])", "12.50-"},
            {"SWITCH(1 / 4)", "0.3"},
+           // The half of an amount that lies a hair below it in binary goes up, as the amount is stored and
+           // as JOIN shows it.
+           {"SWITCH(2.01 / 2)", "1.01"},
+           {"SWITCH(0.3 / 2)", "0.2"},
+           {"SWITCH(0 - 5.35 / 2)", "2.68-"},
+           {"SWITCH(163.73 / 2)", "81.87"},
+           {"SWITCH(0 - 0.01 / 3)", "0.00"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});

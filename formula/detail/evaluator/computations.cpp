@@ -134,8 +134,16 @@ std::string Justified(std::string_view text, std::string_view style, int width, 
 
 std::string NumberAsText(double number, int decimals)
 {
-    const std::string text = FixedText(number, decimals);
-    return text.starts_with('-') ? text.substr(1) + '-' : text;
+    // From the amount in units of its last decimal, as it is stored and shown, so that the half of an amount
+    // that lies a hair below it in binary (1.005) goes up here too.
+    const double units = std::isfinite(number) ? Stored(number, decimals) : 0;
+    std::string text = FixedText(std::abs(units), 0);
+    const auto places = static_cast<size_t>(std::max(decimals, 0));
+    if (places > 0) {
+        text.insert(0, places + 1 - std::min(text.size(), places + 1), '0');
+        text.insert(text.size() - places, 1, '.');
+    }
+    return units < 0 ? text + '-' : text;
 }
 
 double TextAsNumber(std::string_view text, int decimals)
