@@ -2,6 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/preferences.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
@@ -332,13 +333,23 @@ TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
     xp_free_job(job);
 }
 
-// The frame keeps its place between previews, also where the user left it partly beyond the frame's left
-// or top edge.
 // The frame keeps its place between previews, the place it had before it was maximised included. One left
-// partly beyond the left or top edge of the application's document area opens again at that edge.
+// partly beyond the left or top edge of the application's document area opens again at that edge. The
+// application's frame lies away from the corner of the screen, and its tool bar puts the document area
+// below the top of its client area.
 TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
 {
-    const POINT cells = ClientToScreen(GetMdiClient(_xw_get_hwnd(xw_base_window())), {});
+    const HWND application = _xw_get_hwnd(xw_base_window());
+    MoveWindow(application, RECT{0, 0, 1000, 760}.Offset(30, 20));
+    CToolBar tools;
+    ASSERT_TRUE(
+        tools.Create(*static_cast<CMDIFrameWnd*>(this->application.m_pMainWnd), AFX_IDW_TOOLBAR, {24, 22}));
+    tools.SetButtons(1);
+    tools.SetButtonInfo(0, 1210, TBBS_BUTTON, 0);
+    ShowWindow(tools.m_hWnd, SW_SHOW);
+    user.Settle();
+    const POINT cells = ClientToScreen(GetMdiClient(application), {});
+    ASSERT_NE(cells.y, ClientToScreen(application, {}).y) << "the tool bar lies above the document area";
     for (const auto& [moved, maximized, opened] : {std::tuple{POINT{37, 21}, false, POINT{37, 21}},
                                                    {POINT{-40, 15}, false, POINT{0, 15}},
                                                    {POINT{12, -6}, false, POINT{12, 0}},
