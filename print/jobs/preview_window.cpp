@@ -127,7 +127,8 @@ void PreviewWindow::Open(xp_job_def& job)
     view.top = PreviewExtent(job).cy;
     ReadPlacement(placement_, view);
 
-    const bool atPosition = placement_.left >= 0 && placement_.top >= 0;
+    // Each side on its own: a frame as wide as it may be is centred across and still keeps its top.
+    const bool atLeft = placement_.left >= 0, atTop = placement_.top >= 0;
     const std::string subtitle = job.title + " -";
     const bool caption = job.preview.start_at_once;
     xw_wind_def frame{.rows = placement_.rows,
@@ -135,10 +136,10 @@ void PreviewWindow::Open(xp_job_def& job)
                       .min_rows = 4,
                       .min_columns = 40,
                       .button_rows = 1,
-                      .vertical_placement = atPosition ? Placement::Start : Placement::Centre,
-                      .horizontal_placement = atPosition ? Placement::Start : Placement::Centre,
-                      .vertical_pixel_offset = static_cast<short>(atPosition ? placement_.top : 0),
-                      .horizontal_pixel_offset = static_cast<short>(atPosition ? placement_.left : 0),
+                      .vertical_placement = atTop ? Placement::Start : Placement::Centre,
+                      .horizontal_placement = atLeft ? Placement::Start : Placement::Centre,
+                      .vertical_pixel_offset = static_cast<short>(atTop ? placement_.top : 0),
+                      .horizontal_pixel_offset = static_cast<short>(atLeft ? placement_.left : 0),
                       .border = 1,
                       .caption = 1,
                       .system_menu = 1,

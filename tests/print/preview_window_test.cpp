@@ -395,6 +395,44 @@ TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
     xp_free_job(job);
 }
 
+// A frame as wide or as high as the application's window allows keeps no place on that side and is
+// centred there, while it keeps its place on the other side: the preview at its first, widest size, moved
+// down, opens again where it was moved to.
+TEST_F(PreviewWindow, AFrameAsLargeAsItMayBeOnOneSideKeepsItsPlaceOnTheOther)
+{
+    const POINT cells = ClientToScreen(GetMdiClient(_xw_get_hwnd(xw_base_window())), {});
+    const SIZE area = GetClientRect(GetMdiClient(_xw_get_hwnd(xw_base_window()))).Size();
+    for (const auto& [saved, left, top] : {std::tuple{"0,0,0,999,10,7,60", -1, 60},
+                                           {"0,0,0,50,999,70,9", 70, -1},
+                                           {"0,0,0,999,999,7,9", -1, -1}}) {
+        SCOPED_TRACE(saved);
+        xpref_put_string(PrefStore::User, AppName().c_str(), "PrintPreview", saved);
+        if (job != 0) {
+            setup = SetupFor(Destination::Preview, "");
+            setup.job = job;
+            ASSERT_EQ(xp_open_printer(&setup), job);
+        }
+        printed = {};
+        Start(1, false, nullptr, true);
+        printed.get_future().wait();
+        user.Settle();
+        const RECT at = GetWindowRect(_xw_get_hwnd(Frame()));
+        // Centred: as far from one edge of the document area as from the other, give or take a pixel.
+        const auto centred = [](int start, int end, int room) { return std::abs(start - (room - end)) <= 1; };
+        if (left >= 0)
+            EXPECT_EQ(at.left - cells.x, left);
+        else
+            EXPECT_TRUE(centred(at.left - cells.x, at.right - cells.x, area.cx)) << at.left - cells.x;
+        if (top >= 0)
+            EXPECT_EQ(at.top - cells.y, top);
+        else
+            EXPECT_TRUE(centred(at.top - cells.y, at.bottom - cells.y, area.cy)) << at.top - cells.y;
+        Press("Close");
+        user.Settle();
+    }
+    xp_free_job(job);
+}
+
 TEST_F(PreviewWindow, ADamagedPlacementOpensASaneWindow)
 {
     xpref_put_string(PrefStore::User, AppName().c_str(), "PrintPreview", "-3,0,0,-5,0,x");
