@@ -328,7 +328,10 @@ BOOL CustomizeToolbarPage::OnApply()
         list = kn::composition::JoinTokens(tokens);
     }
     xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar", list.c_str());
-    if (dropped != 0)
+    if (dropped == 1)
+        xw_wr_message(0, kn::MessageKind::Warning,
+                      "The tool bar has no room for the last tool chosen; it was left off.");
+    else if (dropped != 0)
         xw_wr_message(
             0, kn::MessageKind::Warning,
             kn::Format("The tool bar has no room for the last %zu tools chosen; they were left off.", dropped)

@@ -181,6 +181,14 @@ TEST_F(LongToolList, AToolListTooLongToReadBackKeepsTheToolsThatFitAndSaysSo)
     EXPECT_EQ(chosen.shownAfterRestart, chosen.shown);
 }
 
+TEST_F(LongToolList, OneToolLeftOffIsNamedSo)
+{
+    const ChosenReports chosen = Choose(31, 0);
+    EXPECT_EQ(chosen.stored.size(), 1u + 30 * 34);
+    EXPECT_THAT(chosen.boxes,
+                ElementsAre("The tool bar has no room for the last tool chosen; it was left off."));
+}
+
 // A list of just the 1023 characters that the tool bar reads is kept whole, and read whole at the next start.
 TEST_F(LongToolList, AToolListAsLongAsTheToolBarReadsIsKeptWhole)
 {
