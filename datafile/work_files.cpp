@@ -183,4 +183,10 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
     DeleteSideFile(dataPath, kListSuffix);
 }
 
+bool DriveHasRoom(char drive, uint64_t bytes)
+{
+    uint64_t free = 0;
+    return !GetDiskFreeSpace(Format("%c:\\", drive), &free) || free > bytes;
+}
+
 } // namespace kn::datafile

@@ -18,7 +18,9 @@ class Answers final : public FileChoiceHooks {
         knafGetFiles files(ask);
         knafFileMethods& methods = files.Methods();
         const short status = methods.Execute();
-        return {status, methods.SourceFileNum(), methods.DestFileNum()};
+        // The one file of a request is also its destination: a request that names no source gets it too.
+        const short destination = methods.FileCount() > 1 ? methods.DestFileNum() : methods.SourceFileNum();
+        return {status, methods.SourceFileNum(), destination};
     }
 
     bool FixedNameFileExists(const char* fileKind, short fileCode) const override

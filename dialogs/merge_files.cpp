@@ -9,8 +9,11 @@
 #include "datafile/xio.h"
 #include "dialogs/detail/run_state.h"
 #include "dialogs/internal/file_access.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "resources/messages/dialogs.h"
+
+#include <algorithm>
 
 using namespace kn;
 using namespace kn::dialogs;
@@ -18,6 +21,7 @@ using namespace kn::dialogs;
 struct knafmData {
     knafmData(short task, short mask, const CString& typeName) : task(task), mask(mask), type(typeName) {}
 
+    bool IsMember(const CString& path) const;
     bool OpenMember(const CString& folder, const CString& name, knfdlgDialog* dialog);
     void CloseAll();
     void OpenPrenamed();
@@ -60,6 +64,15 @@ private:
 
 } // namespace
 
+// A file named twice, in a choice or in a step, is one member: the set would read its records twice.
+bool knafmData::IsMember(const CString& path) const
+{
+    const std::string full = GetFullPathName(path);
+    return std::ranges::any_of(members, [&full](const knafmFileInfo& member) {
+        return EqualNoCase(GetFullPathName(member.FileName()), full);
+    });
+}
+
 bool knafmData::OpenMember(const CString& folder, const CString& name, knfdlgDialog* dialog)
 {
     knafFileAccess file;
@@ -70,6 +83,8 @@ bool knafmData::OpenMember(const CString& folder, const CString& name, knfdlgDia
         file.FilePath = folder;
     else
         file.SetPath(folder, name, type.TypeName());
+    if (IsMember(file.FilePath))
+        return true;
     status = file.OpenOrUpgrade(task, type);
     if (status == Status::Ok) {
         members.emplace_back(file.FilePath, file.FileNumber);
@@ -143,6 +158,8 @@ void knafmData::Replay()
         knafFileAccess file;
         const CString folder = TextOf(record.folder);
         file.SetPath(folder.IsEmpty() ? type.Directory() : folder, TextOf(record.name), TextOf(record.type));
+        if (IsMember(file.FilePath))
+            continue;
         file.TypeName = TextOf(record.type);
         file.Password = TextOf(record.password);
         file.FileCodeMask = record.file_code;

@@ -28,9 +28,10 @@ bool IsRequiredKey(const xio_fld_def& field, const knFieldCheckOptions& options)
            std::strcmp(field.name, "BDPLOC") != 0;
 }
 
-bool IsLower(unsigned char c)
+// Lower case over the whole code page: a letter that has a capital, as typing into the field would put it.
+bool IsCodePageLower(char c)
 {
-    return c >= 'a' && c <= 'z';
+    return ToUpper(c) != c;
 }
 
 // A problem: the kind and text, whether a correction is known, whether the value must be replaced.
@@ -217,11 +218,12 @@ bool knCkRbldFile::ValidateText(const knio_fld_entry& field, x_value_def& value,
                 fixed[i] = '\0';
             continue;
         }
-        if (IsLower(c) && options.UpperCaseOnly() && !mark::LowerCaseAllowed(field)) {
+        if (IsCodePageLower(static_cast<char>(c)) && options.UpperCaseOnly() &&
+            !mark::LowerCaseAllowed(field)) {
             problem("Lowercase not allowed", 1, 0);
             acceptable = false;
             if (fixed)
-                fixed[i] = AsciiUpper(static_cast<char>(c));
+                fixed[i] = ToUpper(static_cast<char>(c));
         } else if (fixed && !longText) {
             fixed[i] = static_cast<char>(c);
         }
@@ -265,7 +267,8 @@ bool knCkRbldFile::ValidateNumber(short number, const knio_fld_entry& field, x_v
             if (corrected)
                 corrected->num = field.initial;
         }
-    } else if (std::fabs(n) > Power10(field.length)) {
+    } else if (std::isnan(n) || std::fabs(n) > Power10(field.length)) {
+        // Damaged bytes that hold no number are no number the field can hold: rounding would keep them.
         problem("Number too big", 1, 1);
         if (corrected)
             corrected->num = field.initial;

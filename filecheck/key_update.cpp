@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "base/path.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -399,8 +400,7 @@ short KeyUpdate::LockFile(short& number, const std::string& path, const std::str
         return Status::InUse;
     }
     const char letter = path.size() > 1 && path[1] == ':' ? AsciiUpper(path[0]) : CurrentDrive();
-    const auto drive = static_cast<unsigned short>(letter >= 'A' && letter <= 'Z' ? letter - 'A' : 2);
-    if (!x_disk_space_ok(drive, static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX)))) {
+    if (!datafile::DriveHasRoom(letter >= 'A' && letter <= 'Z' ? letter : 'C', static_cast<uint64_t>(size))) {
         Line(Format("   Not enough disk space, %s bytes required. Keys not updated",
                     WithCommas(size).c_str()));
         return Status::NoRoom;

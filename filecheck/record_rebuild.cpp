@@ -18,6 +18,7 @@
 #include "recmgr/internal/ixf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -53,7 +54,8 @@ bool SameValue(short type, const x_value_def& one, const x_value_def& other)
     case FieldType::YesNo: return one.yes_no == other.yes_no;
     case FieldType::Date: return one.date == other.date;
     case FieldType::Time: return one.time == other.time;
-    default: return one.num == other.num;
+    // Bytes that hold no number equal nothing, themselves included, yet they are the same value.
+    default: return one.num == other.num || (std::isnan(one.num) && std::isnan(other.num));
     }
 }
 
@@ -1050,8 +1052,12 @@ int knRecordRbld::ReportNamedButLost()
     for (const auto& [type, key] : named) {
         const int index = datafile::Definitions::RecordIndex(type);
         int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
-        if (!read(found) && !failed(found) && kept)
+        // The rejects file may keep it under a number of its own: a version of it, or what is left of one.
+        if (!read(found) && !failed(found) && kept) {
             found = ixf_find(kept, index, key.c_str(), 0, nullptr, 0);
+            if (found == kGreaterNumber)
+                found = kOk;
+        }
         if (failed(found)) {
             if (kept == &rejects)
                 knio_close_engine(&rejects);

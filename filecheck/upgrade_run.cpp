@@ -267,8 +267,7 @@ short UpgradeRun::Precheck()
     short status = Status::Ok;
     if (const int64_t size = SizeOf(path_); size > 0) {
         const auto needed = static_cast<int64_t>(static_cast<double>(size) * 1.1);
-        if (needed > UINT32_MAX || !x_disk_space_ok(static_cast<unsigned short>(DriveOf(path_) - 'A'),
-                                                    static_cast<uint32_t>(needed))) {
+        if (!datafile::DriveHasRoom(DriveOf(path_), static_cast<uint64_t>(needed))) {
             status = Status::NoRoom;
             Send(Phase::None, EventKind::NoDiskSpace,
                  WithCommas(static_cast<int64_t>(static_cast<double>(size) * 1.1 + 1)));

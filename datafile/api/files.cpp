@@ -5,6 +5,7 @@
 #include "base/semaphore.h"
 #include "datafile/detail/dispatch.h"
 #include "datafile/internal/hooks.h"
+#include "datafile/internal/work_files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
@@ -212,6 +213,5 @@ short xio_chg_password(short file, const char* password)
 
 short x_disk_space_ok(unsigned short drive, uint32_t bytes)
 {
-    uint64_t free = 0;
-    return drive > 'Z' - 'A' || !GetDiskFreeSpace(Format("%c:\\", 'A' + drive), &free) || free > bytes;
+    return drive > 'Z' - 'A' || DriveHasRoom(static_cast<char>('A' + drive), bytes);
 }

@@ -65,4 +65,8 @@ void KeepWorkFile(const std::string& path);
 // file alone, open on `data`.
 void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data);
 
+// Whether the drive (its letter) has more than `bytes` free, or that cannot be told. Unlike x_disk_space_ok
+// it takes the length of a file of 4 GB and more whole.
+bool DriveHasRoom(char drive, uint64_t bytes);
+
 } // namespace kn::datafile

@@ -4,6 +4,7 @@
 
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace kn;
 using namespace kn::datafile;
@@ -215,11 +216,29 @@ short MergedSet::Step(Direction direction, short key, short lock)
     for (Member& member : members)
         if (const short result = member.stale && !member.delivered ? ReadStale(member, key, lock) : 0)
             return result;
+    std::vector<bool> waiting;
+    for (const Member& member : members)
+        waiting.push_back(!member.delivered);
     for (Member& member : members)
         if (const short result =
                 member.delivered ? Move(member, StepCall(direction), EndOf(direction), key, lock) : 0)
             return result;
-    return Choose(key) ? +Status::Ok : EndOf(direction);
+    while (Choose(key)) {
+        if (!waiting[current])
+            return Status::Ok;
+        // Its record was read in an earlier step, and another handle may since have changed or deleted it.
+        Member& member = Current();
+        const short result = knio_rd_current(member.file, member.Top(), member.keys[key].number, lock);
+        if (result != Status::NotFound) {
+            if (result != Status::Ok)
+                member.NeedReading(); // it still waits with that record
+            return result;
+        }
+        waiting[current] = false;
+        if (const short moved = Move(member, StepCall(direction), EndOf(direction), key, lock))
+            return moved;
+    }
+    return EndOf(direction);
 }
 
 short MergedSet::Start(ReadCall read, Direction direction, short end, short key, short lock)

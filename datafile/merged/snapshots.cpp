@@ -33,8 +33,7 @@ short Reposition(Member& member, short record, short location)
         return status != Status::Ok ? status : knio_restore_record(member.file, record, false, true);
     }
     member.NeedReading();
-    const short status = knio_restore_record(member.file, record, true, true);
-    return status == Status::NotFound ? +Status::Ok : status;
+    return knio_restore_record(member.file, record, true, true);
 }
 
 } // namespace
@@ -118,11 +117,17 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         return Status::EmptySnapshot;
     Member& saved = members[snapshot->current];
     short result = Status::Ok;
+    // Like a single file, the set answers that the record it was on is gone, once all is put back.
+    bool gone = false;
     if (reposition) {
         auto place = snapshot->places.begin();
         result = InAll([&](Member& member) {
             const auto [record, location] = *place++;
-            return Reposition(member, record, location);
+            const short status = Reposition(member, record, location);
+            if (status != Status::NotFound)
+                return status;
+            gone |= &member == &saved;
+            return short{Status::Ok};
         });
         direction_ = snapshot->direction;
         current = snapshot->current;
@@ -139,7 +144,7 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         result = TakeOverBuffers(saved);
     if (!keep)
         Discard(*snapshot);
-    return result;
+    return result == Status::Ok && gone ? +Status::NotFound : result;
 }
 
 short kniom_save_record(short set, short, short* snapshot)

@@ -213,7 +213,7 @@ short CheckRoomForCopy(const char* path)
     const std::string fullPath = GetFullPathName(path);
     const bool onDrive = fullPath.size() > 1 && fullPath[1] == ':';
     return !onDrive || file.Size() < 0 ||
-                   x_disk_space_ok(AsciiUpper(fullPath[0]) - 'A', static_cast<uint32_t>(file.Size()))
+                   DriveHasRoom(AsciiUpper(fullPath[0]), static_cast<uint64_t>(file.Size()))
                ? Status::Ok
                : Status::NoRoom;
 }

@@ -338,6 +338,23 @@ TEST_F(Damage, NotesWhoseKeyCopyReadsAnothersGoToNoOtherRecord)
     }
 }
 
+// The room asked for is the whole length of the file, also past 4 GB.
+TEST_F(Damage, ARebuildOfAFileLongerThanTheRoomLeftIsRefused)
+{
+    file.Close();
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    constexpr int64_t kBlock = 4096;
+    const auto size = static_cast<int64_t>(((free >> 32) + 1) << 32) + kBlock; // holes, on disk in no block
+    {
+        const File sparse(kPath, kReadWrite, kShareNone, CREATE_ALWAYS);
+        ASSERT_TRUE(sparse && SetFileSize(sparse.Handle(), size));
+    }
+    EXPECT_EQ(knio_rebuild_file(kPath, nullptr, nullptr, 0), Status::NoRoom);
+    File left(kPath, GENERIC_READ, kShareAll);
+    EXPECT_EQ(left.Size(), size);
+}
+
 TEST_F(Damage, ARebuildThatFailsLeavesTheFileAsItWas)
 {
     AddCustomers(3);

@@ -215,6 +215,98 @@ TEST_F(Merged, DefinitionsUseTheSetsNumbers)
               state.npos);
 }
 
+// Member 0 holds 6 while member 1 delivers 4; another handle then changes or deletes 6.
+TEST_F(Merged, ARecordChangedOrDeletedElsewhereIsNotGivenAsItWas)
+{
+    const std::tuple<int, bool, const char*> cases[] = {{0, false, "2:2 4:4 6:66 8:8 "},
+                                                        {100, true, "102:102 104:104 108:108 "}};
+    for (const auto& [base, deletes, wanted] : cases)
+        Add(0, base + 2), Add(0, base + 6), Add(0, base + 10), Add(1, base + 4), Add(1, base + 8);
+    const MergedFiles set = Merge();
+    for (const auto& [base, deletes, wanted] : cases) {
+        std::string order;
+        Put(set, kNumber, base);
+        short status = xio_rd_ge(set, kEntry, kPrimaryKey, kNoLock);
+        for (int step = 0; status == Status::Ok && Get(set, kNumber) < base + 10; ++step) {
+            order += Format("%d:%d ", Get(set, kNumber), Get(set, kAmount));
+            if (step == 1) {
+                ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", std::to_string(base + 6)}}, kPrimaryKey, kLock),
+                          Status::Ok);
+                short failedKey = 0;
+                files[0].Put({{"AMOUNT", "66"}});
+                ASSERT_EQ(deletes ? xio_del_record(files[0], kEntry)
+                                  : xio_rep_record(files[0], kEntry, &failedKey),
+                          Status::Ok);
+            }
+            status = xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+        }
+        EXPECT_EQ(order, wanted);
+        EXPECT_EQ(status, Status::Ok);
+    }
+}
+
+// By amount, member 0 holds 6 while member 1 delivers 4; another handle then gives 6 another amount.
+TEST_F(Merged, AWaitingRecordGivenAnotherKeyElsewhereComesInItsNewPlace)
+{
+    const std::pair<int, const char*> cases[] = {{109, "102 104 108 109 110 "}, {203, "202 204 208 210 "}};
+    for (const auto& [amount, wanted] : cases) {
+        const int base = amount - amount % 100;
+        Add(0, base + 1, base + 2), Add(0, base + 3, base + 6), Add(0, base + 5, base + 10);
+        Add(1, base + 2, base + 4), Add(1, base + 4, base + 8);
+    }
+    const MergedFiles set = Merge();
+    for (const auto& [amount, wanted] : cases) {
+        const int base = amount - amount % 100;
+        std::string order;
+        Put(set, kAmount, base);
+        short status = xio_rd_ge(set, kEntry, kByAmount, kNoLock);
+        for (int step = 0; status == Status::Ok && Get(set, kAmount) < base + 100; ++step) {
+            order += Format("%d ", Get(set, kAmount));
+            if (step == 1) {
+                ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", std::to_string(base + 3)}}, kPrimaryKey, kLock),
+                          Status::Ok);
+                short failedKey = 0;
+                files[0].Put({{"AMOUNT", std::to_string(amount)}});
+                ASSERT_EQ(xio_rep_record(files[0], kEntry, &failedKey), Status::Ok);
+            }
+            status = xio_rd_next(set, kEntry, kByAmount, kNoLock);
+        }
+        EXPECT_EQ(order, wanted);
+    }
+}
+
+// Member 1 waits with 4, read without a lock, when another handle takes its lock.
+TEST_F(Merged, ALockedStepToARecordInUseElsewhereSaysSoAndGivesItLater)
+{
+    Add(0, 2), Add(0, 6), Add(1, 4), Add(1, 8);
+    const MergedFiles set = Merge();
+    xio_rd_first(set, kEntry, kPrimaryKey, kNoLock);
+    {
+        const DataFile other = DataFile::Open(kPaths[1]);
+        ASSERT_EQ(other.Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
+        EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kLock), Status::InUse);
+    }
+    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kLock), Status::Ok);
+    EXPECT_EQ(Get(set, kNumber), 4);
+    EXPECT_EQ(DataFile::Open(kPaths[1]).Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock),
+              Status::InUse);
+}
+
+TEST_F(Merged, ReturningToARecordDeletedElsewhereSaysSoAndReadingGoesOn)
+{
+    Add(0, 2), Add(0, 6), Add(1, 4), Add(1, 8);
+    const MergedFiles set = Merge();
+    xio_rd_first(set, kEntry, kPrimaryKey, kNoLock);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    const short snapshot = xio_save_record(set, kEntry);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    ASSERT_EQ(files[1].Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
+    ASSERT_EQ(xio_del_record(files[1], TypeIn(1, kEntry)), Status::Ok);
+    EXPECT_EQ(xio_restore_record(set, snapshot, true, false), Status::NotFound);
+    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(Get(set, kNumber), 6);
+}
+
 TEST_F(Merged, AFailedMergeLeavesNothingOpen)
 {
     files.clear();

@@ -170,6 +170,32 @@ TEST_F(RecordedFiles, AreRecordedChangedAndPlayedWithoutAPromptOrAPasswordInTheC
     EXPECT_THAT(Log(), Not(HasSubstr(kPassword)));
 }
 
+// A file chosen twice is recorded and played as one member, also from a step that names it twice.
+TEST_F(RecordedFiles, AMemberChosenTwiceIsPlayedOnce)
+{
+    auto* task = new CopyTask(opened);
+    xm_open_step_panel(&macro, composition::macros::StepButton::Add);
+    ChooseFiles(R"(C:\Books\copy.exj)", R"("m1.exj" "m2.exj" "m1.exj" "m3.exj")");
+    task->Start();
+    EXPECT_THAT(opened, ElementsAre(R"(C:\BOOKS\SOURCE.EXJ > C:\BOOKS\COPY.EXJ)", "M1.EXJ M2.EXJ M3.EXJ"));
+    EXPECT_THAT(Entries(),
+                ElementsAre(R"(C:\Books\source 1)", R"(C:\Books\copy 0)", R"(c:\books\m3 2 merged)",
+                            R"(c:\books\m2 1 merged)", R"(c:\books\m1 0 merged)"));
+
+    // The same step naming m3 in the place of m2.
+    xm_read_steps(macro.working_file, macro.offsets);
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    CopyText(macros::CurrentState().data.files[3].name, "m3");
+    xm_write_step(macro.working_file, macro.offsets, 0);
+    xm_free_step_data();
+
+    Type(std::string(kPassword) + "{Enter}");
+    opened.clear();
+    xm_set_macro_name(kWorking);
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(opened, ElementsAre(R"(C:\BOOKS\SOURCE.EXJ > C:\BOOKS\COPY.EXJ)", "M3.EXJ M1.EXJ"));
+}
+
 // The members of a merged set are checked one by one: none of them is taken for a pair that may be made.
 TEST_F(RecordedFiles, AMissingMemberFailsTheCheckAndIsNotMade)
 {

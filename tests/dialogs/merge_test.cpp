@@ -61,6 +61,19 @@ TEST_F(MergedFiles, ARefusedNameLeavesNoMemberOpenAndTheNextChoiceOpensEachOnce)
         xio_cls_file(merged.FileInfo(member).FileNum());
 }
 
+// A file chosen twice is one member: the set would read each of its records twice.
+TEST_F(MergedFiles, AFileChosenTwiceIsOneMember)
+{
+    Choose(R"("a.exj" "b.exj" "A.EXJ")");
+    const knafmAskFile merged(kPost, "exj", 0x0001);
+    ASSERT_EQ(merged.Status(), Status::Ok);
+    EXPECT_THAT(Members(merged), ElementsAre(R"(C:\BOOKS\A.EXJ)", R"(C:\BOOKS\B.EXJ)"));
+    EXPECT_TRUE(user.BoxTexts().empty());
+    ExpectOnlyOpen(merged);
+    for (short member = 1; member <= merged.FileCount(); ++member)
+        xio_cls_file(merged.FileInfo(member).FileNum());
+}
+
 TEST_F(MergedFiles, CancellingAfterARefusalLeavesNothingOpen)
 {
     Choose(R"("a.exj" "b.exj" "missing.exj")");

@@ -54,6 +54,22 @@ TEST_F(NamedFiles, AWrongChoiceKeepsTheDialogOpenWithItsReason)
     EXPECT_EQ(knafNames().Lookup("exj", 0x0001), "current");
 }
 
+// A request for one destination alone gets the file that was chosen, and no file stays open beside it.
+TEST_F(NamedFiles, ARequestForADestinationAloneGetsTheChosenFile)
+{
+    for (const short mode : {short{0}, short{3}}) {
+        Choose(R"(C:\Books\current)");
+        xio_ask_def ask = Ask("exj", mode, 0x0001);
+        ASSERT_EQ(xio_ask_file(&ask), Status::Ok) << mode;
+        ASSERT_NE(ask.file, 0) << mode;
+        EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\CURRENT.EXJ)") << mode;
+        EXPECT_EQ(ask.second_file, 0) << mode;
+        xio_cls_file(ask.file);
+        for (short file = 1; file <= 50; ++file)
+            EXPECT_FALSE(xio_file_open(file)) << mode << " " << file;
+    }
+}
+
 TEST_F(NamedFiles, TheRequiredCodesAreListedWithOr)
 {
     MakeFile(R"(C:\Books\OTHER.EXJ)", "exj", 0x0004);

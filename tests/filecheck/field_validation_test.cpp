@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace kn::test {
 namespace {
 
@@ -65,6 +67,11 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         // A plain text's walk goes on past an unprintable character: the later problem is the one told.
         {"NAME", Text("bad\x01lower"), upper, "Lowercase not allowed", 0},
         {"NAME", Text("bad\x01lower"), none, "Unprintable characters found", 1},
+        // Letters of the code page are letters: accented lower case is lower case, and capitals pass.
+        {"NAME", Text("M\xFCller Zo\xEB"), none, nullptr},
+        {"NAME", Text("M\xDCLLER ZO\xCB \xDF\xB5"), upper, nullptr},
+        {"NAME", Text("Z\xF6"), upper, "Lowercase not allowed", 0},
+        {"NAME", Text("M\x81LLER"), none, "Unprintable characters found", 1},
         // A long text is cut there, and its walk ends.
         {"REMARKS", {.text = remarks}, upper, "Unprintable characters found", 1},
         {"CODE", Text(""), required, "Required key field cannot be blank", 1},
@@ -75,6 +82,9 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         {"INVOICE", {.num = -1}, none, "Negative value not allowed", 1},
         {"TERMS", {.num = 0}, noZero, "Zero value not allowed", 1},
         {"TERMS", {.num = 2.5}, none, "Too many decimal fraction digits found", 1},
+        // Eight damaged bytes of a number may hold no number at all.
+        {"BALANCE", {.num = std::nan("")}, none, "Number too big", 1},
+        {"BALANCE", {.num = -HUGE_VAL}, none, "Number too big", 1},
         {"ACTIVE", {.yes_no = 2}, none, "Checkbox field not valid", 0},
         {"SINCE", {.date = {2, 29, 1997}}, none, nullptr},
         {"SINCE", {.date = {2, 30, 1997}}, none, "Date invalid", 1},
@@ -122,6 +132,10 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     file.ValidateField(Field("NAME"), lower, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
     EXPECT_EQ(TextOf(corrected.alpha), "LOWER");
 
+    x_value_def accented = Text("M\xFCller \xFF");
+    file.ValidateField(Field("NAME"), accented, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
+    EXPECT_EQ(TextOf(corrected.alpha), "M\xDCLLER \x9F") << "as typing into the field puts it";
+
     x_value_def cut = Text("bad\x01lower");
     file.ValidateField(Field("NAME"), cut, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
     EXPECT_EQ(TextOf(corrected.alpha), "BAD") << "the correction still ends at the unprintable character";
@@ -129,6 +143,11 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     x_value_def half{.num = -2.5};
     file.ValidateField(Field("BALANCE"), half, {}, event, &corrected, nullptr);
     EXPECT_EQ(corrected.num, -3) << "rounded half away from zero";
+
+    x_value_def noNumber{.num = std::nan("")};
+    corrected.num = 7;
+    file.ValidateField(Field("BALANCE"), noNumber, {}, event, &corrected, nullptr);
+    EXPECT_EQ(corrected.num, 0) << "the field's default, not the damaged bytes again";
 
     x_value_def zero{.num = 0};
     file.ValidateField(Field("BALANCE"), zero, Options(0, 0, 0, 1, 0, 0), event, &corrected, nullptr);

@@ -1,5 +1,6 @@
 #include "filecheck/detail/key_update.h"
 #include "filecheck/detail/status_window.h"
+#include "filecheck/detail/upgrade_run.h"
 #include "folders/control.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/filecheck/upgrade_file.h"
@@ -9,13 +10,17 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 
 namespace kn::test {
 namespace {
 
 using check::KeyUpdate;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -141,6 +146,52 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
     }
     EXPECT_EQ(ModelOf(), before);
     EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails instead of filling the
+// drive.
+class WritesCapped {
+public:
+    explicit WritesCapped(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit capped{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~WritesCapped()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    WritesCapped(const WritesCapped&) = delete;
+    WritesCapped& operator=(const WritesCapped&) = delete;
+
+private:
+    rlimit old_{};
+    void (*signal_)(int) = std::signal(SIGXFSZ, SIG_IGN);
+};
+
+// A file longer than the room left on its drive, also by more than 4 GB, keeps its keys as they were. A
+// check that let the update start would copy the file until the drive is full: the copy is stopped early.
+TEST_F(KeyFile, AFileLongerThanTheRoomLeftIsNotUpdated)
+{
+    xio_cls_file(std::exchange(file, 0));
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    // Past the room by its spare blocks, which take none on disk, and short of it in the low 32 bits.
+    const uint64_t size = (((free >> 32) + 1) << 32) + recmgr::kBlockSize;
+    std::filesystem::resize_file(HostPathOf(kPath), size);
+    short caller = OpenShared();
+    {
+        constexpr rlim_t kCopyStopsAt = rlim_t{64} << 20;
+        const WritesCapped capped(kCopyStopsAt);
+        EXPECT_EQ(Update({{&caller, change, 1}}), Status::NoRoom);
+    }
+    file = caller;
+    EXPECT_THAT(Lines(),
+                Contains("   Not enough disk space, " + check::WithCommas(static_cast<int64_t>(size)) +
+                         " bytes required. Keys not updated"));
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kPath)), size);
 }
 
 // Two keys of the customers at once, and one of them back: each change has its line with the count of the

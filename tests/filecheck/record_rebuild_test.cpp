@@ -9,6 +9,7 @@
 #include "tests/filecheck/report.h"
 #include "tests/support/pdf.h"
 
+#include <cmath>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <optional>
@@ -380,6 +381,45 @@ TEST_F(RecordRebuild, ARecordThatCannotBeExpandedKeepsItsKeyAndNotes)
             recorder.seen,
             [&](const Seen& seen) { return seen.phase == Phase::RecordRebuild && seen.kind == kind; }))
             << kind << Dump();
+}
+
+// A number key field whose stored bytes hold no number, while its key text still holds the number: the key
+// gives it back, and the record stays where it was.
+TEST_F(RecordRebuild, ANumberKeyThatHoldsNoNumberComesBackFromItsKey)
+{
+    InstallDictionary("tsb", R"(dictionary TS B 5.0.10 "Counts"
+        record "count" "count number"
+          field NUMBER "Number" numeric 12 key
+          field TEXT "Text" alpha 10)");
+    constexpr char kCounts[] = R"(C:\counts.tsb)";
+    {
+        DataFile file = DataFile::Create(kCounts, "TSB");
+        ASSERT_EQ(file.Add(1, {{"NUMBER", "123456789012"}, {"TEXT", "kept"}}), Status::Ok);
+    }
+    const Model before = Snapshot(kCounts);
+    {
+        EngineFile file(kCounts);
+        const int index = Definitions::RecordIndex(1);
+        ASSERT_GE(ixf_first(file.Block(), index, nullptr, 0), 0);
+        const std::string key = file.Block()->cursors[index].KeyText();
+        std::string data = file.Read(index, key, 0);
+        const double number = 123456789012;
+        const size_t at = data.find(std::string_view(reinterpret_cast<const char*>(&number), sizeof number));
+        ASSERT_NE(at, std::string::npos);
+        const double none = std::nan("");
+        std::memcpy(data.data() + at, &none, sizeof none);
+        file.Delete(index, key, 0);
+        file.Write(index, key, 0, data);
+    }
+    ASSERT_TRUE(knCkRbldRun(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCounts,
+                            DictionaryFile("tsb").c_str(), check::kFixMode)
+                    .Run())
+        << Dump();
+    EXPECT_EQ(Differences(Snapshot(kCounts), before), "") << Dump();
+    EXPECT_TRUE(std::ranges::any_of(recorder.seen, [](const Seen& seen) {
+        return seen.phase == Phase::RecordRebuild && seen.kind == EventKind::ValueReplaced;
+    })) << Dump();
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
 }
 
 // The report tells, under each record's keys, what the fix found and did: the record written under number 0,

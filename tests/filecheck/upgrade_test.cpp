@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <limits>
@@ -160,6 +161,19 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     EXPECT_THAT(lines, Contains("     1 Invoice record successfully upgraded"));
     EXPECT_THAT(lines, Contains("     0 Spare records successfully upgraded"))
         << "an empty type is no failure";
+}
+
+// A file of more than 4 GB is upgraded where the drive has the room for it.
+TEST_F(Upgrade, AFileOfMoreThanFourGigabytesIsUpgradedWhereThereIsRoom)
+{
+    const uint64_t size = (uint64_t{1} << 32) + recmgr::kBlockSize; // its spare blocks take no room on disk
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    if (free < 2 * size)
+        GTEST_SKIP() << "the drive has less room than the upgrade takes";
+    std::filesystem::resize_file(HostPathOf(kPath), size);
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    EXPECT_EQ(ModelOf().at("file").at("version"), "5.1.2");
 }
 
 // A long text that goes into a field of one line, by an upgrade or by a fix into the newer dictionary, keeps

@@ -4,6 +4,7 @@
 #include "platform/gui/windows/detail/window_object.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <ranges>
 
 namespace kn::gui {
@@ -16,6 +17,10 @@ std::vector<HWND> activationOrder; // the latest last
 
 bool focusNeedsMirroring = false;
 bool activationNeedsMirroring = false;
+// The active window, until the window manager has activated it too. Until then, what it says of another
+// window is older news than the program's choice: the window it activated as it mapped a window of ours,
+// which the program has left since.
+HWND unconfirmed = nullptr;
 
 bool IsDying(const Window& window)
 {
@@ -48,6 +53,7 @@ void Activate(HWND to)
         return;
     std::erase_if(activationOrder, [&](HWND other) { return other == to || !IsWindow(other); });
     activationOrder.push_back(to);
+    unconfirmed = to;
     MirrorActiveWindowSoon();
     SendMessage(from, WM_ACTIVATE, false, reinterpret_cast<LPARAM>(to));
     if (active == to)
@@ -143,8 +149,36 @@ void MirrorFocus()
         window->FocusWidget()->setFocus(Qt::OtherFocusReason);
     }
     const WindowPtr window = FindWindow(active);
-    if (window && window->outer->isVisible() && std::exchange(activationNeedsMirroring, false))
-        window->outer->activateWindow();
+    if (!window || window->outer->isActiveWindow())
+        unconfirmed = nullptr;
+    if (!window || !window->outer->isVisible() || !activationNeedsMirroring)
+        return;
+    // Qt keeps the wish for a window that is not on the screen yet and asks for it once the window is,
+    // even if the program has activated another meanwhile. So the window manager is asked only then.
+    const QWindow* const shown = window->outer->windowHandle();
+    if (!shown || !shown->isExposed()) {
+        focusNeedsMirroring = true;
+        return;
+    }
+    activationNeedsMirroring = false;
+    window->outer->activateWindow();
+}
+
+void ConfirmActivation(HWND window)
+{
+    if (window == unconfirmed)
+        unconfirmed = nullptr;
+}
+
+bool ActivationIsConfirmed()
+{
+    // The window manager activates no window that it has taken off the screen, minimised or on another
+    // workspace: the one it activates in its place is the news.
+    const WindowPtr window = FindWindow(unconfirmed);
+    if (!window || window->outer->isMinimized())
+        return true;
+    const QWindow* const shown = window->outer->windowHandle();
+    return window->putOnScreen && !(shown && shown->isExposed());
 }
 
 } // namespace kn::gui

@@ -2,6 +2,8 @@
 // nothing of either until a window manager had answered.
 #pragma once
 
+#include "platform/gui/windows.h"
+
 namespace kn::gui {
 
 class Window;
@@ -17,5 +19,10 @@ void MirrorFocusSoon();
 // Also asks the window manager for the active window.
 void MirrorActiveWindowSoon();
 void MirrorFocus();
+// The window manager has activated the window.
+void ConfirmActivation(HWND window);
+// Whether the window manager has activated the program's active window since the program chose it: until
+// then, a window that it says is active is no choice of the user's.
+bool ActivationIsConfirmed();
 
 } // namespace kn::gui

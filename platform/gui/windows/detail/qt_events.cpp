@@ -137,8 +137,18 @@ private:
         case QEvent::MouseMove:
         case QEvent::Wheel: return FilterMouse(window, *static_cast<QSinglePointEvent*>(event));
         case QEvent::FocusIn: NoteActivation(window); return false;
+        case QEvent::Expose:
+        case QEvent::Hide: NoteExposure(static_cast<QWindow*>(window), event->type()); return false;
         default: return false;
         }
+    }
+
+    static void NoteExposure(const QWindow* qtWindow, QEvent::Type type)
+    {
+        if (type == QEvent::Expose && !qtWindow->isExposed())
+            return;
+        if (const WindowPtr window = WindowWithOuter(WidgetOf(qtWindow)))
+            window->putOnScreen = type == QEvent::Expose;
     }
 
     bool FilterMouse(QObject* qtWindow, const QSinglePointEvent& event)
@@ -188,13 +198,15 @@ private:
         const WindowPtr window = WindowWithOuter(WidgetOf(qtWindow));
         if (!window || !window->IsTopLevel())
             return;
+        ConfirmActivation(window->handle);
         QueueInput([handle = window->handle] {
             const WindowPtr window = FindWindow(handle);
             MirrorFocusSoon();
             if (!window || handle == GetActiveWindow() || !window->outer->isActiveWindow())
                 return;
-            // Without a display no user can have done it.
-            if (HasDisplay() && window->TakesInput() && IsWindowVisible(handle))
+            // Without a display no user can have done it, nor while the window manager has still to catch up
+            // with the program.
+            if (HasDisplay() && ActivationIsConfirmed() && window->TakesInput() && IsWindowVisible(handle))
                 SetActiveWindow(handle);
             else
                 MirrorActiveWindowSoon();
