@@ -1,5 +1,6 @@
 #include "base/path.h"
 #include "folders/installation.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "tests/support/root.h"
@@ -98,6 +99,29 @@ TEST(Installation, AFileThatCannotBeCopiedWholeLeavesTheInstalledOne)
 
     EXPECT_THAT(failure, testing::HasSubstr("SU.scr"));
     EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "installed");
+}
+
+// A program of the family that runs holds its screens open: the same medium again copies nothing and so
+// passes, and a newer one is refused with the system's reason until the program lets go.
+TEST(Installation, AFileThatARunningProgramHoldsIsReplacedOnlyOnceItIsLetGo)
+{
+    Medium medium;
+    medium.Put("screen/SU.scr", "panels");
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    {
+        const File held(knPath::Screens("SU.scr"), GENERIC_READ, kShareAll);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(InstallMedium(medium.folder), "");
+        medium.Put("screen/SU.scr", "newer panels");
+        fs::last_write_time(medium.folder / "screen/SU.scr",
+                            fs::file_time_type::clock::now() + std::chrono::hours(1));
+        const std::string failure = InstallMedium(medium.folder);
+        EXPECT_THAT(failure, testing::HasSubstr("SU.scr"));
+        EXPECT_THAT(failure, testing::HasSubstr("File is in use"));
+        EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
+    }
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "newer panels");
 }
 
 TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)
