@@ -14,9 +14,11 @@
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace kn::check {
 
@@ -147,14 +149,28 @@ short UpgradeRun::CreateNew()
     return status;
 }
 
+// Each key of the new file takes the state of the old file's key of its name and record type, which is the
+// key of its number while the dictionary is the file's own; one that the old file did not have stays as the
+// dictionary made it.
 void UpgradeRun::CopyKeyActivation()
 {
-    const short keys = std::min(oldDef_.keys, newDef_.keys);
-    for (short key = 1; key <= keys; ++key) {
+    std::vector<xio_key_def> old;
+    for (short key = 1; key <= oldDef_.keys; ++key) {
         xio_key_def definition{};
-        if (knio_get_key_def(oldFile_, key, &definition, kBrief) != Status::Ok)
+        if (knio_get_key_def(oldFile_, key, &definition, kFull) == Status::Ok)
+            old.push_back(definition);
+    }
+    for (short key = 1; key <= newDef_.keys; ++key) {
+        xio_key_def definition{};
+        if (knio_get_key_def(newFile_, key, &definition, kFull) != Status::Ok)
             continue;
-        if (definition.inactive)
+        const auto same = std::ranges::find_if(old, [&](const xio_key_def& before) {
+            return before.record_type == definition.record_type &&
+                   EqualNoCase(TextOf(before.name), TextOf(definition.name));
+        });
+        if (same == old.end())
+            continue;
+        if (same->inactive)
             knio_deactivate_key(newFile_, key);
         else
             knio_activate_key(newFile_, key);

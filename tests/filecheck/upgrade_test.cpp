@@ -759,6 +759,33 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         });
 }
 
+// A compact against a dictionary that put a key before others keeps each key on or off as the file had it,
+// by its name: a key the file did not have is as the dictionary makes it.
+TEST_F(Upgrade, ACompactKeepsEachKeyOnOrOffByItsName)
+{
+    InstallDictionary("tsk", OldDictionary());
+    const short switched[] = {KeyNumber("state"), KeyNumber("change")};
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
+        for (const short key : switched) {
+            xio_key_def definition{};
+            ASSERT_EQ(knio_get_key_def(file, key, &definition, kBrief), Status::Ok);
+            definition.inactive ? knio_activate_key(file, key) : knio_deactivate_key(file, key);
+        }
+    }
+    Row keys = KeysOf();
+    ASSERT_EQ(keys["state"], "off");
+    ASSERT_EQ(keys["change"], "on");
+    InstallDictionary("tsk",
+                      Replace(OldDictionary(), "  key \"state\" STATE duplicates\n",
+                              "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n"));
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
+    keys["both"] = "on";
+    EXPECT_EQ(KeysOf(), keys);
+}
+
 // A walk by the primary key that stops short of its type's last record, in a file whose chain of leaves was
 // cut, fails as damage. The compact examines no trees, and so meets it.
 TEST_F(Upgrade, AWalkThatStopsShortOfTheLastRecordIsDamage)
