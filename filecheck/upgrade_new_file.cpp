@@ -149,25 +149,26 @@ short UpgradeRun::CreateNew()
     return status;
 }
 
-// Each key of the new file takes the state of the old file's key of its name and record type, which is the
-// key of its number while the dictionary is the file's own; one that the old file did not have stays as the
-// dictionary made it.
+// Each key of the new file takes the state of the old file's key of its name and record type: the key of
+// its number while the dictionary is the file's own, otherwise the first of that name. One that the old file
+// did not have stays as the dictionary made it.
 void UpgradeRun::CopyKeyActivation()
 {
-    std::vector<xio_key_def> old;
-    for (short key = 1; key <= oldDef_.keys; ++key) {
-        xio_key_def definition{};
-        if (knio_get_key_def(oldFile_, key, &definition, kFull) == Status::Ok)
-            old.push_back(definition);
-    }
+    std::vector<xio_key_def> old(size_t(std::max<short>(oldDef_.keys, 0)));
+    for (short key = 1; key <= oldDef_.keys; ++key)
+        if (knio_get_key_def(oldFile_, key, &old[size_t(key - 1)], kFull) != Status::Ok)
+            old[size_t(key - 1)] = xio_key_def{.record_type = -1};
     for (short key = 1; key <= newDef_.keys; ++key) {
         xio_key_def definition{};
         if (knio_get_key_def(newFile_, key, &definition, kFull) != Status::Ok)
             continue;
-        const auto same = std::ranges::find_if(old, [&](const xio_key_def& before) {
+        const auto alike = [&](const xio_key_def& before) {
             return before.record_type == definition.record_type &&
                    EqualNoCase(TextOf(before.name), TextOf(definition.name));
-        });
+        };
+        auto same = key <= short(old.size()) && alike(old[size_t(key - 1)])
+                        ? old.begin() + (key - 1)
+                        : std::ranges::find_if(old, alike);
         if (same == old.end())
             continue;
         if (same->inactive)
