@@ -345,9 +345,10 @@ public:
 
     // `dataPath` is the file that the report and the type code speak of, when `path` is its work copy.
     // `fileNameFlag` is the run's (The run, above): the field check of the records that a dictionary
-    // file is tried on speaks as the run's does.
+    // file is tried on speaks as the run's does. `request` is the application's, by which the keys of
+    // those records are made as they were stored.
     knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath = nullptr,
-                 bool fileNameFlag = false);
+                 bool fileNameFlag = false, xio_request_fn request = nullptr);
     knDictCkRbld(const knDictCkRbld&) = delete;
     knDictCkRbld& operator=(const knDictCkRbld&) = delete;
     virtual ~knDictCkRbld();
@@ -404,6 +405,7 @@ private:
     const char* path_;
     const char* dataPath_;
     const bool fileNameFlag_;
+    const xio_request_fn request_;
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     int result_ = 0;
     kn::datafile::ControlRecord control_{};

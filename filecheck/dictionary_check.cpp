@@ -60,8 +60,9 @@ struct knDictCkRbld::Walk {
 };
 
 knDictCkRbld::knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath,
-                           bool fileNameFlag)
-    : path_(path), dataPath_(dataPath ? dataPath : path), fileNameFlag_(fileNameFlag), sink_(sink)
+                           bool fileNameFlag, xio_request_fn request)
+    : path_(path), dataPath_(dataPath ? dataPath : path), fileNameFlag_(fileNameFlag), request_(request),
+      sink_(sink)
 {}
 
 knDictCkRbld::~knDictCkRbld()

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 
 using namespace kn;
 using namespace kn::check;
@@ -140,12 +142,42 @@ bool AlphaFieldsEndClean(const knio_file_block& block, const knio_rec_entry& ent
     return true;
 }
 
+// The records that each alternate key's index holds an entry for, by their primary keys, read once per
+// index as a record's entry is missed.
+class AltKeyEntries {
+public:
+    explicit AltKeyEntries(ixf_control_block* copy) : copy_(copy) {}
+
+    // Whether the index holds an entry leading to the record of `primary` under any text. Where it holds
+    // none, the record's entry went with the damage and tells nothing of the layout; an index that cannot
+    // be read to its end is taken as holding one.
+    bool LeadsTo(int index, const std::string& primary)
+    {
+        auto [place, made] = entries_.try_emplace(index);
+        if (made) {
+            char data[kMaxRecordLength + 1];
+            int result = ixf_first(copy_, index, data, sizeof data - 1);
+            for (; Found(result); result = ixf_next(copy_, index, data, sizeof data - 1)) {
+                data[std::clamp(copy_->length, 0, int32_t(sizeof data - 1))] = '\0';
+                place->second.insert(WithoutTrailingBlanks(data));
+            }
+            readWhole_[index] = result == kNotFound;
+        }
+        return !readWhole_[index] || place->second.contains(WithoutTrailingBlanks(primary));
+    }
+
+private:
+    ixf_control_block* copy_;
+    std::map<int, std::set<std::string>> entries_;
+    std::map<int, bool> readWhole_;
+};
+
 // Whether a stored record reads as sound under the definitions of `block`: it is no longer than their
 // layout (where the file's own control record has no fields that the dictionary file lacks), it expands
-// into it, its fields make the key it is stored under, each of its active alternate keys leads to it, and no
-// alpha field holds bytes past its end.
+// into it, its fields make the key it is stored under, each of its active alternate keys leads to it (unless
+// the key's index holds no entry for it at all), and no alpha field holds bytes past its end.
 bool RecordFits(knio_file_block& block, ixf_control_block* copy, short type, ByteView stored,
-                bool ownFieldsBeyond)
+                bool ownFieldsBeyond, AltKeyEntries& altEntries)
 {
     const knio_rec_entry& entry = block.RecordType(type);
     Bytes& record = block.recordBuffers[type];
@@ -178,7 +210,8 @@ bool RecordFits(knio_file_block& block, ixf_control_block* copy, short type, Byt
             std::memcpy(&serial, record.data() + alternate.serial_offset, kSerialSize);
         if (alternate.duplicates && serial == 0)
             continue;
-        if (!Found(ixf_find(copy, block.KeyIndex(number), text.c_str(), serial, nullptr, 0)))
+        if (!Found(ixf_find(copy, block.KeyIndex(number), text.c_str(), serial, nullptr, 0)) &&
+            altEntries.LeadsTo(block.KeyIndex(number), key))
             return false;
     }
     return true;
@@ -300,6 +333,7 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
             return false;
         }
     }
+    AltKeyEntries altEntries(cb_);
     for (short type = 1; type <= block.control.record_types; ++type) {
         const int index = Definitions::RecordIndex(type);
         FieldRules rules;
@@ -316,7 +350,7 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
                                   size_t(std::clamp(cb_->record_size, 0, int32_t(sizeof data))));
             const ixf_cursor place = cb_->cursors[index];
             misread += result == kBufferTooShort || cb_->length != cb_->record_size ||
-                       !RecordFits(block, cb_, type, stored, ownFieldsBeyond) ||
+                       !RecordFits(block, cb_, type, stored, ownFieldsBeyond, altEntries) ||
                        !ValuesFit(checker, block, type, rules);
             cb_->cursors[index] = place;
         }
@@ -624,7 +658,7 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
         CopyText(create.dictionary, type);
         if (dictionary)
             NoteWorkFileName(made.path);
-        const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, nullptr)
+        const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, request_)
                                         : short(Status::FileNotFound);
         if (status == Status::Ok) {
             made.file = create.file;

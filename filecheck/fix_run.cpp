@@ -120,7 +120,7 @@ bool knFileRbld::Run()
         return false;
     }
     {
-        knDictCkRbld dictionary(sink_, structure.CopyPath(), path_, old_.FileNameFlag());
+        knDictCkRbld dictionary(sink_, structure.CopyPath(), path_, old_.FileNameFlag(), request_);
         if (!dictionary.Rebuild(dictionary_) || unlisted())
             return false;
         headFromDictionaryFile_ = dictionary.HeadFromDictionaryFile();

@@ -1052,8 +1052,12 @@ int knRecordRbld::ReportNamedButLost()
     for (const auto& [type, key] : named) {
         const int index = datafile::Definitions::RecordIndex(type);
         int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
-        if (!read(found) && !failed(found) && kept)
+        // The rejects file may keep it under a number of its own: a version of it, or what is left of one.
+        if (!read(found) && !failed(found) && kept) {
             found = ixf_find(kept, index, key.c_str(), 0, nullptr, 0);
+            if (found == kGreaterNumber)
+                found = kOk;
+        }
         if (failed(found)) {
             if (kept == &rejects)
                 knio_close_engine(&rejects);

@@ -140,7 +140,7 @@ protected:
             if (done) {
                 fixed();
             } else {
-                EXPECT_TRUE(reached);
+                EXPECT_TRUE(reached) << Dump();
                 ++failed;
                 EXPECT_EQ(FolderListing(), before) << Dump();
                 EXPECT_TRUE(Contents(kPath) == original);

@@ -680,6 +680,42 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     knio_close_engine(&cb);
 }
 
+// With any one block lost, the customers that the report calls lost are in neither the fixed file nor the
+// rejects file, whatever number the rejects file keeps them under.
+TEST_F(FixRepairs, ACustomerCalledLostIsKeptNowhere)
+{
+    const std::string sound = Contents(kPath);
+    static const std::regex lostLine(R"(^ *customer record: Code: (\S+) ?, Branch: .*$)");
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    for (size_t block = recmgr::kBlockSize; block < sound.size(); block += recmgr::kBlockSize) {
+        SCOPED_TRACE(block / recmgr::kBlockSize);
+        std::string image = sound;
+        std::fill_n(image.begin() + std::ptrdiff_t(block), recmgr::kBlockSize, '\0');
+        const auto lines = FixImage(image);
+        if (!lines)
+            continue;
+        std::set<std::string> kept;
+        for (const auto& [type, row] : ReadRecords())
+            if (type == kCustomer)
+                kept.insert(row.at("CODE"));
+        for (const std::string& name : LeftBehind()) {
+            EngineFile rejects((R"(C:\)" + name).c_str());
+            for (int result = ixf_first(rejects.Block(), index, nullptr, 0);
+                 result >= recmgr::kOk || result == recmgr::kBufferTooShort;
+                 result = ixf_next(rejects.Block(), index, nullptr, 0)) {
+                const std::string key = rejects.Block()->cursors[index].KeyText();
+                kept.insert(key.substr(0, key.find(' ')));
+            }
+        }
+        for (const std::string& line : *lines) {
+            std::smatch match;
+            if (std::regex_match(line, match, lostLine)) {
+                EXPECT_FALSE(kept.contains(match[1].str())) << line << "\n" << testing::PrintToString(*lines);
+            }
+        }
+    }
+}
+
 // A customer in one segment, the first or the last of its tree, whose entry's index byte reads as no index,
 // as the reserved one or as another record type's, comes back whole: every other entry of its leaf is a
 // customer's, and the customers have a tree of their own.
@@ -1751,16 +1787,56 @@ TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsF
     InstallDictionary("tsk", source);
 }
 
-// A file cut short keeps its dictionary from the dictionary file and what is left of its records: the
-// entries of alternate keys whose records went with the cut tell nothing of whether the dictionary fits.
+// A file cut short keeps what is left of its records, and its dictionary from the dictionary file where the
+// cut took it: neither an alternate key's entry whose record went with the cut, nor a record whose own
+// alternate keys' entries did, tells whether the dictionary fits. The report counts what the file keeps.
 TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
 {
     const std::string sound = Contents(kPath);
     const Records records = ReadRecords();
-    for (const int percent : {30, 40}) {
+    static const std::regex savedLine(R"(^ *(\d+) (\S+) records? examined/saved$)");
+    for (const int percent : {10, 20, 30, 40, 50, 90}) {
         SCOPED_TRACE(percent);
         const size_t blocks = sound.size() / recmgr::kBlockSize * percent / 100;
         PutBack(sound.substr(0, blocks * recmgr::kBlockSize));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        ExpectClean();
+        const Records kept = ReadRecords();
+        // The first tenth holds no customer's bytes; from a fifth on, some are left.
+        EXPECT_EQ(kept.empty(), percent < 20);
+        EXPECT_TRUE(std::ranges::includes(records, kept));
+        std::map<std::string, long> counted;
+        for (const auto& [type, row] : kept)
+            ++counted[TypeName(type)];
+        std::map<std::string, long> told;
+        for (const Seen& seen : recorder.seen) {
+            std::smatch match;
+            if (seen.kind == EventKind::FreeText && std::regex_match(seen.text, match, savedLine))
+                told[match[2].str()] += std::stol(match[1]);
+        }
+        EXPECT_EQ(told, counted) << Dump();
+    }
+}
+
+// Customers whose codes hold a small accented letter, which their keys hold in capitals, as the application
+// makes a key's text.
+class FixAccentedCodes : public FixRepairs {
+protected:
+    FixAccentedCodes() : FixRepairs("M\xfc%04d") {}
+};
+
+// The dictionary file is judged by keys made as the application makes them: a lost dictionary, or one cut
+// away with the end of the file, is taken from it and the records come back.
+TEST_F(FixAccentedCodes, ALostDictionaryIsTakenFromTheDictionaryFile)
+{
+    const std::string sound = Contents(kPath);
+    const Records records = ReadRecords();
+    const size_t fifth = sound.size() / recmgr::kBlockSize / 5 * recmgr::kBlockSize;
+    for (const auto& [what, damaged] : {std::pair{"its index lost", WithoutDictionaryLeaves(sound)},
+                                        std::pair{"cut to a fifth", sound.substr(0, fifth)}}) {
+        SCOPED_TRACE(what);
+        PutBack(damaged);
         recorder.seen.clear();
         ASSERT_TRUE(RunFix()) << Dump();
         EXPECT_EQ(Count({Phase::DictionaryRebuild,
@@ -1769,9 +1845,13 @@ TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
                          {}}),
                   1)
             << Dump();
+        ExpectClean();
         const Records kept = ReadRecords();
-        EXPECT_FALSE(kept.empty());
         EXPECT_TRUE(std::ranges::includes(records, kept));
+        if (damaged.size() == sound.size())
+            EXPECT_EQ(kept, records);
+        else
+            EXPECT_FALSE(kept.empty());
     }
 }
 

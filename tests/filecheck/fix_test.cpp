@@ -969,7 +969,8 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
             ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
         });
         ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect);
+        // A sweep that ends short of the fault-free count: the events of the fix that made fewer operations.
+        EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect) << "\n" << Dump();
         EXPECT_GT(failed, 0) << int(operation) << " " << int(effect);
     }
 }
