@@ -760,7 +760,8 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 }
 
 // A compact against a dictionary that put a key before others keeps each key on or off as the file had it,
-// by its name: a key the file did not have is as the dictionary makes it.
+// by its name: a key the file did not have is as the dictionary makes it. A key renamed in its place keeps
+// its state too.
 TEST_F(Upgrade, ACompactKeepsEachKeyOnOrOffByItsName)
 {
     InstallDictionary("tsk", OldDictionary());
@@ -775,15 +776,35 @@ TEST_F(Upgrade, ACompactKeepsEachKeyOnOrOffByItsName)
             definition.inactive ? knio_activate_key(file, key) : knio_deactivate_key(file, key);
         }
     }
-    Row keys = KeysOf();
-    ASSERT_EQ(keys["state"], "off");
-    ASSERT_EQ(keys["change"], "on");
-    InstallDictionary("tsk",
-                      Replace(OldDictionary(), "  key \"state\" STATE duplicates\n",
-                              "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n"));
-    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
-    keys["both"] = "on";
-    EXPECT_EQ(KeysOf(), keys);
+    const Row keys = KeysOf();
+    ASSERT_EQ(keys.at("state"), "off");
+    ASSERT_EQ(keys.at("change"), "on");
+    const std::string image = Contents(kPath);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* renamed; // the file's name of a key that the dictionary names otherwise
+        Row changed;
+    } cases[] = {
+        {"  key \"state\" STATE duplicates\n",
+         "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n",
+         "",
+         {{"both", "on"}}},
+        {"key \"change\" CHANGED duplicates inactive",
+         "key \"last change\" CHANGED duplicates inactive",
+         "change",
+         {{"last change", "on"}}},
+    };
+    for (const auto& c : cases) {
+        PutFile(kPath, image);
+        InstallDictionary("tsk", Replace(OldDictionary(), c.from, c.to));
+        ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
+        Row expected = keys;
+        expected.erase(c.renamed);
+        for (const auto& [name, state] : c.changed)
+            expected[name] = state;
+        EXPECT_EQ(KeysOf(), expected) << c.to;
+    }
 }
 
 // A walk by the primary key that stops short of its type's last record, in a file whose chain of leaves was
