@@ -219,6 +219,8 @@ short xm_first_printer_index();
 short xm_printer_position(short index);
 // Before a step's print settings are recorded again.
 void xm_reset_step_options();
+// The next printer recorded is the step's first again; the options that the step holds stay.
+void xm_restart_step_printers();
 
 // With the first flag set, and outside a replay or a background process, answers 1 and reads nothing.
 // 0 when the entry has another version.

@@ -71,6 +71,8 @@ public:
     // During a run: whether it only collects its answers, for the background process that End starts.
     bool AllowBackground() const { return status_ == Idle ? AllowMacro() : backgroundRun_; }
     void SetAllowBackground(bool allow) { backgroundRun_ = allow; }
+    // Whether the current macro step is this run's own one-step macro, kept for its background process.
+    bool OwnsBackgroundStep() const { return ownsBackgroundStep_; }
     // What the task manager shows; when empty, the task's name serves.
     const CString& BackgroundName() const { return backgroundName_; }
     void SetBackgroundName(const CString& name);

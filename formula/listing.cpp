@@ -49,6 +49,8 @@ bool Qualifies(const Entry& entry, const xf_find_def& wanted, std::span<const xf
 
 short xf_init_formula_find(xf_find_def* wanted)
 {
+    // Left as it is, a file that could not be read tells its caller why nothing was listed.
+    xf_set_last_status(FormulaStatus::Ok);
     const std::span offers(wanted->files, static_cast<size_t>(std::max<short>(wanted->file_count, 0)));
     for (xf_group_def& offer : offers)
         if (offer.file > 0 && offer.file_code[0] == '\0')

@@ -255,3 +255,8 @@ void xm_reset_step_options()
     state.firstPrinterIndex = 0;
     state.replaceOptions = state.replaceDescription = true;
 }
+
+void xm_restart_step_printers()
+{
+    CurrentState().firstPrinterIndex = 0;
+}

@@ -193,6 +193,15 @@ void LayOutDateWindow(short window, const std::string& label, const std::vector<
                      lines[line].text.c_str());
 }
 
+// Numbered as the step list numbers it where the macro holds the step's task more than once: each file then
+// goes to the step that it was chosen for.
+std::string PrintFileTitle(short step)
+{
+    const std::string title = StepTitle(*xm_step_record(step), " ");
+    const short ordinal = xm_step_ordinal(step);
+    return ordinal != 0 ? title + kn::Format(" - %hd", ordinal) : title;
+}
+
 bool AskDate(const xm_window_def& macro, short step)
 {
     const std::vector<short> sharing = StepsSharingDate(step);
@@ -263,7 +272,7 @@ bool kn::composition::macros::PreparePrinters(xm_window_def& macro)
             continue;
         const Wait wait("Processing macro printers.");
         xm_read_step(macro.working_file, macro.offsets, step);
-        const std::string title = StepTitle(CurrentState().step, " ");
+        const std::string title = PrintFileTitle(step);
         bool chosen = false;
         for (xm_print_def& printer : CurrentState().data.printers) {
             if (!printer.run_time_file)

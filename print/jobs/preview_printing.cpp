@@ -136,15 +136,23 @@ void PreviewWindow::Print(bool ask)
     bool started = false;
     if (task) {
         // The run's background step is open still: the preview only kept the task in the foreground.
+        // Without a macro, the step may be another task's run's, which kept this one from the background
+        // and which this preview then leaves as it is.
+        const bool ownStep = task->OwnsBackgroundStep() || xm_get_status() != knApplication::NoMacro;
         task->SetAllowBackground(true);
-        // The new job is the first printer of the step, whatever the preview's run numbered before.
-        xm_reset_step_options();
+        // The new job is the first printer of the step, whatever the preview's run numbered before. The
+        // task's own choices stay in the step beside the printers' device modes: the background process
+        // reads them, and so does the next print from this preview.
+        if (ownStep)
+            xm_restart_step_printers();
         started = xh_record_background_step(preview->preview.hub_window, &setup) &&
                   task->StartBackgroundProcess(message);
         if (!started && task->Status() == knTask::Running)
             task->SetStatus(knTask::Unsuccessful);
-        xm_reset_step_options();
-        xp_record_device_mode(*preview, 1);
+        if (ownStep) {
+            xm_restart_step_printers();
+            xp_record_device_mode(*preview, 1);
+        }
         task->SetAllowBackground(false);
         task->SetStatus(knTask::Running);
     }

@@ -1,5 +1,6 @@
 // The Formula Setup window with its entry window and dialogs, driven as a user would, in a frame.
 #include "appframe/command.h"
+#include "base/path.h"
 #include "composition/formula_setup.h"
 #include "composition/formula_setup/detail/entry_window.h"
 #include "composition/formula_setup/detail/setup_window.h"
@@ -21,6 +22,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -339,6 +341,67 @@ TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
     EXPECT_EQ(user.BoxTexts()[before], user.BoxTexts()[before + 1]);
     Press(window, 1);
     EXPECT_EQ(xw_num_windows(7100), 0);
+}
+
+// A formula file that cannot be read is not shown as one without formulas.
+TEST_F(SetupTest, AnUnreadableFileIsToldNotListedAsEmpty)
+{
+    Open();
+    Press(window, 1);
+    EXPECT_EQ(xf_load_formula("Nowhere", nullptr), 0); // leaves a status that no listing made
+    const size_t first = user.Boxes().size();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), first)
+        << "an empty public file: " << testing::PrintToString(user.BoxTexts());
+    Press(window, 11);
+    Enter("1", "One");
+    Press(window, 11);
+    Enter("2", "Two");
+    Press(window, 1);
+    const size_t before = user.Boxes().size();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), before) << "a sound file, and an application's that is not there yet";
+    Press(window, 1);
+
+    const std::string publicPath(knPath::Formulas("user.frm"));
+    const std::string sound = ReadWholeFile(publicPath).value();
+    constexpr size_t kHeaderAndOneEntry = 46 + 172;
+    const struct {
+        const char* file;
+        std::string contents;
+        const char* told;
+    } cases[] = {
+        {"TS.frm", sound, "Incompatible formula file"}, // the public file in the application's place
+        {"user.frm", sound.substr(0, kHeaderAndOneEntry), "Formula file"},
+    };
+    for (const auto& [file, contents, told] : cases) {
+        ASSERT_TRUE(WriteWholeFile(std::string(knPath::Formulas(file)), contents));
+        const size_t shown = user.Boxes().size();
+        Open();
+        const bool toldOnce = user.Boxes().size() == shown + 1;
+        Press(window, 1);
+        ASSERT_TRUE(toldOnce) << file << testing::PrintToString(user.BoxTexts());
+        EXPECT_THAT(user.BoxTexts().back(), testing::HasSubstr(told)) << file;
+        ASSERT_TRUE(WriteWholeFile(publicPath, sound));
+        DeleteFile(std::string(knPath::Formulas("TS.frm")));
+    }
+
+    // Held for a moment by another program's save: told once, and nothing is told when Setup is opened anew.
+    const std::string applicationPath(knPath::Formulas("TS.frm"));
+    ASSERT_TRUE(WriteWholeFile(applicationPath, sound.substr(0, 10) + "TS" + std::string(34, '\0')));
+    std::optional<File> held(std::in_place, applicationPath, GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(*held);
+    const size_t shown = user.Boxes().size();
+    Open();
+    const bool toldOnce = user.Boxes().size() == shown + 1;
+    Press(window, 1);
+    ASSERT_TRUE(toldOnce) << testing::PrintToString(user.BoxTexts());
+    EXPECT_EQ(user.BoxTexts().back(), "File is in use.\rFormula file");
+    held.reset();
+    Open();
+    EXPECT_EQ(user.Boxes().size(), shown + 1) << testing::PrintToString(user.BoxTexts());
+    Press(window, 1);
+    DeleteFile(applicationPath);
 }
 
 // Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.

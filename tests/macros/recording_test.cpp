@@ -1,7 +1,11 @@
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "composition/macros.h"
+#include "composition/macros/detail/preparation.h"
 #include "folders/security.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
+#include "platform/gui/windows/detail/test_driver.h"
+#include "print/jobs.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
@@ -247,6 +251,58 @@ TEST_F(Recording, ACancelledStepIsNotStored)
     invoices->Start();
     EXPECT_EQ(xm_step_count(), 0);
     EXPECT_EQ(macro.changed, 0);
+}
+
+// Each step that names its print file at run time asks for it under its own title, numbered as the step list
+// numbers it where the macro holds its task more than once (the application counts: a task of the same name
+// elsewhere is another task); the file chosen goes to its step.
+TEST_F(Recording, APrintFileNamedAtRunTimeIsAskedUnderItsStepsTitle)
+{
+    struct Asked {
+        const char* application;
+        const char* task;
+        const char* title;
+        const char* file;
+    };
+    const std::vector<Asked> steps = {
+        {"Books", "Invoices", "Books Invoices - 1", R"(C:\one.txt)"},
+        {"Ledger", "Invoices", "Ledger Invoices", R"(C:\two.txt)"},
+        {"Books", "Invoices", "Books Invoices - 2", R"(C:\three.txt)"},
+        {"Books", "Statements", "Books Statements", R"(C:\four.txt)"},
+        {"Books", "Invoices", "Books Invoices - 3", R"(C:\five.txt)"},
+    };
+    std::vector<std::string> expected, titles;
+    for (const Asked& asked : steps) {
+        xm_step_def step = NewStep(asked.task, 3010);
+        CopyText(step.application_name, asked.application);
+        xm_put_step(0, &step);
+        xm_print_def printer{.kind = print::Destination::TextFile, .run_time_file = 1};
+        xm_put_printer(0, 1, &printer);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+        expected.emplace_back(asked.title);
+        user.Then([&, file = asked.file] {
+            // Whatever the dialog's title: a wrong one is seen below, not as a dialog left open.
+            HWND dialog = nullptr;
+            for (const Asked& any : steps)
+                for (const std::string& title :
+                     {std::string(any.title), std::string(any.application) + " " + any.task})
+                    if (!dialog && (dialog = gui::TestDriver::Find(title)))
+                        titles.push_back(title);
+            ASSERT_TRUE(dialog);
+            SetWindowText(GetDlgItem(dialog, kFileNameEdit), file);
+            user.Click(GetDlgItem(dialog, IDOK));
+        });
+    }
+    ASSERT_TRUE(kn::composition::macros::PreparePrinters(macro));
+    EXPECT_EQ(titles, expected);
+    for (short index = 0; index < xm_step_count(); ++index) {
+        xm_read_step(macro.working_file, macro.offsets, index);
+        xm_print_def printer;
+        xm_get_printer(0, 1, &printer);
+        EXPECT_STREQ(printer.file_name, steps[index].file) << "step " << index + 1;
+        xm_free_step_data();
+    }
 }
 
 } // namespace

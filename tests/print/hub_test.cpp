@@ -876,6 +876,78 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     xp_end_preview_job(previewed);
 }
 
+// The background process that prints what the preview shows gets the task's own choices along with the
+// printer: the printer's device mode is added to them, not put in their place.
+TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    constexpr short kChoice = 7;
+    const int32_t sortByName = 2;
+    xm_put_options(kListTask, &sortByName, sizeof sortByName, kChoice, 1);
+    static int32_t handedOn;
+    static unsigned short handedOnSize;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        handedOnSize = xm_option_size(task.ID(), kChoice);
+        if (handedOnSize == sizeof handedOn)
+            xm_get_options(0, &handedOn, sizeof handedOn, kChoice, 1, 0);
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    xp_join_preview_worker(job);
+    user.Settle();
+    ASSERT_EQ(xm_option_size(kListTask, kChoice), sizeof handedOn);
+
+    // Printed twice: what the first print leaves in the step is what the second hands on.
+    for (int print = 1; print <= 2; ++print) {
+        handedOn = handedOnSize = 0;
+        application.FindAction(1220)->Invoke();
+        EXPECT_EQ(handedOnSize, sizeof handedOn) << "print " << print;
+        EXPECT_EQ(handedOn, sortByName) << "print " << print;
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started", "started"));
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+}
+
+// Another task's run holds the step: this task's preview cannot print, and leaves that step as it was.
+TEST_F(Hub, APreviewThatCannotPrintLeavesAnotherTasksStepAlone)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    constexpr unsigned short kOtherTask = 1330;
+    Task* other = new Task("Vendor List", knTask::Flag::AllowMacro, kOtherTask);
+    other->Start();
+    xm_print_def record{.kind = Destination::Printer};
+    ASSERT_EQ(xm_put_printer(kListTask, 3, &record), 1);
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    hub.task_id = kOtherTask;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    xp_join_preview_worker(job);
+    user.Settle();
+    application.FindAction(1220)->Invoke();
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("another task is running"),
+                                        "The report cannot be printed in the background."));
+    // The other run's next printer still follows its first.
+    EXPECT_EQ(xm_first_printer_index(), 3);
+    EXPECT_EQ(xm_printer_position(4), 2);
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+}
+
 // A kept hub prints its next printout as the first began, in the font chosen for it, though the report
 // changed its font part way through the preview.
 TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)

@@ -109,5 +109,27 @@ TEST(ActivationOnTheDesktop, TheWindowActiveAfterAMinimisedOneTakesTheKeys)
     EXPECT_EQ(desktop.AwaitEnd(program), kAlpha);
 }
 
+// The same for a window that the user has moved to another workspace, which the window manager does not
+// activate on this one.
+TEST(ActivationOnTheDesktop, TheWindowActiveAfterOneOnAnotherWorkspaceTakesTheKeys)
+{
+    const Desktop desktop;
+    const Event showNote;
+    const ProgramLines lines;
+    Child program([&] { return CloseANoteOverAMinimisedWindow(showNote, lines); });
+    const std::string beta = desktop.AwaitActive("Beta", Desktop::Match::Whole);
+    showNote.Set();
+    desktop.AwaitActive("Note", Desktop::Match::Whole);
+    desktop.Xdotool({"set_desktop_for_window", beta, "1"});
+    // The window manager takes the window off the screen before it tells of its new workspace, and the
+    // program hears of that before any key typed afterwards.
+    while (desktop.Xdotool({"get_desktop_for_window", beta}) != "1")
+        std::this_thread::yield();
+    desktop.Type("q");
+    desktop.AwaitActive("Alpha", Desktop::Match::Whole);
+    desktop.Type("x");
+    EXPECT_EQ(desktop.AwaitEnd(program), kAlpha);
+}
+
 } // namespace
 } // namespace kn::test

@@ -201,6 +201,12 @@ void SetupWindow::InsertFormulaGroup(const std::string& code)
     xf_find_def wanted{.list_all = 1};
     CopyText(wanted.application, code);
     const short listing = xf_init_formula_find(&wanted);
+    // An application without formulas has no file yet; one that cannot be read is not shown as empty.
+    const DWORD error = GetLastError();
+    const bool missing = xf_last_status() == FormulaStatus::FileError &&
+                         (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
+    if (listing <= 0 && xf_last_status() != FormulaStatus::Ok && !missing)
+        xf_error(0);
     if (!code.empty() && listing <= 0)
         return;
     xle_group_def group{.kind = PickerGroupKind::Formulas,

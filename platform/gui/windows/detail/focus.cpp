@@ -172,9 +172,13 @@ void ConfirmActivation(HWND window)
 
 bool ActivationIsConfirmed()
 {
-    // The window manager activates no minimised window: the one it activates in its place is the news.
+    // The window manager activates no window that it has taken off the screen, minimised or on another
+    // workspace: the one it activates in its place is the news.
     const WindowPtr window = FindWindow(unconfirmed);
-    return !window || window->outer->isMinimized();
+    if (!window || window->outer->isMinimized())
+        return true;
+    const QWindow* const shown = window->outer->windowHandle();
+    return window->putOnScreen && !(shown && shown->isExposed());
 }
 
 } // namespace kn::gui

@@ -137,8 +137,18 @@ private:
         case QEvent::MouseMove:
         case QEvent::Wheel: return FilterMouse(window, *static_cast<QSinglePointEvent*>(event));
         case QEvent::FocusIn: NoteActivation(window); return false;
+        case QEvent::Expose:
+        case QEvent::Hide: NoteExposure(static_cast<QWindow*>(window), event->type()); return false;
         default: return false;
         }
+    }
+
+    static void NoteExposure(const QWindow* qtWindow, QEvent::Type type)
+    {
+        if (type == QEvent::Expose && !qtWindow->isExposed())
+            return;
+        if (const WindowPtr window = WindowWithOuter(WidgetOf(qtWindow)))
+            window->putOnScreen = type == QEvent::Expose;
     }
 
     bool FilterMouse(QObject* qtWindow, const QSinglePointEvent& event)

@@ -70,6 +70,8 @@ public:
     std::vector<HWND> children;
     HWND lastFocus = nullptr;
     bool dying = false;
+    // The window manager has put it on the screen since the program last showed it.
+    bool putOnScreen = false;
     std::atomic<WPARAM> sizeState = SIZE_RESTORED;
     RECT normalPlace;
     SIZE minimumClient;
