@@ -200,10 +200,12 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         }
     }
     short status = xio_wr_record(target_, recordType_, nullptr);
+    // Raised past its field's digits, the number would no longer be the one its key tells.
+    const double highest = sequenceField_ ? std::min<double>(highestSequence_, HighestOf(sequenceField_)) : 0;
     while (status == Status::DuplicateKey && sequenceField_) {
         x_value_def raised{};
         xio_get_field(target_, 0, sequenceField_, &raised);
-        if (raised.num + 1 > highestSequence_)
+        if (raised.num + 1 > highest)
             break;
         raised.num += 1;
         xio_put_field(target_, 0, sequenceField_, &raised);

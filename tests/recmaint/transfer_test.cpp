@@ -482,6 +482,32 @@ TEST_F(Transfer, ARunStopsWhereItsSequenceWouldPassItsFieldsDigits)
                                       "*** Some orders have not been transferred yet ***"));
 }
 
+// A duplicate is solved by raising the sequence field no further than its digits, though the highest
+// sequence given allows more: the record stays in the source as a duplicate.
+TEST_F(Transfer, ADuplicateIsRaisedNoFurtherThanItsFieldsDigits)
+{
+    InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field SEQ "Sequence" numeric 1 key
+          field NAME "Name" alpha 20)");
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "A1"}, {"SEQ", "8"}}), Status::Ok);
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        for (const char* sequence : {"8", "9"})
+            ASSERT_EQ(target.Add(kOrder, {{"CODE", "A1"}, {"SEQ", sequence}}), Status::Ok);
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget}, "", "SEQ", 99);
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ"}), ElementsAre("A1 8", "A1 9"));
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE", "SEQ"}), ElementsAre("A1 8"));
+}
+
 // Moving every record of a file whose other record type is empty as well deletes the file. A target without
 // a period takes the source's, and the header that keeps it is written as well as the run's.
 TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
