@@ -172,6 +172,9 @@ private:
 
 class knToolBar {
 public:
+    // The most characters of the preference that are read; a longer one is taken for none.
+    static constexpr short kLongestPreference = 1023;
+
     virtual ~knToolBar() = default;
 
     void Create(knAppFrame* frame);

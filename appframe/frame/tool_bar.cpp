@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr short kLongestPreference = 1023;
 constexpr int kLargeSegmentId = AFX_IDW_TOOLBAR + 4;
 constexpr int kIdsInGroup = 1000;
 

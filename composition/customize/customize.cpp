@@ -10,6 +10,7 @@
 #include "print/device.h"
 #include "print/fonts.h"
 #include "screen/layer.h"
+#include "screen/message_box.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -318,8 +319,23 @@ BOOL CustomizeToolbarPage::OnApply()
         for (const Tool& tool : category->tools)
             if (tool.checked)
                 tokens.push_back(TokenOf(*tool.command));
-    xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar",
-                     kn::composition::JoinTokens(tokens).c_str());
+    // A list longer than the tool bar reads would bring back its default tools at the next start.
+    std::string list = kn::composition::JoinTokens(tokens);
+    size_t dropped = 0;
+    while (list.size() > static_cast<size_t>(knToolBar::kLongestPreference)) {
+        tokens.pop_back();
+        ++dropped;
+        list = kn::composition::JoinTokens(tokens);
+    }
+    xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar", list.c_str());
+    if (dropped == 1)
+        xw_wr_message(0, kn::MessageKind::Warning,
+                      "The tool bar has no room for the last tool chosen; it was left off.");
+    else if (dropped != 0)
+        xw_wr_message(
+            0, kn::MessageKind::Warning,
+            kn::Format("The tool bar has no room for the last %zu tools chosen; they were left off.", dropped)
+                .c_str());
     if (Frame())
         Frame()->ToolBar().Update();
     return knPropertyPage::OnApply();

@@ -13,6 +13,7 @@
 #include "base/preferences.h"
 #include "base/text_utilities.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/text.h"
 #include "print/device.h"
 #include "print/files.h"
@@ -93,9 +94,15 @@ void SavePlacement(const FramePlacement& placement, const PreviewView& view)
 {
     int left = placement.left, top = placement.top;
     if (const HWND frame = placement.frame ? _xw_get_hwnd(placement.frame) : nullptr) {
-        const RECT at = GetWindowRect(frame);
-        left = at.left;
-        top = at.top;
+        // The frame opens again at these pixels from the top left corner of the document area, a popup as
+        // well as a document window, and no further left or up than that corner: a place beyond it is kept
+        // as the corner, not as no place. A maximised frame keeps the place it is restored to.
+        const RECT place = GetWindowPlace(frame), onScreen = GetWindowRect(frame);
+        const RECT at = GetNormalPlace(frame).Offset(onScreen.left - place.left, onScreen.top - place.top);
+        const HWND area = GetMdiClient(_xw_get_hwnd(xw_base_window()));
+        const POINT cells = area ? ClientToScreen(area, {}) : POINT{};
+        left = std::max(at.left - cells.x, 0);
+        top = std::max(at.top - cells.y, 0);
     }
     const std::string text = Format("%d,%d,%d,%d,%d,%d,%d", view.zoom, view.fitted_width, view.fitted_height,
                                     placement.columns, placement.rows, left, top);
@@ -120,7 +127,8 @@ void PreviewWindow::Open(xp_job_def& job)
     view.top = PreviewExtent(job).cy;
     ReadPlacement(placement_, view);
 
-    const bool atPosition = placement_.left >= 0 && placement_.top >= 0;
+    // Each side on its own: a frame as wide as it may be is centred across and still keeps its top.
+    const bool atLeft = placement_.left >= 0, atTop = placement_.top >= 0;
     const std::string subtitle = job.title + " -";
     const bool caption = job.preview.start_at_once;
     xw_wind_def frame{.rows = placement_.rows,
@@ -128,10 +136,10 @@ void PreviewWindow::Open(xp_job_def& job)
                       .min_rows = 4,
                       .min_columns = 40,
                       .button_rows = 1,
-                      .vertical_placement = atPosition ? Placement::Start : Placement::Centre,
-                      .horizontal_placement = atPosition ? Placement::Start : Placement::Centre,
-                      .vertical_pixel_offset = static_cast<short>(atPosition ? placement_.top : 0),
-                      .horizontal_pixel_offset = static_cast<short>(atPosition ? placement_.left : 0),
+                      .vertical_placement = atTop ? Placement::Start : Placement::Centre,
+                      .horizontal_placement = atLeft ? Placement::Start : Placement::Centre,
+                      .vertical_pixel_offset = static_cast<short>(atTop ? placement_.top : 0),
+                      .horizontal_pixel_offset = static_cast<short>(atLeft ? placement_.left : 0),
                       .border = 1,
                       .caption = 1,
                       .system_menu = 1,

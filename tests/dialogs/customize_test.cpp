@@ -116,6 +116,90 @@ TEST_F(CustomizeTest, ChangesTheToolBarAtOnceAndAfterARestart)
     EXPECT_THAT(Tools(Frame().ToolBar().GetCToolBar(0)), IsEmpty());
 }
 
+// Reports on the tool bar by default, each token "ReportsCustomerBalancesByRegionNN" with its comma 34
+// characters, the last one `longerBy` letters longer; then Customize takes Print off. Answers the list
+// stored and the tools shown before and after a restart.
+struct ChosenReports {
+    std::string stored;
+    std::vector<std::string> boxes;
+    std::vector<UINT> shown, shownAfterRestart;
+};
+
+class LongToolList : public CustomizeTest {
+protected:
+    ChosenReports Choose(int reports, int longerBy)
+    {
+        std::vector<std::string> names;
+        for (int report = 0; report < reports; ++report) {
+            names.push_back(Format("Customer Balances By Region %02d", report));
+            if (report + 1 == reports)
+                names.back() += std::string(longerBy, 'X');
+            AddAction(names.back().c_str(), static_cast<unsigned short>(6100 + report),
+                      knAction::Flag::VariableID | knAction::Flag::DefaultToolItem);
+        }
+        // The frame's menu comes from its template: the reports join it once the frame is open.
+        const auto open = [&] {
+            Open();
+            const HMENU menu = Frame().GetMenu().Items().at(1).submenu;
+            for (int report = 0; report < reports; ++report)
+                AppendMenu(menu, MenuItem{.id = static_cast<UINT>(6100 + report), .text = names[report]});
+            Frame().ToolBar().Update();
+        };
+        open();
+        EXPECT_THAT(Tools(Frame().ToolBar().GetCToolBar(0)), testing::Contains(1210));
+
+        user.AcknowledgeBoxes();
+        Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+             [&](HWND page) {
+                 SetFocus(GetDlgItem(page, kTools));
+                 user.Type("{Down}{Space}"); // Print off
+             },
+             [&](HWND) { user.Type("{Enter}"); }});
+        ChosenReports chosen{.stored = Stored("Example", "ToolBar").value_or("(none)"),
+                             .boxes = user.BoxTexts(),
+                             .shown = Tools(Frame().ToolBar().GetCToolBar(0))};
+        Close();
+        open();
+        chosen.shownAfterRestart = Tools(Frame().ToolBar().GetCToolBar(0));
+        return chosen;
+    }
+};
+
+// The tool bar reads back no more than 1023 characters of its list: a longer list would bring back the
+// default tools at the next start, the one the user took off among them. Whole tools are left off, as few
+// as will do.
+TEST_F(LongToolList, AToolListTooLongToReadBackKeepsTheToolsThatFitAndSaysSo)
+{
+    const ChosenReports chosen = Choose(45, 0);
+    EXPECT_EQ(chosen.stored.size(), 1u + 30 * 34);
+    EXPECT_TRUE(chosen.stored.ends_with(",ReportsCustomerBalancesByRegion29")) << chosen.stored;
+    EXPECT_THAT(chosen.boxes,
+                ElementsAre("The tool bar has no room for the last 15 tools chosen; they were left off."));
+    EXPECT_THAT(chosen.shown, testing::Not(testing::Contains(1210)));
+    EXPECT_THAT(chosen.shown, testing::Contains(6129));
+    EXPECT_THAT(chosen.shown, testing::Not(testing::Contains(6130)));
+    EXPECT_EQ(chosen.shownAfterRestart, chosen.shown);
+}
+
+TEST_F(LongToolList, OneToolLeftOffIsNamedSo)
+{
+    const ChosenReports chosen = Choose(31, 0);
+    EXPECT_EQ(chosen.stored.size(), 1u + 30 * 34);
+    EXPECT_THAT(chosen.boxes,
+                ElementsAre("The tool bar has no room for the last tool chosen; it was left off."));
+}
+
+// A list of just the 1023 characters that the tool bar reads is kept whole, and read whole at the next start.
+TEST_F(LongToolList, AToolListAsLongAsTheToolBarReadsIsKeptWhole)
+{
+    const ChosenReports chosen = Choose(30, 2);
+    EXPECT_EQ(chosen.stored.size(), 1023u);
+    EXPECT_THAT(chosen.boxes, IsEmpty());
+    EXPECT_THAT(chosen.shownAfterRestart, testing::Not(testing::Contains(1210)));
+    EXPECT_THAT(chosen.shownAfterRestart, testing::Contains(6129));
+    EXPECT_EQ(chosen.shownAfterRestart, chosen.shown);
+}
+
 TEST_F(CustomizeTest, UncheckingEveryDefaultItemIsAChange)
 {
     Open();

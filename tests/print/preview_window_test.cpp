@@ -2,6 +2,8 @@
 
 #include "appframe/application.h"
 #include "base/preferences.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "print/jobs.h"
@@ -328,6 +330,106 @@ TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
         ASSERT_EQ(xp_open_printer(&setup), job) << "opened again for the next printout";
     }
     EXPECT_EQ(ended, 2);
+    xp_free_job(job);
+}
+
+// The frame keeps its place between previews, the place it had before it was maximised included. One left
+// partly beyond the left or top edge of the application's document area opens again at that edge. The
+// application's frame lies away from the corner of the screen, and its tool bar puts the document area
+// below the top of its client area.
+TEST_F(PreviewWindow, OpensWhereTheLastPreviewWasLeft)
+{
+    const HWND application = _xw_get_hwnd(xw_base_window());
+    MoveWindow(application, RECT{0, 0, 1000, 760}.Offset(30, 20));
+    CToolBar tools;
+    ASSERT_TRUE(
+        tools.Create(*static_cast<CMDIFrameWnd*>(this->application.m_pMainWnd), AFX_IDW_TOOLBAR, {24, 22}));
+    tools.SetButtons(1);
+    tools.SetButtonInfo(0, 1210, TBBS_BUTTON, 0);
+    ShowWindow(tools.m_hWnd, SW_SHOW);
+    user.Settle();
+    const POINT cells = ClientToScreen(GetMdiClient(application), {});
+    ASSERT_NE(cells.y, ClientToScreen(application, {}).y) << "the tool bar lies above the document area";
+    for (const auto& [moved, maximized, opened] : {std::tuple{POINT{37, 21}, false, POINT{37, 21}},
+                                                   {POINT{-40, 15}, false, POINT{0, 15}},
+                                                   {POINT{12, -6}, false, POINT{12, 0}},
+                                                   {POINT{50, 40}, true, POINT{50, 40}}}) {
+        SCOPED_TRACE(Format("%d,%d%s", moved.x, moved.y, maximized ? " maximised" : ""));
+        // Over no popup the frame is a document window, which may be maximised.
+        if (maximized && window != 0) {
+            xw_cls_window(window);
+            window = 0;
+        }
+        for (const bool again : {false, true}) {
+            if (job != 0) {
+                setup = SetupFor(Destination::Preview, "");
+                setup.job = job;
+                ASSERT_EQ(xp_open_printer(&setup), job) << "kept for the next printout";
+            }
+            printed = {};
+            Start(1, false, nullptr, true);
+            printed.get_future().wait();
+            user.Settle();
+            const HWND frame = _xw_get_hwnd(Frame());
+            const RECT at = GetWindowRect(frame);
+            if (again) {
+                EXPECT_EQ(at.left - cells.x, opened.x);
+                EXPECT_EQ(at.top - cells.y, opened.y);
+            } else {
+                // Smaller than the largest frame, which opens where it fits best.
+                const RECT place = GetWindowPlace(frame);
+                MoveWindow(frame, RECT{0, 0, 400, 300}.Offset(cells.x + moved.x - (at.left - place.left),
+                                                              cells.y + moved.y - (at.top - place.top)));
+                user.Settle();
+                if (maximized) {
+                    xw_maximize_window(Frame());
+                    user.Settle();
+                    ASSERT_TRUE(xw_window_maximized(Frame()));
+                    ASSERT_NE(GetWindowRect(frame).left - cells.x, moved.x);
+                }
+            }
+            Press("Close");
+            user.Settle();
+        }
+    }
+    xp_free_job(job);
+}
+
+// A frame as wide or as high as the application's window allows keeps no place on that side and is
+// centred there, while it keeps its place on the other side: the preview at its first, widest size, moved
+// down, opens again where it was moved to.
+TEST_F(PreviewWindow, AFrameAsLargeAsItMayBeOnOneSideKeepsItsPlaceOnTheOther)
+{
+    const POINT cells = ClientToScreen(GetMdiClient(_xw_get_hwnd(xw_base_window())), {});
+    const SIZE area = GetClientRect(GetMdiClient(_xw_get_hwnd(xw_base_window()))).Size();
+    for (const auto& [saved, left, top] : {std::tuple{"0,0,0,999,10,7,60", -1, 60},
+                                           {"0,0,0,50,999,70,9", 70, -1},
+                                           {"0,0,0,999,999,7,9", -1, -1}}) {
+        SCOPED_TRACE(saved);
+        xpref_put_string(PrefStore::User, AppName().c_str(), "PrintPreview", saved);
+        if (job != 0) {
+            setup = SetupFor(Destination::Preview, "");
+            setup.job = job;
+            ASSERT_EQ(xp_open_printer(&setup), job);
+        }
+        printed = {};
+        Start(1, false, nullptr, true);
+        printed.get_future().wait();
+        user.Settle();
+        const RECT at = GetWindowRect(_xw_get_hwnd(Frame()));
+        // Centred: as far from one edge of the document area as from the other, give or take a pixel.
+        const auto centred = [](int start, int end, int room) { return std::abs(start - (room - end)) <= 1; };
+        if (left >= 0)
+            EXPECT_EQ(at.left - cells.x, left);
+        else
+            EXPECT_TRUE(centred(at.left - cells.x, at.right - cells.x, area.cx)) << at.left - cells.x;
+        if (top >= 0)
+            EXPECT_EQ(at.top - cells.y, top);
+        else
+            EXPECT_TRUE(centred(at.top - cells.y, at.bottom - cells.y, area.cy)) << at.top - cells.y;
+        Press("Close");
+        user.Settle();
+    }
     xp_free_job(job);
 }
 
