@@ -110,6 +110,25 @@ protected:
         return hub;
     }
 
+    struct OpenHub {
+        short window = 0; // 0 where the hub did not open
+        short job = 0;
+    };
+    // The hub open on a report that changes its font after its first line, with 12-point bold Helvetica
+    // chosen as its job's default font.
+    OpenHub OpenInTheChosenFont(xh_hub_def& hub)
+    {
+        hub.print_fn = PrintInTwoFonts;
+        const short window = xh_process_hub(&hub);
+        if (window == 0)
+            return {};
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
+        CopyText(chosen.face, "Helvetica");
+        xp_take_default_font(*LockedJob(job), chosen);
+        return {window, job};
+    }
+
     // A ledger of codes and amounts.
     static DataFile CreateLedger()
     {
@@ -842,13 +861,8 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
     xh_hub_def hub = Definition({&setup});
-    hub.print_fn = PrintInTwoFonts;
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenInTheChosenFont(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
-    CopyText(chosen.face, "Helvetica");
-    xp_take_default_font(*LockedJob(job), chosen);
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
     xp_join_preview_worker(job);
     user.Settle();
@@ -955,13 +969,8 @@ TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
     hub.keep_hub = 1;
-    hub.print_fn = PrintInTwoFonts;
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenInTheChosenFont(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
-    CopyText(chosen.face, "Helvetica");
-    xp_take_default_font(*LockedJob(job), chosen);
     for (int preview = 1; preview <= 2; ++preview) {
         calls.began = {};
         xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
