@@ -96,6 +96,11 @@ struct Leaving {
     void (*leave)(const Desktop& desktop, const std::string& beta, const ProgramLines& lines);
 };
 
+void PrintTo(const Leaving& leaving, std::ostream* out)
+{
+    *out << leaving.name;
+}
+
 class ActivationAfterAWindowLeaves : public testing::TestWithParam<Leaving> {};
 
 // The window the program would take after the note has left the screen, where the window manager cannot
