@@ -119,7 +119,8 @@ short xinst_update_dict()
     }
 
     for (const std::string& name : kn::check::Listed(std::string(knPath::Install("*.dct")))) {
-        const std::string stem = name.size() >= 7 ? name.substr(0, name.size() - 4) : name;
+        // Opened, compared and deleted by its type alone: a longer name that merely ends in a type is not the
+        // dictionary that was compared.
         const std::string type = TypeOf(name);
         knDictionaryPair pair;
         bool missing = false;
@@ -145,7 +146,7 @@ short xinst_update_dict()
         knCloseDictionaryPair(pair);
         differ |= versionsDiffer;
         if (!versionsDiffer && carried)
-            DeleteFile(std::string(knPath::Install()) + stem + ".dct");
+            DeleteFile(std::string(knPath::Install()) + type + ".dct");
     }
     return differ ? (failed ? 3 : 1) : (failed ? 4 : 2);
 }

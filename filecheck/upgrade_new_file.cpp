@@ -14,9 +14,11 @@
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace kn::check {
 
@@ -147,14 +149,41 @@ short UpgradeRun::CreateNew()
     return status;
 }
 
+// Each key of the new file takes the state of the old file's key of its name and record type: the key of
+// its number while the dictionary is the file's own, otherwise the first of that name. A key without a
+// namesake takes the one at its number in its record type when the dictionary has no key of that one's name
+// there (the key was renamed in its place); any other stays as the dictionary made it.
 void UpgradeRun::CopyKeyActivation()
 {
-    const short keys = std::min(oldDef_.keys, newDef_.keys);
-    for (short key = 1; key <= keys; ++key) {
-        xio_key_def definition{};
-        if (knio_get_key_def(oldFile_, key, &definition, kBrief) != Status::Ok)
+    const auto keysOf = [](short file, short count) {
+        std::vector<xio_key_def> keys(size_t(std::max<short>(count, 0)));
+        for (short key = 1; key <= count; ++key)
+            if (knio_get_key_def(file, key, &keys[size_t(key - 1)], kFull) != Status::Ok)
+                keys[size_t(key - 1)] = xio_key_def{.record_type = -1};
+        return keys;
+    };
+    const std::vector<xio_key_def> old = keysOf(oldFile_, oldDef_.keys);
+    const std::vector<xio_key_def> now = keysOf(newFile_, newDef_.keys);
+    const auto alike = [](const xio_key_def& one, const xio_key_def& other) {
+        return one.record_type == other.record_type && EqualNoCase(TextOf(one.name), TextOf(other.name));
+    };
+    for (size_t at = 0; at < now.size(); ++at) {
+        const xio_key_def& definition = now[at];
+        if (definition.record_type < 0)
             continue;
-        if (definition.inactive)
+        const auto namesake = [&](const xio_key_def& before) { return alike(before, definition); };
+        const xio_key_def* same = nullptr;
+        if (at < old.size() && namesake(old[at]))
+            same = &old[at];
+        else if (const auto found = std::ranges::find_if(old, namesake); found != old.end())
+            same = &*found;
+        else if (at < old.size() && old[at].record_type == definition.record_type &&
+                 std::ranges::none_of(now, [&](const xio_key_def& key) { return alike(key, old[at]); }))
+            same = &old[at];
+        if (same == nullptr)
+            continue;
+        const short key = short(at + 1);
+        if (same->inactive)
             knio_deactivate_key(newFile_, key);
         else
             knio_activate_key(newFile_, key);

@@ -90,6 +90,22 @@ TEST_F(InstallUpgrade, CarriesFromTheKeptDictionaryAndDeletesItWhenTheVersionsAg
     EXPECT_EQ(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
 }
 
+// Only the kept dictionary that was compared goes: another file of the install folder whose name merely ends
+// in the same type, never compared with anything, stays as it was.
+TEST_F(InstallUpgrade, DeletesOnlyTheDictionaryItCompared)
+{
+    KeepCustomized(OldDictionary(), OldDictionary());
+    const std::string other = knPath::Install("artsk.dct").str();
+    const std::string image = Contents(DictionaryPath(knPath::Dictionaries().str()));
+    PutFile(other, image);
+    ASSERT_EQ(xinst_initialize(), 1);
+    xinst_update_dict();
+    EXPECT_EQ(Look("MINE"), (Found{true, "Firm"}));
+    EXPECT_EQ(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
+    ASSERT_NE(GetFileAttributes(other), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Contents(other), image);
+}
+
 // Out of room at any write, the carry fails and the kept dictionary stays for another try: it goes only once
 // what it held is in the delivered one.
 TEST_F(InstallUpgrade, AFullDiskKeepsTheKeptDictionary)

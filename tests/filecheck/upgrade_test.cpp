@@ -759,6 +759,54 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         });
 }
 
+// A compact against a dictionary that put a key before others keeps each key on or off as the file had it,
+// by its name: a key the file did not have is as the dictionary makes it. A key renamed in its place keeps
+// its state too.
+TEST_F(Upgrade, ACompactKeepsEachKeyOnOrOffByItsName)
+{
+    InstallDictionary("tsk", OldDictionary());
+    const short switched[] = {KeyNumber("state"), KeyNumber("change")};
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
+        for (const short key : switched) {
+            xio_key_def definition{};
+            ASSERT_EQ(knio_get_key_def(file, key, &definition, kBrief), Status::Ok);
+            definition.inactive ? knio_activate_key(file, key) : knio_deactivate_key(file, key);
+        }
+    }
+    const Row keys = KeysOf();
+    ASSERT_EQ(keys.at("state"), "off");
+    ASSERT_EQ(keys.at("change"), "on");
+    const std::string image = Contents(kPath);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* renamed; // the file's name of a key that the dictionary names otherwise
+        Row changed;
+    } cases[] = {
+        {"  key \"state\" STATE duplicates\n",
+         "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n",
+         "",
+         {{"both", "on"}}},
+        {"key \"change\" CHANGED duplicates inactive",
+         "key \"last change\" CHANGED duplicates inactive",
+         "change",
+         {{"last change", "on"}}},
+    };
+    for (const auto& c : cases) {
+        PutFile(kPath, image);
+        InstallDictionary("tsk", Replace(OldDictionary(), c.from, c.to));
+        ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
+        Row expected = keys;
+        expected.erase(c.renamed);
+        for (const auto& [name, state] : c.changed)
+            expected[name] = state;
+        EXPECT_EQ(KeysOf(), expected) << c.to;
+    }
+}
+
 // A walk by the primary key that stops short of its type's last record, in a file whose chain of leaves was
 // cut, fails as damage. The compact examines no trees, and so meets it.
 TEST_F(Upgrade, AWalkThatStopsShortOfTheLastRecordIsDamage)
