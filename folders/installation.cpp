@@ -1,5 +1,6 @@
 #include "folders/installation.h"
 
+#include "base/errors.h"
 #include "base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,6 +55,29 @@ std::string InSystemFolder(const fs::path& relative)
     return path;
 }
 
+// The copy takes the place of the installed file only once it is whole, and keeps the medium's time: a later
+// medium, made before this one was installed, still counts as newer than what this one put in. Answers why
+// the file could not be put in, or nothing.
+std::string CopyWhenNewer(const fs::path& source, const std::string& target)
+{
+    std::error_code failed;
+    const fs::file_time_type made = fs::last_write_time(source, failed);
+    if (failed)
+        return failed.message();
+    const std::string host = HostPathOf(target);
+    if (const fs::file_time_type installed = fs::last_write_time(host, failed); !failed && installed >= made)
+        return "";
+    std::ifstream file(source, std::ios::binary);
+    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file)
+        return "the medium's file cannot be read";
+    // A program that holds the installed file open keeps it; the system says so.
+    if (!WriteWholeFile(target, contents))
+        return LastErrorText();
+    fs::last_write_time(host, made, failed);
+    return failed ? failed.message() : "";
+}
+
 std::string CopyMedium(const fs::path& medium)
 {
     std::error_code failed;
@@ -61,10 +87,8 @@ std::string CopyMedium(const fs::path& medium)
         if (entry->is_directory()) {
             if (!CreateFolders(target))
                 return "cannot make " + target;
-        } else if (!fs::copy_file(entry->path(), HostPathOf(target), fs::copy_options::update_existing,
-                                  failed) &&
-                   failed) {
-            return "cannot copy " + target;
+        } else if (const std::string why = CopyWhenNewer(entry->path(), target); !why.empty()) {
+            return "cannot copy " + target + ": " + why;
         }
     }
     return failed ? "cannot read the medium " + medium.string() : "";

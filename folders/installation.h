@@ -13,10 +13,12 @@
 namespace kn {
 
 // Registers the standard system folder where the registry names none, makes every folder of knPath,
-// copies each file of the medium that the system folder lacks or holds older, and, given the catalogues'
+// copies each file of the medium that the system folder lacks or holds older (a copy keeps the medium's
+// time, and takes the place of the older file only once it is whole), and, given the catalogues'
 // name, merges {system}\wininst\{name}.apl, .nam and .fld: a line replaces those of its key, and the lines
-// of other products stay. Running it again brings the files up to date. Answers what failed, or nothing;
-// a catalogue that lacks a line of the medium's afterwards counts as failed.
+// of other products stay. Running it again brings the files up to date. Answers what failed, with the
+// system's reason where a file cannot be copied (one that a program holds open stays), or nothing; a
+// catalogue that lacks a line of the medium's afterwards counts as failed.
 std::string InstallMedium(const std::string& medium, std::string_view catalogues = {});
 
 } // namespace kn

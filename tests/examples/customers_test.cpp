@@ -156,6 +156,21 @@ TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
     }
 }
 
+// The disk fills while the example is entered in a catalogue that lists many other fields.
+TEST(SetUp, ACatalogueThatCannotBeWrittenWholeKeepsItsLines)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    std::string fields;
+    for (int number = 100; number < 400; ++number)
+        fields += Format("%3d    field %-9d A   12  8   U\r\n", number, number);
+    PutFile(System(R"(misc\kn.fld)"), fields);
+    constexpr rlim_t kRoomLeft = 4096;
+    ASSERT_GT(fields.size(), kRoomLeft);
+
+    EXPECT_EQ(RunSetup(kRoomLeft).first, 1);
+    EXPECT_TRUE(Contents(System(R"(misc\kn.fld)")) == fields);
+}
+
 TEST(SetUp, KeepsARegisteredSystemFolder)
 {
     constexpr char kElsewhere[] = R"(D:\Shared\Wendmarrow)";

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kn::test {
@@ -24,13 +26,18 @@ namespace kn::test {
 constexpr char kCompany[] = R"(C:\Acme)";
 constexpr char kControlFile[] = R"(C:\Acme\kn.ctl)";
 
-// Answers what it printed, after its exit code.
-inline std::pair<int, std::string> RunSetup()
+// Answers what it printed, after its exit code. Under a room left, a file cannot grow past that size, as on
+// a disk that fills.
+inline std::pair<int, std::string> RunSetup(rlim_t roomLeft = RLIM_INFINITY)
 {
     constexpr std::string_view kPrinted = R"(C:\setup.txt)";
     const int code = Child([&] {
                          const std::string program = BuildFolder() / "bin/customers-setup";
                          if (!std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
+                             return 126;
+                         const rlimit limit{roomLeft, roomLeft};
+                         if (roomLeft != RLIM_INFINITY && (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                                                           setrlimit(RLIMIT_FSIZE, &limit) != 0))
                              return 126;
                          execl(program.c_str(), program.c_str(), nullptr);
                          return 127;

@@ -1,12 +1,16 @@
 #include "base/path.h"
 #include "folders/installation.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +60,68 @@ TEST(Installation, MakesTheSystemFolderCopiesTheMediumAndMergesItsCatalogueLines
     EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
     EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
     EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "AP Payables\r\nSU Suppliers\r\n");
+}
+
+// A medium is made before it is installed: the next release may be older than the day the last was put in.
+TEST(Installation, ALaterMediumReplacesWhatAnEarlierOnePutIn)
+{
+    using namespace std::chrono_literals;
+    Medium medium;
+    const auto made = fs::file_time_type::clock::now() - 24h * 90;
+    for (const auto& [edition, age] : {std::pair{"first", made}, {"second", made + 24h * 30}}) {
+        medium.Put("dict/sup.dct", edition);
+        fs::last_write_time(medium.folder / "dict/sup.dct", age);
+        EXPECT_EQ(InstallMedium(medium.folder), "");
+        EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
+    }
+}
+
+// The disk fills while a file of the medium is copied over the installed one.
+TEST(Installation, AFileThatCannotBeCopiedWholeLeavesTheInstalledOne)
+{
+    Medium medium;
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    PutFile(knPath::Screens("SU.scr"), "installed");
+    constexpr rlim_t kRoomLeft = 4096;
+    medium.Put("screen/SU.scr", std::string(4 * kRoomLeft, 'n'));
+    fs::last_write_time(medium.folder / "screen/SU.scr",
+                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = kRoomLeft;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string failure = InstallMedium(medium.folder);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+
+    EXPECT_THAT(failure, testing::HasSubstr("SU.scr"));
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "installed");
+}
+
+// A program of the family that runs holds its screens open: the same medium again copies nothing and so
+// passes, and a newer one is refused with the system's reason until the program lets go.
+TEST(Installation, AFileThatARunningProgramHoldsIsReplacedOnlyOnceItIsLetGo)
+{
+    Medium medium;
+    medium.Put("screen/SU.scr", "panels");
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    {
+        const File held(knPath::Screens("SU.scr"), GENERIC_READ, kShareAll);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(InstallMedium(medium.folder), "");
+        medium.Put("screen/SU.scr", "newer panels");
+        fs::last_write_time(medium.folder / "screen/SU.scr",
+                            fs::file_time_type::clock::now() + std::chrono::hours(1));
+        const std::string failure = InstallMedium(medium.folder);
+        EXPECT_THAT(failure, testing::HasSubstr("SU.scr"));
+        EXPECT_THAT(failure, testing::HasSubstr("File is in use"));
+        EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
+    }
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "newer panels");
 }
 
 TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)

@@ -12,6 +12,7 @@
 #include "folders/installation.h"
 #include "folders/security.h"
 #include "platform/gui/drawing.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/device.h"
@@ -59,16 +60,16 @@ void Install(const char* medium)
 // does one of the example's that the company has changed. An install script's merge would replace it.
 void EnterInCatalogue(const std::string& path, std::string_view key, std::string_view line)
 {
-    std::string contents;
-    if (std::ifstream file(HostPath(path), std::ios::binary); file)
-        contents.assign(std::istreambuf_iterator<char>(file), {});
+    const auto read = kn::ReadWholeFile(path);
+    Check(read || kn::LastErrorIsNotFound(), "cannot read " + path);
+    std::string contents = read.value_or("");
     for (std::string_view present : kn::Split(contents, '\n'))
         if (present.starts_with(key))
             return;
     if (!contents.empty() && !contents.ends_with('\n'))
         contents += '\n';
-    std::ofstream file(HostPath(path), std::ios::binary);
-    Check(static_cast<bool>(file << contents << line << '\n' << std::flush), "cannot write " + path);
+    // Replaced whole or not at all: a disk that fills keeps the lines of the others.
+    Check(kn::WriteWholeFile(path, contents.append(line) + '\n'), "cannot write " + path);
 }
 
 void MakeCompanyFolder()
