@@ -1,8 +1,10 @@
 #include "datafile/detail/values.h"
 #include "datafile/marks.h"
+#include "platform/sys/internal/clock.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace kn::datafile {
 namespace {
@@ -66,7 +68,10 @@ void PutText(const knio_fld_entry& field, uint8_t* place, const x_value_def& val
     std::memset(place + length, 0, field.storage - length);
 }
 
-bool StampOf(const knio_file_block& block, short number, x_value_def& value)
+// The stamps of one record are of one moment, which its first date or time stamp takes from the clock: read
+// field by field, a record stamped as midnight passes would get one day's date and the next day's time.
+bool StampOf(const knio_file_block& block, short number, std::optional<SYSTEMTIME>& moment,
+             x_value_def& value)
 {
     const knio_fld_entry& field = block.Field(number);
     if (field.type == FieldType::Numeric)
@@ -75,9 +80,14 @@ bool StampOf(const knio_file_block& block, short number, x_value_def& value)
     if (!block.stamping)
         return false;
     CopyText(value.alpha, block.stampText);
-    xd_get_date(&value.date);
-    xd_get_time(&value.time);
-    value.time.hundredths = 0;
+    if (field.type == FieldType::Date || field.type == FieldType::Time) {
+        if (!moment)
+            moment = GetLocalTime();
+        value.date = {static_cast<short>(moment->wMonth), static_cast<short>(moment->wDay),
+                      static_cast<short>(moment->wYear)};
+        value.time = {static_cast<short>(moment->wHour), static_cast<short>(moment->wMinute),
+                      static_cast<short>(moment->wSecond), 0};
+    }
     return true;
 }
 
@@ -155,6 +165,7 @@ short PutInitial(const ControlRecord& control, const knio_fld_entry& field, uint
 
 void StampFields(const knio_file_block& block, std::ranges::iota_view<int, int> fields, uint8_t* record)
 {
+    std::optional<SYSTEMTIME> moment;
     for (const int number : fields) {
         const knio_fld_entry& field = block.Field(number);
         const bool asksCallback = field.type == FieldType::Numeric && field.custom_list;
@@ -162,7 +173,7 @@ void StampFields(const knio_file_block& block, std::ranges::iota_view<int, int> 
             continue;
         x_value_def value{};
         value.text = value.alpha;
-        if (StampOf(block, static_cast<short>(number), value))
+        if (StampOf(block, static_cast<short>(number), moment, value))
             PutValue(block.control, field, record, value);
     }
 }

@@ -16,6 +16,9 @@
 #include "select/conditions.h"
 #include "select/ranges.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kn::recmaint {
 
 short TransferRun::Print(xh_print_args* args)
@@ -49,7 +52,7 @@ void TransferRun::Run(const xh_print_args& args)
     if (args.range_set)
         xr_reset_ranges(args.range_set);
     bool going = true;
-    for (bool first = true; going && !diskFull_; first = false) {
+    for (bool first = true; going && !diskFull_ && !sequenceSpent_; first = false) {
         if (args.range_set ? !xr_next_range(args.range_set) : !first)
             break;
         if (!args.range_set)
@@ -64,6 +67,16 @@ short TransferRun::HeaderOf(short field) const
     xio_fld_def definition;
     xio_get_fld_def(target_, field, &definition, kBrief);
     return definition.owner;
+}
+
+double TransferRun::HighestOf(short field) const
+{
+    xio_fld_def definition{};
+    xio_get_fld_def(target_, field, &definition, kBrief);
+    const double digits = definition.type == FieldType::Numeric && definition.length >= 1
+                              ? std::pow(10, definition.length) - 1
+                              : 0;
+    return digits > 0 ? std::min(digits, double{INT32_MAX}) : double{INT32_MAX};
 }
 
 bool TransferRun::Pass(const xh_print_args& args)
@@ -90,7 +103,7 @@ bool TransferRun::Pass(const xh_print_args& args)
             return true;
         if (Takes(args) && MoveRecord(args) == Outcome::Stop)
             return false;
-        if (diskFull_)
+        if (diskFull_ || sequenceSpent_)
             return true;
     }
 }
@@ -167,6 +180,12 @@ TransferRun::Outcome TransferRun::WriteToTarget()
     fitted_.erase(std::ranges::unique(fitted_).begin(), fitted_.end());
     left_ = FieldsLeftInMove(source_, withoutPlace_);
     if (runNumber_ > 0) {
+        // A number past the field's digits would not be the record's own: the run ends before it, and the
+        // records from this one on stay in the source.
+        if (seqField_ && sequence_ + 1 > highestSeq_) {
+            sequenceSpent_ = true;
+            return Outcome::Kept;
+        }
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.
         ++sequence_;
@@ -181,10 +200,12 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         }
     }
     short status = xio_wr_record(target_, recordType_, nullptr);
+    // Raised past its field's digits, the number would no longer be the one its key tells.
+    const double highest = sequenceField_ ? std::min<double>(highestSequence_, HighestOf(sequenceField_)) : 0;
     while (status == Status::DuplicateKey && sequenceField_) {
         x_value_def raised{};
         xio_get_field(target_, 0, sequenceField_, &raised);
-        if (raised.num + 1 > highestSequence_)
+        if (raised.num + 1 > highest)
             break;
         raised.num += 1;
         xio_put_field(target_, 0, sequenceField_, &raised);

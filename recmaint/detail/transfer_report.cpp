@@ -52,6 +52,7 @@ void TransferRun::PrepareReport()
         lastRunField_ = HeaderField(target_, "LASTRUN");
         runField_ = xio_num(target_, OwnerKind::Record, recordType_, "RUN");
         seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
+        highestSeq_ = seqField_ ? HighestOf(seqField_) : 0;
         narrower_ = NarrowerFields(source_, target_, recordType_);
         withoutPlace_ = FieldsWithoutPlace(source_, target_, recordType_);
     }
@@ -170,8 +171,11 @@ void TransferRun::Summarize(short job)
     } else {
         PrintLine(job, moved, plural_, " have been removed from ", sourceName_, true);
     }
-    if (diskFull_) {
-        PrintLine(job, "*** Disk filled up during transfer ***", "", "", "", true);
+    if (diskFull_ || sequenceSpent_) {
+        if (diskFull_)
+            PrintLine(job, "*** Disk filled up during transfer ***", "", "", "", true);
+        else
+            PrintLine(job, "*** The run's sequence numbers are used up ***", "", "", "", true);
         PrintLine(job, "*** Some", plural_, " have not been transferred yet ***", "", true);
     }
     if (sourceDeleted_)

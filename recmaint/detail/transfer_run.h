@@ -111,6 +111,8 @@ private:
     void ReportStatus(short file, short status) const;
     // The header that holds a field of the target.
     short HeaderOf(short field) const;
+    // The highest number that a numeric field of the target holds within its digits.
+    double HighestOf(short field) const;
 
     knTask& task_;
     short taskId_;
@@ -138,6 +140,7 @@ private:
     int32_t sequence_ = 0;
     int32_t count_ = 0;
     bool diskFull_ = false;
+    bool sequenceSpent_ = false; // the next sequence number would pass the digits of "SEQ"
     short job_ = 0;
     std::string plural_;      // of the record type's description
     std::string description_; // the record type's, for the duplicate report
@@ -150,6 +153,7 @@ private:
     short sequenceField_ = 0;
     short runField_ = 0;
     short seqField_ = 0;
+    double highestSeq_ = 0;
     short lastRunField_ = 0;
     bool lastRunHeld_ = false;
 

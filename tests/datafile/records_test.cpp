@@ -1,8 +1,13 @@
+#include "base/dates.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/knio.h"
 #include "tests/datafile/master_file.h"
 
 #include <gmock/gmock.h>
 #include <random>
+
+#include <cstdlib>
+#include <ctime>
 
 namespace kn::test {
 namespace {
@@ -353,6 +358,65 @@ TEST_F(Records, DefaultsAndStampsAreFilledIn)
     knio_set_stamp_flag(file, 0);
     file.Add(kInvoice, {{"INVOICE", "2"}});
     EXPECT_EQ(file.Get("CHANGED"), "0000-00-00");
+}
+
+// Puts the local clock that many seconds before midnight (after it, when negative).
+void PutClockBeforeMidnight(int seconds)
+{
+    constexpr int kDay = 86400, kHour = 3600, kMinute = 60;
+    int offset = static_cast<int>((kDay - seconds - time(nullptr) % kDay) % kDay);
+    if (offset > kDay / 2)
+        offset -= kDay;
+    const int away = std::abs(offset);
+    setenv("TZ",
+           Format("ZZZ%c%02d:%02d:%02d", offset >= 0 ? '-' : '+', away / kHour, away / kMinute % kMinute,
+                  away % kMinute)
+               .c_str(),
+           1);
+    tzset();
+}
+
+// A record's stamps are of one moment, even where midnight passes while it is stamped: a date of one day with
+// the time of the next would tell of a moment a day earlier. The callback that stamps the number between them
+// moves the clock over midnight.
+TEST_F(Records, StampsOfOneRecordAreOfOneMomentAcrossMidnight)
+{
+    InstallDictionary("tsd", R"(dictionary TS D 1.0.0 "Stamped"
+        record entry code
+          field CODE Code alpha 6 key
+          field WHEN When date stamp
+          field MARK Mark numeric 2 list-index
+          field AT At time stamp)");
+    DataFile::Create(R"(C:\stamped.tsd)", "tsd").Close();
+    const char* zone = getenv("TZ");
+    const std::string kept = zone ? zone : "";
+    xio_open_def open{.path = R"(C:\stamped.tsd)"};
+    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr,
+                             [](short code, short, short, char*) -> short {
+                                 if (code == FieldRequest::StampValue)
+                                     PutClockBeforeMidnight(-2);
+                                 return 0;
+                             }),
+              Status::Ok);
+    PutClockBeforeMidnight(3);
+    x_date_type before{};
+    xd_get_date(&before);
+    xio_init_record(open.file, 1);
+    x_value_def value{.alpha = "E1"};
+    xio_put_field(open.file, 0, xio_num(open.file, OwnerKind::Any, 0, "CODE"), &value);
+    const short written = xio_wr_record(open.file, 1, nullptr);
+    x_value_def when{}, at{};
+    xio_get_field(open.file, 0, xio_num(open.file, OwnerKind::Any, 0, "WHEN"), &when);
+    xio_get_field(open.file, 0, xio_num(open.file, OwnerKind::Any, 0, "AT"), &at);
+    xio_cls_file(open.file);
+    if (zone)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_EQ(written, Status::Ok);
+    EXPECT_EQ(when.date, before);
+    EXPECT_EQ(at.time.hour, 23) << at.time.minute << ":" << at.time.second;
 }
 
 TEST_F(Records, ALongTextSurvivesBeingPutBackAndIsCutToItsField)

@@ -108,6 +108,19 @@ protected:
         KeyUpdate update(sink, 0, window);
         return update.Run(changes);
     }
+    // Closes the fixture's file, and names the codes of the files of its type: 1 books, 2 history.
+    void NameTheFileCodes()
+    {
+        xio_cls_file(std::exchange(file, 0));
+        PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
+    }
+    // The files of the type lie in `folder`, under any name where `mayBeNamed` is set.
+    static void Locate(const char* folder, short mayBeNamed)
+    {
+        xc_file_def location{.kind = "TSK", .may_be_named = mayBeNamed};
+        CopyText(location.directory, folder);
+        xc_put_file_control_def(&location);
+    }
     short file = 0;
     short change = 0, tag = 0, phone = 0, age = 0, spare = 0;
 };
@@ -306,19 +319,13 @@ TEST_F(KeyFile, ChangesThatNameNoFileAreReportedAndTheRestMade)
 // whatever file codes it holds.
 TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
 {
-    xio_cls_file(std::exchange(file, 0));
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
-    const auto locate = [](const char* folder, short mayBeNamed) {
-        xc_file_def location{.kind = "TSK", .may_be_named = mayBeNamed};
-        CopyText(location.directory, folder);
-        xc_put_file_control_def(&location);
-    };
+    NameTheFileCodes();
     const auto switched = [&](const std::string& path) { return !ActiveIn(path.c_str(), phone); };
 
     // The file codes of the file are 1 and 2: books and history.
     const std::string history = R"(C:\history.tsk)";
     PutFile(history, original);
-    locate(R"(C:\)", 0);
+    Locate(R"(C:\)", 0);
     ASSERT_EQ(Update({{"tsk", 2, phone, 0}}), Status::Ok);
     EXPECT_FALSE(switched(kPath));
     EXPECT_TRUE(switched(history));
@@ -332,7 +339,7 @@ TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
                       named = folder + "\\Zo\xEB 2024.tsk";
     ASSERT_TRUE(CreateFolders(folder));
     PutFile(named, original);
-    locate(folder.c_str(), 1);
+    Locate(folder.c_str(), 1);
     ASSERT_EQ(Update({{"tsk", 0, phone, 0}}), Status::Ok);
     EXPECT_TRUE(switched(named));
     EXPECT_THAT(Lines(), ElementsAre("Updating keys for " + ToUpper(named),
@@ -346,11 +353,8 @@ TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
 // with the customers' records, not with the invoices emptied last.
 TEST_F(KeyFile, AChangeByTypeCountsTheRecordsOfItsOwnRecordType)
 {
-    xio_cls_file(std::exchange(file, 0));
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
-    xc_file_def location{.kind = "TSK", .may_be_named = 0};
-    CopyText(location.directory, R"(C:\)");
-    xc_put_file_control_def(&location);
+    NameTheFileCodes();
+    Locate(R"(C:\)", 0);
     PutFile(R"(C:\history.tsk)", original);
     ASSERT_EQ(Update({{"tsk", 2, phone, 0}, {"tsk", 2, change, 1}, {"tsk", 2, age, 0}}), Status::Ok);
     EXPECT_THAT(Lines(),
@@ -386,11 +390,8 @@ TEST_F(KeyFile, TheLastWordOnAKeyIsWhatTheFileEndsWith)
 // company's table of keys does, whichever file code each change names.
 TEST_F(KeyFile, AFileOfTwoCodesEndsWithTheLastWordOnAKeyOfEitherCode)
 {
-    xio_cls_file(std::exchange(file, 0));
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
-    xc_file_def location{.kind = "TSK", .may_be_named = 1};
-    CopyText(location.directory, R"(C:\)");
-    xc_put_file_control_def(&location);
+    NameTheFileCodes();
+    Locate(R"(C:\)", 1);
     struct Case {
         std::vector<xio_key_chg_def> changes;
         bool active;

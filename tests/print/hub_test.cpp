@@ -110,6 +110,39 @@ protected:
         return hub;
     }
 
+    struct OpenHub {
+        short window = 0; // 0 where the hub did not open
+        short job = 0;
+    };
+    // The hub open on a report that changes its font after its first line, with 12-point bold Helvetica
+    // chosen as its job's default font.
+    OpenHub OpenInTheChosenFont(xh_hub_def& hub)
+    {
+        hub.print_fn = PrintInTwoFonts;
+        const short window = xh_process_hub(&hub);
+        if (window == 0)
+            return {};
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
+        CopyText(chosen.face, "Helvetica");
+        xp_take_default_font(*LockedJob(job), chosen);
+        return {window, job};
+    }
+    // Shows the hub's preview once its worker has printed it.
+    void ShowPreview(short window, short job)
+    {
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+        xp_join_preview_worker(job);
+        user.Settle();
+    }
+    // Closes the preview of `job` as its window does.
+    static void ClosePreview(short job)
+    {
+        xp_job_def* const previewed = xp_lock_job(job, 0);
+        xp_unlock_job(previewed, 0);
+        xp_end_preview_job(previewed);
+    }
+
     // A ledger of codes and amounts.
     static DataFile CreateLedger()
     {
@@ -619,9 +652,7 @@ TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
     const short job = state->args.jobs[0];
     EXPECT_EQ(LockedJob(job)->kind, Destination::Preview);
 
-    xp_job_def* const previewed = xp_lock_job(job, 0);
-    xp_unlock_job(previewed, 0);
-    xp_end_preview_job(previewed);
+    ClosePreview(job);
     EXPECT_EQ(calls.printed, 1);
     EXPECT_EQ(print::hub::StateOf(window), state) << "the hub is kept";
     EXPECT_FALSE(state->previewRunning);
@@ -842,16 +873,9 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
     xh_hub_def hub = Definition({&setup});
-    hub.print_fn = PrintInTwoFonts;
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenInTheChosenFont(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
-    CopyText(chosen.face, "Helvetica");
-    xp_take_default_font(*LockedJob(job), chosen);
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
-    xp_join_preview_worker(job);
-    user.Settle();
+    ShowPreview(window, job);
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
     ASSERT_EQ(calls.printed, 1);
 
@@ -871,9 +895,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(font.height, 12);
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
-    xp_job_def* const previewed = xp_lock_job(job, 0);
-    xp_unlock_job(previewed, 0);
-    xp_end_preview_job(previewed);
+    ClosePreview(job);
 }
 
 // The background process that prints what the preview shows gets the task's own choices along with the
@@ -899,9 +921,7 @@ TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     const short job = print::hub::StateOf(window)->args.jobs[0];
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
-    xp_join_preview_worker(job);
-    user.Settle();
+    ShowPreview(window, job);
     ASSERT_EQ(xm_option_size(kListTask, kChoice), sizeof handedOn);
 
     // Printed twice: what the first print leaves in the step is what the second hands on.
@@ -914,9 +934,7 @@ TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
     framework::compositionHooks.startBackgroundProcess = started;
     EXPECT_THAT(Messages(), ElementsAre("started", "started"));
 
-    xp_job_def* const previewed = xp_lock_job(job, 0);
-    xp_unlock_job(previewed, 0);
-    xp_end_preview_job(previewed);
+    ClosePreview(job);
 }
 
 // Another task's run holds the step: this task's preview cannot print, and leaves that step as it was.
@@ -934,18 +952,14 @@ TEST_F(Hub, APreviewThatCannotPrintLeavesAnotherTasksStepAlone)
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     const short job = print::hub::StateOf(window)->args.jobs[0];
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
-    xp_join_preview_worker(job);
-    user.Settle();
+    ShowPreview(window, job);
     application.FindAction(1220)->Invoke();
     EXPECT_THAT(Messages(), ElementsAre(HasSubstr("another task is running"),
                                         "The report cannot be printed in the background."));
     // The other run's next printer still follows its first.
     EXPECT_EQ(xm_first_printer_index(), 3);
     EXPECT_EQ(xm_printer_position(4), 2);
-    xp_job_def* const previewed = xp_lock_job(job, 0);
-    xp_unlock_job(previewed, 0);
-    xp_end_preview_job(previewed);
+    ClosePreview(job);
 }
 
 // A kept hub prints its next printout as the first began, in the font chosen for it, though the report
@@ -955,24 +969,15 @@ TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
     hub.keep_hub = 1;
-    hub.print_fn = PrintInTwoFonts;
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenInTheChosenFont(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    xp_font_spec chosen{.height = 12, .style = FontStyle::Bold};
-    CopyText(chosen.face, "Helvetica");
-    xp_take_default_font(*LockedJob(job), chosen);
     for (int preview = 1; preview <= 2; ++preview) {
         calls.began = {};
-        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
-        xp_join_preview_worker(job);
-        user.Settle();
+        ShowPreview(window, job);
         ASSERT_EQ(calls.printed, preview);
         EXPECT_EQ(std::string(calls.began.face), "Helvetica") << preview;
         EXPECT_EQ(calls.began.height, 12) << preview;
-        xp_job_def* const previewed = xp_lock_job(job, 0);
-        xp_unlock_job(previewed, 0);
-        xp_end_preview_job(previewed);
+        ClosePreview(job);
     }
 }
 

@@ -444,6 +444,70 @@ TEST_F(Transfer, ARecordThatCannotGoLeavesAGapInTheSequence)
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("B2"));
 }
 
+// The run's sequence goes no further than its field's digits: the record that would pass them, and those
+// after it, stay in the source, and the summary says why.
+TEST_F(Transfer, ARunStopsWhereItsSequenceWouldPassItsFieldsDigits)
+{
+    InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
+        header "period"
+          field LASTRUN "Last run" numeric 6
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field SEQ "Sequence" numeric 1
+          field RUN "Run" numeric 6)");
+    std::vector<std::string> codes;
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (int number = 1; number <= 11; ++number)
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", codes.emplace_back(Format("K%02d", number))}}),
+                      Status::Ok);
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        PutHeader(target, 1, {{"LASTRUN", "6"}});
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kTarget);
+    std::vector<std::string> moved;
+    for (int sequence = 1; sequence <= 9; ++sequence)
+        moved.push_back(Format("K%02d %d 7", sequence, sequence));
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "RUN"}), testing::ElementsAreArray(moved));
+    EXPECT_EQ(HeaderField(target, 1, "LASTRUN"), "7");
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("K10", "K11"));
+    EXPECT_THAT(Report(), ElementsAre("9 orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXO to C:\\BOOKS\\TARGET.EXO",
+                                      "*** The run's sequence numbers are used up ***",
+                                      "*** Some orders have not been transferred yet ***"));
+}
+
+// A duplicate is solved by raising the sequence field no further than its digits, though the highest
+// sequence given allows more: the record stays in the source as a duplicate.
+TEST_F(Transfer, ADuplicateIsRaisedNoFurtherThanItsFieldsDigits)
+{
+    InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field SEQ "Sequence" numeric 1 key
+          field NAME "Name" alpha 20)");
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "A1"}, {"SEQ", "8"}}), Status::Ok);
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        for (const char* sequence : {"8", "9"})
+            ASSERT_EQ(target.Add(kOrder, {{"CODE", "A1"}, {"SEQ", sequence}}), Status::Ok);
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget}, "", "SEQ", 99);
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ"}), ElementsAre("A1 8", "A1 9"));
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE", "SEQ"}), ElementsAre("A1 8"));
+}
+
 // Moving every record of a file whose other record type is empty as well deletes the file. A target without
 // a period takes the source's, and the header that keeps it is written as well as the run's.
 TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)

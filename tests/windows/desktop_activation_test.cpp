@@ -89,9 +89,24 @@ int CloseANoteOverAMinimisedWindow(const Event& showNote, const ProgramLines& li
     return reached;
 }
 
-// The window the program would take after the note lies minimised, where the window manager cannot activate
-// it: the window that it activates instead is no old news, and the keys go where the user sees them go.
-TEST(ActivationOnTheDesktop, TheWindowActiveAfterAMinimisedOneTakesTheKeys)
+// A way for Beta to leave the screen while the note is up, done once the program will hear of it before any
+// key typed afterwards.
+struct Leaving {
+    const char* name;
+    void (*leave)(const Desktop& desktop, const std::string& beta, const ProgramLines& lines);
+};
+
+void PrintTo(const Leaving& leaving, std::ostream* out)
+{
+    *out << leaving.name;
+}
+
+class ActivationAfterAWindowLeaves : public testing::TestWithParam<Leaving> {};
+
+// The window the program would take after the note has left the screen, where the window manager cannot
+// activate it: the window that it activates instead is no old news, and the keys go where the user sees them
+// go.
+TEST_P(ActivationAfterAWindowLeaves, TheWindowActiveAfterItTakesTheKeys)
 {
     const Desktop desktop;
     const Event showNote;
@@ -100,36 +115,33 @@ TEST(ActivationOnTheDesktop, TheWindowActiveAfterAMinimisedOneTakesTheKeys)
     const std::string beta = desktop.AwaitActive("Beta", Desktop::Match::Whole);
     showNote.Set();
     desktop.AwaitActive("Note", Desktop::Match::Whole);
-    desktop.Xdotool({"windowminimize", "--sync", beta});
-    // A user takes longer to close the note than the program takes to learn of it.
-    ASSERT_EQ(lines.Hear(), "minimised");
+    ASSERT_NO_FATAL_FAILURE(GetParam().leave(desktop, beta, lines));
     desktop.Type("q");
     desktop.AwaitActive("Alpha", Desktop::Match::Whole);
     desktop.Type("x");
     EXPECT_EQ(desktop.AwaitEnd(program), kAlpha);
 }
 
-// The same for a window that the user has moved to another workspace, which the window manager does not
-// activate on this one.
-TEST(ActivationOnTheDesktop, TheWindowActiveAfterOneOnAnotherWorkspaceTakesTheKeys)
-{
-    const Desktop desktop;
-    const Event showNote;
-    const ProgramLines lines;
-    Child program([&] { return CloseANoteOverAMinimisedWindow(showNote, lines); });
-    const std::string beta = desktop.AwaitActive("Beta", Desktop::Match::Whole);
-    showNote.Set();
-    desktop.AwaitActive("Note", Desktop::Match::Whole);
-    desktop.Xdotool({"set_desktop_for_window", beta, "1"});
-    // The window manager takes the window off the screen before it tells of its new workspace, and the
-    // program hears of that before any key typed afterwards.
-    while (desktop.Xdotool({"get_desktop_for_window", beta}) != "1")
-        std::this_thread::yield();
-    desktop.Type("q");
-    desktop.AwaitActive("Alpha", Desktop::Match::Whole);
-    desktop.Type("x");
-    EXPECT_EQ(desktop.AwaitEnd(program), kAlpha);
-}
+INSTANTIATE_TEST_SUITE_P(
+    OffTheScreen, ActivationAfterAWindowLeaves,
+    testing::Values(Leaving{"Minimised",
+                            [](const Desktop& desktop, const std::string& beta, const ProgramLines& lines) {
+                                desktop.Xdotool({"windowminimize", "--sync", beta});
+                                // A user takes longer to close the note than the program takes to learn
+                                // of it.
+                                ASSERT_EQ(lines.Hear(), "minimised");
+                            }},
+                    // The window manager does not activate a window on another workspace on this one.
+                    Leaving{"OnAnotherWorkspace",
+                            [](const Desktop& desktop, const std::string& beta, const ProgramLines&) {
+                                desktop.Xdotool({"set_desktop_for_window", beta, "1"});
+                                // The window manager takes the window off the screen before it tells of
+                                // its new workspace, and the program hears of that before any key typed
+                                // afterwards.
+                                while (desktop.Xdotool({"get_desktop_for_window", beta}) != "1")
+                                    std::this_thread::yield();
+                            }}),
+    [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kn::test
