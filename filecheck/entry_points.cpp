@@ -16,6 +16,7 @@
 #include "screen/message_box.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,10 +119,15 @@ short xinst_update_dict()
         knCloseDictionaryPair(pair);
     }
 
+    // Each type once: a longer name that merely ends in a type names the same pair again, whose kept
+    // dictionary is gone once it was compared.
+    std::set<std::string> compared;
     for (const std::string& name : kn::check::Listed(std::string(knPath::Install("*.dct")))) {
         // Opened, compared and deleted by its type alone: a longer name that merely ends in a type is not the
         // dictionary that was compared.
         const std::string type = TypeOf(name);
+        if (!compared.insert(ToUpper(type)).second)
+            continue;
         knDictionaryPair pair;
         bool missing = false;
         if (knOpenInstallDictionaries(type.c_str(), pair, missing) != Status::Ok) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -151,8 +152,9 @@ short UpgradeRun::CreateNew()
 
 // Each key of the new file takes the state of the old file's key of its name and record type: the key of
 // its number while the dictionary is the file's own, otherwise the first of that name. A key without a
-// namesake takes the one at its number in its record type when the dictionary has no key of that one's name
-// there (the key was renamed in its place); any other stays as the dictionary made it.
+// namesake takes the one at its place among the keys of its record type when the dictionary has no key of
+// that one's name there (the key was renamed in its place); any other stays as the dictionary made it. The
+// place is counted within the record type: a key more or less of another type moves the key's number alone.
 void UpgradeRun::CopyKeyActivation()
 {
     const auto keysOf = [](short file, short count) {
@@ -167,6 +169,16 @@ void UpgradeRun::CopyKeyActivation()
     const auto alike = [](const xio_key_def& one, const xio_key_def& other) {
         return one.record_type == other.record_type && EqualNoCase(TextOf(one.name), TextOf(other.name));
     };
+    // The old file's key that is, among the keys of its record type, where the new file's key is.
+    const auto inItsPlace = [&](size_t at) -> const xio_key_def* {
+        const short type = now[at].record_type;
+        auto place = std::ranges::count(now.begin(), now.begin() + std::ptrdiff_t(at), type,
+                                        &xio_key_def::record_type);
+        for (const xio_key_def& before : old)
+            if (before.record_type == type && place-- == 0)
+                return &before;
+        return nullptr;
+    };
     for (size_t at = 0; at < now.size(); ++at) {
         const xio_key_def& definition = now[at];
         if (definition.record_type < 0)
@@ -177,9 +189,10 @@ void UpgradeRun::CopyKeyActivation()
             same = &old[at];
         else if (const auto found = std::ranges::find_if(old, namesake); found != old.end())
             same = &*found;
-        else if (at < old.size() && old[at].record_type == definition.record_type &&
-                 std::ranges::none_of(now, [&](const xio_key_def& key) { return alike(key, old[at]); }))
-            same = &old[at];
+        else if (const xio_key_def* renamed = inItsPlace(at);
+                 renamed &&
+                 std::ranges::none_of(now, [&](const xio_key_def& key) { return alike(key, *renamed); }))
+            same = renamed;
         if (same == nullptr)
             continue;
         const short key = short(at + 1);

@@ -91,7 +91,8 @@ TEST_F(InstallUpgrade, CarriesFromTheKeptDictionaryAndDeletesItWhenTheVersionsAg
 }
 
 // Only the kept dictionary that was compared goes: another file of the install folder whose name merely ends
-// in the same type, never compared with anything, stays as it was.
+// in the same type, never compared with anything, stays as it was; it names the same pair again, which is not
+// compared twice nor, gone by then, taken for a failure.
 TEST_F(InstallUpgrade, DeletesOnlyTheDictionaryItCompared)
 {
     KeepCustomized(OldDictionary(), OldDictionary());
@@ -99,7 +100,7 @@ TEST_F(InstallUpgrade, DeletesOnlyTheDictionaryItCompared)
     const std::string image = Contents(DictionaryPath(knPath::Dictionaries().str()));
     PutFile(other, image);
     ASSERT_EQ(xinst_initialize(), 1);
-    xinst_update_dict();
+    EXPECT_EQ(xinst_update_dict(), 2) << "one dictionary compared, and no failure";
     EXPECT_EQ(Look("MINE"), (Found{true, "Firm"}));
     EXPECT_EQ(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
     ASSERT_NE(GetFileAttributes(other), INVALID_FILE_ATTRIBUTES);

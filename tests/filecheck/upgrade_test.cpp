@@ -12,12 +12,14 @@
 #include "tests/support/child.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace kn::test {
 namespace {
@@ -780,30 +782,39 @@ TEST_F(Upgrade, ACompactKeepsEachKeyOnOrOffByItsName)
     ASSERT_EQ(keys.at("state"), "off");
     ASSERT_EQ(keys.at("change"), "on");
     const std::string image = Contents(kPath);
+    const char* const renaming[] = {"key \"change\" CHANGED duplicates inactive",
+                                    "key \"last change\" CHANGED duplicates inactive"};
+    const char* const customerKeyAdded[] = {
+        "  key \"phone\" PHONE BALANCE duplicates\n",
+        "  key \"phone\" PHONE BALANCE duplicates\n  key \"name\" NAME duplicates\n"};
     const struct {
-        const char* from;
-        const char* to;
+        std::vector<std::array<const char*, 2>> edits; // what the dictionary replaces, and with what
         const char* renamed; // the file's name of a key that the dictionary names otherwise
         Row changed;
     } cases[] = {
-        {"  key \"state\" STATE duplicates\n",
-         "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n",
+        {{{"  key \"state\" STATE duplicates\n",
+           "  key \"both\" STATE CHANGED duplicates\n  key \"state\" STATE duplicates\n"}},
          "",
          {{"both", "on"}}},
-        {"key \"change\" CHANGED duplicates inactive",
-         "key \"last change\" CHANGED duplicates inactive",
+        {{{renaming[0], renaming[1]}}, "change", {{"last change", "on"}}},
+        // A key more of another record type moves the renamed key's number in the file, not its place among
+        // the keys of its own record type.
+        {{{customerKeyAdded[0], customerKeyAdded[1]}, {renaming[0], renaming[1]}},
          "change",
-         {{"last change", "on"}}},
+         {{"name", "on"}, {"last change", "on"}}},
     };
     for (const auto& c : cases) {
         PutFile(kPath, image);
-        InstallDictionary("tsk", Replace(OldDictionary(), c.from, c.to));
+        std::string dictionary = OldDictionary();
+        for (const auto& [from, to] : c.edits)
+            dictionary = Replace(dictionary, from, to);
+        InstallDictionary("tsk", dictionary);
         ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
         Row expected = keys;
         expected.erase(c.renamed);
         for (const auto& [name, state] : c.changed)
             expected[name] = state;
-        EXPECT_EQ(KeysOf(), expected) << c.to;
+        EXPECT_EQ(KeysOf(), expected) << dictionary;
     }
 }
 
