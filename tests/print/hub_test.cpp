@@ -884,9 +884,9 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_THAT(Messages(), ElementsAre("started"));
     const auto* bytes = reinterpret_cast<const char*>(&recorded);
     ASSERT_EQ(recorded.kind, Destination::Printer);
-    EXPECT_EQ(recorded.heading_date, 1);
-    EXPECT_EQ(recorded.heading_time, 0);
-    EXPECT_EQ(recorded.cover_page, 0);
+    EXPECT_EQ(+recorded.heading_date, 1);
+    EXPECT_EQ(+recorded.heading_time, 0);
+    EXPECT_EQ(+recorded.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
     xp_font_spec font;
@@ -979,6 +979,8 @@ TEST_F(Hub, AKeptHubBeginsItsNextPrintoutInTheChosenFont)
         EXPECT_EQ(calls.began.height, 12) << preview;
         ClosePreview(job);
     }
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
 }
 
 short OptionsChanged(xh_print_args*)
