@@ -502,36 +502,27 @@ TEST_F(Records, MovingWithinOneVersionCopiesBytesOnlyOverTheSameLayout)
           field AMOUNT Amount numeric 6 decimals=2 signed
           field FIRST  First  alpha 4
           field SECOND Second alpha 4)";
+    // The new dictionary's fields after CODE: AMOUNT of these decimals, then two text fields.
+    const auto layout = [](int decimals, const char* third, const char* fourth) {
+        return Format(
+            "\nfield AMOUNT Amount numeric 6 decimals=%d signed\nfield %s alpha 4\nfield %s alpha 4",
+            decimals, third, fourth);
+    };
+    const Row kept{{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"FIRST", "ab"}, {"SECOND", "cd"}};
     struct Case {
         const char* name;
-        const char* fields;
+        std::string fields;
         Row moved;
     };
     for (const auto& [name, fields, moved] : {
-             Case{"same",
-                  R"(
-          field AMOUNT Amount numeric 6 decimals=2 signed
-          field FIRST  Given  alpha 4
-          field SECOND Second alpha 4)",
-                  {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"FIRST", "ab"}, {"SECOND", "cd"}}},
+             Case{"same", layout(2, "FIRST  Given", "SECOND Second"), kept},
              {"decimals",
-              R"(
-          field AMOUNT Amount numeric 6 decimals=3 signed
-          field FIRST  First  alpha 4
-          field SECOND Second alpha 4)",
+              layout(3, "FIRST  First", "SECOND Second"),
               {{"CODE", "A1"}, {"AMOUNT", "-12340"}, {"FIRST", "ab"}, {"SECOND", "cd"}}},
-             {"places",
-              R"(
-          field AMOUNT Amount numeric 6 decimals=2 signed
-          field SECOND Second alpha 4
-          field FIRST  First  alpha 4)",
-              {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"SECOND", "cd"}, {"FIRST", "ab"}}},
+             {"places", layout(2, "SECOND Second", "FIRST  First"), kept},
              // A field renamed in its place, which no other field's name took, keeps its value as it lies.
              {"renamed",
-              R"(
-          field AMOUNT Amount numeric 6 decimals=2 signed
-          field GIVEN  First  alpha 4
-          field SECOND Second alpha 4)",
+              layout(2, "GIVEN  First", "SECOND Second"),
               {{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"GIVEN", "ab"}, {"SECOND", "cd"}}},
          }) {
         InstallDictionary("old", kOld);
@@ -539,7 +530,7 @@ TEST_F(Records, MovingWithinOneVersionCopiesBytesOnlyOverTheSameLayout)
                                      "field CODE Code alpha 4 key" + fields);
         const DataFile from = DataFile::Create(std::string(R"(C:\from_)") + name + ".tsq", "old");
         const DataFile to = DataFile::Create(std::string(R"(C:\to_)") + name + ".tsq", "new");
-        from.Put({{"CODE", "A1"}, {"AMOUNT", "-1234"}, {"FIRST", "ab"}, {"SECOND", "cd"}});
+        from.Put(kept);
         EXPECT_EQ(knio_move_record(from, 1, to, 1), Status::Ok) << name;
         EXPECT_EQ(to.Record(1), moved) << name;
     }

@@ -335,11 +335,7 @@ TEST_F(Damage, ABlankPrimaryKeyIsOnlyAWarning)
           field NAME "Name" alpha 20 key
           field TEXT "Text" alpha 10)");
     constexpr char kKeys[] = R"(C:\keys.tsb)";
-    {
-        DataFile file = DataFile::Create(kKeys, "TSB");
-        ASSERT_EQ(file.Add(1, {{"NAME", ""}, {"TEXT", "blank"}}), Status::Ok);
-        ASSERT_EQ(file.Add(1, {{"NAME", "named"}, {"TEXT", "fine"}}), Status::Ok);
-    }
+    CreateWith(kKeys, "TSB", 1, {{{"NAME", ""}, {"TEXT", "blank"}}, {{"NAME", "named"}, {"TEXT", "fine"}}});
     Report report;
     recorder.next = report.Sink();
     RunCheck(sink, kKeys);
@@ -359,10 +355,7 @@ TEST_F(Damage, AFieldIsToldByItsDescriptionAsTheCallbackMakesIt)
           field NAME "Name" alpha 20 key
           field TEXT "Text" alpha 10 required)");
     constexpr char kKeys[] = R"(C:\keys.tsb)";
-    {
-        DataFile file = DataFile::Create(kKeys, "TSB");
-        ASSERT_EQ(file.Add(1, {{"NAME", "bell"}, {"TEXT", "ring\x07"}}), Status::Ok);
-    }
+    CreateWith(kKeys, "TSB", 1, {{{"NAME", "bell"}, {"TEXT", "ring\x07"}}});
     const auto describe = [](char* text, short size, short, short) -> short {
         if (std::string_view(text) != "Text")
             return 0;
@@ -441,10 +434,7 @@ TEST_F(Damage, AKeyTooLongForItsTextIsReported)
           field SECOND "Second" alpha 50
           field THIRD  "Third"  alpha 5)");
     constexpr char kLong[] = R"(C:\long.tsq)";
-    {
-        DataFile file = DataFile::Create(kLong, "TSQ");
-        ASSERT_EQ(file.Add(1, {{"FIRST", "one"}, {"SECOND", "two"}, {"THIRD", "3"}}), Status::Ok);
-    }
+    CreateWith(kLong, "TSQ", 1, {{{"FIRST", "one"}, {"SECOND", "two"}, {"THIRD", "3"}}});
     {
         // The second field joins the key: 110 characters, in every word that the dictionary check tests.
         EngineFile file(kLong);

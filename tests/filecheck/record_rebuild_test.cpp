@@ -392,10 +392,7 @@ TEST_F(RecordRebuild, ANumberKeyThatHoldsNoNumberComesBackFromItsKey)
           field NUMBER "Number" numeric 12 key
           field TEXT "Text" alpha 10)");
     constexpr char kCounts[] = R"(C:\counts.tsb)";
-    {
-        DataFile file = DataFile::Create(kCounts, "TSB");
-        ASSERT_EQ(file.Add(1, {{"NUMBER", "123456789012"}, {"TEXT", "kept"}}), Status::Ok);
-    }
+    CreateWith(kCounts, "TSB", 1, {{{"NUMBER", "123456789012"}, {"TEXT", "kept"}}});
     const Model before = Snapshot(kCounts);
     {
         EngineFile file(kCounts);

@@ -132,4 +132,13 @@ short DataFile::Read(short recordType, const Row& values, short key, short lock)
     return xio_rd_record(file_, recordType, key, lock);
 }
 
+void CreateWith(std::string_view path, std::string_view dictionary, short recordType,
+                std::initializer_list<Row> rows)
+{
+    const DataFile file = DataFile::Create(path, dictionary);
+    for (const Row& row : rows)
+        if (const short status = file.Add(recordType, row); status != Status::Ok)
+            throw std::runtime_error(Format("status %d adding to ", status) + std::string(path));
+}
+
 } // namespace kn::test

@@ -4,6 +4,7 @@
 
 #include "datafile/xio.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,5 +53,9 @@ private:
 
     short file_;
 };
+
+// Creates the file with these records of one type, and closes it.
+void CreateWith(std::string_view path, std::string_view dictionary, short recordType,
+                std::initializer_list<Row> rows);
 
 } // namespace kn::test
