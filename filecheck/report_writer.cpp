@@ -8,6 +8,7 @@
 #include "base/internal/library_function.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/version.h"
 #include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
@@ -987,9 +988,9 @@ int knCkRbldEventHandler::MinimumVersionTest(const knCkRbldEvent& event)
     char number[64] = {};
     minimum(number);
     number[sizeof number - 1] = '\0';
-    const std::string least = Comparable(number), file = Comparable(event.Text()),
-                      dictionary = Comparable(event.Text2());
-    if (file != dictionary && least.size() == file.size() && least > file) {
+    // Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0.
+    const std::string file = Comparable(event.Text()), dictionary = Comparable(event.Text2());
+    if (file != dictionary && knVersion(CString(number)).Gt(knVersion(CString(file)))) {
         Print("...File is too old to fix with your current software.", at);
         Print(Around("...Load an earlier version of the software (", event.Text(), ") to fix this file."),
               at);
