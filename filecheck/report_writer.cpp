@@ -353,6 +353,24 @@ std::string Comparable(std::string version)
     return Upper(version);
 }
 
+// The dotted parts of a version text when each is a number, else 0.
+size_t NumberedParts(std::string_view version)
+{
+    const std::vector<std::string_view> parts = Split(version, '.');
+    const auto numbered = [](std::string_view part) {
+        return !part.empty() && std::ranges::all_of(part, IsDigit);
+    };
+    return std::ranges::all_of(parts, numbered) ? parts.size() : 0;
+}
+
+// A file's version is held against the least one only when it has the same form, so that a file whose
+// version is unknown ("Unknown") or written in fewer parts is still fixed.
+bool OfTheSameForm(std::string_view version, std::string_view least)
+{
+    const size_t parts = NumberedParts(version);
+    return parts != 0 && parts == NumberedParts(least);
+}
+
 } // namespace
 
 const char* kn::check::OpenFailureLine(short status)
@@ -990,7 +1008,8 @@ int knCkRbldEventHandler::MinimumVersionTest(const knCkRbldEvent& event)
     number[sizeof number - 1] = '\0';
     // Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0.
     const std::string file = Comparable(event.Text()), dictionary = Comparable(event.Text2());
-    if (file != dictionary && knVersion(CString(number)).Gt(knVersion(CString(file)))) {
+    if (file != dictionary && OfTheSameForm(file, number) &&
+        knVersion(CString(number)).Gt(knVersion(CString(file)))) {
         Print("...File is too old to fix with your current software.", at);
         Print(Around("...Load an earlier version of the software (", event.Text(), ") to fix this file."),
               at);
