@@ -283,6 +283,14 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([AMOUNT], 'C')", "7"}});
 }
 
+// A function that reads its field from the record, as INDEX does, reads a field picked through a link from
+// the linked record, while the current record of that type stays as it was.
+TEST_F(Language, LinkedFieldsReachLibraryFunctionsFromTheLinkedRecord)
+{
+    ledger->Read(kCustomer, {{"CODE", "B"}});
+    Check({{"Index([SIZE<CUST])", "2"}, {"JOIN(Index([SIZE<CUST]), Index([SIZE]), [NAME])", "20Baker"}});
+}
+
 TEST_F(Language, ResultShapes)
 {
     for (const auto& [source, expected] :
