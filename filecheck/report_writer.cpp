@@ -353,13 +353,11 @@ std::string Comparable(std::string version)
     return Upper(version);
 }
 
-// The dotted parts of a version text when each is a number, else 0.
+// The dotted parts of a version text when each begins with its number, as in 5.0.9b, else 0.
 size_t NumberedParts(std::string_view version)
 {
     const std::vector<std::string_view> parts = Split(version, '.');
-    const auto numbered = [](std::string_view part) {
-        return !part.empty() && std::ranges::all_of(part, IsDigit);
-    };
+    const auto numbered = [](std::string_view part) { return !part.empty() && IsDigit(part.front()); };
     return std::ranges::all_of(parts, numbered) ? parts.size() : 0;
 }
 

@@ -336,8 +336,18 @@ TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
               {"...File is too old to fix with your current software.",
                "...Load an earlier version of the software (4.10.10) to fix this file.",
                "...Processing terminated."}},
+             // a part is read by the number it begins with
+             {R"(C:\books.tbk)",
+              "tbk Books DLL_REQ\n",
+              "4.9.9b",
+              "5.0.10",
+              2,
+              {"...File is too old to fix with your current software.",
+               "...Load an earlier version of the software (4.9.9b) to fix this file.",
+               "...Processing terminated."}},
              // a file whose version cannot be read, or of a version of fewer parts, is still fixed
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "Unknown", "5.0.10", 0, none},
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "", "5.0.10", 0, none},
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0", "5.0.10", 0, none},
          }) {
         DeleteFile(catalogue);
