@@ -250,7 +250,12 @@ TEST_F(Language, DateFunctions)
     UseDateStyle(DateStyle::DayMonthYear);
     Check({{"[SINCE] = 310199", "yes"}});
     UseDateStyle(DateStyle::YearMonthDay);
-    Check({{"[SINCE] = 990131", "yes"}, {"PART([SINCE], 5, 4)", "9901"}});
+    // A date is read from the digits as typed, so a two-digit year from 00 to 09 keeps its place.
+    Check({{"[SINCE] = 990131", "yes"},
+           {"PART([SINCE], 5, 4)", "9901"},
+           {"NEWDATE(050101)", "1905-01-01"},
+           {"DAYS(050101, 19050201)", "31"},
+           {"MATCH(NEWDATE(050101), 041201..050102)", "1"}});
 }
 
 TEST_F(Language, ChoosingFunctions)

@@ -5,11 +5,13 @@
 
 namespace kn::formula {
 
-std::optional<x_date_type> DateOfDigits(double number, int firstYear)
+std::optional<x_date_type> DateOfDigits(double number, int firstYear, int typedDigits)
 {
     if (number == 0)
         return x_date_type{};
-    const std::string digits = std::to_string(Whole(number));
+    std::string digits = std::to_string(Whole(number));
+    if (number > 0 && std::ssize(digits) < typedDigits)
+        digits.insert(0, typedDigits - digits.size(), '0');
     if (number < 0 || digits.size() < 5 || digits.size() > 8)
         return std::nullopt;
 

@@ -67,7 +67,10 @@ void Compiler::ReadAs(short type, Expression& expression)
     const auto number = SingleNumber(expression);
     if (!number || (type != FieldType::Date && type != FieldType::Time))
         return;
-    const auto date = type == FieldType::Date ? DateOfDigits(*number, kFirstYear) : x_date_type{};
+    const auto date =
+        type == FieldType::Date
+            ? DateOfDigits(*number, kFirstYear, expression.shape.length - expression.shape.decimals)
+            : x_date_type{};
     const auto time = type == FieldType::Time ? TimeOfDigits(*number) : x_time_type{};
     if (!date || !time || expression.negated)
         throw Refusal{type == FieldType::Date ? Mistake::BadDate : Mistake::BadTime, expression.position};
