@@ -96,6 +96,10 @@ TEST_F(Language, Operands)
            {"[SIZE]", "Large"},
            {"[SIZE] = 'l'", "yes"},
            {"[SIZE] = 'SMALL'", "no"},
+           // The same with the sides swapped.
+           {"'l' = [SIZE]", "yes"},
+           {"'large' <> [SIZE]", "no"},
+           {"'SMALL' = [SIZE]", "no"},
            {"[JOB.2]", "100"},
            {"[OPENS]", "8:30:00"},
            {"[ACTIVE]", "yes"},
@@ -374,6 +378,7 @@ TEST_F(Language, MistakesAreNumberedAndPlaced)
              {8, "2 * |IF(y, 1, 'a')"},
              {9, "1 |AND y"},
              {10, "[SIZE] = |'Huge'"},
+             {10, "|'Huge' = [SIZE]"},
              {11, "SUM(|5..1)"},
              {11, "SUM(|1..'a')"},
              {12, "SUM(|[Q1]..[SIZE])"},
