@@ -67,6 +67,31 @@ Shape TextShape(int length)
     return shape;
 }
 
+// The characters of a value written as a text: a number's point and sign too, the word of a yes/no, and all
+// the hours of an elapsed time.
+short TextLength(const Shape& shape)
+{
+    constexpr short kYesNoLength = 3;    // "Yes"
+    constexpr short kElapsedLength = 10; // "9999:59:59"
+    switch (shape.type) {
+    case FieldType::Numeric: return static_cast<short>(shape.length + (shape.decimals > 0) + shape.isSigned);
+    case FieldType::YesNo: return kYesNoLength;
+    case FieldType::Date: return std::max(shape.width, kDateOrTimeWidth);
+    case FieldType::Time: return std::max(shape.width, shape.elapsed ? kElapsedLength : kDateOrTimeWidth);
+    default: return shape.length;
+    }
+}
+
+// A value of another type as the text that IF and TABLE give of it.
+Shape AsText(const Shape& shape)
+{
+    if (shape.type == FieldType::Alpha)
+        return shape;
+    Shape text = ShapeOf(FieldType::Alpha, TextLength(shape));
+    text.width = std::max(shape.width, text.length);
+    return text;
+}
+
 } // namespace
 
 CallRules::CallRules(Compiler& compiler, Function function)
@@ -150,7 +175,7 @@ void CallRules::Accept(Expression& argument)
         Require(argument.shape.type == matchedType_, Mistake::WrongType, argument);
         break;
     case Join:
-        result_ = TextShape(result_.length + std::max(argument.shape.length, argument.shape.width));
+        result_ = TextShape(result_.length + std::max(TextLength(argument.shape), argument.shape.width));
         result_.longText = result_.length > kAlphaLength;
         break;
     case Format: AcceptFormat(argument); break;
@@ -218,9 +243,10 @@ void CallRules::AcceptAlternative(const Expression& argument)
 {
     if (count_ == 1)
         result_ = argument.shape;
-    if (result_.type != argument.shape.type)
-        result_.type = FieldType::Alpha;
-    Merge(result_, argument.shape);
+    if (result_.type == argument.shape.type)
+        return Merge(result_, argument.shape);
+    result_ = AsText(result_);
+    Merge(result_, AsText(argument.shape));
 }
 
 void CallRules::AcceptFormat(Expression& argument)
