@@ -238,15 +238,18 @@ TEST_F(Language, AJustifiedNumberNeverPrintsCutInAColumnOfTheFormulasLength)
 // A text made of values of other types has room for each as it is written, point, sign and words included.
 TEST_F(Language, ATextOfOtherValuesIsNoLongerThanItsFormula)
 {
-    for (const auto& [source, text] : std::initializer_list<Case>{{"IF(y, -12.50, 'a')", "-12.50"},
-                                                                  {"IF(y, 1.5, 'a')", "1.5"},
-                                                                  {"IF(n, 'a', -1.25)", "-1.25"},
-                                                                  {"IF(y, [SINCE], 'x')", "1-31-99"},
-                                                                  {"IF(y, [OPENS], 'x')", "8:30:00"},
-                                                                  {"IF(y, yes, 'x')", "Yes"},
-                                                                  {"TABLE(2, 'a', -12.50)", "-12.50"},
-                                                                  {"JOIN(-12.50, no)", "-12.50No"},
-                                                                  {"JOIN([NAME], [SINCE])", "Abel1-31-99"}}) {
+    for (const auto& [source, text] :
+         std::initializer_list<Case>{{"IF(y, -12.50, 'a')", "-12.50"},
+                                     {"IF(y, 1.5, 'a')", "1.5"},
+                                     {"IF(n, 'a', -1.25)", "-1.25"},
+                                     {"IF(y, [SINCE], 'x')", "1-31-99"},
+                                     {"IF(y, [OPENS], 'x')", "8:30:00"},
+                                     {"IF(y, yes, 'x')", "Yes"},
+                                     {"TABLE(2, 'a', -12.50)", "-12.50"},
+                                     {"JOIN(-12.50, no)", "-12.50No"},
+                                     {"JOIN([NAME], [SINCE])", "Abel1-31-99"},
+                                     {"FORMAT(-1234.50, '9,999.99')", "1,234.50-"},
+                                     {"FORMAT([AMOUNT], '99.99')", "12.50-"}}) {
         xf_formula_def definition;
         xf_get_formula_def(Compile(source), &definition);
         EXPECT_EQ(Result(Compile(source)), text);

@@ -256,8 +256,12 @@ void CallRules::AcceptFormat(Expression& argument)
     if (count_ == 0)
         setting_ = argument.shape.decimals;
     else if (const Constant* picture = compiler_.SingleText(argument))
-        length += result_.length - static_cast<int>(std::ranges::count_if(picture->text, IsDigit));
+        // A minus goes after the digits.
+        length += result_.length + result_.isSigned -
+                  static_cast<int>(std::ranges::count_if(picture->text, IsDigit));
+    const bool isSigned = count_ == 0 && argument.shape.isSigned;
     result_ = ShapeOf(FieldType::Alpha, length);
+    result_.isSigned = isSigned;
 }
 
 void CallRules::AcceptJust(Expression& argument)
