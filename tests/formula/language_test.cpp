@@ -212,6 +212,12 @@ TEST_F(Language, TextFunctions)
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
+    // A typed text longer than a short one is kept whole, as a joined one is.
+    const std::string text = Repeated("0123456789", 12);
+    Check({{"'" + text + "'", text},
+           {"IF(y, '" + text + "', 'a')", text},
+           {"PART('" + text + "', 11, 100)", text.substr(10, 100)},
+           {"PART([STORY], 2, 119)", std::string(119, 'a')}});
 }
 
 // A report lays out a formula's column by the formula's length: a number justified into fewer places than it

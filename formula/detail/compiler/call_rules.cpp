@@ -307,11 +307,13 @@ void CallRules::AcceptPart(Expression& argument)
     if (count_ == 0) {
         const Shape& value = argument.shape;
         Require(value.type != FieldType::YesNo, Mistake::WrongType, argument);
-        if (value.type == FieldType::Alpha)
+        if (value.type == FieldType::Alpha) {
             result_ = TextShape(value.length);
-        else
+            result_.longText = value.longText;
+        } else {
             result_ = ShapeOf(FieldType::Numeric,
                               value.type == FieldType::Numeric ? value.length : kDateOrTimeWidth);
+        }
         setting_ = value.type == FieldType::Numeric ? value.decimals : short{0};
         return;
     }
@@ -329,6 +331,7 @@ void CallRules::AcceptPart(Expression& argument)
         const short type = result_.type;
         result_ = TextShape(*number);
         result_.type = type;
+        result_.longText = type == FieldType::Alpha && result_.length > kAlphaLength;
     }
 }
 

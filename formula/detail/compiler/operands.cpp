@@ -129,8 +129,10 @@ Expression Compiler::EmitNumber(double number, int digits, int decimals)
 
 Expression Compiler::EmitText(const std::string& text)
 {
-    return {.shape = ShapeOf(FieldType::Alpha, static_cast<int>(text.size())),
-            .token = Emit({Constant{.type = FieldType::Alpha, .text = text}})};
+    Shape shape = ShapeOf(FieldType::Alpha, static_cast<int>(text.size()));
+    // Kept whole, as a joined text of that length is.
+    shape.longText = shape.length > kAlphaLength;
+    return {.shape = shape, .token = Emit({Constant{.type = FieldType::Alpha, .text = text}})};
 }
 
 const xf_entry_item& Compiler::ItemOf(const Lexeme& marker) const
