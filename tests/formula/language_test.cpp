@@ -255,7 +255,9 @@ TEST_F(Language, ATextOfOtherValuesIsNoLongerThanItsFormula)
                                      {"JOIN(-12.50, no)", "-12.50No"},
                                      {"JOIN([NAME], [SINCE])", "Abel1-31-99"},
                                      {"FORMAT(-1234.50, '9,999.99')", "1,234.50-"},
-                                     {"FORMAT([AMOUNT], '99.99')", "12.50-"}}) {
+                                     {"FORMAT([AMOUNT], '99.99')", "12.50-"},
+                                     {"JUST(yes, RJ)", "Yes"},
+                                     {"JUST(-12, RJ)", "12-"}}) {
         xf_formula_def definition;
         xf_get_formula_def(Compile(source), &definition);
         EXPECT_EQ(Result(Compile(source)), text);

@@ -268,7 +268,15 @@ void CallRules::AcceptJust(Expression& argument)
 {
     RefuseFraction(argument);
     if (count_ == 0) {
-        Merge(result_, argument.shape);
+        // A number is justified without its decimals but with its minus, a yes/no as its word.
+        Shape value = argument.shape;
+        if (value.type == FieldType::Numeric) {
+            value.length = std::max<short>(value.length, value.length - value.decimals + value.isSigned);
+            value.width = std::max(value.width, value.length);
+        } else if (value.type == FieldType::YesNo) {
+            value = AsText(value);
+        }
+        Merge(result_, value);
         // Dates and times have no length of their own.
         setting_ = result_.length = result_.length > 0 ? result_.length : result_.width;
     } else if (count_ == 1) {
