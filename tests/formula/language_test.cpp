@@ -251,6 +251,7 @@ TEST_F(Language, ATextOfOtherValuesIsNoLongerThanItsFormula)
                                      {"IF(y, [SINCE], 'x')", "1-31-99"},
                                      {"IF(y, [OPENS], 'x')", "8:30:00"},
                                      {"IF(y, yes, 'x')", "Yes"},
+                                     {"IF(y, TIMEDIFF(10170, 0, 10172, 0), 'x')", "17520:00:00"},
                                      {"TABLE(2, 'a', -12.50)", "-12.50"},
                                      {"JOIN(-12.50, no)", "-12.50No"},
                                      {"JOIN([NAME], [SINCE])", "Abel1-31-99"},

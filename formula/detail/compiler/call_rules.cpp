@@ -72,7 +72,7 @@ Shape TextShape(int length)
 short TextLength(const Shape& shape)
 {
     constexpr short kYesNoLength = 3;    // "Yes"
-    constexpr short kElapsedLength = 10; // "9999:59:59"
+    constexpr short kElapsedLength = 11; // "32767:59:59", the most hours a time holds
     switch (shape.type) {
     case FieldType::Numeric: return static_cast<short>(shape.length + (shape.decimals > 0) + shape.isSigned);
     case FieldType::YesNo: return kYesNoLength;
