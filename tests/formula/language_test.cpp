@@ -282,9 +282,11 @@ TEST_F(Language, DateFunctions)
            {"JOIN(TIMEDIFF(10180, 0, 10199, 0))", "9999:59:59"},
            {"month([SINCE]) * 100 + Day([SINCE])", "131"},
            {"Year(123199)", "1999"},
+           // Where the first part may have one digit or two, a zero before it changes nothing.
+           {"NEWDATE(0123199)", "1999-12-31"},
            {"Day([NEVER])", "0"}});
     UseDateStyle(DateStyle::DayMonthYear);
-    Check({{"[SINCE] = 310199", "yes"}});
+    Check({{"[SINCE] = 310199", "yes"}, {"[SINCE] = 0310199", "yes"}});
     UseDateStyle(DateStyle::YearMonthDay);
     // A date is read from the digits as typed, so a two-digit year from 00 to 09 keeps its place.
     Check({{"[SINCE] = 990131", "yes"},
