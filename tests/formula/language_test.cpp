@@ -217,7 +217,9 @@ TEST_F(Language, TextFunctions)
     Check({{"'" + text + "'", text},
            {"IF(y, '" + text + "', 'a')", text},
            {"PART('" + text + "', 11, 100)", text.substr(10, 100)},
-           {"PART([STORY], 2, 119)", std::string(119, 'a')}});
+           {"PART([STORY], 2, 119)", std::string(119, 'a')},
+           // A range joined to a long text leaves it long.
+           {"JOIN([STORY], 'a'..'c')", std::string(120, 'a') + "abc"}});
 }
 
 // A report lays out a formula's column by the formula's length: a number justified into fewer places than it

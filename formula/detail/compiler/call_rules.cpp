@@ -199,9 +199,10 @@ void CallRules::Accept(Expression& argument)
     ++count_;
 }
 
-void CallRules::EndRange()
+void CallRules::EndRange(bool wasLongText)
 {
-    if (function_ == Join)
+    // A range counts up to a short text at most; a text that was long already stays whole.
+    if (function_ == Join && !wasLongText)
         result_ = TextShape(std::min<int>(result_.length, kAlphaLength));
 }
 
