@@ -570,6 +570,26 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     EXPECT_EQ(Get("NAME"), "Name DANE");
 }
 
+// Codes of digits stand to the right, so that 7 comes before 12. Their digits typed find them whatever code
+// the list opened on: one of letters, or none.
+TEST_F(Lookup, DigitsTypedFindACodeOfDigitsFromAnyOpeningCode)
+{
+    AddJobs({"7", "12", "120", "345", "ABEL"}, 1, 1);
+    for (const char* opening : {"ABEL", "", "7"})
+        for (const auto& [typed, found] :
+             {std::pair{"3", "345"}, {"34", "345"}, {"1", "12"}, {"120", "120"}}) {
+            xio_clr_record(*file, kCustomer);
+            if (*opening)
+                file->Read(kCustomer, {{"CODE", opening}});
+            xl_record_def view{.file = *file, .lines = 6, .modal = 1, .display_fields = "CODE"};
+            const int beeps = user.Beeps();
+            user.Type(std::string(typed) + "{Enter}");
+            EXPECT_EQ(xl_list_records(&view), 1);
+            EXPECT_EQ(Get("CODE"), found) << typed << " opened on '" << opening << "'";
+            EXPECT_EQ(user.Beeps(), beeps) << typed << " opened on '" << opening << "'";
+        }
+}
+
 // Letters of the code page have their case as plain ones do: a small accented letter finds its capital.
 TEST_F(Lookup, TypingAnAccentedLetterFindsItInEitherCase)
 {
