@@ -561,6 +561,33 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
     EXPECT_EQ(JobKey(), "CARR/4");
 }
 
+// A line that stands for several records, a customer of several jobs or a day of several births, gives
+// the first of them however it was reached: read going up or going down, or the one the list opened on.
+TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, -3, 8);
+    for (const auto& [keys, chosen] : {std::pair{"{Enter}", "BAKER/-3"},
+                                       {"{Up}{Enter}", "ABEL/-3"},
+                                       {"{Down}{Enter}", "CARR/-3"},
+                                       {"{End}{Home}{Enter}", "ABEL/-3"},
+                                       {"{PgDn}{PgUp}{Enter}", "ABEL/-3"}}) {
+        xl_record_def view{
+            .file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
+        file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(JobKey(), chosen) << keys;
+    }
+    // People 1, 29, 57 and 85 share their day of birth.
+    for (const auto& [opening, keys] : {std::pair{57, "{Enter}"}, {3, "{Up}{Up}{Enter}"}}) {
+        Hold(opening);
+        xl_record_def view = View("BORN", kByBirth);
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), 1) << keys;
+    }
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
