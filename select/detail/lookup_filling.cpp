@@ -218,9 +218,15 @@ PageLine LookupList::RecordKeys() const
     return line;
 }
 
+// A line of a group holds no values after the display fields: whichever of the group's records it was made
+// from, it is the same line, and a key block handed out for it finds it on the page again.
 PageLine LookupList::MakeLine()
 {
     PageLine line = RecordKeys();
+    if (!eachLineOneRecord_) {
+        const size_t shownEnd = static_cast<size_t>(keyFields_[display_ + displayCount_].offset);
+        std::memset(line.key + shownEnd, 0, kKeyBlockSize - shownEnd);
+    }
     line.text = LineText();
     line.filter = lastFilter_;
     return line;

@@ -588,6 +588,24 @@ TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
     }
 }
 
+// Typing finds a customer of several jobs that the page shows already, here one read going up: the page
+// stays, and the line gives the customer's first job.
+TEST_F(Lookup, TypingFindsALineOfSeveralRecordsOnThePageWithoutMovingIt)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE", "ZED"}, -3, 8);
+    file->Read(kJob, {{"CUST", "DANE"}, {"JOB", "2"}});
+    std::vector<std::string> shown;
+    user.Type("{Up}{Up}C");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Enter}");
+    });
+    xl_record_def view{.file = *file, .record_type = kJob, .lines = 3, .modal = 1, .display_fields = "CUST"};
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_THAT(shown, testing::ElementsAre("BAKER", "CARR", "DANE"));
+    EXPECT_EQ(JobKey(), "CARR/-3");
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
