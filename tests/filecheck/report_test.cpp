@@ -325,6 +325,20 @@ TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0.9", "5.0.9", 0,
               none}, // the dictionary is as old
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0.10", "5.0.11", 0, none},
+             // each part of a version counts as a number: 10.0.0 is newer than 5.0.10
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "10.0.0", "10.0.1", 0, none},
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0.10", "5.1.0", 0, none},
+             {R"(C:\books.tbk)",
+              "tbk Books DLL_REQ\n",
+              "4.10.10",
+              "5.0.10",
+              2,
+              {"...File is too old to fix with your current software.",
+               "...Load an earlier version of the software (4.10.10) to fix this file.",
+               "...Processing terminated."}},
+             // a file whose version cannot be read, or of a version of fewer parts, is still fixed
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "Unknown", "5.0.10", 0, none},
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0", "5.0.10", 0, none},
          }) {
         DeleteFile(catalogue);
         if (c.types)
