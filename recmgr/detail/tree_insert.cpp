@@ -21,10 +21,12 @@ std::optional<OwnedEntry> MakeBranchEntry(ixf_control_block& cb, const Node& lef
                       kChildRoom, last.Swapped());
 }
 
-// Enough for every level to split, and for a new root.
+// Enough for every level to split, and for a new root. A tree as high as the file takes grows no more: its
+// root might split, and a higher tree is one that no opener could walk.
 int GrowForSplit(ixf_control_block& cb, const Path& path)
 {
-    return path.rootLevel + 1 < kMaxLevels ? GrowFile(cb, path.rootLevel + 2) : kDamagedTree;
+    const int newHeight = path.rootLevel + 2;
+    return newHeight < kMaxLevels ? GrowFile(cb, newHeight) : kDamagedTree;
 }
 
 int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)

@@ -81,6 +81,33 @@ TEST(Records, KeepTheirLimitsAndReportTheirSizes)
     EXPECT_EQ(file.Data(), longest);
 }
 
+// Keys of the longest length part few entries to a branch node, so that long records of them soon make a tree
+// as high as the file takes: the write that would raise it further is refused, and the file stays as it was.
+TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    Records records;
+    for (int n = 0;; ++n) {
+        std::string key(kMaxKeyLength - 1, 'k');
+        key.replace(key.size() - 3, 3, {char('a' + n * 7 % 20), char('a' + n * 13 % 20), char('a' + n / 20)});
+        const std::string data(kMaxSegments * (kSegmentRoom - kMaxKeyLength),
+                               static_cast<char>('a' + n % 26));
+        ASSERT_LT(n, 100);
+        if (file.Write(key, data) != kOk) {
+            EXPECT_EQ(file.Find(key), kGreaterKey);
+            break;
+        }
+        records[key] = data;
+    }
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+    ASSERT_EQ(ixf_close(&file), kOk);
+    ASSERT_EQ(file.Open(), kOk);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+    EXPECT_EQ(file.All(), records);
+}
+
 TEST(Records, ALocaleOrdersTextKeysLikeADictionary)
 {
     RecordFile file;
