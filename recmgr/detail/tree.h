@@ -81,6 +81,13 @@ struct Path {
 
 inline constexpr int kAnyLevel = -1;
 
+// A tree as high as the file takes grows no more: its root might split, and a higher tree is one that no
+// opener could walk.
+inline bool MaySplitRoot(const Path& path)
+{
+    return path.rootLevel + 2 < kMaxLevels;
+}
+
 // A sound node of that level; one that is not, or lies outside the file, is kDamagedTree.
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node,
                Source source = Source::File);

@@ -21,12 +21,10 @@ std::optional<OwnedEntry> MakeBranchEntry(ixf_control_block& cb, const Node& lef
                       kChildRoom, last.Swapped());
 }
 
-// Enough for every level to split, and for a new root. A tree as high as the file takes grows no more: its
-// root might split, and a higher tree is one that no opener could walk.
+// Enough for every level to split, and for a new root.
 int GrowForSplit(ixf_control_block& cb, const Path& path)
 {
-    const int newHeight = path.rootLevel + 2;
-    return newHeight < kMaxLevels ? GrowFile(cb, newHeight) : kDamagedTree;
+    return MaySplitRoot(path) ? GrowFile(cb, path.rootLevel + 2) : kDamagedTree;
 }
 
 int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)

@@ -82,30 +82,36 @@ TEST(Records, KeepTheirLimitsAndReportTheirSizes)
 }
 
 // Keys of the longest length part few entries to a branch node, so that long records of them soon make a tree
-// as high as the file takes: the write that would raise it further is refused, and the file stays as it was.
+// as high as the file takes: a write that would raise it further is refused, and the file stays as it was,
+// also when the write was to replace a shorter record.
 TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
 {
     RecordFile file;
     ixf_create_default(&file, kPath);
     ixf_set_commit_mode(&file, kCommitDeferred);
-    Records records;
+    const std::string shortOne(kMaxKeyLength - 1, 'a');
+    Records records = {{shortOne, "short"}};
+    ASSERT_EQ(file.Add(shortOne, "short"), kOk);
+    const auto longest = [](int n) {
+        return std::string(kMaxSegments * (kSegmentRoom - kMaxKeyLength), static_cast<char>('a' + n % 26));
+    };
     for (int n = 0;; ++n) {
         std::string key(kMaxKeyLength - 1, 'k');
         key.replace(key.size() - 3, 3, {char('a' + n * 7 % 20), char('a' + n * 13 % 20), char('a' + n / 20)});
-        const std::string data(kMaxSegments * (kSegmentRoom - kMaxKeyLength),
-                               static_cast<char>('a' + n % 26));
         ASSERT_LT(n, 100);
-        if (file.Write(key, data) != kOk) {
+        if (file.Write(key, longest(n)) != kOk) {
             EXPECT_EQ(file.Find(key), kGreaterKey);
             break;
         }
-        records[key] = data;
+        records[key] = longest(n);
     }
-    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
-    ASSERT_EQ(ixf_close(&file), kOk);
-    ASSERT_EQ(file.Open(), kOk);
-    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
-    EXPECT_EQ(file.All(), records);
+    EXPECT_NE(file.Write(shortOne, longest(0)), kOk);
+    for (int reopened = 0; reopened < 2; ++reopened) {
+        EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+        EXPECT_EQ(file.All(), records);
+        ASSERT_EQ(ixf_close(&file), kOk);
+        ASSERT_EQ(file.Open(), kOk);
+    }
 }
 
 TEST(Records, ALocaleOrdersTextKeysLikeADictionary)
