@@ -81,8 +81,7 @@ struct Path {
 
 inline constexpr int kAnyLevel = -1;
 
-// A tree as high as the file takes grows no more: its root might split, and a higher tree is one that no
-// opener could walk.
+// Whether the root of a tree may split: a tree higher than the file takes is one that no opener could walk.
 inline bool MaySplitRoot(const Path& path)
 {
     return path.rootLevel + 2 < kMaxLevels;

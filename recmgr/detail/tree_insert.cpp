@@ -21,10 +21,26 @@ std::optional<OwnedEntry> MakeBranchEntry(ixf_control_block& cb, const Node& lef
                       kChildRoom, last.Swapped());
 }
 
-// Enough for every level to split, and for a new root.
-int GrowForSplit(ixf_control_block& cb, const Path& path)
+// kOk when a node above the level takes a separator of any length, so that splits from the level stop there.
+int StopsBelowRoot(ixf_control_block& cb, const Path& path, int level)
 {
-    return MaySplitRoot(path) ? GrowFile(cb, path.rootLevel + 2) : kDamagedTree;
+    for (int above = level + 1; above <= path.rootLevel; ++above) {
+        const Node* node = nullptr;
+        if (const int result = FetchBlock(cb, path.blocks[above], above, node))
+            return result;
+        if (node->free >= kMaxEntrySize)
+            return kOk;
+    }
+    return kDamagedTree;
+}
+
+// Enough for every level to split, and for a new root, where the root may split.
+int GrowForSplit(ixf_control_block& cb, const Path& path, int level)
+{
+    if (!MaySplitRoot(path))
+        if (const int result = StopsBelowRoot(cb, path, level))
+            return result;
+    return GrowFile(cb, path.rootLevel + 2);
 }
 
 int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)
@@ -86,7 +102,8 @@ int StoreSplitting(ixf_control_block& cb, Path& path, Node& node)
 {
     for (bool first = true; node.free < 0; first = false) {
         // The first growth leaves room for all of the splits; later ones only top it up, if they can.
-        if (const int result = GrowForSplit(cb, path); result != kOk && (first || result != kWriteFailed))
+        if (const int result = GrowForSplit(cb, path, node.level);
+            result != kOk && (first || result != kWriteFailed))
             return first ? result : NoteIfTorn(cb, result);
         if (const int result = SplitIntoParent(cb, path, node))
             return NoteIfTorn(cb, result);

@@ -82,8 +82,8 @@ TEST(Records, KeepTheirLimitsAndReportTheirSizes)
 }
 
 // Keys of the longest length part few entries to a branch node, so that long records of them soon make a tree
-// as high as the file takes: a write that would raise it further is refused, and the file stays as it was,
-// also when the write was to replace a shorter record.
+// as high as the file takes: a write whose splits would raise it further is refused, and the file stays as it
+// was, also when the write was to replace a shorter record.
 TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
 {
     RecordFile file;
@@ -95,7 +95,9 @@ TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
     const auto longest = [](int n) {
         return std::string(kMaxSegments * (kSegmentRoom - kMaxKeyLength), static_cast<char>('a' + n % 26));
     };
+    int writtenAtTheTop = 0;
     for (int n = 0;; ++n) {
+        const bool atTheTop = file.height0 == kMaxLevels - 1;
         std::string key(kMaxKeyLength - 1, 'k');
         key.replace(key.size() - 3, 3, {char('a' + n * 7 % 20), char('a' + n * 13 % 20), char('a' + n / 20)});
         ASSERT_LT(n, 100);
@@ -104,7 +106,10 @@ TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
             break;
         }
         records[key] = longest(n);
+        writtenAtTheTop += atTheTop;
     }
+    // Splits that stop below the root go on.
+    EXPECT_GT(writtenAtTheTop, 0);
     EXPECT_NE(file.Write(shortOne, longest(0)), kOk);
     for (int reopened = 0; reopened < 2; ++reopened) {
         EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
