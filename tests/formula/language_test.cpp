@@ -283,6 +283,21 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([AMOUNT], 'C')", "7"}});
 }
 
+// A function that reads its field from the record, as INDEX does, reads a field picked through a link from
+// the linked record, or from an empty one when the link leads nowhere, while the current record of that type
+// stays as it was, held by its lock.
+TEST_F(Language, LinkedFieldsReachLibraryFunctionsFromTheLinkedRecord)
+{
+    ledger->Read(kCustomer, {{"CODE", "B"}});
+    Check({{"Index([SIZE<CUST])", "2"}, {"JOIN(Index([SIZE<CUST]), Index([SIZE]), [NAME])", "20Baker"}});
+
+    ASSERT_EQ(ledger->Read(kCustomer, {{"CODE", "A"}}, kPrimaryKey, kLock), Status::Ok);
+    ledger->Read(kInvoice, {{"CUST", "X"}, {"NUMBER", "5"}});
+    Check({{"JOIN(Index([SIZE<CUST]), Index([SIZE]), [NAME])", "02Abel"}});
+    ledger->Put({{"NAME", "Able"}});
+    EXPECT_EQ(xio_rep_record(*ledger, kCustomer, nullptr), Status::Ok);
+}
+
 TEST_F(Language, ResultShapes)
 {
     for (const auto& [source, expected] :
