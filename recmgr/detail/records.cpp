@@ -150,7 +150,7 @@ int Replace(ixf_control_block& cb, Path& path, const RecordName& name, ByteView 
     if (const int result = DescendTo(cb, name.Segment(0), path))
         return NoteIfTorn(cb, result);
     const int result = StoreSegments(cb, path, name, data);
-    if (result == kDamagedTree && old && cb.torn_by == kOk && !MaySplitRoot(path))
+    if (result == kWriteFailed && old && cb.torn_by == kOk && !MaySplitRoot(path))
         return PutBack(cb, path, name, *old, result);
     return NoteIfTorn(cb, result);
 }

@@ -82,8 +82,9 @@ TEST(Records, KeepTheirLimitsAndReportTheirSizes)
 }
 
 // Keys of the longest length part few entries to a branch node, so that long records of them soon make a tree
-// as high as the file takes: a write whose splits would raise it further is refused, and the file stays as it
-// was, also when the write was to replace a shorter record.
+// as high as the file takes: a write whose splits would raise it further is refused, as one that found no
+// room, for the file is sound, and the file stays as it was, also when the write was to replace a shorter
+// record.
 TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
 {
     RecordFile file;
@@ -101,7 +102,8 @@ TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
         std::string key(kMaxKeyLength - 1, 'k');
         key.replace(key.size() - 3, 3, {char('a' + n * 7 % 20), char('a' + n * 13 % 20), char('a' + n / 20)});
         ASSERT_LT(n, 100);
-        if (file.Write(key, longest(n)) != kOk) {
+        if (const int written = file.Write(key, longest(n)); written != kOk) {
+            EXPECT_EQ(written, kWriteFailed);
             EXPECT_EQ(file.Find(key), kGreaterKey);
             break;
         }
@@ -110,7 +112,7 @@ TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
     }
     // Splits that stop below the root go on.
     EXPECT_GT(writtenAtTheTop, 0);
-    EXPECT_NE(file.Write(shortOne, longest(0)), kOk);
+    EXPECT_EQ(file.Write(shortOne, longest(0)), kWriteFailed);
     for (int reopened = 0; reopened < 2; ++reopened) {
         EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
         EXPECT_EQ(file.All(), records);
