@@ -97,10 +97,13 @@ int Add(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data
     return result;
 }
 
-// Each segment stored may split the root once.
+// Whether storing the record could need a higher tree than the file takes. Each segment stored puts at most
+// one separator into the root, and a new root holds this many before it may split, or be refused a split.
 bool MayGrowTooHigh(const Path& path, const RecordName& name, ByteView data)
 {
-    return path.rootLevel + 2 + SegmentsFor(name, data) > kMaxLevels;
+    constexpr int kSegmentsPerLevel = kEntryArea / kMaxEntrySize;
+    const int levelsToGrow = kMaxLevels - 2 - path.rootLevel;
+    return SegmentsFor(name, data) > kSegmentsPerLevel * levelsToGrow;
 }
 
 // The record's data, and the path back at its first entry.
