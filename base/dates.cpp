@@ -69,9 +69,13 @@ int32_t DayNumber(const x_date_type& date)
 int32_t ComparedDayNumber(x_date_type date)
 {
     xd_normalize_date(&date);
+    // A month and day without a year keeps February 29 as a day of its own, as its month lengths have it,
+    // where the year it is compared in has none.
+    const bool pastLeapDay = date.year == 0 && date.month > February;
     return DayNumber({.month = std::max<short>(date.month, January),
                       .day = std::max<short>(date.day, 1),
-                      .year = std::max(date.year, kFirstComparedYear)});
+                      .year = std::max(date.year, kFirstComparedYear)}) +
+           (pastLeapDay ? 1 : 0);
 }
 
 } // namespace
