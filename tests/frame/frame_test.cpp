@@ -254,6 +254,39 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.AwaitActive("left");
 }
 
+// The locks are shown as the keyboard has them, also when they were switched before the program started or
+// while another program had the keys.
+TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
+{
+    struct Program : Application {
+        BOOL InitInstance() override
+        {
+            (new knAppFrame(600, 400))->LoadFrame(kMenuId);
+            ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
+            return TRUE;
+        }
+        void OnIdle() override
+        {
+            Application::OnIdle();
+            knStatusBar& bar = MainWindow()->StatusBar();
+            SetWindowText(m_pMainWnd->m_hWnd,
+                          "locks: " + bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_CAPS)) + "/" +
+                              bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_NUM)));
+        }
+    };
+    InstallSystem();
+    const Desktop desktop;
+    desktop.Press({"Caps_Lock", "Num_Lock"});
+    Child program([] { return Program().Main(); });
+    desktop.AwaitActive("locks: CAP/NUM", Desktop::Match::Whole);
+    desktop.Press({"Caps_Lock"});
+    desktop.AwaitActive("locks: /NUM", Desktop::Match::Whole);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /", Desktop::Match::Whole);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
 TEST_F(FrameTest, StatusPanesFollowThePreference)
 {
     knStatusBar& bar = Open().StatusBar();

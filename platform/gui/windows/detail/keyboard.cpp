@@ -6,7 +6,10 @@
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/sys/text.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace kn::gui {
 namespace {
@@ -62,6 +65,24 @@ void NoteLocks(const QKeyEvent& event, UINT key)
         capsLock = ((event.nativeModifiers() & kCapsLockMask) != 0) != (key == VK_CAPITAL);
         numLock = ((event.nativeModifiers() & kNumLockMask) != 0) != (key == VK_NUMLOCK);
     }
+}
+
+// Without an X display, as the last key read had them.
+std::optional<KeyState> LocksOfDisplay()
+{
+    auto* const x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t* const reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (!reply)
+        return {};
+    const KeyState locks{.capsLock = (reply->mask & kCapsLockMask) != 0,
+                         .numLock = (reply->mask & kNumLockMask) != 0};
+    std::free(reply);
+    return locks;
 }
 
 } // namespace
@@ -134,3 +155,13 @@ void SendKeyToWidget(QWidget* widget, const KeyInput& input)
 }
 
 } // namespace kn::gui
+
+KeyState GetKeyboardLocks()
+{
+    KeyState state = GetKeyState();
+    if (const std::optional<KeyState> locks = kn::gui::LocksOfDisplay()) {
+        state.capsLock = locks->capsLock;
+        state.numLock = locks->numLock;
+    }
+    return state;
+}
