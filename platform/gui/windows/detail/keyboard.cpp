@@ -67,7 +67,7 @@ void NoteLocks(const QKeyEvent& event, UINT key)
     }
 }
 
-// Without an X display, as the last key read had them.
+// As the X server has them now; none without an X display.
 std::optional<KeyState> LocksOfDisplay()
 {
     auto* const x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
