@@ -283,6 +283,15 @@ TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
     desktop.AwaitActive("locks: /NUM", Desktop::Match::Whole);
     desktop.Press({"Num_Lock"});
     desktop.AwaitActive("locks: /", Desktop::Match::Whole);
+    // The keyboard's map says which modifier Num Lock sets; here it is moved from the usual one.
+    ASSERT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null |"
+                          " sed 's/modifier_map Mod2 { <NMLK> };/modifier_map Mod3 { <NMLK> };/' |"
+                          " xkbcomp - \"$DISPLAY\" 2>/dev/null"),
+              0);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /NUM", Desktop::Match::Whole);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /", Desktop::Match::Whole);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
