@@ -8,6 +8,7 @@
 #include "base/internal/library_function.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/version.h"
 #include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
@@ -350,6 +351,22 @@ std::string Comparable(std::string version)
     if (version.size() == 5)
         version.insert(4, "0");
     return Upper(version);
+}
+
+// The dotted parts of a version text when each begins with its number, as in 5.0.9b, else 0.
+size_t NumberedParts(std::string_view version)
+{
+    const std::vector<std::string_view> parts = Split(version, '.');
+    const auto numbered = [](std::string_view part) { return !part.empty() && IsDigit(part.front()); };
+    return std::ranges::all_of(parts, numbered) ? parts.size() : 0;
+}
+
+// A file's version is held against the least one only when it has the same form, so that a file whose
+// version is unknown ("Unknown") or written in fewer parts is still fixed.
+bool OfTheSameForm(std::string_view version, std::string_view least)
+{
+    const size_t parts = NumberedParts(version);
+    return parts != 0 && parts == NumberedParts(least);
 }
 
 } // namespace
@@ -987,9 +1004,11 @@ int knCkRbldEventHandler::MinimumVersionTest(const knCkRbldEvent& event)
     char number[64] = {};
     minimum(number);
     number[sizeof number - 1] = '\0';
-    const std::string least = Comparable(number), file = Comparable(event.Text()),
-                      dictionary = Comparable(event.Text2());
-    if (file != dictionary && least.size() == file.size() && least > file) {
+    // Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0. The file's version is
+    // held as it came: the common form that tells it from the dictionary's would read 10.10 as 10.100.
+    const std::string file = event.Text();
+    if (Comparable(file) != Comparable(event.Text2()) && OfTheSameForm(file, number) &&
+        knVersion(CString(number)).Gt(knVersion(CString(file)))) {
         Print("...File is too old to fix with your current software.", at);
         Print(Around("...Load an earlier version of the software (", event.Text(), ") to fix this file."),
               at);

@@ -5,6 +5,7 @@
 #include "appframe/application.h"
 #include "base/internal/library_function.h"
 #include "base/path.h"
+#include "base/version.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -208,18 +209,18 @@ short knCarryUserFields(const knDictionaryPair& pair, short mode)
     return first;
 }
 
+// Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0.
 bool knDictionaryVersionsDiffer(const xio_file_def& old, const xio_file_def& current, bool byDefault)
 {
-    std::string from(TextOf(old.version)), to(TextOf(current.version));
+    const std::string_view from = TextOf(old.version), to = TextOf(current.version);
     if (from.empty() || to.empty() || from[0] == '0' || to[0] == '0')
         return byDefault;
-    if (from[0] != to[0])
+    const knVersion older{CString(from)}, newer{CString(to)};
+    if (older.Major() != newer.Major())
         return true;
-    from = PaddedVersion(from);
-    to = PaddedVersion(to);
-    if (from == to)
+    if (older.Eq(newer))
         return false;
-    if (from > to)
+    if (older.Gt(newer))
         return byDefault;
     // A library name is made of the application's code only when that is letters and digits.
     const std::string application(TextOf(old.application));
@@ -233,7 +234,7 @@ bool knDictionaryVersionsDiffer(const xio_file_def& old, const xio_file_def& cur
     const std::string least(text.data(), strnlen(text.data(), text.size() - 1));
     if (least.empty() || least.find('.') == std::string::npos)
         return byDefault;
-    return !(PaddedVersion(least) <= from);
+    return knVersion(CString(least)).Gt(older);
 }
 
 short knOpenTemplateAndDictionary(const CString& type, knDictionaryPair& pair, bool& missing)

@@ -211,6 +211,13 @@ bool LookupList::DirectSearch(const std::string& typed)
             fills.push_back(fill);
         for (short fill = 1; fill < fillLength_; ++fill)
             fills.push_back(fill);
+    } else if (fillLength_ == 0 && field.uses_key_format && field.key_format != 0 && IsText(field.type) &&
+               std::ranges::all_of(typed, IsDigit)) {
+        // A code of digits stands to the right, among the codes of its own length: opened on a code of
+        // letters or on none, the list has no length to start from, and each is tried from the typed one on.
+        for (short fill = static_cast<short>(typed.size() + 1);
+             fill <= xk_width(field.key_format, field.key_part); ++fill)
+            fills.push_back(fill);
     }
     const short kept = fillLength_;
     for (const short fill : fills) {

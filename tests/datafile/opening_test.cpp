@@ -88,6 +88,19 @@ TEST_F(Opening, TestsTheDataVersion)
         EXPECT_EQ(TryOpen(), c.opens ? Status::Ok : Status::Incompatible)
             << c.application << c.version << ' ' << c.minimum;
     }
+    // Each part of a version counts as a number: 5.10.0 comes after 5.9.0, and 10.0.0 after 5.10.0.
+    InstallDictionary("tenth", "dictionary TS M 5.10.0 Tenth\nheader h\nfield ONLY o date");
+    DataFile::Create(R"(C:\tenth.tsm)", "tenth").Close();
+    for (const Case& c : {Case{"TS", "5.9.0", "5.0.0", false},
+                          {"TS", "5.9.0", "", false},
+                          {"TS", "5.10.0", "5.9.0", true},
+                          {"TS", "10.0.0", "", false},
+                          {"TS", "10.0.0", "5.0.0", true},
+                          {"TS", "5.11.0", "5.10.1", false}}) {
+        const RunningApplication application(c.application, c.version, c.minimum);
+        EXPECT_EQ(TryOpen("", R"(C:\tenth.tsm)"), c.opens ? Status::Ok : Status::Incompatible)
+            << c.application << c.version << ' ' << c.minimum << " of a file of version 5.10.0";
+    }
     const RunningApplication application("TS", "5.0.11", "5");
     EXPECT_THROW(DataFile::Create(R"(C:\new.tsm)", "tsm"), std::runtime_error);
     EXPECT_FALSE(FileExists(R"(C:\new.tsm)"));

@@ -189,10 +189,20 @@ TEST_F(InstallUpgrade, DictionaryVersionsDiffer)
           Case{"5.0.11", "5.0.10", true, true}, Case{"5.0.9", "5.0.10", false, false}})
         EXPECT_EQ(differ(old, current, byDefault), expected) << old << " " << current;
     PutBuiltFile(knPath::System("tscommon.so"), "bin/upgradestub.so");
-    for (const auto& [least, expected] :
-         {std::pair{"5.0.10", true}, {"5.0.9", false}, {"", false}, {"5", false}}) {
+    // Each part of a version counts as a number: 5.10.0 comes after 5.9.0.
+    struct Least {
+        const char *old, *current, *least;
+        bool differ;
+    };
+    for (const auto& [old, current, least, expected] : {Least{"5.0.9", "5.0.10", "5.0.10", true},
+                                                        {"5.0.9", "5.0.10", "5.0.9", false},
+                                                        {"5.0.9", "5.0.10", "", false},
+                                                        {"5.0.9", "5.0.10", "5", false},
+                                                        {"5.9.0", "5.10.0", "5.10.0", true},
+                                                        {"5.9.0", "5.10.0", "5.9.0", false},
+                                                        {"5.10.0", "5.9.0", "5.0.0", false}}) {
         setenv("KN_TEST_LIBRARY", Format("least=%s", least).c_str(), 1);
-        EXPECT_EQ(differ("5.0.9", "5.0.10", false), expected) << least;
+        EXPECT_EQ(differ(old, current, false), expected) << old << " " << current << " " << least;
     }
     unsetenv("KN_TEST_LIBRARY");
 }

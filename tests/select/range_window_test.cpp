@@ -198,6 +198,22 @@ TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL", "CARR..CARR"));
 }
 
+// A customer of several jobs is toggled where the page shows it: the page stays as it was.
+TEST_F(RangeWindow, TogglingALineOfSeveralRecordsKeepsThePage)
+{
+    Make("-");
+    std::vector<std::string> shown;
+    user.Type("{Down}{Down} ");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{F2}");
+    });
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ABEL", "BAKER", "CARR"));
+    EXPECT_THAT(Leaves(), ElementsAre("CARR..CARR"));
+}
+
 TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
 {
     Make(nullptr);

@@ -89,6 +89,8 @@ private:
     Value OfFieldValue(const Field& field, x_value_def& record);
     void ReadField(const Field& field, x_value_def& record);
     void ReadLinkedField(const Field& field, x_value_def& record);
+    // Makes the record that the field's link points to current, or an empty one when there is none.
+    void PutLinkedRecord(const Field& field);
 
     void Gather(Call& call);
     Value Aggregate(Function function, Arguments arguments);

@@ -1,10 +1,13 @@
 // Calls of library functions, which take and give typed values.
 
 #include "base/errors.h"
+#include "formula/detail/data_access.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/functions/detail/evaluator.h"
 #include "formula/functions/internal/function.h"
 #include "resources/messages/formula.h"
+
+#include <forward_list>
 
 namespace kn::formula {
 namespace {
@@ -56,15 +59,27 @@ Value Evaluation::Of(const LibraryCall& call)
         return Number(0);
     knfFunctionEvaluator& evaluator = call.function->Evaluator();
     evaluator.ClearParms();
+    std::vector<const Field*> linked;
     for (Arguments arguments(*this, call.firstArgument); arguments;) {
         const Field* field = arguments.LeadingField();
         const knfDataFieldParm origin =
             field && field->number != 0
                 ? knfDataFieldParm(formula_->references[field->reference].file, field->name)
                 : knfDataFieldParm();
+        if (field && field->number != 0 && field->linkNumber != 0)
+            linked.push_back(field);
         evaluator.AddParm(Typed(arguments.Next()), origin);
     }
+    // A function may read a data field from its record, as INDEX does: one picked through a link is read from
+    // the linked record, which is current only while the function runs. The last kept is given back first.
+    std::forward_list<KeptRecord> kept;
+    for (const Field* field : linked) {
+        const xf_group_def& reference = formula_->references[field->reference];
+        kept.emplace_front(reference.file, reference.number);
+        PutLinkedRecord(*field);
+    }
     evaluator.Evaluate();
+    kept.clear();
     const auto* text = dynamic_cast<const knString*>(evaluator.Result());
     return text ? Keep(text->GetVal().str()) : Untyped(evaluator.Result());
 }

@@ -87,18 +87,24 @@ void Evaluation::ReadField(const Field& field, x_value_def& record)
     Read(*formula_, callbacks_, field, record);
 }
 
-void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
+void Evaluation::PutLinkedRecord(const Field& field)
 {
     const xf_group_def& reference = formula_->references[field.reference];
     const xf_group_def& primary = *formula_->Primary();
     x_value_def key{};
     xio_get_field(primary.file, primary.number, field.linkNumber, &key);
 
-    const KeptRecord kept(reference.file, reference.number);
     xio_put_field(reference.file, reference.number, RecordDef(reference.file, reference.number).first_field,
                   &key);
     if (xio_rd_record(reference.file, reference.number, kPrimaryKey, kNoLock) != Status::Ok)
         xio_clr_record(reference.file, reference.number);
+}
+
+void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
+{
+    const xf_group_def& reference = formula_->references[field.reference];
+    const KeptRecord kept(reference.file, reference.number);
+    PutLinkedRecord(field);
     ReadField(field, record);
     // A long text lies in the record buffer, which is about to change.
     if (record.text)
