@@ -250,8 +250,21 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.Press({"alt+F4"});
     EXPECT_EQ(desktop.AwaitEnd(first), 0);
 
-    const Child second([] { return Program().Main(); });
-    desktop.AwaitActive("left");
+    // Closed while the bar is held off its dock, the program finds it docked where it was at the next start.
+    Child second([] { return Program().Main(); });
+    const std::string again = desktop.AwaitActive("left: For Help");
+    desktop.Xdotool({"mousemove", "--window", again, "16", "26"});
+    desktop.Xdotool({"mousedown", "1"});
+    for (int x = 16; x < 300; x += 16)
+        desktop.Xdotool({"mousemove", "--window", again, std::to_string(x), "150"});
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(second), 0);
+    desktop.Xdotool({"mouseup", "1"});
+
+    const Child third([] { return Program().Main(); });
+    const std::string last = desktop.AwaitActive("left: For Help");
+    desktop.Xdotool({"mousemove", "--window", last, "16", "44"});
+    desktop.AwaitActive("left: Prints it");
 }
 
 // The locks are shown as the keyboard has them, also when they were switched before the program started or
