@@ -170,6 +170,8 @@ private:
     bool ReadCurrentAgain();
     bool LastValid();
     void PutPrefix();
+    // The buffer at the first record that a line's key block stands for.
+    void PutLineKey(const uint8_t* key);
     void FillPage(bool backFill);
     // A line without its text: the keys of the record in hand.
     PageLine RecordKeys() const;

@@ -214,6 +214,24 @@ TEST_F(RangeWindow, TogglingALineOfSeveralRecordsKeepsThePage)
     EXPECT_THAT(Leaves(), ElementsAre("CARR..CARR"));
 }
 
+// ADAMS has only jobs below zero. Previous goes back to its range from the end of the list and shows ADAMS,
+// and BAKER below it joins the range.
+TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownField)
+{
+    AddJobs({"ADAMS"}, -3, 2);
+    Make(nullptr);
+    std::vector<std::string> shown;
+    user.Type("{Down} {Ctrl+End}{F7}");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Down} {F2}");
+    });
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+    EXPECT_THAT(Leaves(), ElementsAre("ADAMS..BAKER"));
+}
+
 TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
 {
     Make(nullptr);
