@@ -540,8 +540,7 @@ void RangeSet::ChangeLevel(LookupList& list)
 void RangeSet::Leave()
 {
     if ((lastButton_ == Button::Cancel || lastButton_ == Button::Ok) && LevelCount() > 1 && level_ != 0) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(levels_[level_ - 1].returnPosition, level_);
+        PutStart(levels_[level_ - 1].returnPosition, level_);
         xio_rd_ge(file_, recordType_, key_, kNoLock);
     }
 }
@@ -624,8 +623,7 @@ short RangeSet::Select(const xr_select_def& selection)
     for (RangeLevel& level : levels_)
         level.window = 0, level.parentLine[0] = 0;
     if (const RangeNode* first = root_.get()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(first->from, 1);
+        PutStart(first->from, 1);
         if (xio_rd_record(file_, recordType_, key_, kNoLock) != Status::Ok)
             xio_rd_ge(file_, recordType_, key_, kNoLock);
     } else if (levels_[0].keyPosition != 0) {

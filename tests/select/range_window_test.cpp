@@ -232,6 +232,35 @@ TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownFiel
     EXPECT_THAT(Leaves(), ElementsAre("ADAMS..BAKER"));
 }
 
+// ADAMS has only jobs below zero: the window opened again starts at its range, and the job window left with
+// OK comes back to the customers as they were shown.
+TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
+{
+    AddJobs({"ADAMS"}, -3, 2);
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    std::vector<std::string> shown;
+    Make(nullptr);
+    user.Type("{Down} {F2}");
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(xr_select_ranges(set, &selection), 0);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+
+    xr_term_ranges(set);
+    Make("-");
+    user.Type("{Down}{Down}{Down}{F4}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{F2}");
+    });
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+}
+
 TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
 {
     Make(nullptr);
