@@ -381,8 +381,7 @@ void RangeSet::ConditionsPass()
         }
     };
     for (const RangeNode* range = HeadOf(level_).get(); range; range = range->next.get()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(range->from, level_);
+        PutStart(range->from, level_);
         for (short status = xio_rd_ge(file_, recordType_, key_, kNoLock); status == Status::Ok;
              status = xio_rd_next(file_, recordType_, key_, kNoLock)) {
             std::array<uint8_t, kKeyBlockSize> record{};

@@ -315,6 +315,36 @@ TEST_F(RangeWindow, ConditionsAtTheLastLevelSplitTheRangesThatHoldRecordsFailing
     xc_term_conditions(conditions);
 }
 
+// With one level over customers, a customer leaves its range when any of its jobs fails the conditions, a
+// job below zero too.
+TEST_F(RangeWindow, ConditionsAtTheOnlyLevelTestEveryJobOfACustomer)
+{
+    const xc_init_def init{.main_file = *file, .main_record_type = kJob};
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down} {F2}");
+    ASSERT_EQ(Select(), 1);
+
+    xc_operand_def job{.kind = OperandKind::Field, .file_type = 'L', .value_type = FieldType::Numeric};
+    CopyText(job.name, "JOB");
+    CopyText(job.application, "TS");
+    xc_cond_def counted{.left = job, .op = ConditionOperator::AtLeast};
+    counted.right.value_type = FieldType::Numeric;
+    Store<double>(counted.value, 0);
+    ASSERT_EQ(xc_put_condition(conditions, &counted), 1);
+    user.AnswerBox(IDNO);
+    user.AcknowledgeBoxes();
+    user.Type("{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre());
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
+                            "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
+}
+
 // Seeded random keys and clicks, then enough Cancels to leave every level: each run ends with an answer.
 TEST_F(RangeWindow, RandomKeysAndClicksEndInAnAnswer)
 {
