@@ -190,6 +190,7 @@ private:
     bool ValueFromTyped(const std::string& typed, x_value_def& value) const;
     std::string DisplayedText() const;
     bool Matches(const std::string& typed) const;
+    void PutSearchStart(const x_value_def& value);
     void ShowFound();
 
     std::vector<LookupView> views_;
