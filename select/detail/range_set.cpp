@@ -33,6 +33,15 @@ std::string FieldDescription(short file, short field)
     return std::string(TextOf(definition.description));
 }
 
+// Two digits of a year are read as one of the hundred years from this one.
+constexpr short kFirstYearOfTwoDigits = 1950;
+constexpr short kYearsOfTwoDigits = 100;
+
+bool TwoDigitsTellYear(short year)
+{
+    return year == 0 || (year >= kFirstYearOfTwoDigits && year < kFirstYearOfTwoDigits + kYearsOfTwoDigits);
+}
+
 } // namespace
 
 RangeNode::~RangeNode()
@@ -365,6 +374,15 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
         select::PutField(file_, keyFields_[i], block);
 }
 
+// Negative numbers lie below zero: the fields after the level's from their smallest values.
+void RangeSet::PutStart(const uint8_t* block, int level) const
+{
+    xio_clr_record(file_, recordType_);
+    PutKeyFields(block, level);
+    for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
+        PutSmallest(file_, keyFields_[i]);
+}
+
 bool RangeSet::SameValues(const uint8_t* block, int level) const
 {
     return RecordHoldsBlock(file_, std::span(keyFields_).first(static_cast<size_t>(Span(level))), block);
@@ -373,11 +391,7 @@ bool RangeSet::SameValues(const uint8_t* block, int level) const
 bool RangeSet::NextRange()
 {
     if (const RangeNode* cursor = Cursor()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(cursor->from, level_);
-        // Negative numbers lie below zero: the fields after the range's start from their smallest values.
-        for (size_t i = static_cast<size_t>(Span(level_)); i < keyFields_.size(); ++i)
-            PutSmallest(file_, keyFields_[i]);
+        PutStart(cursor->from, level_);
         NextLeaf(true);
         return true;
     }
@@ -465,7 +479,9 @@ std::string RangeSet::BlockText(const uint8_t* block)
                                .key_kind = definition.key_format,
                                .key_part = definition.key_part,
                                .decimals = definition.decimals,
-                               .sign = definition.is_signed};
+                               .sign = definition.is_signed,
+                               .four_digit_year =
+                                   definition.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
             xe_edit_field(&field, &value);
             shown = Trim(value.alpha, " ");
         }
