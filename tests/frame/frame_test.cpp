@@ -267,6 +267,13 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.AwaitActive("left: Prints it");
 }
 
+// The keyboard's map as the display has it, put back when the test ends, however it ends: on a watched
+// display it is the user's own.
+struct KeptKeyboardMap {
+    KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" kept.xkb 2>/dev/null"), 0); }
+    ~KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp kept.xkb \"$DISPLAY\" 2>/dev/null"), 0); }
+};
+
 // The locks are shown as the keyboard has them, also when they were switched before the program started or
 // while another program had the keys.
 TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
@@ -297,6 +304,7 @@ TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
     desktop.Press({"Num_Lock"});
     desktop.AwaitActive("locks: /", Desktop::Match::Whole);
     // The keyboard's map says which modifier Num Lock sets; here it is moved from the usual one.
+    const KeptKeyboardMap kept;
     ASSERT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null |"
                           " sed 's/modifier_map Mod2 { <NMLK> };/modifier_map Mod3 { <NMLK> };/' |"
                           " xkbcomp - \"$DISPLAY\" 2>/dev/null"),
