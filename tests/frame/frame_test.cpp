@@ -233,6 +233,8 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     };
     InstallSystem();
     const Desktop desktop;
+    // Away from the window, also on a watched display where an earlier run left the pointer on a button.
+    desktop.Xdotool({"mousemove", "9999", "9999"});
     Child first([] { return Program().Main(); });
     const std::string window = desktop.AwaitActive("top: For Help");
     const auto moveTo = [&](int x, int y) {
