@@ -272,8 +272,11 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
 // The keyboard's map as the display has it, put back when the test ends, however it ends: on a watched
 // display it is the user's own.
 struct KeptKeyboardMap {
-    KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" kept.xkb 2>/dev/null"), 0); }
-    ~KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp kept.xkb \"$DISPLAY\" 2>/dev/null"), 0); }
+    KeptKeyboardMap()
+    {
+        EXPECT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" \"$KNROOT/kept.xkb\" 2>/dev/null"), 0);
+    }
+    ~KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp \"$KNROOT/kept.xkb\" \"$DISPLAY\" 2>/dev/null"), 0); }
 };
 
 // The locks are shown as the keyboard has them, also when they were switched before the program started or
