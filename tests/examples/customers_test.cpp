@@ -31,6 +31,7 @@
 #include "tests/support/photograph.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -153,6 +154,57 @@ TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
         ASSERT_TRUE(DeleteFile(System(trace)));
         EXPECT_EQ(RunSetup().first, 0) << trace;
         EXPECT_TRUE(FileExists(operators)) << trace;
+    }
+}
+
+// A company of the installation whose folder, control file or customer file went between runs is not made
+// again: an empty one in its place would be taken for the books that were there, also once a search has
+// listed the folder where they lie now. The example then asks which company to open, or says that the file
+// is not found.
+TEST(SetUp, MakesNoEmptyCompanyWhereOneWasBefore)
+{
+    constexpr char kMoved[] = R"(C:\Acme Old)";
+    constexpr char kCustomers[] = R"(C:\Acme\STANDARD.EXC)";
+    const std::string list = System(R"(misc\kn.dir)");
+    struct Case {
+        const char* gone;
+        std::function<void()> take;
+    };
+    for (const auto& [gone, take] : {Case{"folder", [&] { ASSERT_TRUE(MoveFile(kCompany, kMoved)); }},
+                                     {"folder, listed anew",
+                                      [&] {
+                                          ASSERT_TRUE(MoveFile(kCompany, kMoved));
+                                          PutFile(list, "\\Acme Old\r\n");
+                                      }},
+                                     {"control file", [] { ASSERT_TRUE(DeleteFile(kControlFile)); }},
+                                     {"customer file", [&] { ASSERT_TRUE(DeleteFile(kCustomers)); }}}) {
+        ASSERT_EQ(RunSetup().first, 0) << gone;
+        take();
+        const std::string listed = Contents(list);
+        // What is left, which set-up keeps as it is, and makes nothing of what went.
+        std::map<std::string_view, std::optional<std::string>> left;
+        for (const std::string_view file : {std::string_view(kControlFile), std::string_view(kCustomers)})
+            left[file] = FileExists(file) ? std::optional(Contents(file)) : std::nullopt;
+        const bool folderLeft = FolderExists(kCompany);
+
+        constexpr std::string_view kShown = R"(C:\shown.txt)";
+        EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 0) << gone;
+        EXPECT_EQ(FolderExists(kCompany), folderLeft) << gone;
+        for (const auto& [file, contents] : left) {
+            EXPECT_EQ(FileExists(file), contents.has_value()) << gone << ": " << file;
+            EXPECT_TRUE(!contents || !FileExists(file) || Contents(file) == *contents)
+                << gone << ": " << file;
+        }
+        EXPECT_EQ(Contents(list), listed) << gone;
+        if (!left[kControlFile]) {
+            EXPECT_THAT(Contents(kShown), HasSubstr(R"(C:\Acme has no kn.ctl)")) << gone;
+        }
+
+        // The next case starts from a system that has never had the company.
+        std::error_code removed;
+        for (const char* folder : {kCompany, kMoved})
+            std::filesystem::remove_all(HostPathOf(folder), removed);
+        ASSERT_TRUE(DeleteFile(list));
     }
 }
 

@@ -1,8 +1,8 @@
 // customers-setup: makes the example's installation, once. It installs the library's files and the
 // example's, which also registers the system folder where none is (folders/installation.h), enters the
-// example in the catalogues, and makes a company
-// folder and, where the system has never had one, an empty operator file. Data that is there already is
-// never touched; program files are brought up to date. Prints the company folder, which the example then
+// example in the catalogues, and makes a company folder with its customer file and, where the system has
+// never had one, an empty operator file. Data that is there already is never touched, and what went since is
+// not made again; program files are brought up to date. Prints the company folder, which the example then
 // opens.
 
 #include "base/path.h"
@@ -17,6 +17,7 @@
 #include "platform/sys/text.h"
 #include "print/device.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -72,14 +73,32 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
     Check(kn::WriteWholeFile(path, contents.append(line) + '\n'), "cannot write " + path);
 }
 
-void MakeCompanyFolder()
+// Whether the installation has had companies: the folder list names one.
+bool HadCompanies()
 {
+    const auto listed = kn::ListedFolders();
+    return listed && !listed->empty();
+}
+
+enum class Company { Made, Kept, Gone };
+
+// The example's company is made once, in an installation that has had none. Once there were companies, one
+// whose folder or control file went was moved, renamed or deleted: an empty company in its place would be
+// taken for those books, so none is made, and the example asks which company to open.
+Company MakeCompanyFolder()
+{
+    if (!kn::FileExists(std::string(kCompanyFolder) + "\\kn.ctl") && HadCompanies()) {
+        std::cerr
+            << "customers-setup: " << kCompanyFolder
+            << " has no kn.ctl, and the installation has had companies: no new one is made in its place\n";
+        return Company::Gone;
+    }
     Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
           std::string("cannot make ") + kCompanyFolder);
     // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
     x_add_current_folder();
     if (kn::FileExists("kn.ctl"))
-        return;
+        return Company::Kept;
     xc_init_control_file();
     xc_control_def company{};
     kn::CopyText(company.name, kCompanyName);
@@ -89,6 +108,7 @@ void MakeCompanyFolder()
     const bool written = xc_wr_control_file(file);
     xc_cls_control_file(file);
     Check(written, "cannot write kn.ctl");
+    return Company::Made;
 }
 
 // The company's entry that says where files of a kind lie, unless it has one.
@@ -137,12 +157,13 @@ void UnpinFromCompanyFolder(const char* kind)
     Check(written, "cannot write kn.ctl");
 }
 
-// The customer file in the company folder. The maintenance program opens it through the file choice, which
-// asks nothing once it is there.
-void MakeCustomerFile()
+// The customer file in the company folder, made with the company. The maintenance program opens it through
+// the file choice, which asks nothing once it is there. A company's customer file that went since was lost,
+// moved or deleted: the example says that it is not found, and it is to be put back.
+void MakeCustomerFile(bool newCompany)
 {
     UnpinFromCompanyFolder("exc");
-    if (kn::FileExists(kCustomerFile))
+    if (!newCompany || kn::FileExists(kCustomerFile))
         return;
     xio_initialize();
     xio_create_def create{};
@@ -201,9 +222,10 @@ int main()
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.fld)"), " 40 ", kCustomerCodeLine);
         Check(xp_have_printer_pref(), "no printer is known");
-        MakeCompanyFolder();
-        MakeCustomerFile();
-        MakePrintoutsFolder();
+        if (const Company company = MakeCompanyFolder(); company != Company::Gone) {
+            MakeCustomerFile(company == Company::Made);
+            MakePrintoutsFolder();
+        }
         MakeOperatorFile(system);
         CheckWindowsFolder();
     } catch (const std::exception& failure) {
