@@ -84,6 +84,14 @@ fi
 grep -qxF "[Suppliers] Duplicate supplier code." "$work/duplicate" ||
     { echo "the duplicate said: $(cat "$work/duplicate")"; exit 1; }
 
+# A company moved away between runs is not made again by the set-up: an empty one in its place would be taken
+# for the books that were there.
+company=$HOME/suppliers-root/drives/c/Supplies
+mv "$company" "$company.old"
+(cd "$HOME/suppliers" && KNROOT=$HOME/suppliers-root build/suppliers-setup >/dev/null)
+test ! -e "$company" || { echo "the set-up made a moved company again"; exit 1; }
+mv "$company.old" "$company"
+
 # On a display the frame starts the task manager, which the package installs where the frame looks for it.
 # The frame is closed as a user would, and the task manager ends with the last application.
 export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'
