@@ -208,6 +208,21 @@ TEST(SetUp, MakesNoEmptyCompanyWhereOneWasBefore)
     }
 }
 
+// The company's control file is made last: a set-up that could not make it is finished by the next one.
+TEST(SetUp, ASetUpCutShortIsFinishedByTheNext)
+{
+    ASSERT_TRUE(CreateFolders(kControlFile));
+    EXPECT_EQ(RunSetup().first, 1);
+    ASSERT_TRUE(RemoveDirectory(kControlFile));
+
+    EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
+    char name[34] = {};
+    ASSERT_TRUE(xc_get_company_name(kControlFile, name));
+    EXPECT_STREQ(name, "Acme Trading");
+    EXPECT_TRUE(FileExists(R"(C:\Acme\STANDARD.EXC)"));
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
+}
+
 // The disk fills while the example is entered in a catalogue that lists many other fields.
 TEST(SetUp, ACatalogueThatCannotBeWrittenWholeKeepsItsLines)
 {

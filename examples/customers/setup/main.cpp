@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kCompanyFolder[] = R"(C:\Acme)";
 constexpr char kCompanyName[] = "Acme Trading";
+constexpr char kControlFile[] = R"(C:\Acme\kn.ctl)";
 constexpr char kCustomerFile[] = R"(C:\Acme\STANDARD.EXC)";
 // The customer code's key format in the field table.
 constexpr char kCustomerCodeLine[] = " 40    customer code   A   12  8   U";
@@ -80,37 +81,6 @@ bool HadCompanies()
     return listed && !listed->empty();
 }
 
-enum class Company { Made, Kept, Gone };
-
-// The example's company is made once, in an installation that has had none. Once there were companies, one
-// whose folder or control file went was moved, renamed or deleted: an empty company in its place would be
-// taken for those books, so none is made, and the example asks which company to open.
-Company MakeCompanyFolder()
-{
-    if (!kn::FileExists(std::string(kCompanyFolder) + "\\kn.ctl") && HadCompanies()) {
-        std::cerr
-            << "customers-setup: " << kCompanyFolder
-            << " has no kn.ctl, and the installation has had companies: no new one is made in its place\n";
-        return Company::Gone;
-    }
-    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
-          std::string("cannot make ") + kCompanyFolder);
-    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
-    x_add_current_folder();
-    if (kn::FileExists("kn.ctl"))
-        return Company::Kept;
-    xc_init_control_file();
-    xc_control_def company{};
-    kn::CopyText(company.name, kCompanyName);
-    xc_put_control_def(&company);
-    const short file = xc_create_control_file(kn::ControlFileMode::Write);
-    Check(file != kn::kControlFileNotOpen, "cannot make kn.ctl");
-    const bool written = xc_wr_control_file(file);
-    xc_cls_control_file(file);
-    Check(written, "cannot write kn.ctl");
-    return Company::Made;
-}
-
 // The company's entry that says where files of a kind lie, unless it has one.
 void EnterLocation(const char* kind, std::string_view folder)
 {
@@ -157,13 +127,12 @@ void UnpinFromCompanyFolder(const char* kind)
     Check(written, "cannot write kn.ctl");
 }
 
-// The customer file in the company folder, made with the company. The maintenance program opens it through
-// the file choice, which asks nothing once it is there. A company's customer file that went since was lost,
-// moved or deleted: the example says that it is not found, and it is to be put back.
-void MakeCustomerFile(bool newCompany)
+// The customer file of a new company, which the maintenance program opens through the file choice; that asks
+// nothing once it is there. A company's customer file that went since was lost, moved or deleted: the example
+// says that it is not found, and it is to be put back.
+void MakeCustomerFile()
 {
-    UnpinFromCompanyFolder("exc");
-    if (!newCompany || kn::FileExists(kCustomerFile))
+    if (kn::FileExists(kCustomerFile))
         return;
     xio_initialize();
     xio_create_def create{};
@@ -174,6 +143,43 @@ void MakeCustomerFile(bool newCompany)
         xio_cls_file(create.file);
     xio_terminate();
     Check(status == 0, "cannot make " + std::string(kCustomerFile));
+}
+
+void MakeControlFile()
+{
+    xc_init_control_file();
+    xc_control_def company{};
+    kn::CopyText(company.name, kCompanyName);
+    xc_put_control_def(&company);
+    const short file = xc_create_control_file(kn::ControlFileMode::Write);
+    Check(file != kn::kControlFileNotOpen, "cannot make kn.ctl");
+    const bool written = xc_wr_control_file(file);
+    xc_cls_control_file(file);
+    Check(written, "cannot write kn.ctl");
+}
+
+// The example's company is made once, in an installation that has had none, and its control file last, so
+// that a set-up cut short is finished by the next. Once there were companies, one whose folder or control
+// file went was moved, renamed or deleted: an empty company in its place would be taken for those books, so
+// none is made, and the example asks which company to open. Answers whether the company is there.
+bool MakeCompany()
+{
+    const bool kept = kn::FileExists(kControlFile);
+    if (!kept && HadCompanies()) {
+        std::cerr
+            << "customers-setup: " << kCompanyFolder
+            << " has no kn.ctl, and the installation has had companies: no new one is made in its place\n";
+        return false;
+    }
+    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
+          std::string("cannot make ") + kCompanyFolder);
+    if (!kept) {
+        MakeCustomerFile();
+        MakeControlFile();
+    }
+    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
+    x_add_current_folder();
+    return true;
 }
 
 // What shows that a system has had operators: their rights, or the backup that the upgrade of old security
@@ -222,8 +228,8 @@ int main()
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.fld)"), " 40 ", kCustomerCodeLine);
         Check(xp_have_printer_pref(), "no printer is known");
-        if (const Company company = MakeCompanyFolder(); company != Company::Gone) {
-            MakeCustomerFile(company == Company::Made);
+        if (MakeCompany()) {
+            UnpinFromCompanyFolder("exc");
             MakePrintoutsFolder();
         }
         MakeOperatorFile(system);
