@@ -606,6 +606,17 @@ TEST_F(Lookup, TypingFindsALineOfSeveralRecordsOnThePageWithoutMovingIt)
     EXPECT_EQ(JobKey(), "CARR/-3");
 }
 
+// Customer C has only jobs below zero: typing C finds C, not the CARR after it.
+TEST_F(Lookup, TypingFindsACustomerWhoseJobsLieBelowZero)
+{
+    AddJobs({"ABEL", "C", "CARR"}, -3, 2);
+    file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "-3"}});
+    user.Type("C{Enter}");
+    xl_record_def view{.file = *file, .record_type = kJob, .lines = 3, .modal = 1, .display_fields = "CUST"};
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(JobKey(), "C/-3");
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
