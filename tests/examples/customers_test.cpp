@@ -223,6 +223,23 @@ TEST(SetUp, ASetUpCutShortIsFinishedByTheNext)
     EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
 }
 
+// A folder list that is there but cannot be read does not say that the installation never had companies:
+// set-up stops rather than make an empty company where one was.
+TEST(SetUp, AFolderListThatCannotBeReadStopsIt)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    ASSERT_TRUE(MoveFile(kCompany, R"(C:\Acme Old)"));
+    const std::string list = System(R"(misc\kn.dir)");
+    ASSERT_TRUE(DeleteFile(list));
+    ASSERT_TRUE(CreateFolders(list)); // read as a file, it fails
+
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1);
+    EXPECT_FALSE(FolderExists(kCompany));
+    EXPECT_THAT(Contents(kShown), HasSubstr(R"(cannot read C:\Program Files\Wendmarrow\misc\kn.dir)"));
+    ASSERT_TRUE(RemoveDirectory(list));
+}
+
 // The disk fills while the example is entered in a catalogue that lists many other fields.
 TEST(SetUp, ACatalogueThatCannotBeWrittenWholeKeepsItsLines)
 {

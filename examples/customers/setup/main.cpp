@@ -74,10 +74,12 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
     Check(kn::WriteWholeFile(path, contents.append(line) + '\n'), "cannot write " + path);
 }
 
-// Whether the installation has had companies: the folder list names one.
+// Whether the installation has had companies: the folder list names one. A list that is there but cannot be
+// read says nothing either way.
 bool HadCompanies()
 {
     const auto listed = kn::ListedFolders();
+    Check(listed || kn::LastErrorIsNotFound(), "cannot read " + std::string(knPath::Miscellaneous("kn.dir")));
     return listed && !listed->empty();
 }
 
