@@ -159,8 +159,7 @@ TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
 
 // A company of the installation whose folder, control file or customer file went between runs is not made
 // again: an empty one in its place would be taken for the books that were there, also once a search has
-// listed the folder where they lie now. The example then asks which company to open, or says that the file
-// is not found.
+// listed the folder where they lie now. Set-up or the example says that it is missing.
 TEST(SetUp, MakesNoEmptyCompanyWhereOneWasBefore)
 {
     constexpr char kMoved[] = R"(C:\Acme Old)";

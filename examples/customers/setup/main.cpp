@@ -163,14 +163,15 @@ void MakeControlFile()
 // The example's company is made once, in an installation that has had none, and its control file last, so
 // that a set-up cut short is finished by the next. Once there were companies, one whose folder or control
 // file went was moved, renamed or deleted: an empty company in its place would be taken for those books, so
-// none is made, and the example asks which company to open. Answers whether the company is there.
+// none is made; the example offers the companies that it finds, or a new one. Answers whether the company is
+// there.
 bool MakeCompany()
 {
     const bool kept = kn::FileExists(kControlFile);
     if (!kept && HadCompanies()) {
-        std::cerr
-            << "customers-setup: " << kCompanyFolder
-            << " has no kn.ctl, and the installation has had companies: no new one is made in its place\n";
+        std::cerr << "customers-setup: " << kCompanyFolder
+                  << " has no kn.ctl, though the installation has had companies: put it back; no empty one is"
+                     " made in its place\n";
         return false;
     }
     Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
