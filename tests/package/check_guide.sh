@@ -90,6 +90,14 @@ company=$HOME/suppliers-root/drives/c/Supplies
 mv "$company" "$company.old"
 (cd "$HOME/suppliers" && KNROOT=$HOME/suppliers-root build/suppliers-setup >/dev/null)
 test ! -e "$company" || { echo "the set-up made a moved company again"; exit 1; }
+# Nor when the folder list is there but cannot be read.
+listed="$HOME/suppliers-root/drives/c/Program Files/Wendmarrow/misc/kn.dir"
+mv "$listed" "$listed.old" && mkdir "$listed"
+if (cd "$HOME/suppliers" && KNROOT=$HOME/suppliers-root build/suppliers-setup >/dev/null 2>&1); then
+    echo "the set-up went on without the folder list"; exit 1
+fi
+test ! -e "$company" || { echo "the set-up made a moved company where the folder list was unreadable"; exit 1; }
+rmdir "$listed" && mv "$listed.old" "$listed"
 mv "$company.old" "$company"
 
 # On a display the frame starts the task manager, which the package installs where the frame looks for it.
