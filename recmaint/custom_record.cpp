@@ -256,37 +256,38 @@ void ReadCustomWindow(Program& program)
     }
 }
 
-void WriteCustomRecord(Program& program)
+CustomWriting WriteCustomRecord(Program& program)
 {
-    if (program.customType == 0 || !program.customRead) {
-        UnlockCustomRecord(program);
-        return;
-    }
-    if (!program.customChanged) {
-        UnlockCustomRecord(program);
-        return;
-    }
-    short kind = 0;
-    short status = Status::Ok;
+    CustomWriting writing;
+    if (program.customType == 0 || !program.customRead || !program.customChanged)
+        return writing;
     if (!program.customNew) {
-        kind = program.customHasValue ? CustomWrite::Replaced : CustomWrite::Deleted;
-        status = program.customHasValue ? xio_rep_record(program.file, program.customType, nullptr)
-                                        : xio_del_record(program.file, program.customType);
-        if (status == Status::Ok && program.customHasValue)
-            xio_unlock_record(program.file, program.customType);
+        writing.kind = program.customHasValue ? CustomWrite::Replaced : CustomWrite::Deleted;
+        writing.status = program.customHasValue ? xio_rep_record(program.file, program.customType, nullptr)
+                                                : xio_del_record(program.file, program.customType);
     } else if (program.customHasValue) {
-        kind = CustomWrite::Added;
-        status = xio_wr_record(program.file, program.customType, nullptr);
+        writing.kind = CustomWrite::Added;
+        writing.status = xio_wr_record(program.file, program.customType, nullptr);
     }
+    return writing;
+}
+
+void CustomRecordSaved(Program& program, const CustomWriting& writing)
+{
     const bool wasNew = program.customNew;
-    program.customRead = false;
-    program.customChanged = false;
-    if (status != Status::Ok) {
-        xio_io_error(program.file, status);
+    // A record deleted holds no lock any more, and one that could not be written keeps the one it had.
+    if (writing.kind == CustomWrite::Deleted || writing.status != Status::Ok) {
+        program.customRead = false;
+        program.customChanged = false;
+    } else {
+        UnlockCustomRecord(program);
+    }
+    if (writing.status != Status::Ok) {
+        xio_io_error(program.file, writing.status);
         return;
     }
-    if (kind != 0) {
-        program.client.custom_write = kind;
+    if (writing.kind != 0) {
+        program.client.custom_write = writing.kind;
         program.Client(program.customWindow).new_record = wasNew;
         if (program.def.on_custom_written)
             program.def.on_custom_written(&program.client);

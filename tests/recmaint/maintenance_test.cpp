@@ -19,6 +19,7 @@
 #include "select/conditions.h"
 #include "tests/macros/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/child.h"
 #include "tests/support/pdf.h"
 
 #include <cmath>
@@ -1427,6 +1428,79 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     other.Close();
     EXPECT_EQ(CustomHeld("AB1"), "Pays late");
     EXPECT_TRUE(CustomLockable("AB1"));
+}
+
+// The program of a child process, on a company of its own making.
+struct ChildsMaintenance final : Maintenance {
+    using Maintenance::AddMember, Maintenance::Other, Maintenance::Run;
+    void TestBody() override {}
+};
+
+// The member and its custom-fields record as the file holds them: name, city and remark, or "none".
+std::string MemberAndRemark(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    const bool held = file.Read(kMember, {{"CODE", code}}) == Status::Ok;
+    const std::string member = held ? file.Get("NAME") + "|" + file.Get("CITY") : "none";
+    return member + "|" + CustomHeld(code);
+}
+
+// One Save or Delete writes the member and its custom-fields record: killed at any of its writes, the program
+// leaves both as they were or both as they were to become.
+TEST(SaveOrDelete, IsWholeAcrossAKillAtAnyOfItsWrites)
+{
+    const struct {
+        const char* what;
+        bool held; // Abel and his remark are there before
+        const char *page, *remark, *last;
+        const char *before, *after;
+    } cases[] = {
+        {"a new member", false, "ab1{Enter}Abel{Enter}Leeds", "Pays late", "{F2}", "||none",
+         "Abel|Leeds|Pays late"},
+        {"a changed member", true, "ab1{Enter}{Enter}York", "Paid", "{F2}", "Abel||Pays late",
+         "Abel|York|Paid"},
+        {"a deleted member", true, "ab1{Enter}{Enter}", nullptr, "{Alt+D}", "Abel||Pays late", "none|none"},
+    };
+    for (const auto& test : cases) {
+        for (int write = 1;; ++write) {
+            SCOPED_TRACE(Format("%s, killed at write %d", test.what, write));
+            std::filesystem::remove(HostPathOf(kMembersFile));
+            std::filesystem::remove(HostPathOf(kMembersFile) + "\u2236rollback");
+            Child writer([&] {
+                ChildsMaintenance maintenance;
+                if (test.held) {
+                    ChildsMaintenance::AddMember(ChildsMaintenance::Other(), "AB1", "Abel");
+                    if (ChildsMaintenance::Other().Add(kMemberFields,
+                                                       {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}))
+                        return 2;
+                }
+                maintenance.Run();
+                gui::TestDriver& user = maintenance.user;
+                const short frame = recmaint::Program::Of(xw_active_window())->frame;
+                user.Type(test.page);
+                if (test.remark)
+                    user.Then([&] {
+                        maintenance.ClickCell(frame, 4, 14); // the tab "Custom Fields"
+                        user.Type(test.remark);
+                    });
+                std::optional<ScopedFault> kill;
+                user.Then([&] {
+                    user.AnswerBox(IDYES);
+                    kill.emplace(DiskOperation::Write, write, FaultEffect::Kill);
+                    user.Type(test.last);
+                });
+                user.Settle();
+                return kill && !kill->Struck() && user.BoxTexts().size() <= 1 ? 0 : 3;
+            });
+            const int code = writer.Wait();
+            if (code == 0) {
+                EXPECT_EQ(MemberAndRemark("AB1"), test.after);
+                break;
+            }
+            ASSERT_EQ(code, Child::kKilled);
+            EXPECT_THAT(MemberAndRemark("AB1"), testing::AnyOf(test.before, test.after));
+        }
+    }
 }
 
 // Reached by Next while the custom-fields page is current, the member's custom values are shown as they
