@@ -5,7 +5,9 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "dialogs/internal/file_info.h"
 #include "platform/sys/text.h"
+#include "recmaint/detail/custom_definitions.h"
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
@@ -91,6 +93,39 @@ short CustomFirst(const Program& program)
 {
     const xio_rec_def& custom = program.records[program.customType - 1];
     return static_cast<short>(custom.first_field + custom.key_field_count);
+}
+
+// Custom fields that the type's dictionary holds for the record type and the program's file lacks, as another
+// company's Custom Fields leaves them, reach the file through Upgrade Files: an empty page says so, rather
+// than send the user to add them again.
+std::string EmptyPageText(const Program& program)
+{
+    xio_open_dict_def master{};
+    CopyText(master.path, program.fileType);
+    master.read_only = 1;
+    if (xio_open_dictionary(&master) != Status::Ok)
+        return {};
+    const xio_rec_def type = custom::RecordDef(master.file, program.customType);
+    bool waiting = false;
+    if (mark::CustomFields(type) != 0)
+        for (short field = custom::FirstCustomField(type);
+             !waiting && field < type.first_field + type.field_count; ++field) {
+            xio_fld_def definition{};
+            xio_get_fld_def(master.file, field, &definition, kFull);
+            if (definition.hidden)
+                continue;
+            const short held =
+                xio_num(program.file, definition.owner_kind, definition.owner, definition.name);
+            waiting = held == 0 || program.FieldDef(held).hidden;
+        }
+    xio_cls_file(master.file);
+    if (!waiting)
+        return {};
+    const knafFileInfo info(program.fileType.c_str());
+    const std::string of =
+        ToUpper(program.fileType.substr(0, 2)) + " " + kn::dialogs::Capitalized(info.Description()).str();
+    return "To update Custom Fields for\r" + of +
+           " files in the current data folder,\ruse Upgrade Files in KN-Main.";
 }
 
 } // namespace
@@ -217,7 +252,8 @@ void ShowCustomFieldsPage(Program& program)
                                 .row = 1,
                                 .column = 1,
                                 .rows = page.rows,
-                                .columns = page.columns};
+                                .columns = page.columns,
+                                .emptyText = EmptyPageText(program)};
     program.customWindow = ShowCustomPage(place, *program.customHost);
 }
 

@@ -1430,6 +1430,55 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     EXPECT_TRUE(CustomLockable("AB1"));
 }
 
+// An empty Custom Fields page says how its fields come: through the Custom Fields task, or, where the type's
+// dictionary has fields that another company's Custom Fields gave it and this company's file still lacks,
+// through Upgrade Files.
+TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
+{
+    std::string bare(kMembersDictionary);
+    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    bare.erase(bare.find(remark), remark.size());
+    const struct {
+        const char* what;
+        bool inTheDictionary;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"no fields anywhere", false, {"No custom fields yet: the Custom Fields task adds them.", "", ""}},
+        {"fields in the dictionary alone",
+         true,
+         {"To update Custom Fields for", "TS Members files in the current data folder,",
+          "use Upgrade Files in KN-Main."}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        InstallDictionary("tsr", bare);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        if (test.inTheDictionary)
+            InstallDictionary("tsr", kMembersDictionary);
+        AddMember(Other(), "AB1", "Abel");
+        Run();
+        const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] { ClickCell(program.frame, 4, 14); }); // the tab "Custom Fields"
+        user.Settle();
+        ASSERT_NE(program.customWindow, 0);
+        // The window's cells hold as much of each line as their count, though the line shows whole.
+        xw_wind_def page{};
+        xw_get_window_def(program.customWindow, &page);
+        const auto width = static_cast<short>(page.columns - 1);
+        for (short row = 1; row <= 3; ++row) {
+            char text[256] = {};
+            xw_get_alpha(program.customWindow, row, 2, width, text);
+            EXPECT_EQ(TrimRight(text, " "), test.said[row - 1].substr(0, width)) << "row " << row;
+        }
+        user.Type("{Esc}{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+        task = new Task("Members", 0, kMembersTask);
+    }
+}
+
 // The program of a child process, on a company of its own making.
 struct ChildsMaintenance final : Maintenance {
     using Maintenance::AddMember, Maintenance::Other, Maintenance::Run;
