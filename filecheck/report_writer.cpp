@@ -353,13 +353,11 @@ std::string Comparable(std::string version)
     return Upper(version);
 }
 
-// The dotted parts of a version text when each is a number, else 0.
+// The dotted parts of a version text when each begins with its number, as in 5.0.9b, else 0.
 size_t NumberedParts(std::string_view version)
 {
     const std::vector<std::string_view> parts = Split(version, '.');
-    const auto numbered = [](std::string_view part) {
-        return !part.empty() && std::ranges::all_of(part, IsDigit);
-    };
+    const auto numbered = [](std::string_view part) { return !part.empty() && IsDigit(part.front()); };
     return std::ranges::all_of(parts, numbered) ? parts.size() : 0;
 }
 
@@ -1006,9 +1004,10 @@ int knCkRbldEventHandler::MinimumVersionTest(const knCkRbldEvent& event)
     char number[64] = {};
     minimum(number);
     number[sizeof number - 1] = '\0';
-    // Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0.
-    const std::string file = Comparable(event.Text()), dictionary = Comparable(event.Text2());
-    if (file != dictionary && OfTheSameForm(file, number) &&
+    // Each part of a version counts as a number, so that 5.10.0 comes after 5.9.0. The file's version is
+    // held as it came: the common form that tells it from the dictionary's would read 10.10 as 10.100.
+    const std::string file = event.Text();
+    if (Comparable(file) != Comparable(event.Text2()) && OfTheSameForm(file, number) &&
         knVersion(CString(number)).Gt(knVersion(CString(file)))) {
         Print("...File is too old to fix with your current software.", at);
         Print(Around("...Load an earlier version of the software (", event.Text(), ") to fix this file."),

@@ -121,6 +121,9 @@ struct TextPage {
     int line = 0;
 };
 
+// Where a text page's first line lies, for the lines of its page.
+int TextTopStart(const xp_job_def& job);
+
 } // namespace kn::print
 
 void xp_text_page_start(xp_job_def& job);

@@ -20,6 +20,7 @@
 #include "select/lookup_list.h"
 
 #include <optional>
+#include <vector>
 
 namespace kn::recmaint {
 
@@ -358,6 +359,9 @@ void ListOnKeyField(Program& program, short i)
     const bool last = i >= KeysOnScreen(program);
     const short field = static_cast<short>(program.FirstField() + i - 1);
     x_value_def chosen{};
+    // A record picked from the maintained records' own list may lie under other earlier keys than those
+    // typed: its key is given back whole up to the field, so that the record named in the end is of it.
+    std::vector<x_value_def> earlier;
     if (answer == ListAnswer::Library) {
         const xio_fld_def def = program.FieldDef(field, kBrief);
         const short type = last ? short{0} : KeyedByFormat(program, def);
@@ -373,8 +377,13 @@ void ListOnKeyField(Program& program, short i)
             PutKeysFromScreen(program);
             xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
             picked = ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program));
-            if (picked)
+            if (picked) {
                 xio_get_field(program.file, 0, field, &chosen);
+                earlier.resize(static_cast<size_t>(i - 1));
+                for (short k = 1; k < i; ++k)
+                    xio_get_field(program.file, 0, static_cast<short>(program.FirstField() + k - 1),
+                                  &earlier[static_cast<size_t>(k - 1)]);
+            }
             if (shown != 0 && picked)
                 xio_unsave_record(program.file, shown);
             else if (shown != 0)
@@ -403,6 +412,8 @@ void ListOnKeyField(Program& program, short i)
         xw_set_active_field(program.keyWindow, i);
         return;
     }
+    for (short k = 1; k <= static_cast<short>(earlier.size()); ++k)
+        ShowChosenValue(program, k, earlier[static_cast<size_t>(k - 1)]);
     ShowChosenValue(program, i, chosen);
     for (short later = static_cast<short>(i + 1); later <= program.keyWindowFields; ++later)
         xw_init_fields(program.keyWindow, later, later);

@@ -65,12 +65,18 @@ bool EndsWithFormFeed(const xp_job_def& job)
 
 } // namespace
 
+int kn::print::TextTopStart(const xp_job_def& job)
+{
+    const int lines = job.lines_per_page;
+    return MulDiv(kUnitsPerInch, lines, kTextLinesPerInch) + MulDiv(lines, 1, 3) - job.margins.top;
+}
+
 void xp_text_page_start(xp_job_def& job)
 {
     const int lines = job.lines_per_page;
     if (job.text_page.lines.empty())
         job.text_page.lines.resize(lines + 1);
-    job.top_start = MulDiv(kUnitsPerInch, lines, kTextLinesPerInch) + MulDiv(lines, 1, 3) - job.margins.top;
+    job.top_start = kn::print::TextTopStart(job);
     job.left_start = job.margins.left;
 }
 

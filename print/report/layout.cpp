@@ -129,6 +129,11 @@ void ComputePageGeometry(xp_job_def& job)
         job.lines_per_page = TextLinesOf(own ? job.page_length : job.paper.height);
         job.top_lines = TextLinesOf(own ? job.margins.top : margins.top);
         job.bottom_lines = TextLinesOf(own ? job.margins.bottom : margins.bottom);
+        // A text line is a little short of a sixth of an inch: whole lines for the margins may leave the page
+        // a line that its bottom margin has no room for.
+        job.bottom_lines =
+            std::max(job.bottom_lines, job.lines_per_page - job.top_lines -
+                                           (TextTopStart(job) - BottomLimit(job)) / kTextLineHeight);
         return;
     }
     const int height = LineHeight(job);

@@ -218,9 +218,15 @@ PageLine LookupList::RecordKeys() const
     return line;
 }
 
+// A line of a group holds no values after the display fields: whichever of the group's records it was made
+// from, it is the same line, and a key block handed out for it finds it on the page again.
 PageLine LookupList::MakeLine()
 {
     PageLine line = RecordKeys();
+    if (!eachLineOneRecord_) {
+        const size_t shownEnd = static_cast<size_t>(keyFields_[display_ + displayCount_].offset);
+        std::memset(line.key + shownEnd, 0, kKeyBlockSize - shownEnd);
+    }
     line.text = LineText();
     line.filter = lastFilter_;
     return line;
@@ -299,16 +305,27 @@ void LookupList::FillPage(bool backFill)
             ++current_line_;
 }
 
+// A line of a group holds nothing after its shown values, and its group may start below zero there.
+void LookupList::PutLineKey(const uint8_t* key)
+{
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, key);
+    if (!eachLineOneRecord_)
+        for (size_t i = display_ + displayCount_; i < keyFields_.size(); ++i)
+            PutSmallest(file_, keyFields_[i]);
+}
+
 // The file on a line's record, and that record the last one listed. A record that another workstation has
 // deleted or changed since it was listed leaves the file on the record after its place, when there is one.
+// A line of a group stands for the group's first record, whichever of its records the line was made from as
+// the list read up or down.
 LookupList::Landing LookupList::PositionAt(const PageLine& line)
 {
     xio_clr_record(file_, recordType_);
     Landing landing = Landing::OnLine;
-    if (!PositionAtOwnEntry(line)) {
-        xio_clr_record(file_, recordType_);
-        for (const KeyField& field : keyFields_)
-            select::PutField(file_, field, line.key);
+    if (!eachLineOneRecord_ || !PositionAtOwnEntry(line)) {
+        PutLineKey(line.key);
         // A line of a group is taken up by any record of the group; a line of one record only by that record,
         // which may show the same values as the next.
         const int compared =

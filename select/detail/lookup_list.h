@@ -170,6 +170,8 @@ private:
     bool ReadCurrentAgain();
     bool LastValid();
     void PutPrefix();
+    // The buffer at the first record that a line's key block stands for.
+    void PutLineKey(const uint8_t* key);
     void FillPage(bool backFill);
     // A line without its text: the keys of the record in hand.
     PageLine RecordKeys() const;
@@ -188,6 +190,7 @@ private:
     bool ValueFromTyped(const std::string& typed, x_value_def& value) const;
     std::string DisplayedText() const;
     bool Matches(const std::string& typed) const;
+    void PutSearchStart(const x_value_def& value);
     void ShowFound();
 
     std::vector<LookupView> views_;

@@ -228,9 +228,7 @@ bool LookupList::ShowKey(const uint8_t* key)
             current_line_ = static_cast<int>(n);
             return true;
         }
-    xio_clr_record(file_, recordType_);
-    for (const KeyField& field : keyFields_)
-        select::PutField(file_, field, key);
+    PutLineKey(key);
     if (!FirstValid(true))
         return false;
     FillPage(true);

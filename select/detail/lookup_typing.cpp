@@ -187,6 +187,15 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value) co
     return true;
 }
 
+// Before the first record that shows the value: negative numbers lie below zero in the fields after it.
+void LookupList::PutSearchStart(const x_value_def& value)
+{
+    PutPrefix();
+    xio_put_field(file_, 0, keyFields_[display_].field, &value);
+    for (size_t i = display_ + 1; i < keyFields_.size(); ++i)
+        PutSmallest(file_, keyFields_[i]);
+}
+
 void LookupList::ShowFound()
 {
     PageLine found = MakeLine();
@@ -211,6 +220,13 @@ bool LookupList::DirectSearch(const std::string& typed)
             fills.push_back(fill);
         for (short fill = 1; fill < fillLength_; ++fill)
             fills.push_back(fill);
+    } else if (fillLength_ == 0 && field.uses_key_format && field.key_format != 0 && IsText(field.type) &&
+               std::ranges::all_of(typed, IsDigit)) {
+        // A code of digits stands to the right, among the codes of its own length: opened on a code of
+        // letters or on none, the list has no length to start from, and each is tried from the typed one on.
+        for (short fill = static_cast<short>(typed.size() + 1);
+             fill <= xk_width(field.key_format, field.key_part); ++fill)
+            fills.push_back(fill);
     }
     const short kept = fillLength_;
     for (const short fill : fills) {
@@ -226,8 +242,7 @@ bool LookupList::DirectSearch(const std::string& typed)
             x_value_def value{};
             if (!ValueFromTyped(attempt, value))
                 continue;
-            PutPrefix();
-            xio_put_field(file_, 0, shown.field, &value);
+            PutSearchStart(value);
             if (FirstValid(true) && Matches(attempt)) {
                 fillLength_ = kept;
                 ShowFound();
@@ -242,11 +257,9 @@ bool LookupList::DirectSearch(const std::string& typed)
 // The record among those that start with the first character that the typed text fits best.
 bool LookupList::FitSearch()
 {
-    const KeyField& shown = keyFields_[display_];
     x_value_def start{};
     start.alpha[0] = typed_[0];
-    PutPrefix();
-    xio_put_field(file_, 0, shown.field, &start);
+    PutSearchStart(start);
     int best = kNoScore;
     PageLine bestLine;
     const std::string candidate = typed_;

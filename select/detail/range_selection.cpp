@@ -381,8 +381,7 @@ void RangeSet::ConditionsPass()
         }
     };
     for (const RangeNode* range = HeadOf(level_).get(); range; range = range->next.get()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(range->from, level_);
+        PutStart(range->from, level_);
         for (short status = xio_rd_ge(file_, recordType_, key_, kNoLock); status == Status::Ok;
              status = xio_rd_next(file_, recordType_, key_, kNoLock)) {
             std::array<uint8_t, kKeyBlockSize> record{};
@@ -540,8 +539,7 @@ void RangeSet::ChangeLevel(LookupList& list)
 void RangeSet::Leave()
 {
     if ((lastButton_ == Button::Cancel || lastButton_ == Button::Ok) && LevelCount() > 1 && level_ != 0) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(levels_[level_ - 1].returnPosition, level_);
+        PutStart(levels_[level_ - 1].returnPosition, level_);
         xio_rd_ge(file_, recordType_, key_, kNoLock);
     }
 }
@@ -624,8 +622,7 @@ short RangeSet::Select(const xr_select_def& selection)
     for (RangeLevel& level : levels_)
         level.window = 0, level.parentLine[0] = 0;
     if (const RangeNode* first = root_.get()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(first->from, 1);
+        PutStart(first->from, 1);
         if (xio_rd_record(file_, recordType_, key_, kNoLock) != Status::Ok)
             xio_rd_ge(file_, recordType_, key_, kNoLock);
     } else if (levels_[0].keyPosition != 0) {

@@ -365,6 +365,15 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
         select::PutField(file_, keyFields_[i], block);
 }
 
+// Negative numbers lie below zero: the fields after the level's from their smallest values.
+void RangeSet::PutStart(const uint8_t* block, int level) const
+{
+    xio_clr_record(file_, recordType_);
+    PutKeyFields(block, level);
+    for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
+        PutSmallest(file_, keyFields_[i]);
+}
+
 bool RangeSet::SameValues(const uint8_t* block, int level) const
 {
     return RecordHoldsBlock(file_, std::span(keyFields_).first(static_cast<size_t>(Span(level))), block);
@@ -373,11 +382,7 @@ bool RangeSet::SameValues(const uint8_t* block, int level) const
 bool RangeSet::NextRange()
 {
     if (const RangeNode* cursor = Cursor()) {
-        xio_clr_record(file_, recordType_);
-        PutKeyFields(cursor->from, level_);
-        // Negative numbers lie below zero: the fields after the range's start from their smallest values.
-        for (size_t i = static_cast<size_t>(Span(level_)); i < keyFields_.size(); ++i)
-            PutSmallest(file_, keyFields_[i]);
+        PutStart(cursor->from, level_);
         NextLeaf(true);
         return true;
     }

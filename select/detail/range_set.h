@@ -125,6 +125,8 @@ private:
     void DescendLast();
 
     void PutKeyFields(const uint8_t* block, int level) const;
+    // The buffer before the first record that a block's values of the level stand for.
+    void PutStart(const uint8_t* block, int level) const;
     bool SameValues(const uint8_t* block, int level) const;
     std::string BlockText(const uint8_t* block);
 

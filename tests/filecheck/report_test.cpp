@@ -336,8 +336,18 @@ TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
               {"...File is too old to fix with your current software.",
                "...Load an earlier version of the software (4.10.10) to fix this file.",
                "...Processing terminated."}},
+             // a part is read by the number it begins with
+             {R"(C:\books.tbk)",
+              "tbk Books DLL_REQ\n",
+              "4.9.9b",
+              "5.0.10",
+              2,
+              {"...File is too old to fix with your current software.",
+               "...Load an earlier version of the software (4.9.9b) to fix this file.",
+               "...Processing terminated."}},
              // a file whose version cannot be read, or of a version of fewer parts, is still fixed
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "Unknown", "5.0.10", 0, none},
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "", "5.0.10", 0, none},
              {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0", "5.0.10", 0, none},
          }) {
         DeleteFile(catalogue);
@@ -357,6 +367,28 @@ TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.lines) << name;
         EXPECT_EQ(fresh.outcome, c.answer == 2 ? Outcome::Stopped : Outcome::Clean) << name;
     }
+    // A least version of fewer parts is held part by part too, and a version of five characters keeps its
+    // value: 10.10 is older than 10.20.
+    PutBuiltFile(knPath::System("tscommon.so"), "bin/upgradestub.so");
+    PutFile(catalogue, "tsk Books DLL_REQ\n");
+    struct Least {
+        const char *fileVersion, *least;
+        int answer;
+    };
+    for (const auto& [fileVersion, least, answer] : {Least{"10.10", "10.20", 2},
+                                                     {"10.20", "10.20", 0},
+                                                     {"5.9", "5.10", 2},
+                                                     {"5.0", "5.1", 2},
+                                                     {"5.0.9", "5.1", 0},
+                                                     {"4", "5", 2}}) {
+        setenv("KN_TEST_LIBRARY", Format("least=%s", least).c_str(), 1);
+        Report fresh;
+        knCkRbldEvent begin(Phase::FixBegins, EventKind::Run, R"(C:\books.tsk)", "", 0, 0, 0, 1);
+        fresh.writer->HandleEvent(&begin);
+        knCkRbldEvent versions(Phase::None, EventKind::FixVersions, fileVersion, "99.0", 0, 0, 0, 1);
+        EXPECT_EQ(fresh.writer->HandleEvent(&versions), answer) << fileVersion << " against " << least;
+    }
+    unsetenv("KN_TEST_LIBRARY");
 
     Report fresh;
     knCkRbldEvent begin(Phase::CheckBegins, EventKind::Run, R"(C:\books.tbk)", "", 0, 0, 0, 1);

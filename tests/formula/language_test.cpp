@@ -96,6 +96,10 @@ TEST_F(Language, Operands)
            {"[SIZE]", "Large"},
            {"[SIZE] = 'l'", "yes"},
            {"[SIZE] = 'SMALL'", "no"},
+           // The same with the sides swapped.
+           {"'l' = [SIZE]", "yes"},
+           {"'large' <> [SIZE]", "no"},
+           {"'SMALL' = [SIZE]", "no"},
            {"[JOB.2]", "100"},
            {"[OPENS]", "8:30:00"},
            {"[ACTIVE]", "yes"},
@@ -208,6 +212,14 @@ TEST_F(Language, TextFunctions)
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
+    // A typed text longer than a short one is kept whole, as a joined one is.
+    const std::string text = Repeated("0123456789", 12);
+    Check({{"'" + text + "'", text},
+           {"IF(y, '" + text + "', 'a')", text},
+           {"PART('" + text + "', 11, 100)", text.substr(10, 100)},
+           {"PART([STORY], 2, 119)", std::string(119, 'a')},
+           // A range joined to a long text leaves it long.
+           {"JOIN([STORY], 'a'..'c')", std::string(120, 'a') + "abc"}});
 }
 
 // A report lays out a formula's column by the formula's length: a number justified into fewer places than it
@@ -231,6 +243,32 @@ TEST_F(Language, AJustifiedNumberNeverPrintsCutInAColumnOfTheFormulasLength)
     }
 }
 
+// A text made of values of other types has room for each as it is written, point, sign and words included.
+TEST_F(Language, ATextOfOtherValuesIsNoLongerThanItsFormula)
+{
+    for (const auto& [source, text] :
+         std::initializer_list<Case>{{"IF(y, -12.50, 'a')", "-12.50"},
+                                     {"IF(y, 1.5, 'a')", "1.5"},
+                                     {"IF(n, 'a', -1.25)", "-1.25"},
+                                     {"IF(y, [SINCE], 'x')", "1-31-99"},
+                                     {"IF(y, [OPENS], 'x')", "8:30:00"},
+                                     {"IF(y, yes, 'x')", "Yes"},
+                                     {"IF(y, TIMEDIFF(10170, 0, 10172, 0), 'x')", "17520:00:00"},
+                                     {"TABLE(2, 'a', -12.50)", "-12.50"},
+                                     {"JOIN(-12.50, no)", "-12.50No"},
+                                     {"JOIN([NAME], [SINCE])", "Abel1-31-99"},
+                                     {"FORMAT(-1234.50, '9,999.99')", "1,234.50-"},
+                                     {"FORMAT([AMOUNT], '99.99')", "12.50-"},
+                                     {"JUST(yes, RJ)", "Yes"},
+                                     {"JUST(-12, RJ)", "12-"}}) {
+        xf_formula_def definition;
+        xf_get_formula_def(Compile(source), &definition);
+        EXPECT_EQ(Result(Compile(source)), text);
+        EXPECT_GE(definition.length, std::ssize(text)) << source;
+        EXPECT_GE(definition.width, definition.length) << source;
+    }
+}
+
 TEST_F(Language, DateFunctions)
 {
     Check({{"DAYS(10199, [SINCE])", "30"},
@@ -246,11 +284,18 @@ TEST_F(Language, DateFunctions)
            {"JOIN(TIMEDIFF(10180, 0, 10199, 0))", "9999:59:59"},
            {"month([SINCE]) * 100 + Day([SINCE])", "131"},
            {"Year(123199)", "1999"},
+           // Where the first part may have one digit or two, a zero before it changes nothing.
+           {"NEWDATE(0123199)", "1999-12-31"},
            {"Day([NEVER])", "0"}});
     UseDateStyle(DateStyle::DayMonthYear);
-    Check({{"[SINCE] = 310199", "yes"}});
+    Check({{"[SINCE] = 310199", "yes"}, {"[SINCE] = 0310199", "yes"}});
     UseDateStyle(DateStyle::YearMonthDay);
-    Check({{"[SINCE] = 990131", "yes"}, {"PART([SINCE], 5, 4)", "9901"}});
+    // A date is read from the digits as typed, so a two-digit year from 00 to 09 keeps its place.
+    Check({{"[SINCE] = 990131", "yes"},
+           {"PART([SINCE], 5, 4)", "9901"},
+           {"NEWDATE(050101)", "1905-01-01"},
+           {"DAYS(050101, 19050201)", "31"},
+           {"MATCH(NEWDATE(050101), 041201..050102)", "1"}});
 }
 
 TEST_F(Language, ChoosingFunctions)
@@ -384,6 +429,7 @@ TEST_F(Language, MistakesAreNumberedAndPlaced)
              {8, "2 * |IF(y, 1, 'a')"},
              {9, "1 |AND y"},
              {10, "[SIZE] = |'Huge'"},
+             {10, "|'Huge' = [SIZE]"},
              {11, "SUM(|5..1)"},
              {11, "SUM(|1..'a')"},
              {12, "SUM(|[Q1]..[SIZE])"},

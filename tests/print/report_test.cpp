@@ -544,6 +544,53 @@ TEST_F(Report, KeepsItsFootingsOnThePageWhateverTheMargins)
     }
 }
 
+// A text line is a little less than a sixth of an inch, and a margin a little more than its whole lines.
+TEST_F(Report, KeepsItsFootingsOnThePageWhateverTheMarginsAsText)
+{
+    for (const short margin : {100, 200, 300, 400, 550, 900}) {
+        xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+        setup.top_margin = setup.bottom_margin = margin;
+        const short job = Open(setup);
+        WriteLedger(job, 120);
+        xp_cls_printer(job);
+
+        const std::string text = Contents(kText);
+        const std::vector<std::string_view> pages = Split(text, '\f');
+        ASSERT_EQ(pages.size(), 3u) << margin;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            EXPECT_THAT(pages[page], HasSubstr(Format("Page %zu\r\n", page + 1))) << margin;
+            EXPECT_THAT(pages[page], HasSubstr("Unaudited")) << margin;
+        }
+        EXPECT_THAT(pages.back(), HasSubstr("e120 ")) << margin;
+        ASSERT_TRUE(DeleteFile(kText));
+    }
+}
+
+// Without footings the body runs to the bottom margin, and each page still begins with the headings.
+TEST_F(Report, HeadsEveryPageWhateverTheMarginsAsText)
+{
+    for (const short margin : {200, 550, 900}) {
+        xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+        setup.top_margin = setup.bottom_margin = margin;
+        const short job = Open(setup);
+        PutText(job, 1, "Entry");
+        xp_set_line(job, LineSet::Headings, 1);
+        for (int entry = 1; entry <= 150; ++entry) {
+            PutText(job, 1, Format("e%d", entry));
+            xp_wr_line(job, 1, false, false);
+        }
+        xp_cls_printer(job);
+
+        const std::string text = Contents(kText);
+        const std::vector<std::string_view> pages = Split(text, '\f');
+        ASSERT_EQ(pages.size(), 3u) << margin;
+        for (size_t page = 0; page < pages.size(); ++page)
+            EXPECT_THAT(pages[page], HasSubstr(Format("Page %zu\r\n\r\nEntry\r\n", page + 1))) << margin;
+        EXPECT_THAT(pages.back(), HasSubstr("e150\r\n")) << margin;
+        ASSERT_TRUE(DeleteFile(kText));
+    }
+}
+
 TEST_F(Report, StopsAndSaysSoOnceWhenTheDiskIsFull)
 {
     struct Case {

@@ -21,6 +21,7 @@ inline constexpr short kSubscription = 4;
 inline constexpr short kRemark = 5;
 inline constexpr short kSaying = 6;
 inline constexpr short kMemo = 7;
+inline constexpr short kShelf = 8;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -64,7 +65,12 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field MCODE   "Code"    alpha 6 key capitals
       field MEMO    "Memo"    alpha 80
       field LINES   "Lines"   alpha 40
-      field MDUE    "Due"     numeric 8 decimals=2)";
+      field MDUE    "Due"     numeric 8 decimals=2
+    record "shelf" "shelf"
+      field ROOM    "Room"    alpha 4 key capitals
+      field BAY     "Bay"     alpha 4 key capitals
+      field SHELF   "Shelf"   alpha 4 key capitals
+      field LABEL   "Label"   alpha 20)";
 
 class Maintenance : public Screens {
 protected:

@@ -1046,6 +1046,39 @@ TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsForma
     EXPECT_EQ(file.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
 }
 
+// On a key field before the last without a record type of its own, List shows the maintained records from
+// the keys typed so far, and the user may pick one further on. The keys before the field are those of the
+// record picked, so that the one named in the end is one of its bay, not a new shelf of the room typed.
+TEST_F(Maintenance, ListOnAMiddleKeyFieldGivesBackTheKeysOfTheRecordPicked)
+{
+    {
+        const DataFile file = Other();
+        for (const auto& [room, bay, shelf] : {std::tuple{"EAST", "B1", "S1"},
+                                               {"EAST", "B2", "S1"},
+                                               {"WEST", "B7", "S1"},
+                                               {"WEST", "B7", "S2"}})
+            ASSERT_EQ(file.Add(kShelf, {{"ROOM", room}, {"BAY", bay}, {"SHELF", shelf}, {"LABEL", "x"}}),
+                      Status::Ok);
+    }
+    definition.record_type = kShelf;
+    Run();
+    const short key = xw_active_window();
+    user.Type("east{Enter}{Alt+L}");
+    user.Then([&] { user.Type("{Down}{Down}{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "WEST") << "the room of the shelf picked";
+    EXPECT_EQ(TextOfField(key, 2), "B7");
+    EXPECT_EQ(xw_active_field(key), 3);
+    user.Type("s2{Enter}");
+    user.Settle();
+    const DataFile file = Other();
+    EXPECT_EQ(file.Read(kShelf, {{"ROOM", "EAST"}, {"BAY", "B7"}, {"SHELF", "S2"}}), Status::NotFound)
+        << "no shelf added in the room typed";
+    EXPECT_EQ(file.Read(kShelf, {{"ROOM", "WEST"}, {"BAY", "B7"}, {"SHELF", "S2"}}, kPrimaryKey, kLock),
+              Status::InUse)
+        << "the shelf of the bay picked is shown";
+}
+
 // A choice in a box that its panel sorts is the item of its own text, on the screen and in the file: the box
 // keeps the dictionary's order.
 TEST_F(Maintenance, ASortedChoiceShowsAndStoresTheItemOfItsText)

@@ -8,6 +8,8 @@
 #include "formula/formula.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
+#include "screen/detail/window_table.h"
+#include "screen/window.h"
 #include "tests/support/root.h"
 
 #include <cstring>
@@ -118,6 +120,19 @@ double Selection::Number(const char* name) const
 std::string Selection::JobKey() const
 {
     return Get("CUST") + "/" + Get("JOB");
+}
+
+std::vector<std::string> Selection::ShownLines(short lines)
+{
+    constexpr short kFirstListRow = 2;
+    constexpr short kLineWidth = 40;
+    const screen::WindowRef shown = screen::Checked(xw_active_window());
+    std::vector<std::string> words;
+    for (short row = kFirstListRow; row < kFirstListRow + lines; ++row) {
+        const std::string text(Trim(shown->cells.Text(row, 1, kLineWidth), " "));
+        words.push_back(text.substr(0, text.find(' ')));
+    }
+    return words;
 }
 
 std::vector<std::string> Selection::Filter(const std::function<bool()>& selects, short key)

@@ -42,6 +42,8 @@ protected:
     double Number(const char* name) const;
     // The job in the buffer as "CUSTOMER/JOB".
     std::string JobKey() const;
+    // The first word of each of the active list window's lines, from the first list row on.
+    static std::vector<std::string> ShownLines(short lines);
 
     // Every job in key order that the predicate selects, read with the customer in its buffer.
     std::vector<std::string> Filter(const std::function<bool()>& selects, short key = 0);

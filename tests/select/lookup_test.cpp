@@ -561,6 +561,62 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
     EXPECT_EQ(JobKey(), "CARR/4");
 }
 
+// A line that stands for several records, a customer of several jobs or a day of several births, gives
+// the first of them however it was reached: read going up or going down, or the one the list opened on.
+TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, -3, 8);
+    for (const auto& [keys, chosen] : {std::pair{"{Enter}", "BAKER/-3"},
+                                       {"{Up}{Enter}", "ABEL/-3"},
+                                       {"{Down}{Enter}", "CARR/-3"},
+                                       {"{End}{Home}{Enter}", "ABEL/-3"},
+                                       {"{PgDn}{PgUp}{Enter}", "ABEL/-3"}}) {
+        xl_record_def view{
+            .file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
+        file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(JobKey(), chosen) << keys;
+    }
+    // People 1, 29, 57 and 85 share their day of birth.
+    for (const auto& [opening, keys] : {std::pair{57, "{Enter}"}, {3, "{Up}{Up}{Enter}"}}) {
+        Hold(opening);
+        xl_record_def view = View("BORN", kByBirth);
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), 1) << keys;
+    }
+}
+
+// Typing finds a customer of several jobs that the page shows already, here one read going up: the page
+// stays, and the line gives the customer's first job.
+TEST_F(Lookup, TypingFindsALineOfSeveralRecordsOnThePageWithoutMovingIt)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE", "ZED"}, -3, 8);
+    file->Read(kJob, {{"CUST", "DANE"}, {"JOB", "2"}});
+    std::vector<std::string> shown;
+    user.Type("{Up}{Up}C");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Enter}");
+    });
+    xl_record_def view{.file = *file, .record_type = kJob, .lines = 3, .modal = 1, .display_fields = "CUST"};
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_THAT(shown, testing::ElementsAre("BAKER", "CARR", "DANE"));
+    EXPECT_EQ(JobKey(), "CARR/-3");
+}
+
+// Customer C has only jobs below zero: typing C finds C, not the CARR after it.
+TEST_F(Lookup, TypingFindsACustomerWhoseJobsLieBelowZero)
+{
+    AddJobs({"ABEL", "C", "CARR"}, -3, 2);
+    file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "-3"}});
+    user.Type("C{Enter}");
+    xl_record_def view{.file = *file, .record_type = kJob, .lines = 3, .modal = 1, .display_fields = "CUST"};
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(JobKey(), "C/-3");
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
@@ -568,6 +624,26 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     user.Type("Name da{Enter}");
     EXPECT_EQ(xl_list_records(&view), 1);
     EXPECT_EQ(Get("NAME"), "Name DANE");
+}
+
+// Codes of digits stand to the right, so that 7 comes before 12. Their digits typed find them whatever code
+// the list opened on: one of letters, or none.
+TEST_F(Lookup, DigitsTypedFindACodeOfDigitsFromAnyOpeningCode)
+{
+    AddJobs({"7", "12", "120", "345", "ABEL"}, 1, 1);
+    for (const char* opening : {"ABEL", "", "7"})
+        for (const auto& [typed, found] :
+             {std::pair{"3", "345"}, {"34", "345"}, {"1", "12"}, {"120", "120"}}) {
+            xio_clr_record(*file, kCustomer);
+            if (*opening)
+                file->Read(kCustomer, {{"CODE", opening}});
+            xl_record_def view{.file = *file, .lines = 6, .modal = 1, .display_fields = "CODE"};
+            const int beeps = user.Beeps();
+            user.Type(std::string(typed) + "{Enter}");
+            EXPECT_EQ(xl_list_records(&view), 1);
+            EXPECT_EQ(Get("CODE"), found) << typed << " opened on '" << opening << "'";
+            EXPECT_EQ(user.Beeps(), beeps) << typed << " opened on '" << opening << "'";
+        }
 }
 
 // Letters of the code page have their case as plain ones do: a small accented letter finds its capital.

@@ -198,6 +198,69 @@ TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL", "CARR..CARR"));
 }
 
+// A customer of several jobs is toggled where the page shows it: the page stays as it was.
+TEST_F(RangeWindow, TogglingALineOfSeveralRecordsKeepsThePage)
+{
+    Make("-");
+    std::vector<std::string> shown;
+    user.Type("{Down}{Down} ");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{F2}");
+    });
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ABEL", "BAKER", "CARR"));
+    EXPECT_THAT(Leaves(), ElementsAre("CARR..CARR"));
+}
+
+// ADAMS has only jobs below zero. Previous goes back to its range from the end of the list and shows ADAMS,
+// and BAKER below it joins the range.
+TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownField)
+{
+    AddJobs({"ADAMS"}, -3, 2);
+    Make(nullptr);
+    std::vector<std::string> shown;
+    user.Type("{Down} {Ctrl+End}{F7}");
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Down} {F2}");
+    });
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+    EXPECT_THAT(Leaves(), ElementsAre("ADAMS..BAKER"));
+}
+
+// ADAMS has only jobs below zero: the window opened again starts at its range, and the job window left with
+// OK comes back to the customers as they were shown.
+TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
+{
+    AddJobs({"ADAMS"}, -3, 2);
+    const xr_select_def selection{.lines = 3, .modal = 1};
+    std::vector<std::string> shown;
+    Make(nullptr);
+    user.Type("{Down} {F2}");
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(xr_select_ranges(set, &selection), 0);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+
+    xr_term_ranges(set);
+    Make("-");
+    user.Type("{Down}{Down}{Down}{F4}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        shown = ShownLines(3);
+        user.Type("{F2}");
+    });
+    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
+}
+
 TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
 {
     Make(nullptr);
@@ -245,6 +308,36 @@ TEST_F(RangeWindow, ConditionsAtTheLastLevelSplitTheRangesThatHoldRecordsFailing
     user.Then([&] { user.Type("{F2}"); });
     EXPECT_EQ(Select(), 1);
     EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Number("HOURS") < 5; }));
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
+                            "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
+}
+
+// With one level over customers, a customer leaves its range when any of its jobs fails the conditions, a
+// job below zero too.
+TEST_F(RangeWindow, ConditionsAtTheOnlyLevelTestEveryJobOfACustomer)
+{
+    const xc_init_def init{.main_file = *file, .main_record_type = kJob};
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down} {F2}");
+    ASSERT_EQ(Select(), 1);
+
+    xc_operand_def job{.kind = OperandKind::Field, .file_type = 'L', .value_type = FieldType::Numeric};
+    CopyText(job.name, "JOB");
+    CopyText(job.application, "TS");
+    xc_cond_def counted{.left = job, .op = ConditionOperator::AtLeast};
+    counted.right.value_type = FieldType::Numeric;
+    Store<double>(counted.value, 0);
+    ASSERT_EQ(xc_put_condition(conditions, &counted), 1);
+    user.AnswerBox(IDNO);
+    user.AcknowledgeBoxes();
+    user.Type("{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre());
     EXPECT_THAT(user.BoxTexts(),
                 ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
                             "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));

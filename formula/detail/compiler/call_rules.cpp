@@ -67,6 +67,31 @@ Shape TextShape(int length)
     return shape;
 }
 
+// The characters of a value written as a text: a number's point and sign too, the word of a yes/no, and all
+// the hours of an elapsed time.
+short TextLength(const Shape& shape)
+{
+    constexpr short kYesNoLength = 3;    // "Yes"
+    constexpr short kElapsedLength = 11; // "32767:59:59", the most hours a time holds
+    switch (shape.type) {
+    case FieldType::Numeric: return static_cast<short>(shape.length + (shape.decimals > 0) + shape.isSigned);
+    case FieldType::YesNo: return kYesNoLength;
+    case FieldType::Date: return std::max(shape.width, kDateOrTimeWidth);
+    case FieldType::Time: return std::max(shape.width, shape.elapsed ? kElapsedLength : kDateOrTimeWidth);
+    default: return shape.length;
+    }
+}
+
+// A value of another type as the text that IF and TABLE give of it.
+Shape AsText(const Shape& shape)
+{
+    if (shape.type == FieldType::Alpha)
+        return shape;
+    Shape text = ShapeOf(FieldType::Alpha, TextLength(shape));
+    text.width = std::max(shape.width, text.length);
+    return text;
+}
+
 } // namespace
 
 CallRules::CallRules(Compiler& compiler, Function function)
@@ -150,7 +175,7 @@ void CallRules::Accept(Expression& argument)
         Require(argument.shape.type == matchedType_, Mistake::WrongType, argument);
         break;
     case Join:
-        result_ = TextShape(result_.length + std::max(argument.shape.length, argument.shape.width));
+        result_ = TextShape(result_.length + std::max(TextLength(argument.shape), argument.shape.width));
         result_.longText = result_.length > kAlphaLength;
         break;
     case Format: AcceptFormat(argument); break;
@@ -174,9 +199,10 @@ void CallRules::Accept(Expression& argument)
     ++count_;
 }
 
-void CallRules::EndRange()
+void CallRules::EndRange(bool wasLongText)
 {
-    if (function_ == Join)
+    // A range counts up to a short text at most; a text that was long already stays whole.
+    if (function_ == Join && !wasLongText)
         result_ = TextShape(std::min<int>(result_.length, kAlphaLength));
 }
 
@@ -218,9 +244,10 @@ void CallRules::AcceptAlternative(const Expression& argument)
 {
     if (count_ == 1)
         result_ = argument.shape;
-    if (result_.type != argument.shape.type)
-        result_.type = FieldType::Alpha;
-    Merge(result_, argument.shape);
+    if (result_.type == argument.shape.type)
+        return Merge(result_, argument.shape);
+    result_ = AsText(result_);
+    Merge(result_, AsText(argument.shape));
 }
 
 void CallRules::AcceptFormat(Expression& argument)
@@ -230,15 +257,27 @@ void CallRules::AcceptFormat(Expression& argument)
     if (count_ == 0)
         setting_ = argument.shape.decimals;
     else if (const Constant* picture = compiler_.SingleText(argument))
-        length += result_.length - static_cast<int>(std::ranges::count_if(picture->text, IsDigit));
+        // A minus goes after the digits.
+        length += result_.length + result_.isSigned -
+                  static_cast<int>(std::ranges::count_if(picture->text, IsDigit));
+    const bool isSigned = count_ == 0 && argument.shape.isSigned;
     result_ = ShapeOf(FieldType::Alpha, length);
+    result_.isSigned = isSigned;
 }
 
 void CallRules::AcceptJust(Expression& argument)
 {
     RefuseFraction(argument);
     if (count_ == 0) {
-        Merge(result_, argument.shape);
+        // A number is justified without its decimals but with its minus, a yes/no as its word.
+        Shape value = argument.shape;
+        if (value.type == FieldType::Numeric) {
+            value.length = std::max<short>(value.length, value.length - value.decimals + value.isSigned);
+            value.width = std::max(value.width, value.length);
+        } else if (value.type == FieldType::YesNo) {
+            value = AsText(value);
+        }
+        Merge(result_, value);
         // Dates and times have no length of their own.
         setting_ = result_.length = result_.length > 0 ? result_.length : result_.width;
     } else if (count_ == 1) {
@@ -277,11 +316,13 @@ void CallRules::AcceptPart(Expression& argument)
     if (count_ == 0) {
         const Shape& value = argument.shape;
         Require(value.type != FieldType::YesNo, Mistake::WrongType, argument);
-        if (value.type == FieldType::Alpha)
+        if (value.type == FieldType::Alpha) {
             result_ = TextShape(value.length);
-        else
+            result_.longText = value.longText;
+        } else {
             result_ = ShapeOf(FieldType::Numeric,
                               value.type == FieldType::Numeric ? value.length : kDateOrTimeWidth);
+        }
         setting_ = value.type == FieldType::Numeric ? value.decimals : short{0};
         return;
     }
@@ -299,6 +340,7 @@ void CallRules::AcceptPart(Expression& argument)
         const short type = result_.type;
         result_ = TextShape(*number);
         result_.type = type;
+        result_.longText = type == FieldType::Alpha && result_.length > kAlphaLength;
     }
 }
 

@@ -19,7 +19,9 @@ public:
 
     // Throws a Refusal.
     void Accept(Expression& argument);
-    void EndRange();
+    // After the arguments that a range stands for; `wasLongText` tells whether the result was one before
+    // them.
+    void EndRange(bool wasLongText);
 
     bool IsComplete() const { return count_ >= least_; }
     bool IsFull() const { return count_ >= most_; }

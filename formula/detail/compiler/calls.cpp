@@ -118,11 +118,12 @@ Expression Compiler::BuiltInCall(const Lexeme& name)
         std::vector<Expression> rest =
             isRange ? Range(list, argument, rules.MatchedType()) : std::vector<Expression>{};
         more = EndArgument();
+        const bool wasLongText = rules.Result().longText;
         rules.Accept(argument);
         for (Expression& each : rest)
             rules.Accept(each);
         if (isRange)
-            rules.EndRange();
+            rules.EndRange(wasLongText);
         if (more)
             lexer_.Take();
     }

@@ -129,7 +129,9 @@ Expression Compiler::Comparison()
         ReadAs(FieldType::Date, right);
     if (right.shape.type != left.shape.type)
         throw Refusal{Mistake::WrongType, op.position};
+    // Either side may name the choice.
     MatchChoice(left, right, right.position);
+    MatchChoice(right, left, left.position);
     EmitOperator(op);
     return ConditionAt(left.position);
 }

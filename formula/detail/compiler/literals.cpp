@@ -5,11 +5,16 @@
 
 namespace kn::formula {
 
-std::optional<x_date_type> DateOfDigits(double number, int firstYear)
+std::optional<x_date_type> DateOfDigits(double number, int firstYear, int typedDigits)
 {
     if (number == 0)
         return x_date_type{};
-    const std::string digits = std::to_string(Whole(number));
+    const DateOrder order = CurrentDateOrder();
+    std::string digits = std::to_string(Whole(number));
+    // Only a year that comes first has a fixed number of digits; a month or day that comes first may have
+    // one.
+    if (order == DateOrder::YearFirst && number > 0 && std::ssize(digits) < typedDigits)
+        digits.insert(0, typedDigits - digits.size(), '0');
     if (number < 0 || digits.size() < 5 || digits.size() > 8)
         return std::nullopt;
 
@@ -20,7 +25,7 @@ std::optional<x_date_type> DateOfDigits(double number, int firstYear)
     };
     const size_t yearDigits = digits.size() < 7 ? 2 : 4;
     x_date_type date{};
-    if (const DateOrder order = CurrentDateOrder(); order == DateOrder::YearFirst) {
+    if (order == DateOrder::YearFirst) {
         date.year = take(yearDigits);
         date.month = take(2);
         date.day = take(2);

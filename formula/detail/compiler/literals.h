@@ -7,8 +7,9 @@
 
 namespace kn::formula {
 
-// 5 to 8 digits in the current date style. A two-digit year is one of the hundred from `firstYear`.
-std::optional<x_date_type> DateOfDigits(double number, int firstYear);
+// 5 to 8 digits in the current date style. A two-digit year is one of the hundred from `firstYear`. In a
+// year-first style the leading zeros of the `typedDigits` as typed count, so that 050101 begins with year 05.
+std::optional<x_date_type> DateOfDigits(double number, int firstYear, int typedDigits = 0);
 // hmm, hhmm, hmmss or hhmmss, up to 24:00.
 std::optional<x_time_type> TimeOfDigits(double number);
 

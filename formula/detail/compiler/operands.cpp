@@ -67,7 +67,10 @@ void Compiler::ReadAs(short type, Expression& expression)
     const auto number = SingleNumber(expression);
     if (!number || (type != FieldType::Date && type != FieldType::Time))
         return;
-    const auto date = type == FieldType::Date ? DateOfDigits(*number, kFirstYear) : x_date_type{};
+    const auto date =
+        type == FieldType::Date
+            ? DateOfDigits(*number, kFirstYear, expression.shape.length - expression.shape.decimals)
+            : x_date_type{};
     const auto time = type == FieldType::Time ? TimeOfDigits(*number) : x_time_type{};
     if (!date || !time || expression.negated)
         throw Refusal{type == FieldType::Date ? Mistake::BadDate : Mistake::BadTime, expression.position};
@@ -126,8 +129,10 @@ Expression Compiler::EmitNumber(double number, int digits, int decimals)
 
 Expression Compiler::EmitText(const std::string& text)
 {
-    return {.shape = ShapeOf(FieldType::Alpha, static_cast<int>(text.size())),
-            .token = Emit({Constant{.type = FieldType::Alpha, .text = text}})};
+    Shape shape = ShapeOf(FieldType::Alpha, static_cast<int>(text.size()));
+    // Kept whole, as a joined text of that length is.
+    shape.longText = shape.length > kAlphaLength;
+    return {.shape = shape, .token = Emit({Constant{.type = FieldType::Alpha, .text = text}})};
 }
 
 const xf_entry_item& Compiler::ItemOf(const Lexeme& marker) const
