@@ -124,8 +124,10 @@ std::string EmptyPageText(const Program& program)
     const knafFileInfo info(program.fileType.c_str());
     const std::string of =
         ToUpper(program.fileType.substr(0, 2)) + " " + kn::dialogs::Capitalized(info.Description()).str();
-    return "To update Custom Fields for\r" + of +
-           " files in the current data folder,\ruse Upgrade Files in KN-Main.";
+    // A file of a type without a fixed name may lie in any folder.
+    return "To update Custom Fields for\r" + of + " files in " +
+           (info.IsPrenamed() ? "the current data folder" : "all data folders") +
+           ",\ruse Upgrade Files in KN-Main.";
 }
 
 } // namespace
