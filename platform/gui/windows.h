@@ -208,6 +208,9 @@ struct KeyState {
 
 // As it was for the keyboard or mouse message last fetched, however long that waited in the queue.
 KeyState GetKeyState();
+// The same, with Caps Lock and Num Lock as the keyboard has them now: also when they were switched before the
+// program started, or while another program had the keys.
+KeyState GetKeyboardLocks();
 
 // --- The queue ---------------------------------------------------------------------------------------------
 // The message queue, and the loops that pump it.

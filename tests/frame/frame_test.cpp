@@ -250,8 +250,63 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.Press({"alt+F4"});
     EXPECT_EQ(desktop.AwaitEnd(first), 0);
 
-    const Child second([] { return Program().Main(); });
-    desktop.AwaitActive("left");
+    // Closed while the bar is held off its dock, the program finds it docked where it was at the next start.
+    Child second([] { return Program().Main(); });
+    const std::string again = desktop.AwaitActive("left: For Help");
+    desktop.Xdotool({"mousemove", "--window", again, "16", "26"});
+    desktop.Xdotool({"mousedown", "1"});
+    for (int x = 16; x < 300; x += 16)
+        desktop.Xdotool({"mousemove", "--window", again, std::to_string(x), "150"});
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(second), 0);
+    desktop.Xdotool({"mouseup", "1"});
+
+    const Child third([] { return Program().Main(); });
+    const std::string last = desktop.AwaitActive("left: For Help");
+    desktop.Xdotool({"mousemove", "--window", last, "16", "44"});
+    desktop.AwaitActive("left: Prints it");
+}
+
+// The locks are shown as the keyboard has them, also when they were switched before the program started or
+// while another program had the keys.
+TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
+{
+    struct Program : Application {
+        BOOL InitInstance() override
+        {
+            (new knAppFrame(600, 400))->LoadFrame(kMenuId);
+            ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
+            return TRUE;
+        }
+        void OnIdle() override
+        {
+            Application::OnIdle();
+            knStatusBar& bar = MainWindow()->StatusBar();
+            SetWindowText(m_pMainWnd->m_hWnd,
+                          "locks: " + bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_CAPS)) + "/" +
+                              bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_NUM)));
+        }
+    };
+    InstallSystem();
+    const Desktop desktop;
+    desktop.Press({"Caps_Lock", "Num_Lock"});
+    Child program([] { return Program().Main(); });
+    desktop.AwaitActive("locks: CAP/NUM", Desktop::Match::Whole);
+    desktop.Press({"Caps_Lock"});
+    desktop.AwaitActive("locks: /NUM", Desktop::Match::Whole);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /", Desktop::Match::Whole);
+    // The keyboard's map says which modifier Num Lock sets; here it is moved from the usual one.
+    ASSERT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null |"
+                          " sed 's/modifier_map Mod2 { <NMLK> };/modifier_map Mod3 { <NMLK> };/' |"
+                          " xkbcomp - \"$DISPLAY\" 2>/dev/null"),
+              0);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /NUM", Desktop::Match::Whole);
+    desktop.Press({"Num_Lock"});
+    desktop.AwaitActive("locks: /", Desktop::Match::Whole);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 TEST_F(FrameTest, StatusPanesFollowThePreference)

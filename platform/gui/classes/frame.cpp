@@ -64,8 +64,8 @@ CMDIFrameWnd::CMDIFrameWnd()
         HandleCommand(id, [] { AfxGetApp()->WinHelp(0, HELP_FINDER); });
     HandleCommand(ID_HELP, [this] { ShowHelpOn(GetFocus(), 0); });
     HandleCommand(ID_CONTEXT_HELP, [this] { OnContextHelp(); });
-    HandleUpdate(ID_INDICATOR_CAPS, [](CCmdUI* pane) { pane->Enable(GetKeyState().capsLock); });
-    HandleUpdate(ID_INDICATOR_NUM, [](CCmdUI* pane) { pane->Enable(GetKeyState().numLock); });
+    HandleUpdate(ID_INDICATOR_CAPS, [](CCmdUI* pane) { pane->Enable(GetKeyboardLocks().capsLock); });
+    HandleUpdate(ID_INDICATOR_NUM, [](CCmdUI* pane) { pane->Enable(GetKeyboardLocks().numLock); });
 }
 
 bool CMDIFrameWnd::LoadFrame(UINT resourceId)

@@ -197,9 +197,15 @@ void CMDIFrameWnd::LoadBarState(const CString& section)
     const CString state = AfxGetApp()->GetProfileString(section, kBarStateKey);
     if (!frame || state.IsEmpty())
         return;
-    frame->MainWindow().restoreState(QByteArray::fromHex(state.c_str()));
-    // Qt also restores which bars are shown, and that is not the user's to decide here.
+    QMainWindow& window = frame->MainWindow();
+    window.restoreState(QByteArray::fromHex(state.c_str()));
+    // Qt also restores which bars are shown, and that is not the user's to decide here. A bar that was held
+    // off its dock when the state was saved, the program closed during a drag, goes back to the side it came
+    // from: bars never float.
     for (const HWND child : GetChildWindows(m_hWnd))
-        if (Bar* bar = BarOf(child))
+        if (Bar* bar = BarOf(child)) {
+            if (bar->isFloating())
+                window.addToolBar(window.toolBarArea(bar), bar);
             bar->setVisible(GetWindowStyle(child) & WS_VISIBLE);
+        }
 }

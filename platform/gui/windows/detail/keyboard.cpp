@@ -6,7 +6,12 @@
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/sys/text.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace kn::gui {
 namespace {
@@ -62,6 +67,75 @@ void NoteLocks(const QKeyEvent& event, UINT key)
         capsLock = ((event.nativeModifiers() & kCapsLockMask) != 0) != (key == VK_CAPITAL);
         numLock = ((event.nativeModifiers() & kNumLockMask) != 0) != (key == VK_NUMLOCK);
     }
+}
+
+// The X server's answers are the caller's to free.
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename Answer>
+using Reply = std::unique_ptr<Answer, FreeReply>;
+
+// Waits for the answer to a request; an error is freed here rather than left for the event queue.
+template <typename Answer, typename Cookie>
+Reply<Answer> Await(Answer* (*answerOf)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                    xcb_connection_t* connection, Cookie asked)
+{
+    xcb_generic_error_t* error = nullptr;
+    Reply<Answer> answer(answerOf(connection, asked, &error));
+    std::free(error);
+    return answer;
+}
+
+constexpr xcb_keysym_t kNumLockSymbol = 0xff7f;
+constexpr int kModifiers = 8;
+
+// The modifiers whose keys carry Num Lock, as the server's maps have them: usually the second spare one,
+// though a keyboard's map may give it another.
+quint32 NumLockMask(const xcb_get_modifier_mapping_reply_t& modifiers,
+                    const xcb_get_keyboard_mapping_reply_t& keys, xcb_keycode_t firstKey)
+{
+    const xcb_keycode_t* const keysOfModifiers = xcb_get_modifier_mapping_keycodes(&modifiers);
+    const xcb_keysym_t* const symbols = xcb_get_keyboard_mapping_keysyms(&keys);
+    const int symbolCount = xcb_get_keyboard_mapping_keysyms_length(&keys);
+    const int symbolsPerKey = keys.keysyms_per_keycode;
+    quint32 mask = 0;
+    for (int modifier = 0; modifier < kModifiers; ++modifier) {
+        for (int slot = 0; slot < modifiers.keycodes_per_modifier; ++slot) {
+            // An unused slot holds 0, which lies below every key.
+            const xcb_keycode_t key = keysOfModifiers[modifier * modifiers.keycodes_per_modifier + slot];
+            const int first = (key - firstKey) * symbolsPerKey;
+            if (key < firstKey || first + symbolsPerKey > symbolCount)
+                continue;
+            if (std::find(symbols + first, symbols + first + symbolsPerKey, kNumLockSymbol) !=
+                symbols + first + symbolsPerKey)
+                mask |= 1u << modifier;
+        }
+    }
+    return mask;
+}
+
+// As the X server has them now; none without an X display.
+std::optional<KeyState> LocksOfDisplay()
+{
+    auto* const x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    const xcb_setup_t* const setup = xcb_get_setup(connection);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    // Asked together, the three cost one round trip.
+    const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(connection, root);
+    const xcb_get_modifier_mapping_cookie_t modifiersAsked = xcb_get_modifier_mapping(connection);
+    const xcb_get_keyboard_mapping_cookie_t keysAsked =
+        xcb_get_keyboard_mapping(connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1);
+    const auto pointer = Await(xcb_query_pointer_reply, connection, pointerAsked);
+    const auto modifiers = Await(xcb_get_modifier_mapping_reply, connection, modifiersAsked);
+    const auto keys = Await(xcb_get_keyboard_mapping_reply, connection, keysAsked);
+    if (!pointer || !modifiers || !keys)
+        return {};
+    return KeyState{.capsLock = (pointer->mask & kCapsLockMask) != 0,
+                    .numLock = (pointer->mask & NumLockMask(*modifiers, *keys, setup->min_keycode)) != 0};
 }
 
 } // namespace
@@ -134,3 +208,13 @@ void SendKeyToWidget(QWidget* widget, const KeyInput& input)
 }
 
 } // namespace kn::gui
+
+KeyState GetKeyboardLocks()
+{
+    KeyState state = GetKeyState();
+    if (const std::optional<KeyState> locks = kn::gui::LocksOfDisplay()) {
+        state.capsLock = locks->capsLock;
+        state.numLock = locks->numLock;
+    }
+    return state;
+}
