@@ -1474,22 +1474,40 @@ TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
     const struct {
         const char* what;
         bool inTheDictionary;
+        bool named; // the type's files may have names of their own, and so lie in any folder
         std::vector<std::string> said;
     } cases[] = {
-        {"no fields anywhere", false, {"No custom fields yet: the Custom Fields task adds them.", "", ""}},
+        {"no fields anywhere",
+         false,
+         false,
+         {"No custom fields yet: the Custom Fields task adds them.", "", ""}},
         {"fields in the dictionary alone",
          true,
+         false,
          {"To update Custom Fields for", "TS Members files in the current data folder,",
+          "use Upgrade Files in KN-Main."}},
+        {"fields in the dictionary alone, files named freely",
+         true,
+         true,
+         {"To update Custom Fields for", "TS Members files in all data folders,",
           "use Upgrade Files in KN-Main."}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
+        PutFile(knPath::Miscellaneous("kn.nam"),
+                test.named ? "tsr Members Standard\n" : "tsr Members Standard PRENAMED\n");
+        MakeControlFile({.company = "Books Ltd",
+                         .kinds = {"tsr"},
+                         .directory = R"(C:\Books\)",
+                         .mayBeNamed = test.named});
         InstallDictionary("tsr", bare);
         ASSERT_TRUE(DeleteFile(kMembersFile));
         DataFile::Create(kMembersFile, "tsr").Close();
         if (test.inTheDictionary)
             InstallDictionary("tsr", kMembersDictionary);
         AddMember(Other(), "AB1", "Abel");
+        if (test.named)
+            user.Type("{Enter}"); // the file that the selection offers
         Run();
         const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
         user.Type("ab1{Enter}{Enter}");
