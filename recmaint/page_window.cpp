@@ -433,23 +433,35 @@ void Delete(Program& program)
         return;
     }
     CopyKeyToCustom(program);
+    // The custom-fields record is taken first: one that another user holds keeps the record with it, rather
+    // than be left to whichever record takes the key next.
+    const bool customLocked = program.customType != 0 && program.customRead && !program.customNew;
+    bool custom = false;
+    if (program.customType != 0) {
+        const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
+        if (status != Status::Ok && status != Status::NotFound) {
+            // The report tells the file's last status, which the page's values put back would clear.
+            xio_io_error(program.file, status);
+            keepTyped();
+            return;
+        }
+        custom = status == Status::Ok;
+    }
     // The record and its custom-fields record go together, also when a kill comes between them.
     short status = xio_start_writes(program.file);
     short customStatus = Status::Ok;
     if (status == Status::Ok) {
         status = xio_del_record(program.file, program.record);
-        if (status == Status::Ok && program.customType != 0) {
-            customStatus = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
-            if (customStatus == Status::Ok)
-                customStatus = xio_del_record(program.file, program.customType);
-            else if (customStatus == Status::NotFound)
-                customStatus = Status::Ok;
-        }
+        if (status == Status::Ok && custom)
+            customStatus = xio_del_record(program.file, program.customType);
         if (const short ended = xio_end_writes(program.file); status == Status::Ok)
             status = ended;
     }
     if (status != Status::Ok) {
         keepTyped();
+        // The record stays open, and with it the lock of its custom-fields record that its page took.
+        if (custom && !customLocked)
+            xio_unlock_record(program.file, program.customType);
         xio_io_error(program.file, status);
         return;
     }

@@ -1463,6 +1463,37 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     EXPECT_TRUE(CustomLockable("AB1"));
 }
 
+// A member whose custom values another user holds is not deleted without them: the Delete is refused as in
+// use, and deletes both once they are let go.
+TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    Run();
+    user.AcknowledgeBoxes();
+    const auto deleteMember = [&] {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            user.AnswerBox(IDYES);
+            user.Type("{Alt+D}");
+        });
+        user.Settle();
+    };
+    deleteMember();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Delete this member?", HasSubstr("in use")));
+    EXPECT_EQ(Held("AB1"), "Abel");
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(Running());
+
+    other.Close();
+    user.Type("{Esc}");
+    deleteMember();
+    EXPECT_EQ(Held("AB1"), "");
+    EXPECT_EQ(CustomHeld("AB1"), "none");
+}
+
 // An empty Custom Fields page says how its fields come: through the Custom Fields task, or, where the type's
 // dictionary has fields that another company's Custom Fields gave it and this company's file still lacks,
 // through Upgrade Files.
