@@ -21,6 +21,8 @@ enum Month : short {
 };
 
 constexpr short kFirstComparedYear = 100;
+// Two months and days without a year keep February 29 as a day of their own, as their month lengths have it.
+constexpr short kLeapComparedYear = 104;
 
 bool IsLeapYear(int year)
 {
@@ -66,12 +68,13 @@ int32_t DayNumber(const x_date_type& date)
     return date.day + 30 * month + (3 * month + 3) / 5 + 365 * year + year / 4 - year / 100 + year / 400 + 1;
 }
 
-int32_t ComparedDayNumber(x_date_type date)
+// `yearOfNone` stands for the year of a date without one.
+int32_t ComparedDayNumber(x_date_type date, short yearOfNone)
 {
     xd_normalize_date(&date);
     return DayNumber({.month = std::max<short>(date.month, January),
                       .day = std::max<short>(date.day, 1),
-                      .year = std::max(date.year, kFirstComparedYear)});
+                      .year = date.year == 0 ? yearOfNone : std::max(date.year, kFirstComparedYear)});
 }
 
 } // namespace
@@ -108,7 +111,9 @@ short xd_month_length(const x_date_type* date)
 
 int32_t xd_compare_dates(const x_date_type* first, const x_date_type* second)
 {
-    return ComparedDayNumber(*first) - ComparedDayNumber(*second);
+    // Beside a date of a year, one without counts as of the first compared year, as the years below it do.
+    const short yearOfNone = first->year == 0 && second->year == 0 ? kLeapComparedYear : kFirstComparedYear;
+    return ComparedDayNumber(*first, yearOfNone) - ComparedDayNumber(*second, yearOfNone);
 }
 
 short xd_compare_times(const x_time_type* first, const x_time_type* second)

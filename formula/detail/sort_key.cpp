@@ -14,6 +14,10 @@
 namespace kn::formula {
 namespace {
 
+// An elapsed time's hours run as far as its 16-bit hour holds, past the two digits of a time of day.
+constexpr int kElapsedHourDigits = 5;
+constexpr size_t kElapsedTimeWidth = kElapsedHourDigits + 4;
+
 xio_fld_def FormOf(const xs_key_section_def& section)
 {
     xio_fld_def form{};
@@ -31,6 +35,7 @@ xio_fld_def FormOf(const xs_key_section_def& section)
     form.storage = form.length = formula.length;
     form.is_signed = formula.is_signed;
     form.long_text = formula.long_text;
+    form.elapsed = formula.elapsed;
     return form;
 }
 
@@ -76,7 +81,8 @@ std::string FormulaText(const xio_fld_def& form, const x_value_def& value, size_
     case FieldType::YesNo: return value.yes_no ? "1" : "0";
     case FieldType::Date: return Format("%04d%02d%02d", value.date.year, value.date.month, value.date.day);
     case FieldType::Time:
-        return Format("%02d%02d%02d", value.time.hour, value.time.minute, value.time.second);
+        return Format("%0*d%02d%02d", form.elapsed ? kElapsedHourDigits : 2, value.time.hour,
+                      value.time.minute, value.time.second);
     default: return {};
     }
 }
@@ -104,7 +110,8 @@ SortKey::SortKey(const xs_init_def& sort)
             Fatal(Fault::NoSortCallback);
         if (section.kind == SortBy::Field && form.owner_kind != OwnerKind::Record)
             Fatal(Fault::BadSortSection);
-        const size_t width = std::max(knio_key_text_width(form), 0);
+        const bool elapsed = section.kind == SortBy::Formula && form.type == FieldType::Time && form.elapsed;
+        const size_t width = elapsed ? kElapsedTimeWidth : std::max(knio_key_text_width(form), 0);
         sections_.push_back({form, width, needsCallback});
         descending_.insert(descending_.end(), width, section.descending != 0);
     }

@@ -27,7 +27,7 @@ public:
 
 private:
     struct Section {
-        xio_fld_def form; // of a formula, only its type, length, sign and long-text flag
+        xio_fld_def form; // of a formula, only its type, length, sign, long-text and elapsed-time flags
         size_t width;
         bool needsCallback;
     };

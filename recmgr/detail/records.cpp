@@ -97,15 +97,65 @@ int Add(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data
     return result;
 }
 
+// Whether storing the record could need a higher tree than the file takes. Each segment stored puts at most
+// one separator into the root, and a new root holds this many before it may split, or be refused a split.
+bool MayGrowTooHigh(const Path& path, const RecordName& name, ByteView data)
+{
+    constexpr int kSegmentsPerLevel = kEntryArea / kMaxEntrySize;
+    const int levelsToGrow = kMaxLevels - 2 - path.rootLevel;
+    return SegmentsFor(name, data) > kSegmentsPerLevel * levelsToGrow;
+}
+
+// The record's data, and the path back at its first entry.
+int ReadWhole(ixf_control_block& cb, Path& path, const RecordName& name, std::vector<uint8_t>& data)
+{
+    ixf_cursor place = kUnusedCursor;
+    Cursor cursor(cb, name.Index(), place);
+    if (const int found = cursor.Find(name.Segment(0)))
+        return found < kNotFound ? found : kDamagedTree;
+    data.resize(kMaxSegments * kSegmentRoom);
+    ReadSizes sizes;
+    if (const int result = cursor.Read(data, sizes))
+        return result;
+    data.resize(sizes.delivered);
+    const int located = Locate(cb, name, path);
+    return located == kNotFound ? kDamagedTree : located;
+}
+
+// A new record that found no room in a tree that may grow no higher makes way for the old one again, which
+// fits where it was.
+int PutBack(ixf_control_block& cb, Path& path, const RecordName& name, ByteView old, int refused)
+{
+    const int located = Locate(cb, name, path);
+    if (located != kOk && located != kNotFound)
+        return NoteIfTorn(cb, located);
+    if (located == kOk) {
+        if (const int result = DeleteRecordEntries(cb, path))
+            return NoteIfTorn(cb, result);
+        if (const int result = DescendTo(cb, name.Segment(0), path))
+            return NoteIfTorn(cb, result);
+    }
+    if (const int result = StoreSegments(cb, path, name, old))
+        return NoteIfTorn(cb, result);
+    return refused;
+}
+
 int Replace(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data)
 {
     if (const int result = MakeRoomToReplace(cb, name, data, path.rootLevel + 1))
         return result;
+    std::optional<std::vector<uint8_t>> old;
+    if (MayGrowTooHigh(path, name, data))
+        if (const int result = ReadWhole(cb, path, name, old.emplace()))
+            return result;
     if (const int result = DeleteRecordEntries(cb, path))
         return result;
     if (const int result = DescendTo(cb, name.Segment(0), path))
         return NoteIfTorn(cb, result);
-    return NoteIfTorn(cb, StoreSegments(cb, path, name, data));
+    const int result = StoreSegments(cb, path, name, data);
+    if (result == kWriteFailed && old && cb.torn_by == kOk && !MaySplitRoot(path))
+        return PutBack(cb, path, name, *old, result);
+    return NoteIfTorn(cb, result);
 }
 
 } // namespace

@@ -81,6 +81,12 @@ struct Path {
 
 inline constexpr int kAnyLevel = -1;
 
+// Whether the root of a tree may split: a tree higher than the file takes is one that no opener could walk.
+inline bool MaySplitRoot(const Path& path)
+{
+    return path.rootLevel + 2 < kMaxLevels;
+}
+
 // A sound node of that level; one that is not, or lies outside the file, is kDamagedTree.
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node,
                Source source = Source::File);

@@ -1,4 +1,5 @@
 // Inserting an entry, and splitting the nodes that overflow, up to the root.
+#include "platform/sys/errors.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/space.h"
@@ -21,10 +22,20 @@ std::optional<OwnedEntry> MakeBranchEntry(ixf_control_block& cb, const Node& lef
                       kChildRoom, last.Swapped());
 }
 
-// Enough for every level to split, and for a new root.
-int GrowForSplit(ixf_control_block& cb, const Path& path)
+// A tree as high as the file takes may not grow: a split that would reach its root finds no room, as a file
+// that may not grow finds none. kOk when a node above the level takes a separator of any length, so that the
+// splits from the level stop there.
+int StopsBelowRoot(ixf_control_block& cb, const Path& path, int level)
 {
-    return path.rootLevel + 1 < kMaxLevels ? GrowFile(cb, path.rootLevel + 2) : kDamagedTree;
+    for (int above = level + 1; above <= path.rootLevel; ++above) {
+        const Node* node = nullptr;
+        if (const int result = FetchBlock(cb, path.blocks[above], above, node))
+            return result;
+        if (node->free >= kMaxEntrySize)
+            return kOk;
+    }
+    SetLastError(ERROR_DISK_FULL);
+    return kWriteFailed;
 }
 
 int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)
@@ -84,9 +95,15 @@ int SplitIntoParent(ixf_control_block& cb, Path& path, Node& node)
 
 int StoreSplitting(ixf_control_block& cb, Path& path, Node& node)
 {
+    // Decided before anything changes.
+    if (node.free < 0 && !MaySplitRoot(path))
+        if (const int result = StopsBelowRoot(cb, path, node.level))
+            return result;
     for (bool first = true; node.free < 0; first = false) {
-        // The first growth leaves room for all of the splits; later ones only top it up, if they can.
-        if (const int result = GrowForSplit(cb, path); result != kOk && (first || result != kWriteFailed))
+        // The first growth leaves room for all of the splits, and for a new root; later ones only top it up,
+        // if they can.
+        if (const int result = GrowFile(cb, path.rootLevel + 2);
+            result != kOk && (first || result != kWriteFailed))
             return first ? result : NoteIfTorn(cb, result);
         if (const int result = SplitIntoParent(cb, path, node))
             return NoteIfTorn(cb, result);

@@ -33,6 +33,15 @@ std::string FieldDescription(short file, short field)
     return std::string(TextOf(definition.description));
 }
 
+// Two digits of a year are read as one of the hundred years from this one.
+constexpr short kFirstYearOfTwoDigits = 1950;
+constexpr short kYearsOfTwoDigits = 100;
+
+bool TwoDigitsTellYear(short year)
+{
+    return year == 0 || (year >= kFirstYearOfTwoDigits && year < kFirstYearOfTwoDigits + kYearsOfTwoDigits);
+}
+
 } // namespace
 
 RangeNode::~RangeNode()
@@ -470,7 +479,9 @@ std::string RangeSet::BlockText(const uint8_t* block)
                                .key_kind = definition.key_format,
                                .key_part = definition.key_part,
                                .decimals = definition.decimals,
-                               .sign = definition.is_signed};
+                               .sign = definition.is_signed,
+                               .four_digit_year =
+                                   definition.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
             xe_edit_field(&field, &value);
             shown = Trim(value.alpha, " ");
         }

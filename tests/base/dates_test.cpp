@@ -73,6 +73,17 @@ TEST(Dates, MonthsAndOddDates)
     }
     const x_date_type early{3, 1, 5}, later{2, 1, 50};
     EXPECT_EQ(xd_compare_dates(&early, &later), 28);
+    // Two months and days without a year lie in a year with February 29, as their month lengths say; beside a
+    // date of a year, one without takes the year that date is compared in.
+    using Difference = std::tuple<x_date_type, x_date_type, int>;
+    for (auto [first, second, days] : {Difference{{2, 29, 0}, {3, 1, 0}, -1},
+                                       {{2, 28, 0}, {3, 1, 0}, -2},
+                                       {{2, 29, 0}, {2, 28, 0}, 1},
+                                       {{12, 31, 0}, {1, 1, 0}, 365},
+                                       {{3, 1, 0}, {2, 1, 0}, 29},
+                                       {{3, 1, 0}, {3, 1, 5}, 0},
+                                       {{12, 31, 50}, {3, 1, 0}, 305}})
+        EXPECT_EQ(xd_compare_dates(&first, &second), days) << DateText(first) << " less " << DateText(second);
     const x_time_type a{1, 2, 3, 4}, b{1, 2, 3, 5};
     EXPECT_EQ(xd_compare_times(&a, &b), -1);
 }

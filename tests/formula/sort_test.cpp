@@ -202,6 +202,42 @@ TEST_F(Sort, AFormulasNumberIsRoundedForItsKey)
     }
 }
 
+// An elapsed time, as TIMEDIFF gives it, may run past 99 hours: 217:30 goes after 99:59:59, not among the
+// times of 21 hours, and 100 hours after 10. A time of day keeps its key.
+TEST_F(Sort, AnElapsedTimeGoesByAllItsHours)
+{
+    struct Case {
+        bool elapsed;
+        std::vector<x_time_type> byId;
+        std::vector<int> order;
+    };
+    static const Case* current = nullptr;
+    const Case cases[] = {
+        {true, {{217, 30}, {21, 45}, {99, 59, 59}, {100}, {10}, {0, 5}}, {6, 5, 2, 3, 4, 1}},
+        {false, {{23, 59}, {0}, {12}, {0, 1}, {12, 0, 1}, {9, 30}}, {2, 4, 6, 3, 5, 1}},
+    };
+    Fill(6, 1);
+    for (const Case& each : cases) {
+        current = &each;
+        xs_init_def definition = By(files[0], {{0, false}});
+        definition.sections[0].kind = SortBy::Formula;
+        formula::NewFormula hours(new formula::Formula);
+        hours->result.type = FieldType::Time;
+        hours->result.length = 5;
+        hours->result.elapsed = each.elapsed;
+        formula::MakeRoot(*hours, "TS");
+        definition.sections[0].number = formula::Register(std::move(hours)).handle;
+        definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
+            value->time = current->byId[Number(section->file, kId) - 1];
+        };
+        std::vector<int> ids;
+        Read(Build(definition), files[0], ids);
+        EXPECT_EQ(ids, each.order) << each.elapsed;
+        xs_term_all_sorts();
+        formula::FreeAllFormulas();
+    }
+}
+
 TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)
 {
     Fill(100, 1);

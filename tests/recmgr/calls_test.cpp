@@ -81,6 +81,46 @@ TEST(Records, KeepTheirLimitsAndReportTheirSizes)
     EXPECT_EQ(file.Data(), longest);
 }
 
+// Keys of the longest length part few entries to a branch node, so that long records of them soon make a tree
+// as high as the file takes: a write whose splits would raise it further is refused, as one that found no
+// room, for the file is sound, and the file stays as it was, also when the write was to replace a shorter
+// record.
+TEST(Records, OfTheLongestKeysStopAtTheHighestTreeAndLeaveTheFileSound)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    const std::string shortOne(kMaxKeyLength - 1, 'a');
+    Records records = {{shortOne, "short"}};
+    ASSERT_EQ(file.Add(shortOne, "short"), kOk);
+    const auto longest = [](int n) {
+        return std::string(kMaxSegments * (kSegmentRoom - kMaxKeyLength), static_cast<char>('a' + n % 26));
+    };
+    int writtenAtTheTop = 0;
+    for (int n = 0;; ++n) {
+        const bool atTheTop = file.height0 == kMaxLevels - 1;
+        std::string key(kMaxKeyLength - 1, 'k');
+        key.replace(key.size() - 3, 3, {char('a' + n * 7 % 20), char('a' + n * 13 % 20), char('a' + n / 20)});
+        ASSERT_LT(n, 100);
+        if (const int written = file.Write(key, longest(n)); written != kOk) {
+            EXPECT_EQ(written, kWriteFailed);
+            EXPECT_EQ(file.Find(key), kGreaterKey);
+            break;
+        }
+        records[key] = longest(n);
+        writtenAtTheTop += atTheTop;
+    }
+    // Splits that stop below the root go on.
+    EXPECT_GT(writtenAtTheTop, 0);
+    EXPECT_EQ(file.Write(shortOne, longest(0)), kWriteFailed);
+    for (int reopened = 0; reopened < 2; ++reopened) {
+        EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+        EXPECT_EQ(file.All(), records);
+        ASSERT_EQ(ixf_close(&file), kOk);
+        ASSERT_EQ(file.Open(), kOk);
+    }
+}
+
 TEST(Records, ALocaleOrdersTextKeysLikeADictionary)
 {
     RecordFile file;

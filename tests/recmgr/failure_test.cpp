@@ -488,6 +488,40 @@ TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
     EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
 }
 
+// A recovery inserts the entries in the order of the blocks that hold them, which may need a higher tree than
+// the one it reads: where the new file can take no more, the recovery is refused, and the file it reads is
+// kept, rather than a new one with records left out.
+TEST(FullTree, IsRecoveredWholeOrNotAtAll)
+{
+    Records records;
+    {
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        // Keys of many lengths, near the longest, written until the tree takes no more.
+        for (int n = 0;; ++n) {
+            ASSERT_LT(n, 3000);
+            const std::string key = Format("%0*d", kMaxKeyLength - 1 - n % 100, n * 37 % 3001);
+            const std::string data(200 + n % 50, static_cast<char>('a' + n % 26));
+            if (file.Write(key, data) != kOk)
+                break;
+            records[key] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+    }
+    RecordFile file;
+    ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+    const int recovered = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
+    if (recovered != kOk) {
+        EXPECT_EQ(recovered, kWriteFailed);
+        ASSERT_EQ(file.Open(), kOk);
+    } else {
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+    }
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+    EXPECT_TRUE(file.All() == records);
+}
+
 TEST(ReadErrors, MarkTheFileOrLeaveNothingOfTheChange)
 {
     const Records records = MakeFile(20, 300);

@@ -1,6 +1,8 @@
 #include "appframe/macros.h"
+#include "base/dates.h"
 #include "datafile/access.h"
 #include "datafile/xio.h"
+#include "platform/sys/internal/profiles.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
@@ -274,6 +276,34 @@ TEST_F(Ranges, ARangeReadsAsItsColumnsAndUnpacksItsFields)
     EXPECT_EQ(xr_get_level_field(set, 1), Field("JOB"));
     EXPECT_EQ(xr_get_file_num(set), *file);
     EXPECT_EQ(xr_get_rec_num(set), kJob);
+}
+
+// Two digits of a year read as 1950 to 2049: a range of dates beyond says its year in full, so that a
+// printout's list of its ranges does not tell 2050 to 2099 as 1950 to 1999.
+TEST_F(Ranges, ARangeOfDatesSaysTheCenturyThatTwoDigitsWouldNot)
+{
+    WriteProfileString("intl", "iDate", "0");
+    WriteProfileString("intl", "sDate", "/");
+    xd_read_date_format();
+    Make("BORN", nullptr, kByBirth);
+    for (const auto& [date, shown] : {std::pair{x_date_type{12, 1, 2026}, "12/01/26"},
+                                      {{1, 1, 1950}, "1/01/50"},
+                                      {{12, 31, 2049}, "12/31/49"},
+                                      {{12, 31, 1949}, "12/31/1949"},
+                                      {{12, 31, 1899}, "12/31/1899"},
+                                      {{1, 1, 2050}, "1/01/2050"},
+                                      {{2, 29, 2100}, "2/29/2100"},
+                                      {{}, ""}}) {
+        xr_range_def range{.level = 1};
+        x_value_def value{.date = date};
+        xr_put_field(set, range.from, Field("BORN"), &value);
+        xr_put_field(set, range.to, Field("BORN"), &value);
+        char from[256];
+        char to[256];
+        xr_get_alpha_range(set, &range, from, to);
+        EXPECT_STREQ(from, shown) << date.year;
+        EXPECT_STREQ(to, shown) << date.year;
+    }
 }
 
 class RangeSteps : public Ranges {
