@@ -1494,6 +1494,60 @@ TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
     EXPECT_EQ(CustomHeld("AB1"), "none");
 }
 
+// A Save that fails at any of its writes is reported and changes neither the member nor its custom values;
+// the member stays open, and the next Save writes both.
+TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    user.AcknowledgeBoxes();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const short frame = program.frame;
+    const auto held = [] { return Held("AB1", "CITY") + "|" + CustomHeld("AB1"); };
+    std::string before = held();
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(Format("failing at write %d", write));
+        const std::string city = Format("York%d", write), after = city + "|Paid" + city;
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] { ClickCell(frame, 4, 3); }); // the first tab, as the page last shown is the custom one
+        user.Then([&] {
+            ClickCell(program.pageWindow, 1, 14);
+            user.Type("{Ctrl+A}" + city);
+        });
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type("{Ctrl+A}Paid" + city);
+        });
+        user.Settle();
+        const size_t told = user.BoxTexts().size();
+        bool struck = false;
+        {
+            const ScopedFault full(DiskOperation::Write, write);
+            user.Type("{F2}");
+            user.Settle();
+            struck = full.Struck();
+        }
+        // Past the writes of the two records come those of letting the member go, which the Save does not
+        // tell.
+        if (!struck || user.BoxTexts().size() == told) {
+            EXPECT_EQ(held(), after);
+            EXPECT_GT(write, 2) << "the member and its custom values";
+            break;
+        }
+        EXPECT_EQ(held(), before);
+        EXPECT_EQ(user.BoxTexts().size(), told + 1);
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr("No room on disk"));
+        EXPECT_FALSE(Lockable("AB1")) << "still open";
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(held(), after);
+        EXPECT_TRUE(Lockable("AB1"));
+        EXPECT_TRUE(CustomLockable("AB1"));
+        before = after;
+    }
+}
+
 // An empty Custom Fields page says how its fields come: through the Custom Fields task, or, where the type's
 // dictionary has fields that another company's Custom Fields gave it and this company's file still lacks,
 // through Upgrade Files.
