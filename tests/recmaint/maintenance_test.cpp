@@ -1553,29 +1553,31 @@ TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
 // through Upgrade Files.
 TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
 {
-    std::string bare(kMembersDictionary);
-    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    const std::string full(kMembersDictionary), remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    std::string bare = full, hidden = full;
     bare.erase(bare.find(remark), remark.size());
+    hidden.insert(hidden.find(remark) + remark.size() - 1, " hidden");
+    const std::vector<std::string> byTheTask = {"No custom fields yet: the Custom Fields task adds them.", "",
+                                                ""},
+                                   byUpgrade = {"To update Custom Fields for",
+                                                "TS Members files in the current data folder,",
+                                                "use Upgrade Files in KN-Main."};
     const struct {
         const char* what;
-        bool inTheDictionary;
+        const std::string &file, &dictionary; // the file's own definitions, and the type's
         bool named; // the type's files may have names of their own, and so lie in any folder
         std::vector<std::string> said;
     } cases[] = {
-        {"no fields anywhere",
-         false,
-         false,
-         {"No custom fields yet: the Custom Fields task adds them.", "", ""}},
-        {"fields in the dictionary alone",
-         true,
-         false,
-         {"To update Custom Fields for", "TS Members files in the current data folder,",
-          "use Upgrade Files in KN-Main."}},
+        {"no fields anywhere", bare, bare, false, byTheTask},
+        {"fields in the dictionary alone", bare, full, false, byUpgrade},
         {"fields in the dictionary alone, files named freely",
-         true,
+         bare,
+         full,
          true,
          {"To update Custom Fields for", "TS Members files in all data folders,",
           "use Upgrade Files in KN-Main."}},
+        {"a field deleted in the dictionary, never in the file", bare, hidden, false, byTheTask},
+        {"a field hidden in the file and shown in the dictionary", hidden, full, false, byUpgrade},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -1585,11 +1587,10 @@ TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
                          .kinds = {"tsr"},
                          .directory = R"(C:\Books\)",
                          .mayBeNamed = test.named});
-        InstallDictionary("tsr", bare);
+        InstallDictionary("tsr", test.file);
         ASSERT_TRUE(DeleteFile(kMembersFile));
         DataFile::Create(kMembersFile, "tsr").Close();
-        if (test.inTheDictionary)
-            InstallDictionary("tsr", kMembersDictionary);
+        InstallDictionary("tsr", test.dictionary);
         AddMember(Other(), "AB1", "Abel");
         if (test.named)
             user.Type("{Enter}"); // the file that the selection offers
