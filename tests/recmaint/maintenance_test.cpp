@@ -1548,6 +1548,35 @@ TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
     }
 }
 
+// A Save refused for a duplicate alternate key writes neither the member nor its custom values, and keeps
+// both held.
+TEST_F(Maintenance, ASaveRefusedAsADuplicateWritesNothing)
+{
+    std::string unique(kMembersDictionary);
+    const std::string duplicates = "key \"name\" NAME duplicates";
+    unique.replace(unique.find(duplicates), duplicates.size(), "key \"name\" NAME");
+    InstallDictionary("tsr", unique);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    AddMember(Other(), "CD2", "Cole");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const auto held = [] { return Held("AB1") + "|" + CustomHeld("AB1"); };
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Ctrl+A}Cole{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Ctrl+A}Paid{F2}");
+    });
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate name."));
+    EXPECT_EQ(held(), "Abel|Pays late");
+    EXPECT_FALSE(Lockable("AB1"));
+    EXPECT_FALSE(CustomLockable("AB1"));
+}
+
 // An empty Custom Fields page says how its fields come: through the Custom Fields task, or, where the type's
 // dictionary has fields that another company's Custom Fields gave it and this company's file still lacks,
 // through Upgrade Files.
