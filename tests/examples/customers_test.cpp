@@ -31,6 +31,7 @@
 #include "tests/support/photograph.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -154,6 +155,88 @@ TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
         EXPECT_EQ(RunSetup().first, 0) << trace;
         EXPECT_TRUE(FileExists(operators)) << trace;
     }
+}
+
+// A company of the installation whose folder, control file or customer file went between runs is not made
+// again: an empty one in its place would be taken for the books that were there, also once a search has
+// listed the folder where they lie now. Set-up or the example says that it is missing.
+TEST(SetUp, MakesNoEmptyCompanyWhereOneWasBefore)
+{
+    constexpr char kMoved[] = R"(C:\Acme Old)";
+    constexpr char kCustomers[] = R"(C:\Acme\STANDARD.EXC)";
+    const std::string list = System(R"(misc\kn.dir)");
+    struct Case {
+        const char* gone;
+        std::function<void()> take;
+    };
+    for (const auto& [gone, take] : {Case{"folder", [&] { ASSERT_TRUE(MoveFile(kCompany, kMoved)); }},
+                                     {"folder, listed anew",
+                                      [&] {
+                                          ASSERT_TRUE(MoveFile(kCompany, kMoved));
+                                          PutFile(list, "\\Acme Old\r\n");
+                                      }},
+                                     {"control file", [] { ASSERT_TRUE(DeleteFile(kControlFile)); }},
+                                     {"customer file", [&] { ASSERT_TRUE(DeleteFile(kCustomers)); }}}) {
+        ASSERT_EQ(RunSetup().first, 0) << gone;
+        take();
+        const std::string listed = Contents(list);
+        // What is left, which set-up keeps as it is, and makes nothing of what went.
+        std::map<std::string_view, std::optional<std::string>> left;
+        for (const std::string_view file : {std::string_view(kControlFile), std::string_view(kCustomers)})
+            left[file] = FileExists(file) ? std::optional(Contents(file)) : std::nullopt;
+        const bool folderLeft = FolderExists(kCompany);
+
+        constexpr std::string_view kShown = R"(C:\shown.txt)";
+        EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 0) << gone;
+        EXPECT_EQ(FolderExists(kCompany), folderLeft) << gone;
+        for (const auto& [file, contents] : left) {
+            EXPECT_EQ(FileExists(file), contents.has_value()) << gone << ": " << file;
+            EXPECT_TRUE(!contents || !FileExists(file) || Contents(file) == *contents)
+                << gone << ": " << file;
+        }
+        EXPECT_EQ(Contents(list), listed) << gone;
+        if (!left[kControlFile]) {
+            EXPECT_THAT(Contents(kShown), HasSubstr(R"(C:\Acme has no kn.ctl)")) << gone;
+        }
+
+        // The next case starts from a system that has never had the company.
+        std::error_code removed;
+        for (const char* folder : {kCompany, kMoved})
+            std::filesystem::remove_all(HostPathOf(folder), removed);
+        ASSERT_TRUE(DeleteFile(list));
+    }
+}
+
+// The company's control file is made last: a set-up that could not make it is finished by the next one.
+TEST(SetUp, ASetUpCutShortIsFinishedByTheNext)
+{
+    ASSERT_TRUE(CreateFolders(kControlFile));
+    EXPECT_EQ(RunSetup().first, 1);
+    ASSERT_TRUE(RemoveDirectory(kControlFile));
+
+    EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
+    char name[34] = {};
+    ASSERT_TRUE(xc_get_company_name(kControlFile, name));
+    EXPECT_STREQ(name, "Acme Trading");
+    EXPECT_TRUE(FileExists(R"(C:\Acme\STANDARD.EXC)"));
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
+}
+
+// A folder list that is there but cannot be read does not say that the installation never had companies:
+// set-up stops rather than make an empty company where one was.
+TEST(SetUp, AFolderListThatCannotBeReadStopsIt)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    ASSERT_TRUE(MoveFile(kCompany, R"(C:\Acme Old)"));
+    const std::string list = System(R"(misc\kn.dir)");
+    ASSERT_TRUE(DeleteFile(list));
+    ASSERT_TRUE(CreateFolders(list)); // read as a file, it fails
+
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1);
+    EXPECT_FALSE(FolderExists(kCompany));
+    EXPECT_THAT(Contents(kShown), HasSubstr(R"(cannot read C:\Program Files\Wendmarrow\misc\kn.dir)"));
+    ASSERT_TRUE(RemoveDirectory(list));
 }
 
 // The disk fills while the example is entered in a catalogue that lists many other fields.
