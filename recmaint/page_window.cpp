@@ -311,9 +311,14 @@ bool Save(Program& program)
         return false;
     }
     program.Call(program.def.on_after_save, window, 0);
-    if (program.kind == Kind::File)
-        xio_unlock_record(program.file, program.record);
+    // A record saved that cannot be let go stays open, for another Save or a Cancel to let it go.
+    const short unlocked =
+        program.kind == Kind::File ? xio_unlock_record(program.file, program.record) : short{Status::Ok};
+    if (unlocked != Status::Ok)
+        xio_io_error(program.file, unlocked);
     CustomRecordSaved(program, written);
+    if (unlocked != Status::Ok)
+        return false;
     if (program.kind == Kind::Record) {
         if (program.savedRecord != 0)
             xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));

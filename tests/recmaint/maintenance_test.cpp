@@ -1494,8 +1494,8 @@ TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
     EXPECT_EQ(CustomHeld("AB1"), "none");
 }
 
-// A Save that fails at any of its writes is reported and changes neither the member nor its custom values;
-// the member stays open, and the next Save writes both.
+// A Save that fails at any of its writes is reported and changes neither the member nor its custom values,
+// or, failing to let the member go, has written both; the member stays open, and the next Save ends it.
 TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
 {
     AddMember(Other(), "AB1", "Abel");
@@ -1528,14 +1528,16 @@ TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
             user.Settle();
             struck = full.Struck();
         }
-        // Past the writes of the two records come those of letting the member go, which the Save does not
-        // tell.
         if (!struck || user.BoxTexts().size() == told) {
             EXPECT_EQ(held(), after);
             EXPECT_GT(write, 2) << "the member and its custom values";
+            EXPECT_TRUE(Lockable("AB1")) << "a Save that answers success has let the member go";
             break;
         }
-        EXPECT_EQ(held(), before);
+        // Past the writes of the two records come those of letting the member go: it stays open.
+        if (held() != after) {
+            EXPECT_EQ(held(), before);
+        }
         EXPECT_EQ(user.BoxTexts().size(), told + 1);
         EXPECT_THAT(user.BoxTexts().back(), HasSubstr("No room on disk"));
         EXPECT_FALSE(Lockable("AB1")) << "still open";
