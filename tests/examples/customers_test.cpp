@@ -28,11 +28,13 @@
 #include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/support/application.h"
+#include "tests/support/field_definition.h"
 #include "tests/support/photograph.h"
 
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kn::test {
@@ -486,6 +488,65 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
     for (const std::string& line : list)
         EXPECT_THAT(line, testing::Not(testing::AnyOf(testing::HasSubstr("BA2"), testing::HasSubstr("CU3"))));
     EXPECT_EQ(this->list->Status(), knTask::Idle);
+}
+
+// A condition on a custom field of the customers: the list and its total are those of the customers whose
+// custom-fields record has it, read for each customer; one without such a record has the field empty.
+TEST_F(Customers, AConditionOnACustomFieldListsAndTotalsTheCustomersWhoMeetIt)
+{
+    constexpr short kCustomerFields = 2;
+    struct Stored {
+        const char* code;
+        double balance;
+        std::optional<short> regular; // none: no custom-fields record
+    };
+    constexpr Stored kStored[] = {{"AC1", 10000, 1}, {"BA2", 2000, 0}, {"CU3", 300, 1}, {"DO4", 40, {}}};
+    {
+        const ex::CustomerFile file;
+        xio_fld_def regular = AlphaRecordField("CREGULA", "Regular", 1, kCustomerFields);
+        regular.type = FieldType::YesNo;
+        regular.length = 0;
+        ASSERT_EQ(xio_add_field(file, &regular), Status::Ok);
+        const short code = xio_num(file, OwnerKind::Record, kCustomerFields, "XCODE");
+        const short ticked = xio_num(file, OwnerKind::Record, kCustomerFields, "CREGULA");
+        for (const Stored& customer : kStored) {
+            xio_init_record(file, ex::kCustomer);
+            x_value_def value{};
+            CopyText(value.alpha, customer.code);
+            xio_put_field(file, 0, file.Field("CODE"), &value);
+            xio_put_field(file, 0, file.Field("NAME"), &value);
+            const x_value_def balance{.num = customer.balance};
+            xio_put_field(file, 0, file.Field("BALANCE"), &balance);
+            ASSERT_EQ(xio_wr_record(file, ex::kCustomer, nullptr), Status::Ok);
+            if (!customer.regular)
+                continue;
+            xio_init_record(file, kCustomerFields);
+            xio_put_field(file, 0, code, &value);
+            const x_value_def yes{.num = static_cast<double>(*customer.regular), .yes_no = *customer.regular};
+            xio_put_field(file, 0, ticked, &yes);
+            ASSERT_EQ(xio_wr_record(file, kCustomerFields, nullptr), Status::Ok);
+        }
+    }
+    user.Type("{Space}{F2}");
+    user.Then([&] {
+        const xh_print_args& args = print::hub::StateOf(xw_active_window())->args;
+        xc_cond_def regular{
+            .left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::YesNo},
+            .op = ConditionOperator::Equal};
+        CopyText(regular.left.name, "CREGULA");
+        CopyText(regular.left.application, "EX");
+        regular.right.value_type = FieldType::YesNo;
+        Store<short>(regular.value, 1);
+        CopyText(regular.value_text, "X");
+        ASSERT_EQ(xc_put_condition(args.condition_set, &regular), 1);
+        user.Type("{F2}");
+    });
+    Run(ex::kCustomerListId);
+
+    const std::vector<std::string> list = Printout();
+    EXPECT_THAT(list, testing::IsSupersetOf({"AC1 AC1 100.00", "CU3 CU3 3.00", "Total 103.00"}));
+    for (const std::string& line : list)
+        EXPECT_THAT(line, testing::Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("DO4"))));
 }
 
 // A customer file cut short, as by an interrupted copy, still opens: the list tells of the damage where its
