@@ -408,10 +408,12 @@ void Delete(Program& program)
     // and logged as the file holds it. A deletion given up puts the page's values back, to be saved later.
     const short typed = xio_save_record(program.file, program.record);
     const auto keepTyped = [&] { xio_restore_record(program.file, typed, 0, 0); };
+    // A report tells the file's last status, which putting the page's values back would clear: it comes
+    // first.
     if (const short status = xio_rd_record(program.file, program.record, kPrimaryKey, kLock);
         status != Status::Ok) {
-        keepTyped();
         xio_io_error(program.file, status);
+        keepTyped();
         return;
     }
     for (short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
@@ -445,7 +447,6 @@ void Delete(Program& program)
     if (program.customType != 0) {
         const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
         if (status != Status::Ok && status != Status::NotFound) {
-            // The report tells the file's last status, which the page's values put back would clear.
             xio_io_error(program.file, status);
             keepTyped();
             return;
@@ -463,11 +464,11 @@ void Delete(Program& program)
             status = ended;
     }
     if (status != Status::Ok) {
+        xio_io_error(program.file, status);
         keepTyped();
         // The record stays open, and with it the lock of its custom-fields record that its page took.
         if (custom && !customLocked)
             xio_unlock_record(program.file, program.customType);
-        xio_io_error(program.file, status);
         return;
     }
     xio_unsave_record(program.file, typed);

@@ -1494,6 +1494,46 @@ TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
     EXPECT_EQ(CustomHeld("AB1"), "none");
 }
 
+// A Delete that fails at any of its writes deletes neither the member nor its custom values, and one that
+// fails past its question tells why.
+TEST_F(Maintenance, ADeleteThatFailsTellsWhyAndDeletesNeitherRecord)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    user.AcknowledgeBoxes();
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(Format("failing at write %d", write));
+        user.Type("ab1{Enter}{Enter}");
+        user.Settle();
+        const size_t told = user.BoxTexts().size();
+        bool struck = false;
+        {
+            const ScopedFault full(DiskOperation::Write, write);
+            user.AnswerBox(IDYES);
+            user.Type("{Alt+D}");
+            user.Settle();
+            struck = full.Struck();
+        }
+        const std::vector<std::string> boxes = user.BoxTexts();
+        if (!struck || Held("AB1").empty()) {
+            EXPECT_EQ(CustomHeld("AB1"), "none");
+            EXPECT_EQ(boxes.back(), "Delete this member?");
+            break;
+        }
+        EXPECT_EQ(Held("AB1"), "Abel");
+        EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+        ASSERT_GT(boxes.size(), told);
+        // Reading the member with its lock writes as well, and fails before the question.
+        if (boxes.size() > told + 1) {
+            EXPECT_EQ(boxes[told], "Delete this member?");
+            EXPECT_THAT(boxes.back(), HasSubstr("No room on disk"));
+        }
+        user.Type("{Esc}");
+        user.Settle();
+    }
+}
+
 // A Save that fails at any of its writes is reported and changes neither the member nor its custom values,
 // or, failing to let the member go, has written both; the member stays open, and the next Save ends it.
 TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
