@@ -236,7 +236,8 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
     xio_fld_def there = FieldDef(target.dataFile, copy);
     if (there.type != definition.type || there.hidden)
         return true;
-    if (!choice || !sameHead) {
+    // A choice widened to a longer item is widened here too: formulas and sorts over the file take its width.
+    if (!choice || !sameHead || there.display_length < definition.display_length) {
         TakeDescription(there, description, TextOf(there.description));
         there.display_length = definition.display_length;
         mark::OptionFlags(there) = mark::OptionFlags(definition);

@@ -69,10 +69,16 @@ ChoiceItem ItemOf(short file, short field, int number)
 
 ChoiceItem FindItem(short file, short field, std::string_view text)
 {
+    // Items may differ only in capitals: the one spelt as the text comes before one that reads alike.
+    ChoiceItem alike;
     for (int number = 1;; ++number) {
         const ChoiceItem item = ItemOf(file, field, number);
-        if (item.number == 0 || EqualNoCase(item.code, text) || EqualNoCase(item.description, text))
+        if (item.number == 0)
+            return alike;
+        if (std::string_view(item.code) == text || std::string_view(item.description) == text)
             return item;
+        if (alike.number == 0 && (EqualNoCase(item.code, text) || EqualNoCase(item.description, text)))
+            alike = item;
     }
 }
 

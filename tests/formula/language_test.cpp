@@ -115,6 +115,20 @@ TEST_F(Language, Operands)
     Check({{"JOIN([NAME<CUST], [NAME])", "Abel"}});
 }
 
+// A choice may hold items that differ only in capitals: a text names the item it spells exactly before one
+// that reads alike.
+TEST_F(Language, AChoiceTextNamesTheItemItSpellsExactly)
+{
+    ASSERT_EQ(xio_add_item_alpha(*ledger, ledger->Field("SIZE"), "LG", "LARGE"), Status::Ok);
+    ASSERT_EQ(xio_add_item_alpha(*ledger, ledger->Field("SIZE"), "l", "Long"), Status::Ok);
+    Check({{"[SIZE] = 'LARGE'", "no"},
+           {"'LARGE' <> [SIZE]", "yes"},
+           {"[SIZE] = 'Large'", "yes"},
+           {"[SIZE] = 'large'", "yes"},
+           {"[SIZE] = 'lg'", "no"},
+           {"[SIZE] = 'L'", "yes"}});
+}
+
 TEST_F(Language, NumericFunctions)
 {
     Check({{"abs([AMOUNT])", "12.5"},

@@ -218,10 +218,15 @@ TEST_F(CustomFields, ChangedItemsReachBothFilesAndNewOnesAreAppended)
 {
     ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
     const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "ORATING");
-    ASSERT_TRUE(custom::ChangeDefinition(target, field, Field(*dictionary, "ORATING"),
-                                         {"Good", "Poor", "Unknown"}, {"Good", "Bad"}));
-    for (const short file : {short{*dictionary}, short{*data}})
+    // The editor widens the field to its longest item; both files show it whole.
+    xio_fld_def changed = Field(*dictionary, "ORATING");
+    changed.display_length = 7;
+    ASSERT_TRUE(
+        custom::ChangeDefinition(target, field, changed, {"Good", "Poor", "Unknown"}, {"Good", "Bad"}));
+    for (const short file : {short{*dictionary}, short{*data}}) {
         EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Poor=Poor", "Unkn=Unknown"));
+        EXPECT_EQ(Field(file, "ORATING").display_length, 7);
+    }
 }
 
 TEST_F(CustomFields, ADeleteHidesTheFieldInBothFilesAndKeepsItsStorage)
