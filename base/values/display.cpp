@@ -162,10 +162,13 @@ int Cell::ShowDigits(NumberText text)
     return width_ > 0 && text.Length() > width_ ? ShowOverflow() : Place(text);
 }
 
-// A number that is nearly too wide gives up its highest commas first.
+// A number that is nearly too wide gives up its highest commas first, also for a minus that has no sign
+// position and for a dollar sign in front.
 void Cell::InsertCommas(NumberText& text) const
 {
-    const int room = width_ - signs_ - (decimals_ > 0);
+    const bool unplacedMinus = value_.num < 0 && !signs_;
+    const bool dollarInFront = field_.dollar_sign && !rightJustify_;
+    const int room = width_ - signs_ - (decimals_ > 0) - unplacedMinus - dollarInFront;
     for (int place = text.Length() - decimals_ - 3; place > 0 && (width_ == 0 || text.Length() < room);
          place -= 3)
         text.Insert(place, ',');
