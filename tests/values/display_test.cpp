@@ -58,6 +58,10 @@ TEST_F(Display, Numbers)
         {{.type = kNumeric, .width = 10, .decimals = 2, .commas = 1, .right_justify = 1},
          -9175286,
          "91,752.86-"},
+        // An amount of 0 or more with a leading minus leaves its sign position free for the dollar sign.
+        {{.type = kNumeric, .width = 6, .sign = 1, .dollar_sign = 1, .commas = 1, .leading_minus = 1},
+         1000,
+         "$1,000"},
     };
     for (const auto& [field, number, shown] : cases)
         EXPECT_EQ(Shown(field, {.num = number}), shown) << number;
