@@ -162,10 +162,15 @@ int Cell::ShowDigits(NumberText text)
     return width_ > 0 && text.Length() > width_ ? ShowOverflow() : Place(text);
 }
 
-// A number that is nearly too wide gives up its highest commas first.
+// A number that is nearly too wide gives up its highest commas first, also for a minus that has no sign
+// position and for a dollar sign in front. An amount of 0 or more whose minus would lead leaves its sign
+// position free, and a dollar sign in front takes that place.
 void Cell::InsertCommas(NumberText& text) const
 {
-    const int room = width_ - signs_ - (decimals_ > 0);
+    const bool dollarInFront = field_.dollar_sign && !rightJustify_;
+    const bool signShown = value_.num < 0 || (signs_ && !field_.leading_minus);
+    const int marks = std::max<int>(signs_, signShown + dollarInFront);
+    const int room = width_ - marks - (decimals_ > 0);
     for (int place = text.Length() - decimals_ - 3; place > 0 && (width_ == 0 || text.Length() < room);
          place -= 3)
         text.Insert(place, ',');

@@ -49,6 +49,19 @@ TEST_F(Display, Numbers)
         {{.type = kNumeric, .width = 8, .decimals = 2, .right_justify = 1}, -12050, " 120.50-"},
         {{.type = kNumeric, .width = 8, .decimals = 2, .leading_minus = 1}, -12050, "-120.50 "},
         {{.type = kNumeric, .width = 6, .decimals = 2, .right_justify = 1}, -12050, "***.**"},
+        // A minus without a sign position and a dollar sign in front give up commas, as a sign position does.
+        {{.type = kNumeric, .width = 10, .decimals = 2, .commas = 1, .right_justify = 1},
+         -89175286,
+         "891752.86-"},
+        {{.type = kNumeric, .width = 8, .commas = 1, .right_justify = 1}, -8021618, "8021618-"},
+        {{.type = kNumeric, .width = 7, .sign = 1, .dollar_sign = 1, .commas = 1}, 18105, "$18105 "},
+        {{.type = kNumeric, .width = 10, .decimals = 2, .commas = 1, .right_justify = 1},
+         -9175286,
+         "91,752.86-"},
+        // An amount of 0 or more with a leading minus leaves its sign position free for the dollar sign.
+        {{.type = kNumeric, .width = 6, .sign = 1, .dollar_sign = 1, .commas = 1, .leading_minus = 1},
+         1000,
+         "$1,000"},
     };
     for (const auto& [field, number, shown] : cases)
         EXPECT_EQ(Shown(field, {.num = number}), shown) << number;
