@@ -165,6 +165,8 @@ inline constexpr short kControlFileNotOpen = -1;
 
 // The name of the open folder's company, from the copy.
 std::string CompanyName();
+// That of another folder's company, from its control file; empty when it has none.
+std::string CompanyNameOf(std::string_view folder);
 
 } // namespace kn
 

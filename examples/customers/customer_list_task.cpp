@@ -128,9 +128,12 @@ template <class Each>
 short ForEachChosen(const CustomerFile& customers, const xh_print_args& args, short job, Each each)
 {
     const auto printing = [&] { return xp_status(job) == kn::print::JobStatus::Ok; };
+    // A condition may name a custom field, which lies in the customer's custom-fields record: that is read
+    // for each customer.
+    constexpr short kReadRelated = 1;
     const auto chosen = [&] {
         return args.condition_set == 0 ||
-               xc_meets_conditions(args.condition_set, customers, kCustomer, 0, 0, 0);
+               xc_meets_conditions(args.condition_set, customers, kCustomer, 0, 0, kReadRelated);
     };
     short status = kn::Status::AtEnd;
     if (args.range_set == 0) {
@@ -162,15 +165,16 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
     const bool reports = !ToPreview(job);
     const short total = LoadTotal(customers);
     WriteHeadings(job);
-    const short accumulation = total ? xf_init_multiple_accum(1, &total, nullptr, nullptr) : 0;
-    // The total is that of the customers listed.
-    const xf_accum_def chosen{.conditions = args.condition_set, .ranges = args.range_set};
-    x_value_def sum{};
+    // The total is that of the customers listed: each is added as it is printed, so that the total chooses
+    // them as the list does.
+    xf_formula_def formula{};
+    if (total && xf_status(total) == 0)
+        xf_get_formula_def(total, &formula);
+    for (short level = 1; level <= formula.accum_levels; ++level)
+        xf_clr_accum_level(total, level);
     const short ended = ForEachChosen(customers, args, job, [&] {
-        if (accumulation) {
-            xf_accum_multiple(accumulation, &chosen);
-            xf_eval_formula(total, nullptr, nullptr, nullptr, &sum, 1);
-        }
+        for (short level = 1; level <= formula.accum_levels; ++level)
+            xf_accum_level(total, level, nullptr, nullptr, nullptr);
         for (const Column& column : kColumns)
             PutText(job, column.column, customers.Text(column.field));
         PutAmount(job, customers.Number("BALANCE"), kBalanceWidth);
@@ -185,9 +189,9 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
         xio_io_error(customers, ended);
     else if (!whole)
         PostCall([ended] { xio_io_error(0, ended); });
-    if (accumulation)
-        xf_term_multiple_accum(accumulation);
-    if (accumulation && whole) {
+    if (formula.accum_levels > 0 && whole) {
+        x_value_def sum{};
+        xf_eval_formula(total, nullptr, nullptr, nullptr, &sum, 1);
         xp_wr_line(job, 1, false, false);
         PutText(job, kColumns[1].column, "Total", kn::print::PrintFlag::Bold);
         PutAmount(job, sum.num, kTotalWidth, kn::print::PrintFlag::Bold);

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
 #include "print/report.h"
@@ -143,6 +144,32 @@ std::vector<std::string> FilesUsed()
     return names;
 }
 
+// The company whose folder holds every data file open for the report, when that is another than the open
+// folder's, as a macro step recorded in another company reads that company's files; otherwise the open
+// folder's company. Dictionaries and temporary files lie elsewhere and do not count.
+std::string HeadingCompany()
+{
+    std::optional<std::string> folder;
+    for (short file = 1; file <= kMaxOpenFiles; ++file) {
+        if (!xio_file_open(file))
+            continue;
+        xio_file_def definition;
+        xio_get_def(file, &definition);
+        const std::string_view name = TextOf(definition.path);
+        if (name.find("$$$") != name.npos || EqualNoCase(ExtensionOf(name), ".dct"))
+            continue;
+        const std::string_view in = TrimRight(FolderOf(name), "\\");
+        if (!folder)
+            folder = in;
+        else if (!EqualNoCase(*folder, in))
+            return CompanyName();
+    }
+    if (!folder || EqualNoCase(*folder, TrimRight(GetCurrentDirectory(), "\\")))
+        return CompanyName();
+    const std::string company = CompanyNameOf(*folder);
+    return company.empty() ? CompanyName() : company;
+}
+
 } // namespace
 
 void kn::print::BuildStandardHeadings(xp_job_def& job)
@@ -154,7 +181,7 @@ void kn::print::BuildStandardHeadings(xp_job_def& job)
     if (free < 0)
         return x_log(0, "No room for standard headers!");
 
-    const xp_field_desc company = Heading(job, CompanyName(), FieldFormat::Left, kGap);
+    const xp_field_desc company = Heading(job, HeadingCompany(), FieldFormat::Left, kGap);
     Titles titles = SpreadTitles(job, free - company.width, width);
     Put(first, company, 0);
     int position = company.width + titles.firstFree / 2;

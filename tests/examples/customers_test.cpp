@@ -28,10 +28,13 @@
 #include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/support/application.h"
+#include "tests/support/field_definition.h"
 #include "tests/support/photograph.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kn::test {
@@ -154,6 +157,88 @@ TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
         EXPECT_EQ(RunSetup().first, 0) << trace;
         EXPECT_TRUE(FileExists(operators)) << trace;
     }
+}
+
+// A company of the installation whose folder, control file or customer file went between runs is not made
+// again: an empty one in its place would be taken for the books that were there, also once a search has
+// listed the folder where they lie now. Set-up or the example says that it is missing.
+TEST(SetUp, MakesNoEmptyCompanyWhereOneWasBefore)
+{
+    constexpr char kMoved[] = R"(C:\Acme Old)";
+    constexpr char kCustomers[] = R"(C:\Acme\STANDARD.EXC)";
+    const std::string list = System(R"(misc\kn.dir)");
+    struct Case {
+        const char* gone;
+        std::function<void()> take;
+    };
+    for (const auto& [gone, take] : {Case{"folder", [&] { ASSERT_TRUE(MoveFile(kCompany, kMoved)); }},
+                                     {"folder, listed anew",
+                                      [&] {
+                                          ASSERT_TRUE(MoveFile(kCompany, kMoved));
+                                          PutFile(list, "\\Acme Old\r\n");
+                                      }},
+                                     {"control file", [] { ASSERT_TRUE(DeleteFile(kControlFile)); }},
+                                     {"customer file", [&] { ASSERT_TRUE(DeleteFile(kCustomers)); }}}) {
+        ASSERT_EQ(RunSetup().first, 0) << gone;
+        take();
+        const std::string listed = Contents(list);
+        // What is left, which set-up keeps as it is, and makes nothing of what went.
+        std::map<std::string_view, std::optional<std::string>> left;
+        for (const std::string_view file : {std::string_view(kControlFile), std::string_view(kCustomers)})
+            left[file] = FileExists(file) ? std::optional(Contents(file)) : std::nullopt;
+        const bool folderLeft = FolderExists(kCompany);
+
+        constexpr std::string_view kShown = R"(C:\shown.txt)";
+        EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 0) << gone;
+        EXPECT_EQ(FolderExists(kCompany), folderLeft) << gone;
+        for (const auto& [file, contents] : left) {
+            EXPECT_EQ(FileExists(file), contents.has_value()) << gone << ": " << file;
+            EXPECT_TRUE(!contents || !FileExists(file) || Contents(file) == *contents)
+                << gone << ": " << file;
+        }
+        EXPECT_EQ(Contents(list), listed) << gone;
+        if (!left[kControlFile]) {
+            EXPECT_THAT(Contents(kShown), HasSubstr(R"(C:\Acme has no kn.ctl)")) << gone;
+        }
+
+        // The next case starts from a system that has never had the company.
+        std::error_code removed;
+        for (const char* folder : {kCompany, kMoved})
+            std::filesystem::remove_all(HostPathOf(folder), removed);
+        ASSERT_TRUE(DeleteFile(list));
+    }
+}
+
+// The company's control file is made last: a set-up that could not make it is finished by the next one.
+TEST(SetUp, ASetUpCutShortIsFinishedByTheNext)
+{
+    ASSERT_TRUE(CreateFolders(kControlFile));
+    EXPECT_EQ(RunSetup().first, 1);
+    ASSERT_TRUE(RemoveDirectory(kControlFile));
+
+    EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
+    char name[34] = {};
+    ASSERT_TRUE(xc_get_company_name(kControlFile, name));
+    EXPECT_STREQ(name, "Acme Trading");
+    EXPECT_TRUE(FileExists(R"(C:\Acme\STANDARD.EXC)"));
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
+}
+
+// A folder list that is there but cannot be read does not say that the installation never had companies:
+// set-up stops rather than make an empty company where one was.
+TEST(SetUp, AFolderListThatCannotBeReadStopsIt)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    ASSERT_TRUE(MoveFile(kCompany, R"(C:\Acme Old)"));
+    const std::string list = System(R"(misc\kn.dir)");
+    ASSERT_TRUE(DeleteFile(list));
+    ASSERT_TRUE(CreateFolders(list)); // read as a file, it fails
+
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1);
+    EXPECT_FALSE(FolderExists(kCompany));
+    EXPECT_THAT(Contents(kShown), HasSubstr(R"(cannot read C:\Program Files\Wendmarrow\misc\kn.dir)"));
+    ASSERT_TRUE(RemoveDirectory(list));
 }
 
 // The disk fills while the example is entered in a catalogue that lists many other fields.
@@ -403,6 +488,65 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
     for (const std::string& line : list)
         EXPECT_THAT(line, testing::Not(testing::AnyOf(testing::HasSubstr("BA2"), testing::HasSubstr("CU3"))));
     EXPECT_EQ(this->list->Status(), knTask::Idle);
+}
+
+// A condition on a custom field of the customers: the list and its total are those of the customers whose
+// custom-fields record has it, read for each customer; one without such a record has the field empty.
+TEST_F(Customers, AConditionOnACustomFieldListsAndTotalsTheCustomersWhoMeetIt)
+{
+    constexpr short kCustomerFields = 2;
+    struct Stored {
+        const char* code;
+        double balance;
+        std::optional<short> regular; // none: no custom-fields record
+    };
+    constexpr Stored kStored[] = {{"AC1", 10000, 1}, {"BA2", 2000, 0}, {"CU3", 300, 1}, {"DO4", 40, {}}};
+    {
+        const ex::CustomerFile file;
+        xio_fld_def regular = AlphaRecordField("CREGULA", "Regular", 1, kCustomerFields);
+        regular.type = FieldType::YesNo;
+        regular.length = 0;
+        ASSERT_EQ(xio_add_field(file, &regular), Status::Ok);
+        const short code = xio_num(file, OwnerKind::Record, kCustomerFields, "XCODE");
+        const short ticked = xio_num(file, OwnerKind::Record, kCustomerFields, "CREGULA");
+        for (const Stored& customer : kStored) {
+            xio_init_record(file, ex::kCustomer);
+            x_value_def value{};
+            CopyText(value.alpha, customer.code);
+            xio_put_field(file, 0, file.Field("CODE"), &value);
+            xio_put_field(file, 0, file.Field("NAME"), &value);
+            const x_value_def balance{.num = customer.balance};
+            xio_put_field(file, 0, file.Field("BALANCE"), &balance);
+            ASSERT_EQ(xio_wr_record(file, ex::kCustomer, nullptr), Status::Ok);
+            if (!customer.regular)
+                continue;
+            xio_init_record(file, kCustomerFields);
+            xio_put_field(file, 0, code, &value);
+            const x_value_def yes{.num = static_cast<double>(*customer.regular), .yes_no = *customer.regular};
+            xio_put_field(file, 0, ticked, &yes);
+            ASSERT_EQ(xio_wr_record(file, kCustomerFields, nullptr), Status::Ok);
+        }
+    }
+    user.Type("{Space}{F2}");
+    user.Then([&] {
+        const xh_print_args& args = print::hub::StateOf(xw_active_window())->args;
+        xc_cond_def regular{
+            .left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::YesNo},
+            .op = ConditionOperator::Equal};
+        CopyText(regular.left.name, "CREGULA");
+        CopyText(regular.left.application, "EX");
+        regular.right.value_type = FieldType::YesNo;
+        Store<short>(regular.value, 1);
+        CopyText(regular.value_text, "X");
+        ASSERT_EQ(xc_put_condition(args.condition_set, &regular), 1);
+        user.Type("{F2}");
+    });
+    Run(ex::kCustomerListId);
+
+    const std::vector<std::string> list = Printout();
+    EXPECT_THAT(list, testing::IsSupersetOf({"AC1 AC1 100.00", "CU3 CU3 3.00", "Total 103.00"}));
+    for (const std::string& line : list)
+        EXPECT_THAT(line, testing::Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("DO4"))));
 }
 
 // A customer file cut short, as by an interrupted copy, still opens: the list tells of the damage where its

@@ -233,6 +233,8 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     };
     InstallSystem();
     const Desktop desktop;
+    // Away from the window, also on a watched display where an earlier run left the pointer on a button.
+    desktop.Xdotool({"mousemove", "9999", "9999"});
     Child first([] { return Program().Main(); });
     const std::string window = desktop.AwaitActive("top: For Help");
     const auto moveTo = [&](int x, int y) {
@@ -267,6 +269,16 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.AwaitActive("left: Prints it");
 }
 
+// The keyboard's map as the display has it, put back when the test ends, however it ends: on a watched
+// display it is the user's own.
+struct KeptKeyboardMap {
+    KeptKeyboardMap()
+    {
+        EXPECT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" \"$KNROOT/kept.xkb\" 2>/dev/null"), 0);
+    }
+    ~KeptKeyboardMap() { EXPECT_EQ(std::system("xkbcomp \"$KNROOT/kept.xkb\" \"$DISPLAY\" 2>/dev/null"), 0); }
+};
+
 // The locks are shown as the keyboard has them, also when they were switched before the program started or
 // while another program had the keys.
 TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
@@ -297,6 +309,7 @@ TEST(FrameOnARealDesktop, TheLockPanesShowTheKeyboardsLocksBeforeAKeyIsPressed)
     desktop.Press({"Num_Lock"});
     desktop.AwaitActive("locks: /", Desktop::Match::Whole);
     // The keyboard's map says which modifier Num Lock sets; here it is moved from the usual one.
+    const KeptKeyboardMap kept;
     ASSERT_EQ(std::system("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null |"
                           " sed 's/modifier_map Mod2 { <NMLK> };/modifier_map Mod3 { <NMLK> };/' |"
                           " xkbcomp - \"$DISPLAY\" 2>/dev/null"),

@@ -84,6 +84,32 @@ fi
 grep -qxF "[Suppliers] Duplicate supplier code." "$work/duplicate" ||
     { echo "the duplicate said: $(cat "$work/duplicate")"; exit 1; }
 
+# A company moved away between runs is not made again by the set-up: an empty one in its place would be taken
+# for the books that were there.
+company=$HOME/suppliers-root/drives/c/Supplies
+mv "$company" "$company.old"
+(cd "$HOME/suppliers" && KNROOT=$HOME/suppliers-root build/suppliers-setup >/dev/null)
+test ! -e "$company" || { echo "the set-up made a moved company again"; exit 1; }
+# Nor when the folder list is there but cannot be read.
+listed="$HOME/suppliers-root/drives/c/Program Files/Wendmarrow/misc/kn.dir"
+mv "$listed" "$listed.old" && mkdir "$listed"
+if (cd "$HOME/suppliers" && KNROOT=$HOME/suppliers-root build/suppliers-setup >/dev/null 2>&1); then
+    echo "the set-up went on without the folder list"; exit 1
+fi
+test ! -e "$company" || { echo "the set-up made a moved company where the folder list was unreadable"; exit 1; }
+rmdir "$listed" && mv "$listed.old" "$listed"
+mv "$company.old" "$company"
+
+# A set-up cut short, here where the supplier file could not be made, is finished by the next.
+mkdir -p "$HOME/cut-root/drives/c/Supplies/STANDARD.SUP"
+if (cd "$HOME/suppliers" && KNROOT=$HOME/cut-root build/suppliers-setup >/dev/null 2>&1); then
+    echo "the set-up made no supplier file and did not say so"; exit 1
+fi
+rmdir "$HOME/cut-root/drives/c/Supplies/STANDARD.SUP"
+(cd "$HOME/suppliers" && KNROOT=$HOME/cut-root build/suppliers-setup >/dev/null)
+test -f "$HOME/cut-root/drives/c/Supplies/STANDARD.SUP" -a -f "$HOME/cut-root/drives/c/Supplies/kn.ctl" ||
+    { echo "the set-up after one cut short left the company without its supplier file"; exit 1; }
+
 # On a display the frame starts the task manager, which the package installs where the frame looks for it.
 # The frame is closed as a user would, and the task manager ends with the last application.
 export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'

@@ -4,6 +4,7 @@
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/processes.h"
 #include "tests/print/fixture.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
 #include <future>
@@ -714,6 +715,41 @@ TEST_F(Report, NamesTheOpenFilesButNotTemporaryOnes)
                                  [](std::string_view line) { return Trim(line, " "); }),
               1)
         << cover;
+}
+
+// A report of another company's files, as a macro step recorded there prints them, is headed with that
+// company; files of the open folder, of several folders or of a folder without a company keep its own.
+TEST_F(Report, IsHeadedWithTheCompanyWhoseFilesItPrints)
+{
+    InstallDictionary("tsp", R"(dictionary TS P 5.0.10 People
+        record person id
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 5)");
+    constexpr char kOpen[] = R"(C:\ACME)", kOther[] = R"(C:\MUELLER)", kNone[] = R"(C:\NONE)";
+    for (const char* folder : {kOpen, kOther, kNone})
+        ASSERT_TRUE(CreateDirectory(folder));
+    ASSERT_TRUE(SetCurrentDirectory(kOther));
+    MakeControlFile({.company = "M\xfcller & S\xf6hne AG"});
+    ASSERT_TRUE(SetCurrentDirectory(kOpen));
+    MakeControlFile({.company = "Acme Tools"});
+    const struct {
+        std::vector<const char*> folders;
+        std::string_view company;
+    } kCases[] = {{{kOther}, "M\xfcller & S\xf6hne AG"},
+                  {{kOpen}, "Acme Tools"},
+                  {{kOther, kOpen}, "Acme Tools"},
+                  {{kNone}, "Acme Tools"}};
+    int made = 0;
+    for (const auto& [folders, company] : kCases) {
+        std::vector<DataFile> files;
+        for (const char* folder : folders)
+            files.push_back(DataFile::Create(JoinPath(folder, Format("f%d.tsp", ++made)), "tsp"));
+        xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+        setup.no_date = setup.no_page_number = 1;
+        PrintLedger(Open(setup), 1);
+        const std::string text = Contents(kText);
+        EXPECT_EQ(text.substr(0, text.find(' ', company.size())), company) << folders.front();
+    }
 }
 
 TEST_F(Report, SaysSoWhenOnlyTheCloseFails)

@@ -1,8 +1,8 @@
 // customers-setup: makes the example's installation, once. It installs the library's files and the
 // example's, which also registers the system folder where none is (folders/installation.h), enters the
-// example in the catalogues, and makes a company
-// folder and, where the system has never had one, an empty operator file. Data that is there already is
-// never touched; program files are brought up to date. Prints the company folder, which the example then
+// example in the catalogues, and makes a company folder with its customer file and, where the system has
+// never had one, an empty operator file. Data that is there already is never touched, and what went since is
+// not made again; program files are brought up to date. Prints the company folder, which the example then
 // opens.
 
 #include "base/path.h"
@@ -17,6 +17,7 @@
 #include "platform/sys/text.h"
 #include "print/device.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr char kCompanyFolder[] = R"(C:\Acme)";
 constexpr char kCompanyName[] = "Acme Trading";
+constexpr char kControlFile[] = R"(C:\Acme\kn.ctl)";
 constexpr char kCustomerFile[] = R"(C:\Acme\STANDARD.EXC)";
 // The customer code's key format in the field table.
 constexpr char kCustomerCodeLine[] = " 40    customer code   A   12  8   U";
@@ -72,23 +74,13 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
     Check(kn::WriteWholeFile(path, contents.append(line) + '\n'), "cannot write " + path);
 }
 
-void MakeCompanyFolder()
+// Whether the installation has had companies: the folder list names one. A list that is there but cannot be
+// read says nothing either way.
+bool HadCompanies()
 {
-    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
-          std::string("cannot make ") + kCompanyFolder);
-    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
-    x_add_current_folder();
-    if (kn::FileExists("kn.ctl"))
-        return;
-    xc_init_control_file();
-    xc_control_def company{};
-    kn::CopyText(company.name, kCompanyName);
-    xc_put_control_def(&company);
-    const short file = xc_create_control_file(kn::ControlFileMode::Write);
-    Check(file != kn::kControlFileNotOpen, "cannot make kn.ctl");
-    const bool written = xc_wr_control_file(file);
-    xc_cls_control_file(file);
-    Check(written, "cannot write kn.ctl");
+    const auto listed = kn::ListedFolders();
+    Check(listed || kn::LastErrorIsNotFound(), "cannot read " + std::string(knPath::Miscellaneous("kn.dir")));
+    return listed && !listed->empty();
 }
 
 // The company's entry that says where files of a kind lie, unless it has one.
@@ -137,11 +129,11 @@ void UnpinFromCompanyFolder(const char* kind)
     Check(written, "cannot write kn.ctl");
 }
 
-// The customer file in the company folder. The maintenance program opens it through the file choice, which
-// asks nothing once it is there.
+// The customer file of a new company, which the maintenance program opens through the file choice; that asks
+// nothing once it is there. A company's customer file that went since was lost, moved or deleted: the example
+// says that it is not found, and it is to be put back.
 void MakeCustomerFile()
 {
-    UnpinFromCompanyFolder("exc");
     if (kn::FileExists(kCustomerFile))
         return;
     xio_initialize();
@@ -153,6 +145,44 @@ void MakeCustomerFile()
         xio_cls_file(create.file);
     xio_terminate();
     Check(status == 0, "cannot make " + std::string(kCustomerFile));
+}
+
+void MakeControlFile()
+{
+    xc_init_control_file();
+    xc_control_def company{};
+    kn::CopyText(company.name, kCompanyName);
+    xc_put_control_def(&company);
+    const short file = xc_create_control_file(kn::ControlFileMode::Write);
+    Check(file != kn::kControlFileNotOpen, "cannot make kn.ctl");
+    const bool written = xc_wr_control_file(file);
+    xc_cls_control_file(file);
+    Check(written, "cannot write kn.ctl");
+}
+
+// The example's company is made once, in an installation that has had none, and its control file last, so
+// that a set-up cut short is finished by the next. Once there were companies, one whose folder or control
+// file went was moved, renamed or deleted: an empty company in its place would be taken for those books, so
+// none is made; the example offers the companies that it finds, or a new one. Answers whether the company is
+// there.
+bool MakeCompany()
+{
+    const bool kept = kn::FileExists(kControlFile);
+    if (!kept && HadCompanies()) {
+        std::cerr << "customers-setup: " << kCompanyFolder
+                  << " has no kn.ctl, though the installation has had companies: put it back; no empty one is"
+                     " made in its place\n";
+        return false;
+    }
+    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
+          std::string("cannot make ") + kCompanyFolder);
+    if (!kept) {
+        MakeCustomerFile();
+        MakeControlFile();
+    }
+    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
+    x_add_current_folder();
+    return true;
 }
 
 // What shows that a system has had operators: their rights, or the backup that the upgrade of old security
@@ -201,9 +231,10 @@ int main()
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.fld)"), " 40 ", kCustomerCodeLine);
         Check(xp_have_printer_pref(), "no printer is known");
-        MakeCompanyFolder();
-        MakeCustomerFile();
-        MakePrintoutsFolder();
+        if (MakeCompany()) {
+            UnpinFromCompanyFolder("exc");
+            MakePrintoutsFolder();
+        }
         MakeOperatorFile(system);
         CheckWindowsFolder();
     } catch (const std::exception& failure) {

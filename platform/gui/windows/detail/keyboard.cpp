@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -39,6 +40,15 @@ constexpr quint32 kNumLockMask = 0x10;
 bool capsLock = false;
 bool numLock = false;
 
+// The display's answer serves every pane and idle pass for a while, and a lock key read here replaces it.
+constexpr std::chrono::milliseconds kLocksKept{250};
+struct KeptLocks {
+    std::optional<KeyState> locks;
+    std::chrono::steady_clock::time_point asked;
+    bool valid = false;
+};
+KeptLocks keptLocks;
+
 bool IsLetterOrDigit(int key)
 {
     return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
@@ -66,6 +76,8 @@ void NoteLocks(const QKeyEvent& event, UINT key)
     if (event.type() == QEvent::KeyPress) {
         capsLock = ((event.nativeModifiers() & kCapsLockMask) != 0) != (key == VK_CAPITAL);
         numLock = ((event.nativeModifiers() & kNumLockMask) != 0) != (key == VK_NUMLOCK);
+        if (key == VK_CAPITAL || key == VK_NUMLOCK)
+            keptLocks.valid = false;
     }
 }
 
@@ -211,8 +223,12 @@ void SendKeyToWidget(QWidget* widget, const KeyInput& input)
 
 KeyState GetKeyboardLocks()
 {
+    using kn::gui::keptLocks;
+    const auto now = std::chrono::steady_clock::now();
+    if (!keptLocks.valid || now - keptLocks.asked >= kn::gui::kLocksKept)
+        keptLocks = {.locks = kn::gui::LocksOfDisplay(), .asked = now, .valid = true};
     KeyState state = GetKeyState();
-    if (const std::optional<KeyState> locks = kn::gui::LocksOfDisplay()) {
+    if (const std::optional<KeyState>& locks = keptLocks.locks) {
         state.capsLock = locks->capsLock;
         state.numLock = locks->numLock;
     }
