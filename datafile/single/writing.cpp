@@ -86,14 +86,23 @@ public:
         if (const short status = FindRecord())
             return status;
         Bytes old;
-        if (!block_.keys.empty())
-            if (const short status = ReadStored(old))
-                return status;
+        if (const short status = ReadStored(old))
+            return status;
         if (const short status = DeleteEntry(cb_, index_, key_, 0))
             return status;
-        const short status = DeleteEntries(block_, EntriesOf(block_, recordType_, old.data()));
-        DeleteAttachments(block_, recordType_, key_);
-        return status;
+        const KeyEntries entries = EntriesOf(block_, recordType_, old.data());
+        if (const short status = DeleteEntries(block_, entries))
+            return status;
+        // Notes or links left behind would turn up on the next record added with this key: the record comes
+        // back instead, and the failure is the answer.
+        if (const short status = DeleteAttachments(block_, recordType_, key_)) {
+            if (const short undone = AddRecord(old))
+                return undone;
+            if (const short undone = AddEntries(block_, entries, key_, nullptr))
+                return undone;
+            return status;
+        }
+        return Status::Ok;
     }
 
 private:

@@ -332,13 +332,15 @@ record "item" "item code" id=1 notes
         for (const short share : {Share::Shared, Share::Exclusive}) {
             std::vector<std::string> before, after;
             // A pool of none writes each block as it changes; one of 50 writes them at the end.
-            for (const auto& [pool, effect] : {std::pair{0, FaultEffect::FailOnce},
-                                               {0, FaultEffect::FailHalfway},
-                                               {0, FaultEffect::FailFromOn},
-                                               {50, FaultEffect::FailOnce}})
+            for (const auto& [pool, operation, effect] :
+                 {std::tuple{0, DiskOperation::Write, FaultEffect::FailOnce},
+                  {0, DiskOperation::Write, FaultEffect::FailHalfway},
+                  {0, DiskOperation::Write, FaultEffect::FailFromOn},
+                  {50, DiskOperation::Write, FaultEffect::FailOnce},
+                  {0, DiskOperation::Read, FaultEffect::FailOnce}})
                 for (int write = 0, struck = true; struck; ++write) {
-                    SCOPED_TRACE(Format("%s: share %d, pool %d, effect %d, write %d", what, share, pool,
-                                        static_cast<int>(effect), write));
+                    SCOPED_TRACE(Format("%s: share %d, pool %d, operation %d, effect %d, n %d", what, share,
+                                        pool, static_cast<int>(operation), static_cast<int>(effect), write));
                     ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
                     PutFile(kItems, image);
                     DataFile items = DataFile::Open(kItems, share);
@@ -357,7 +359,9 @@ record "item" "item code" id=1 notes
                     {
                         std::optional<ScopedFault> fault;
                         if (write > 0)
-                            fault.emplace(DiskOperation::Write, write, effect);
+                            fault.emplace(operation, write, effect,
+                                          operation == DiskOperation::Read ? ERROR_IO_DEVICE
+                                                                           : ERROR_DISK_FULL);
                         status = kind == kDelete    ? knio_del_record(items, kItem)
                                  : kind == kNotes   ? knio_wr_notes(items, kItem)
                                  : kind == kReplace ? knio_rep_record(items, kItem, &failed)
@@ -374,8 +378,9 @@ record "item" "item code" id=1 notes
                         after = seen;
                     } else if (status == Status::Ok) {
                         EXPECT_EQ(seen, after);
-                    } else {
-                        // Told as what the disk did, not as a fault of the program that ends it.
+                    } else if (operation == DiskOperation::Write) {
+                        // Told as what the disk did, not as a fault of the program that ends it. (A read
+                        // error ends it.)
                         EXPECT_LT(status, Status::HeaderMissing);
                         if (effect != FaultEffect::FailFromOn) {
                             EXPECT_EQ(seen, before) << "status " << status;
@@ -393,7 +398,7 @@ record "item" "item code" id=1 notes
                     const std::vector<std::string> kept = book(items);
                     if (status == Status::Ok) {
                         EXPECT_EQ(kept, after);
-                    } else {
+                    } else if (operation == DiskOperation::Write) {
                         EXPECT_TRUE(kept == before || kept == after) << "status " << status;
                     }
                 }
