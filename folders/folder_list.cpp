@@ -76,6 +76,15 @@ CString ListPath()
     return knPath::Miscellaneous("kn.dir");
 }
 
+std::vector<std::string> LinesOf(std::string_view text)
+{
+    std::vector<std::string> list;
+    for (const std::string_view line : SplitLines(text))
+        if (!line.empty())
+            list.emplace_back(line);
+    return list;
+}
+
 bool Names(const std::vector<std::string>& list, std::string_view directory)
 {
     return std::ranges::any_of(list, [&](const std::string& line) { return EqualNoCase(line, directory); });
@@ -101,13 +110,7 @@ std::string_view kn::WithoutDrive(std::string_view path)
 std::optional<std::vector<std::string>> kn::ListedFolders()
 {
     const auto text = ReadWholeFile(ListPath());
-    if (!text)
-        return std::nullopt;
-    std::vector<std::string> list;
-    for (const std::string_view line : SplitLines(*text))
-        if (!line.empty())
-            list.emplace_back(line);
-    return list;
+    return text ? std::optional(LinesOf(*text)) : std::nullopt;
 }
 
 void x_load_drive_record(short first_drive)
@@ -146,11 +149,13 @@ short x_num_folders()
 void x_add_current_folder()
 {
     const std::string directory(WithoutDrive(GetCurrentDirectory()));
-    if (const auto list = ListedFolders(); list && Names(*list, directory))
-        return;
     const File file(ListPath(), kReadWrite, kShareAll, OPEN_ALWAYS);
-    char last = '\n';
-    const bool openLine = file.Size() > 0 && file.ReadAt(file.Size() - 1, &last, 1) && last != '\n';
+    // Two programs that add the same folder at once would otherwise both find it missing.
+    const ScopedFileLock adding(file.Handle(), 0, 1);
+    const auto bytes = file.ReadAll();
+    if (!bytes || Names(LinesOf(AsText(*bytes)), directory))
+        return;
+    const bool openLine = !bytes->empty() && bytes->back() != '\n';
     const std::string line = (openLine ? "\r\n" : "") + directory + "\r\n";
     std::ignore = AppendFile(file.Handle(), line.data(), line.size()); // a search finds the folder anyway
 }

@@ -5,7 +5,9 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "dialogs/internal/file_info.h"
 #include "platform/sys/text.h"
+#include "recmaint/detail/custom_definitions.h"
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
@@ -91,6 +93,41 @@ short CustomFirst(const Program& program)
 {
     const xio_rec_def& custom = program.records[program.customType - 1];
     return static_cast<short>(custom.first_field + custom.key_field_count);
+}
+
+// Custom fields that the type's dictionary holds for the record type and the program's file lacks, as another
+// company's Custom Fields leaves them, reach the file through Upgrade Files: an empty page says so, rather
+// than send the user to add them again.
+std::string EmptyPageText(const Program& program)
+{
+    xio_open_dict_def master{};
+    CopyText(master.path, program.fileType);
+    master.read_only = 1;
+    if (xio_open_dictionary(&master) != Status::Ok)
+        return {};
+    const xio_rec_def type = custom::RecordDef(master.file, program.customType);
+    bool waiting = false;
+    if (mark::CustomFields(type) != 0)
+        for (short field = custom::FirstCustomField(type);
+             !waiting && field < type.first_field + type.field_count; ++field) {
+            xio_fld_def definition{};
+            xio_get_fld_def(master.file, field, &definition, kFull);
+            if (definition.hidden)
+                continue;
+            const short held =
+                xio_num(program.file, definition.owner_kind, definition.owner, definition.name);
+            waiting = held == 0 || program.FieldDef(held).hidden;
+        }
+    xio_cls_file(master.file);
+    if (!waiting)
+        return {};
+    const knafFileInfo info(program.fileType.c_str());
+    const std::string of =
+        ToUpper(program.fileType.substr(0, 2)) + " " + kn::dialogs::Capitalized(info.Description()).str();
+    // A file of a type without a fixed name may lie in any folder.
+    return "To update Custom Fields for\r" + of + " files in " +
+           (info.IsPrenamed() ? "the current data folder" : "all data folders") +
+           ",\ruse Upgrade Files in KN-Main.";
 }
 
 } // namespace
@@ -217,7 +254,8 @@ void ShowCustomFieldsPage(Program& program)
                                 .row = 1,
                                 .column = 1,
                                 .rows = page.rows,
-                                .columns = page.columns};
+                                .columns = page.columns,
+                                .emptyText = EmptyPageText(program)};
     program.customWindow = ShowCustomPage(place, *program.customHost);
 }
 
@@ -256,37 +294,38 @@ void ReadCustomWindow(Program& program)
     }
 }
 
-void WriteCustomRecord(Program& program)
+CustomWriting WriteCustomRecord(Program& program)
 {
-    if (program.customType == 0 || !program.customRead) {
-        UnlockCustomRecord(program);
-        return;
-    }
-    if (!program.customChanged) {
-        UnlockCustomRecord(program);
-        return;
-    }
-    short kind = 0;
-    short status = Status::Ok;
+    CustomWriting writing;
+    if (program.customType == 0 || !program.customRead || !program.customChanged)
+        return writing;
     if (!program.customNew) {
-        kind = program.customHasValue ? CustomWrite::Replaced : CustomWrite::Deleted;
-        status = program.customHasValue ? xio_rep_record(program.file, program.customType, nullptr)
-                                        : xio_del_record(program.file, program.customType);
-        if (status == Status::Ok && program.customHasValue)
-            xio_unlock_record(program.file, program.customType);
+        writing.kind = program.customHasValue ? CustomWrite::Replaced : CustomWrite::Deleted;
+        writing.status = program.customHasValue ? xio_rep_record(program.file, program.customType, nullptr)
+                                                : xio_del_record(program.file, program.customType);
     } else if (program.customHasValue) {
-        kind = CustomWrite::Added;
-        status = xio_wr_record(program.file, program.customType, nullptr);
+        writing.kind = CustomWrite::Added;
+        writing.status = xio_wr_record(program.file, program.customType, nullptr);
     }
+    return writing;
+}
+
+void CustomRecordSaved(Program& program, const CustomWriting& writing)
+{
     const bool wasNew = program.customNew;
-    program.customRead = false;
-    program.customChanged = false;
-    if (status != Status::Ok) {
-        xio_io_error(program.file, status);
+    // A record deleted holds no lock any more, and one that could not be written keeps the one it had.
+    if (writing.kind == CustomWrite::Deleted || writing.status != Status::Ok) {
+        program.customRead = false;
+        program.customChanged = false;
+    } else {
+        UnlockCustomRecord(program);
+    }
+    if (writing.status != Status::Ok) {
+        xio_io_error(program.file, writing.status);
         return;
     }
-    if (kind != 0) {
-        program.client.custom_write = kind;
+    if (writing.kind != 0) {
+        program.client.custom_write = writing.kind;
         program.Client(program.customWindow).new_record = wasNew;
         if (program.def.on_custom_written)
             program.def.on_custom_written(&program.client);

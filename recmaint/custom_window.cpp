@@ -125,8 +125,15 @@ void CustomFieldWindow::Build()
     SetDefinitionButtons();
     if (visible > 0)
         ActivateField(1);
-    else if (use == CustomUse::Page)
-        xw_wr_string(window, 1, 2, TextKind::Left, 0, 0, kNoCustomFields);
+    else if (use == CustomUse::Page) {
+        const std::string said = emptyText.empty() ? std::string(kNoCustomFields) : emptyText;
+        short row = 1;
+        for (size_t start = 0; start <= said.size(); ++row) {
+            const size_t end = std::min(said.find('\r', start), said.size());
+            xw_wr_string(window, row, 2, TextKind::Left, 0, 0, said.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+    }
     UpdateScrollBar();
     xw_wr_panel(window);
 }
@@ -696,6 +703,7 @@ short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host)
     auto* state = new CustomFieldWindow(CustomUse::Page, place.file, place.recordType, place.owner);
     state->host = &host;
     state->outer = place.pageWindow;
+    state->emptyText = place.emptyText;
     // Its scroll bar lies beside its cells, and within the page as they do.
     const int barCells = (GetSystemMetrics(SM_CXVSCROLL) + _xw_cell_width() - 1) / _xw_cell_width();
     xw_wind_def definition{.rows = place.rows,

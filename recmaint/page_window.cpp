@@ -292,8 +292,16 @@ bool Save(Program& program)
     }
     if (program.Call(program.def.on_before_save, window) == 0)
         return false;
+    // The record and its custom-fields record are one change, which a kill leaves whole or undone.
+    if (const short status = xio_start_writes(program.file); status != Status::Ok) {
+        xio_io_error(program.file, status);
+        return false;
+    }
     short failedKey = 0;
-    const short status = xio_rep_record(program.file, program.record, &failedKey);
+    short status = xio_rep_record(program.file, program.record, &failedKey);
+    const CustomWriting written = status == Status::Ok ? WriteCustomRecord(program) : CustomWriting{};
+    if (const short ended = xio_end_writes(program.file); status == Status::Ok)
+        status = ended;
     if (status == Status::NotFound && failedKey > 0) {
         xw_wr_message(window, MessageKind::Warning, program.DuplicateText(failedKey).c_str());
         return false;
@@ -303,9 +311,14 @@ bool Save(Program& program)
         return false;
     }
     program.Call(program.def.on_after_save, window, 0);
-    if (program.kind == Kind::File)
-        xio_unlock_record(program.file, program.record);
-    WriteCustomRecord(program);
+    // A record saved that cannot be let go stays open, for another Save or a Cancel to let it go.
+    const short unlocked =
+        program.kind == Kind::File ? xio_unlock_record(program.file, program.record) : short{Status::Ok};
+    if (unlocked != Status::Ok)
+        xio_io_error(program.file, unlocked);
+    CustomRecordSaved(program, written);
+    if (unlocked != Status::Ok)
+        return false;
     if (program.kind == Kind::Record) {
         if (program.savedRecord != 0)
             xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));
@@ -425,20 +438,42 @@ void Delete(Program& program)
         return;
     }
     CopyKeyToCustom(program);
-    if (const short status = xio_del_record(program.file, program.record); status != Status::Ok) {
+    // The custom-fields record is taken first: one that another user holds keeps the record with it, rather
+    // than be left to whichever record takes the key next.
+    const bool customLocked = program.customType != 0 && program.customRead && !program.customNew;
+    bool custom = false;
+    if (program.customType != 0) {
+        const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
+        if (status != Status::Ok && status != Status::NotFound) {
+            // The report tells the file's last status, which the page's values put back would clear.
+            xio_io_error(program.file, status);
+            keepTyped();
+            return;
+        }
+        custom = status == Status::Ok;
+    }
+    // The record and its custom-fields record go together, also when a kill comes between them.
+    short status = xio_start_writes(program.file);
+    short customStatus = Status::Ok;
+    if (status == Status::Ok) {
+        status = xio_del_record(program.file, program.record);
+        if (status == Status::Ok && custom)
+            customStatus = xio_del_record(program.file, program.customType);
+        if (const short ended = xio_end_writes(program.file); status == Status::Ok)
+            status = ended;
+    }
+    if (status != Status::Ok) {
         keepTyped();
+        // The record stays open, and with it the lock of its custom-fields record that its page took.
+        if (custom && !customLocked)
+            xio_unlock_record(program.file, program.customType);
         xio_io_error(program.file, status);
         return;
     }
     xio_unsave_record(program.file, typed);
     if (program.customType != 0) {
-        const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
-        if (status == Status::Ok) {
-            if (const short deleted = xio_del_record(program.file, program.customType); deleted != Status::Ok)
-                xio_io_error(program.file, deleted);
-        } else if (status != Status::NotFound) {
-            xio_io_error(program.file, status);
-        }
+        if (customStatus != Status::Ok)
+            xio_io_error(program.file, customStatus);
         program.customRead = false;
     }
     program.Call(program.def.on_after_delete, window, 0);

@@ -71,10 +71,13 @@ public:
           key_(std::move(key)), number_(recordType + kind.numberOffset)
     {}
 
+    // An empty text is none: it is one that another user holds for a record without one, or one that such a
+    // holder, killed, left behind.
     short Find()
     {
         const ReadAhead ahead(block_);
-        return Fetch(nullptr, 0);
+        const short status = Fetch(nullptr, 0);
+        return status == Status::Ok && cb_->length == 0 ? +Status::NotFound : status;
     }
 
     short Read(bool lock)
@@ -83,7 +86,8 @@ public:
         if (lock)
             return RetryWhileInUse(block_, [&] { return InUpdate(cb_, [&] { return ReadLocked(); }); });
         const ReadAhead ahead(block_);
-        return FetchText();
+        const short status = FetchText();
+        return status == Status::Ok && buffer_.text.empty() ? +Status::NotFound : status;
     }
 
     short Write()

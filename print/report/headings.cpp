@@ -125,16 +125,25 @@ std::string SystemDateAndTime(const Headings& headings)
     return "System date and time " + DateText(date) + "  " + TimeText(time, true);
 }
 
-// A file open twice, for a window and for the report, is named once.
-std::vector<std::string> FilesUsed()
+// The paths of the data files open now, by file number.
+std::vector<std::string> OpenFilePaths()
 {
-    std::vector<std::string> names, seen;
+    std::vector<std::string> paths;
     for (short file = 1; file <= kMaxOpenFiles; ++file) {
         if (!xio_file_open(file))
             continue;
         xio_file_def definition;
         xio_get_def(file, &definition);
-        const std::string_view name = TextOf(definition.path);
+        paths.emplace_back(TextOf(definition.path));
+    }
+    return paths;
+}
+
+// A file open twice, for a window and for the report, is named once.
+std::vector<std::string> FilesUsed()
+{
+    std::vector<std::string> names, seen;
+    for (const std::string& name : OpenFilePaths()) {
         if (name.find("$$$") != name.npos ||
             std::ranges::any_of(seen, [&](const std::string& other) { return EqualNoCase(other, name); }))
             continue;
@@ -150,12 +159,7 @@ std::vector<std::string> FilesUsed()
 std::string HeadingCompany()
 {
     std::optional<std::string> folder;
-    for (short file = 1; file <= kMaxOpenFiles; ++file) {
-        if (!xio_file_open(file))
-            continue;
-        xio_file_def definition;
-        xio_get_def(file, &definition);
-        const std::string_view name = TextOf(definition.path);
+    for (const std::string& name : OpenFilePaths()) {
         if (name.find("$$$") != name.npos || EqualNoCase(ExtensionOf(name), ".dct"))
             continue;
         const std::string_view in = TrimRight(FolderOf(name), "\\");

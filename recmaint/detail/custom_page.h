@@ -7,6 +7,8 @@
 // values back into the record (each field's `changed` tells whether the user touched it) and writes it.
 #pragma once
 
+#include <string>
+
 namespace kn::recmaint {
 
 // What the program answers to its page.
@@ -40,6 +42,9 @@ struct CustomPagePlace {
     short column = 1;
     short rows = 0;
     short columns = 0;
+    // What the page says when it has no field to show, its lines parted by "\r"; empty for how fields are
+    // added.
+    std::string emptyText;
 };
 
 // Opens the page over the record in the buffer, activates it and hides the page window. Answers its window,

@@ -35,6 +35,7 @@ public:
     void Store();
 
     CustomUse use;
+    std::string emptyText; // the page's, when it has no field to show
     bool definitionMode;
     short file; // the dictionary in definition mode, else the data file
     short recordType;

@@ -111,7 +111,15 @@ void CopyKeyToCustom(Program& program);
 void ReadCustomRecord(Program& program, bool lock);
 void ShowCustomFieldsPage(Program& program);
 void ReadCustomWindow(Program& program);
-void WriteCustomRecord(Program& program);
+// What the writing of the custom-fields record did: a kind of CustomWrite (0 nothing) and its status.
+struct CustomWriting {
+    short kind = 0;
+    short status = 0;
+};
+// Writes the custom-fields record as its page left it, inside the update bracket of the record's save;
+// CustomRecordSaved lets it go and tells the outcome once that bracket has ended well.
+CustomWriting WriteCustomRecord(Program& program);
+void CustomRecordSaved(Program& program, const CustomWriting& writing);
 void UnlockCustomRecord(Program& program);
 void HideCustomPage(Program& program);
 // Empties the page of the record given up.

@@ -1,8 +1,8 @@
 // The print function of a transfer: each range is one pass over the source from the range's start. A record
-// that meets the conditions is locked and read again, written to the target with its notes and links, and
-// only then deleted from the source; one that another user holds, a duplicate, or one that a removal keeps
-// stays where it is, named in the report when it is not the removal field that keeps it, and the pass goes on
-// with the next record.
+// that meets the conditions is locked and read again, written to the target with its notes and links in one
+// update, and only then deleted from the source; one that another user holds, a duplicate, or one that a
+// removal keeps stays where it is, named in the report when it is not the removal field that keeps it, and
+// the pass goes on with the next record.
 #include "appframe/application.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
@@ -139,20 +139,8 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
     if (!Takes(args))
         return Outcome::Kept; // changed since it was chosen
     if (IsTransfer()) {
-        if (const Outcome written = WriteToTarget(); written != Outcome::Moved)
-            return written;
-        for (const auto move : {xio_move_notes, xio_move_file_links}) {
-            status = move(source_, target_, recordType_);
-            if (status != Status::Ok && status != Status::NotFound) {
-                // The record stays in the source alone, with what it has.
-                if (status == Status::NoRoom)
-                    diskFull_ = true;
-                else
-                    ReportStatus(target_, status);
-                TakeBack();
-                return diskFull_ ? Outcome::Kept : Outcome::Stop;
-            }
-        }
+        if (const Outcome copied = CopyToTarget(); copied != Outcome::Moved)
+            return copied;
     } else if (!Marked()) {
         return Outcome::Kept;
     }
@@ -167,6 +155,46 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
     // Only now is it moved: one taken back is not told of.
     if (IsTransfer() && (!fitted_.empty() || !left_.empty()))
         PrintFitted(job_);
+    return Outcome::Moved;
+}
+
+// One update of the target takes the record with its notes and links, so that a run killed on the way leaves
+// none of them there; the source lets the record go only once that update has ended.
+TransferRun::Outcome TransferRun::CopyToTarget()
+{
+    if (const short status = xio_start_writes(target_)) {
+        ReportStatus(target_, status);
+        return Outcome::Stop;
+    }
+    Outcome copied = WriteToTarget();
+    if (copied == Outcome::Moved)
+        copied = MoveAttachments();
+    const short ended = xio_end_writes(target_);
+    if (ended == Status::Ok || copied != Outcome::Moved)
+        return copied;
+    // The writer puts back an update that it cannot end; should that fail too, the user hears of it.
+    if (ended == Status::NoRoom)
+        diskFull_ = true;
+    else
+        ReportStatus(target_, ended);
+    TakeBack();
+    return diskFull_ ? Outcome::Kept : Outcome::Stop;
+}
+
+TransferRun::Outcome TransferRun::MoveAttachments()
+{
+    for (const auto move : {xio_move_notes, xio_move_file_links}) {
+        const short status = move(source_, target_, recordType_);
+        if (status != Status::Ok && status != Status::NotFound) {
+            // The record stays in the source alone, with what it has.
+            if (status == Status::NoRoom)
+                diskFull_ = true;
+            else
+                ReportStatus(target_, status);
+            TakeBack();
+            return diskFull_ ? Outcome::Kept : Outcome::Stop;
+        }
+    }
     return Outcome::Moved;
 }
 
@@ -219,10 +247,12 @@ TransferRun::Outcome TransferRun::WriteToTarget()
     }
 }
 
-// A record that is in both files now must not pass unnoticed.
+// A record that is in both files now must not pass unnoticed. A failed write inside the target's update has
+// put back the whole update already, the record with it.
 void TransferRun::TakeBack()
 {
-    if (const short status = xio_del_record(target_, recordType_))
+    const short status = xio_del_record(target_, recordType_);
+    if (status != Status::Ok && status != Status::NotFound)
         ReportStatus(target_, status);
 }
 

@@ -83,7 +83,10 @@ private:
     // The record in the source's buffer, which meets the conditions, is locked and read again.
     enum class Outcome { Moved, Kept, Stop };
     Outcome MoveRecord(const xh_print_args& args);
+    // The record in hand, its notes and its links, into the target.
+    Outcome CopyToTarget();
     Outcome WriteToTarget();
+    Outcome MoveAttachments();
     // Deletes the copy of the record in hand from the target again.
     void TakeBack();
     bool Takes(const xh_print_args& args) const;

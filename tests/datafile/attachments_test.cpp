@@ -1,6 +1,8 @@
 #include "tests/datafile/master_file.h"
+#include "tests/support/child.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace kn::test {
 namespace {
@@ -110,6 +112,41 @@ TEST_F(Attachments, AHeldNoteKeepsOthersOutAndLeavesNothingBehind)
     EXPECT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
     EXPECT_EQ(Note(file), "none");
     EXPECT_THAT(Links(file), ElementsAre("kept"));
+}
+
+// A note or links held for a record that has none stand in the file empty while held: neither another user
+// nor, after the holder is killed, the next start takes that for a text.
+TEST_F(Attachments, AnEmptyHeldTextIsNoTextAlsoAfterItsHolderIsKilled)
+{
+    struct Kind {
+        short (*read)(short, short, short);
+        short (*find)(short, short);
+    };
+    const Kind kinds[] = {{xio_rd_notes, xio_find_notes}, {xio_rd_file_links, xio_find_file_links}};
+    file.Close();
+    for (const Kind& kind : kinds) {
+        const Event held;
+        Child holder([&] {
+            const DataFile own = DataFile::Open(kPath);
+            own.Read(kCustomer, Customer(2));
+            if (kind.read(own, kCustomer, kLock) != Status::Ok)
+                return 1;
+            held.Set();
+            for (;;)
+                pause();
+        });
+        held.Wait();
+        for (const bool killed : {false, true}) {
+            if (killed) {
+                holder.Kill();
+                ASSERT_EQ(holder.Wait(), Child::kKilled);
+            }
+            const DataFile other = DataFile::Open(kPath);
+            other.Read(kCustomer, Customer(2));
+            EXPECT_EQ(kind.find(other, kCustomer), Status::NotFound) << killed;
+            EXPECT_EQ(kind.read(other, kCustomer, kNoLock), Status::NotFound) << killed;
+        }
+    }
 }
 
 // Another user deletes the record while this one holds its note or links: what this one then writes or lets

@@ -317,6 +317,21 @@ protected:
 
     std::vector<std::string> Shown() const { return user.BoxTexts(); }
 
+    // A condition on one of the example's customer fields, as Add Condition puts it into the set.
+    template <typename Value>
+    static void PutCondition(short set, const char* field, short type, short op, Value value,
+                             const char* text)
+    {
+        xc_cond_def condition{.left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = type},
+                              .op = op};
+        CopyText(condition.left.name, field);
+        CopyText(condition.left.application, "EX");
+        condition.right.value_type = type;
+        Store<Value>(condition.value, value);
+        CopyText(condition.value_text, text);
+        ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    }
+
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame = new CMDIFrameWnd;
@@ -452,15 +467,7 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
         CopyText(code.alpha, "BA2");
         xr_put_field(args.range_set, range.to, customers.Field("CODE"), &code);
         ASSERT_EQ(xr_put_range(args.range_set, &range), 1);
-        xc_cond_def owing{
-            .left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::Numeric},
-            .op = ConditionOperator::Above};
-        CopyText(owing.left.name, "BALANCE");
-        CopyText(owing.left.application, "EX");
-        owing.right.value_type = FieldType::Numeric;
-        Store<double>(owing.value, 0);
-        CopyText(owing.value_text, "0");
-        ASSERT_EQ(xc_put_condition(args.condition_set, &owing), 1);
+        PutCondition(args.condition_set, "BALANCE", FieldType::Numeric, ConditionOperator::Above, 0.0, "0");
         print::LockedJob(args.jobs[0])->cover_page = true;
         print::hub::DrawCriteria(*hub);
         xw_wind_def shown;
@@ -530,15 +537,8 @@ TEST_F(Customers, AConditionOnACustomFieldListsAndTotalsTheCustomersWhoMeetIt)
     user.Type("{Space}{F2}");
     user.Then([&] {
         const xh_print_args& args = print::hub::StateOf(xw_active_window())->args;
-        xc_cond_def regular{
-            .left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::YesNo},
-            .op = ConditionOperator::Equal};
-        CopyText(regular.left.name, "CREGULA");
-        CopyText(regular.left.application, "EX");
-        regular.right.value_type = FieldType::YesNo;
-        Store<short>(regular.value, 1);
-        CopyText(regular.value_text, "X");
-        ASSERT_EQ(xc_put_condition(args.condition_set, &regular), 1);
+        PutCondition(args.condition_set, "CREGULA", FieldType::YesNo, ConditionOperator::Equal, short{1},
+                     "X");
         user.Type("{F2}");
     });
     Run(ex::kCustomerListId);

@@ -3,6 +3,7 @@
 #include "folders/data_folders.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -104,6 +105,45 @@ TEST_F(DriveFile, OneHeldByAnotherProcessIsWaitedForOnlySoLong)
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_THAT(outcome.shown, testing::HasSubstr("kn.drv, cannot be opened"));
     EXPECT_EQ(Drives(), Record("Station", 0x4));
+}
+
+TEST_F(DriveFile, FoldersAddedToTheListAtOnceAreEachListedOnce)
+{
+    // Two programs that open one folder at the same moment must not list it twice, nor lose another.
+    constexpr int kRounds = 20;
+    const struct {
+        const char* first;
+        const char* second;
+        const char* listed;
+    } cases[] = {
+        {R"(C:\ACME)", R"(C:\ACME)", "\\ACME\r\n"},
+        {R"(C:\ACME)", R"(C:\BETA)", nullptr},
+    };
+    for (const char* folder : {R"(C:\ACME)", R"(C:\BETA)"})
+        ASSERT_TRUE(CreateDirectory(folder));
+    for (const auto& [first, second, listed] : cases)
+        for (int round = 0; round < kRounds; ++round) {
+            std::filesystem::remove(HostPathOf(knPath::Miscellaneous("kn.dir")));
+            const Event go;
+            std::vector<Child> adders;
+            for (const char* folder : {first, second})
+                adders.emplace_back([&go, folder] {
+                    SetCurrentDirectory(folder);
+                    go.Wait();
+                    x_add_current_folder();
+                    return 0;
+                });
+            go.Set();
+            go.Set();
+            for (Child& adder : adders)
+                ASSERT_EQ(adder.Wait(), 0);
+            const std::string list = Contents(knPath::Miscellaneous("kn.dir"));
+            if (listed)
+                ASSERT_EQ(list, listed) << "round " << round;
+            else
+                ASSERT_THAT(list, testing::AnyOf("\\ACME\r\n\\BETA\r\n", "\\BETA\r\n\\ACME\r\n"))
+                    << "round " << round;
+        }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "select/conditions.h"
 #include "tests/macros/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/child.h"
 #include "tests/support/pdf.h"
 
 #include <cmath>
@@ -1460,6 +1461,263 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     other.Close();
     EXPECT_EQ(CustomHeld("AB1"), "Pays late");
     EXPECT_TRUE(CustomLockable("AB1"));
+}
+
+// A member whose custom values another user holds is not deleted without them: the Delete is refused as in
+// use, and deletes both once they are let go.
+TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    Run();
+    user.AcknowledgeBoxes();
+    const auto deleteMember = [&] {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            user.AnswerBox(IDYES);
+            user.Type("{Alt+D}");
+        });
+        user.Settle();
+    };
+    deleteMember();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Delete this member?", HasSubstr("in use")));
+    EXPECT_EQ(Held("AB1"), "Abel");
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(Running());
+
+    other.Close();
+    user.Type("{Esc}");
+    deleteMember();
+    EXPECT_EQ(Held("AB1"), "");
+    EXPECT_EQ(CustomHeld("AB1"), "none");
+}
+
+// A Save that fails at any of its writes is reported and changes neither the member nor its custom values,
+// or, failing to let the member go, has written both; the member stays open, and the next Save ends it.
+TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    user.AcknowledgeBoxes();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const short frame = program.frame;
+    const auto held = [] { return Held("AB1", "CITY") + "|" + CustomHeld("AB1"); };
+    std::string before = held();
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(Format("failing at write %d", write));
+        const std::string city = Format("York%d", write), after = city + "|Paid" + city;
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] { ClickCell(frame, 4, 3); }); // the first tab, as the page last shown is the custom one
+        user.Then([&] {
+            ClickCell(program.pageWindow, 1, 14);
+            user.Type("{Ctrl+A}" + city);
+        });
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type("{Ctrl+A}Paid" + city);
+        });
+        user.Settle();
+        const size_t told = user.BoxTexts().size();
+        bool struck = false;
+        {
+            const ScopedFault full(DiskOperation::Write, write);
+            user.Type("{F2}");
+            user.Settle();
+            struck = full.Struck();
+        }
+        if (!struck || user.BoxTexts().size() == told) {
+            EXPECT_EQ(held(), after);
+            EXPECT_GT(write, 2) << "the member and its custom values";
+            EXPECT_TRUE(Lockable("AB1")) << "a Save that answers success has let the member go";
+            break;
+        }
+        // Past the writes of the two records come those of letting the member go: it stays open.
+        if (held() != after) {
+            EXPECT_EQ(held(), before);
+        }
+        EXPECT_EQ(user.BoxTexts().size(), told + 1);
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr("No room on disk"));
+        EXPECT_FALSE(Lockable("AB1")) << "still open";
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(held(), after);
+        EXPECT_TRUE(Lockable("AB1"));
+        EXPECT_TRUE(CustomLockable("AB1"));
+        before = after;
+    }
+}
+
+// A Save refused for a duplicate alternate key writes neither the member nor its custom values, and keeps
+// both held.
+TEST_F(Maintenance, ASaveRefusedAsADuplicateWritesNothing)
+{
+    std::string unique(kMembersDictionary);
+    const std::string duplicates = "key \"name\" NAME duplicates";
+    unique.replace(unique.find(duplicates), duplicates.size(), "key \"name\" NAME");
+    InstallDictionary("tsr", unique);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    AddMember(Other(), "CD2", "Cole");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const auto held = [] { return Held("AB1") + "|" + CustomHeld("AB1"); };
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Ctrl+A}Cole{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Ctrl+A}Paid{F2}");
+    });
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate name."));
+    EXPECT_EQ(held(), "Abel|Pays late");
+    EXPECT_FALSE(Lockable("AB1"));
+    EXPECT_FALSE(CustomLockable("AB1"));
+}
+
+// An empty Custom Fields page says how its fields come: through the Custom Fields task, or, where the type's
+// dictionary has fields that another company's Custom Fields gave it and this company's file still lacks,
+// through Upgrade Files.
+TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
+{
+    const std::string full(kMembersDictionary), remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    std::string bare = full, hidden = full;
+    bare.erase(bare.find(remark), remark.size());
+    hidden.insert(hidden.find(remark) + remark.size() - 1, " hidden");
+    const std::vector<std::string> byTheTask = {"No custom fields yet: the Custom Fields task adds them.", "",
+                                                ""},
+                                   byUpgrade = {"To update Custom Fields for",
+                                                "TS Members files in the current data folder,",
+                                                "use Upgrade Files in KN-Main."};
+    const struct {
+        const char* what;
+        const std::string &file, &dictionary; // the file's own definitions, and the type's
+        bool named; // the type's files may have names of their own, and so lie in any folder
+        std::vector<std::string> said;
+    } cases[] = {
+        {"no fields anywhere", bare, bare, false, byTheTask},
+        {"fields in the dictionary alone", bare, full, false, byUpgrade},
+        {"fields in the dictionary alone, files named freely",
+         bare,
+         full,
+         true,
+         {"To update Custom Fields for", "TS Members files in all data folders,",
+          "use Upgrade Files in KN-Main."}},
+        {"a field deleted in the dictionary, never in the file", bare, hidden, false, byTheTask},
+        {"a field hidden in the file and shown in the dictionary", hidden, full, false, byUpgrade},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        PutFile(knPath::Miscellaneous("kn.nam"),
+                test.named ? "tsr Members Standard\n" : "tsr Members Standard PRENAMED\n");
+        MakeControlFile({.company = "Books Ltd",
+                         .kinds = {"tsr"},
+                         .directory = R"(C:\Books\)",
+                         .mayBeNamed = test.named});
+        InstallDictionary("tsr", test.file);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        InstallDictionary("tsr", test.dictionary);
+        AddMember(Other(), "AB1", "Abel");
+        if (test.named)
+            user.Type("{Enter}"); // the file that the selection offers
+        Run();
+        const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] { ClickCell(program.frame, 4, 14); }); // the tab "Custom Fields"
+        user.Settle();
+        ASSERT_NE(program.customWindow, 0);
+        // The window's cells hold as much of each line as their count, though the line shows whole.
+        xw_wind_def page{};
+        xw_get_window_def(program.customWindow, &page);
+        const auto width = static_cast<short>(page.columns - 1);
+        for (short row = 1; row <= 3; ++row) {
+            char text[256] = {};
+            xw_get_alpha(program.customWindow, row, 2, width, text);
+            EXPECT_EQ(TrimRight(text, " "), test.said[row - 1].substr(0, width)) << "row " << row;
+        }
+        user.Type("{Esc}{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+        task = new Task("Members", 0, kMembersTask);
+    }
+}
+
+// The program of a child process, on a company of its own making.
+struct ChildsMaintenance final : Maintenance {
+    using Maintenance::AddMember, Maintenance::Other, Maintenance::Run;
+    void TestBody() override {}
+};
+
+// The member and its custom-fields record as the file holds them: name, city and remark, or "none".
+std::string MemberAndRemark(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    const bool held = file.Read(kMember, {{"CODE", code}}) == Status::Ok;
+    const std::string member = held ? file.Get("NAME") + "|" + file.Get("CITY") : "none";
+    return member + "|" + CustomHeld(code);
+}
+
+// One Save or Delete writes the member and its custom-fields record: killed at any of its writes, the program
+// leaves both as they were or both as they were to become.
+TEST(SaveOrDelete, IsWholeAcrossAKillAtAnyOfItsWrites)
+{
+    const struct {
+        const char* what;
+        bool held; // Abel and his remark are there before
+        const char *page, *remark, *last;
+        const char *before, *after;
+    } cases[] = {
+        {"a new member", false, "ab1{Enter}Abel{Enter}Leeds", "Pays late", "{F2}", "||none",
+         "Abel|Leeds|Pays late"},
+        {"a changed member", true, "ab1{Enter}{Enter}York", "Paid", "{F2}", "Abel||Pays late",
+         "Abel|York|Paid"},
+        {"a deleted member", true, "ab1{Enter}{Enter}", nullptr, "{Alt+D}", "Abel||Pays late", "none|none"},
+    };
+    for (const auto& test : cases) {
+        for (int write = 1;; ++write) {
+            SCOPED_TRACE(Format("%s, killed at write %d", test.what, write));
+            std::filesystem::remove(HostPathOf(kMembersFile));
+            std::filesystem::remove(HostPathOf(kMembersFile) + "\u2236rollback");
+            Child writer([&] {
+                ChildsMaintenance maintenance;
+                if (test.held) {
+                    ChildsMaintenance::AddMember(ChildsMaintenance::Other(), "AB1", "Abel");
+                    if (ChildsMaintenance::Other().Add(kMemberFields,
+                                                       {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}))
+                        return 2;
+                }
+                maintenance.Run();
+                gui::TestDriver& user = maintenance.user;
+                const short frame = recmaint::Program::Of(xw_active_window())->frame;
+                user.Type(test.page);
+                if (test.remark)
+                    user.Then([&] {
+                        maintenance.ClickCell(frame, 4, 14); // the tab "Custom Fields"
+                        user.Type(test.remark);
+                    });
+                std::optional<ScopedFault> kill;
+                user.Then([&] {
+                    user.AnswerBox(IDYES);
+                    kill.emplace(DiskOperation::Write, write, FaultEffect::Kill);
+                    user.Type(test.last);
+                });
+                user.Settle();
+                return kill && !kill->Struck() && user.BoxTexts().size() <= 1 ? 0 : 3;
+            });
+            const int code = writer.Wait();
+            if (code == 0) {
+                EXPECT_EQ(MemberAndRemark("AB1"), test.after);
+                break;
+            }
+            ASSERT_EQ(code, Child::kKilled);
+            EXPECT_THAT(MemberAndRemark("AB1"), testing::AnyOf(test.before, test.after));
+        }
+    }
 }
 
 // Reached by Next while the custom-fields page is current, the member's custom values are shown as they

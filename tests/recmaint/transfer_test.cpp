@@ -700,6 +700,71 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
     EXPECT_GT(doubled, 0);
 }
 
+// A run killed at any write leaves each record whole, with its note and its link, in the source or the
+// target, and in both only between the target's taking it and the source's letting it go: never a copy in
+// the target without what went with it.
+TEST_F(Transfer, ARunKilledAtAnyWriteLeavesEachRecordWholeInOneFile)
+{
+    const std::vector<std::string> codes = {"AAA", "BBB"};
+    const auto note = [](const std::string& code) { return "About " + code + "\r"; };
+    const auto link = [](const std::string& code) { return R"(C:\Books\)" + code + ".txt"; };
+    int kills = 0;
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE("killed at write " + std::to_string(write));
+        for (const char* path : {kSource, kTarget})
+            DeleteFile(path);
+        {
+            const DataFile source = DataFile::Create(kSource, "exo");
+            for (const std::string& code : codes) {
+                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"NAME", "Named " + code}}), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+                xio_put_notes(source, note(code).c_str());
+                ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+                ASSERT_EQ(xio_rd_file_links(source, kOrder, kLock), Status::Ok);
+                xio_put_file_links(source, link(code).c_str());
+                ASSERT_EQ(xio_wr_file_links(source, kOrder), Status::Ok);
+            }
+            DataFile::Create(kTarget, "exo");
+        }
+        Child run([&] {
+            const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget});
+            if (hub == 0)
+                return 2;
+            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+            Press(hub, print::hub::HubButton::Start);
+            return kill.Struck() ? 3 : 0;
+        });
+        const int ended = run.Wait();
+        if (ended == 0)
+            break;
+        ASSERT_EQ(ended, Child::kKilled);
+        ++kills;
+
+        std::map<std::string, int> copies;
+        for (const char* path : {kSource, kTarget}) {
+            if (!FileExists(path))
+                continue; // an emptied source, deleted
+            const DataFile file = DataFile::Open(path);
+            for (short status = xio_rd_first(file, kOrder, kPrimaryKey, kNoLock); status == Status::Ok;
+                 status = xio_rd_next(file, kOrder, kPrimaryKey, kNoLock)) {
+                const std::string code = file.Get("CODE");
+                ++copies[code];
+                EXPECT_EQ(file.Get("NAME"), "Named " + code) << code << " in " << path;
+                EXPECT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                EXPECT_EQ(TextOrEmpty(xio_notes_buffer(file)), note(code)) << code << " in " << path;
+                char stored[kMinLinkBufferSize + 1] = {};
+                EXPECT_EQ(xio_rd_file_links(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                EXPECT_EQ(xio_get_file_links(file, sizeof stored, stored), Status::Ok)
+                    << code << " in " << path;
+                EXPECT_EQ(stored, link(code)) << code << " in " << path;
+            }
+        }
+        EXPECT_EQ(copies.size(), codes.size());
+        EXPECT_LE(std::ranges::count_if(copies, [](const auto& copy) { return copy.second > 1; }), 1);
+    }
+    EXPECT_GT(kills, 0);
+}
+
 // Dates are compared as dates: the last of December is not the seventh of January; a code below zero is a
 // period like any other. Files that are both updated may differ; otherwise the run is refused before
 // anything is chosen, and its files are closed.
