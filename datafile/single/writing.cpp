@@ -210,9 +210,19 @@ short knio_rep_record(short file, short record_type, short* failed_key)
 short knio_del_record(short file, short record_type)
 {
     return WithRecordType(file, record_type, [&](knio_file_block& block) {
-        return RetryWhileInUse(block, [&] {
-            return InUpdate(block.engine.get(), [&] { return Writer(block, record_type).Delete(); });
-        });
+        ixf_control_block* cb = block.engine.get();
+        const int index = Definitions::RecordIndex(record_type);
+        const std::string key = PrimaryKeyOf(block, record_type, block.recordBuffers[record_type].data());
+        const bool held =
+            !IsExclusive(cb) && StandsOn(cb, index, key, 0) && ixf_test_lock(cb, index) == kLockedByUs;
+        const short status = RetryWhileInUse(
+            block, [&] { return InUpdate(cb, [&] { return Writer(block, record_type).Delete(); }); });
+        // A delete that was put back leaves the record as it was, also held by the user who held it, who may
+        // still change it.
+        if (status != Status::Ok && held && !Holds(cb, index, key, 0))
+            if (ixf_find(cb, index, key.c_str(), 0, nullptr, 0) == kOk)
+                ixf_lock_record(cb, index);
+        return status;
     });
 }
 

@@ -405,6 +405,56 @@ record "item" "item code" id=1 notes
         }
 }
 
+// A delete refused on the way, by a full disk at any write, leaves the record held by the user who had it,
+// who may still change it (rather than be told that it is not held, which ends the program); another user
+// cannot take it meanwhile.
+TEST_F(Damage, ADeleteThatFailsLeavesTheRecordHeld)
+{
+    constexpr char kItems[] = R"(C:\items.tsk)";
+    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 "Items"
+record "item" "item code" id=1 notes
+  field CODE  "Code"  alpha 6 key
+  field LABEL "Label" alpha 8
+  key "label" LABEL
+)");
+    constexpr short kItem = 1;
+    const Row held{{"CODE", "I2"}};
+    file.Close();
+    {
+        const DataFile items = DataFile::Create(kItems, "TSK");
+        for (const char* code : {"I1", "I2", "I3"}) {
+            ASSERT_EQ(items.Add(kItem, {{"CODE", code}, {"LABEL", code}}), Status::Ok);
+            ASSERT_EQ(xio_rd_notes(items, kItem, kLock), Status::Ok);
+            xio_put_notes(items, code);
+            ASSERT_EQ(xio_wr_notes(items, kItem), Status::Ok);
+        }
+    }
+    const std::string image = Contents(kItems);
+    int refused = 0;
+    for (int write = 1, struck = true; struck; ++write) {
+        SCOPED_TRACE(Format("write %d", write));
+        ASSERT_EQ(ixf_set_num_buffers(0), recmgr::kOk);
+        PutFile(kItems, image);
+        const DataFile items = DataFile::Open(kItems, Share::Shared);
+        ASSERT_EQ(items.Read(kItem, held, kPrimaryKey, kLock), Status::Ok);
+        short status;
+        {
+            const ScopedFault fault(DiskOperation::Write, write);
+            status = knio_del_record(items, kItem);
+            struck = fault.Struck();
+        }
+        if (status != Status::Ok) {
+            ++refused;
+            short failedKey = kPrimaryKey;
+            EXPECT_LT(knio_rep_record(items, kItem, &failedKey), Status::HeaderMissing)
+                << "status " << status;
+            const DataFile other = DataFile::Open(kItems, Share::Shared);
+            EXPECT_EQ(other.Read(kItem, held, kPrimaryKey, kLock), Status::InUse) << "status " << status;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
 {
     using Harm = void (*)(ixf_control_block*, int records, int key);
