@@ -405,13 +405,17 @@ void Delete(Program& program)
     if (program.Call(program.def.on_before_delete, window) == 0)
         return;
     // A refused save or a tab has put the page's values into the buffer, but the record is judged, deleted
-    // and logged as the file holds it. A deletion given up puts the page's values back, to be saved later.
+    // and logged as the file holds it. A deletion given up puts the page's values back, to be saved later;
+    // after a failed write, which may have let go of the record, it is found and held again.
     const short typed = xio_save_record(program.file, program.record);
-    const auto keepTyped = [&] { xio_restore_record(program.file, typed, 0, 0); };
+    constexpr bool kFailed = true;
+    const auto keepTyped = [&](bool failed = false) { xio_restore_record(program.file, typed, failed, 0); };
+    // A report tells the file's last status, which putting the page's values back would clear: it comes
+    // first.
     if (const short status = xio_rd_record(program.file, program.record, kPrimaryKey, kLock);
         status != Status::Ok) {
-        keepTyped();
         xio_io_error(program.file, status);
+        keepTyped(kFailed);
         return;
     }
     for (short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
@@ -439,18 +443,30 @@ void Delete(Program& program)
     }
     CopyKeyToCustom(program);
     // The custom-fields record is taken first: one that another user holds keeps the record with it, rather
-    // than be left to whichever record takes the key next.
+    // than be left to whichever record takes the key next. A deletion given up leaves it as its page had it:
+    // held where the page took it, else let go.
     const bool customLocked = program.customType != 0 && program.customRead && !program.customNew;
+    short customKept = program.customType != 0 ? xio_save_record(program.file, program.customType) : 0;
+    const auto keepCustom = [&](bool taken) {
+        if (program.customType == 0)
+            return;
+        xio_restore_record(program.file, customKept, 1, 0);
+        if (taken && !customLocked)
+            xio_unlock_record(program.file, program.customType);
+    };
     bool custom = false;
     if (program.customType != 0) {
         const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
         if (status != Status::Ok && status != Status::NotFound) {
-            // The report tells the file's last status, which the page's values put back would clear.
             xio_io_error(program.file, status);
-            keepTyped();
+            keepTyped(kFailed);
+            keepCustom(false);
             return;
         }
         custom = status == Status::Ok;
+        // Kept with the lock just taken, which the writes undone may let go of.
+        xio_unsave_record(program.file, customKept);
+        customKept = xio_save_record(program.file, program.customType);
     }
     // The record and its custom-fields record go together, also when a kill comes between them.
     short status = xio_start_writes(program.file);
@@ -463,15 +479,14 @@ void Delete(Program& program)
             status = ended;
     }
     if (status != Status::Ok) {
-        keepTyped();
-        // The record stays open, and with it the lock of its custom-fields record that its page took.
-        if (custom && !customLocked)
-            xio_unlock_record(program.file, program.customType);
         xio_io_error(program.file, status);
+        keepTyped(kFailed);
+        keepCustom(custom);
         return;
     }
     xio_unsave_record(program.file, typed);
     if (program.customType != 0) {
+        xio_unsave_record(program.file, customKept);
         if (customStatus != Status::Ok)
             xio_io_error(program.file, customStatus);
         program.customRead = false;

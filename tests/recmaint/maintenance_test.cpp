@@ -1494,6 +1494,53 @@ TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
     EXPECT_EQ(CustomHeld("AB1"), "none");
 }
 
+// A Delete that fails at any of its writes tells why and deletes neither the member nor its custom values:
+// the member stays open, its custom values held only where their page took them, and a Cancel lets both go.
+// Taking a lock writes as well, and fails as an I/O error.
+TEST_F(Maintenance, ADeleteThatFailsTellsWhyAndDeletesNeitherRecord)
+{
+    Run();
+    user.AcknowledgeBoxes();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    for (const bool fromCustomPage : {false, true}) {
+        SCOPED_TRACE(fromCustomPage ? "from the Custom Fields page" : "from the first page");
+        AddMember(Other(), "AB1", "Abel");
+        ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+        for (int write = 1;; ++write) {
+            SCOPED_TRACE(Format("failing at write %d", write));
+            user.Type("ab1{Enter}{Enter}");
+            if (fromCustomPage)
+                user.Then([&] { ClickCell(frame, 4, 14); }); // the tab "Custom Fields"
+            user.Settle();
+            const size_t told = user.BoxTexts().size();
+            bool struck = false;
+            {
+                const ScopedFault full(DiskOperation::Write, write);
+                user.AnswerBox(IDYES);
+                user.Type("{Alt+D}");
+                user.Settle();
+                struck = full.Struck();
+            }
+            const std::vector<std::string> boxes = user.BoxTexts();
+            if (!struck || Held("AB1").empty()) {
+                EXPECT_EQ(CustomHeld("AB1"), "none");
+                EXPECT_EQ(boxes.back(), "Delete this member?");
+                break;
+            }
+            EXPECT_EQ(Held("AB1"), "Abel");
+            EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+            EXPECT_FALSE(Lockable("AB1")) << "still open";
+            EXPECT_EQ(CustomLockable("AB1"), !fromCustomPage);
+            ASSERT_GT(boxes.size(), told);
+            EXPECT_THAT(boxes.back(), testing::AnyOf(HasSubstr("No room on disk"), HasSubstr("I/O error")));
+            user.Type("{Esc}");
+            user.Settle();
+            EXPECT_TRUE(Lockable("AB1"));
+            EXPECT_TRUE(CustomLockable("AB1"));
+        }
+    }
+}
+
 // A Save that fails at any of its writes is reported and changes neither the member nor its custom values,
 // or, failing to let the member go, has written both; the member stays open, and the next Save ends it.
 TEST_F(Maintenance, ASaveThatFailsWritesNeitherRecordAndKeepsTheMemberOpen)
