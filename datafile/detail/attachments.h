@@ -6,7 +6,7 @@
 namespace kn::datafile {
 
 void ReleaseAttachments(knio_file_block& block);
-// Of the record with that primary key. One that another user holds stays.
-void DeleteAttachments(knio_file_block& block, short recordType, const std::string& key);
+// Of the record with that primary key. One that another user holds stays, and is no failure.
+short DeleteAttachments(knio_file_block& block, short recordType, const std::string& key);
 
 } // namespace kn::datafile

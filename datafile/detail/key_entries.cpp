@@ -80,11 +80,14 @@ short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entr
 {
     for (size_t gone = 0; gone < entries.size(); ++gone) {
         const KeyEntry& entry = entries[gone];
-        if (DeleteEntry(block.engine.get(), block.KeyIndex(entry.key), entry.text, entry.number) !=
-            Status::Ok) {
+        const short status =
+            DeleteEntry(block.engine.get(), block.KeyIndex(entry.key), entry.text, entry.number);
+        if (status != Status::Ok) {
             if (deleted)
                 *deleted = gone;
-            return Status::KeyNotDeleted;
+            // An entry missing or damaged is a fault of the file that ends the program; a disk that refuses
+            // the change is told as it is for an add, so that the user can make room and try again.
+            return status == Status::NotFound || status == Status::Corrupt ? +Status::KeyNotDeleted : status;
         }
     }
     if (deleted)

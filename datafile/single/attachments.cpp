@@ -258,10 +258,14 @@ void kn::datafile::ReleaseAttachments(knio_file_block& block)
         Release(block, kind);
 }
 
-void kn::datafile::DeleteAttachments(knio_file_block& block, short recordType, const std::string& key)
+short kn::datafile::DeleteAttachments(knio_file_block& block, short recordType, const std::string& key)
 {
     for (const Kind& kind : {kNotes, kLinks})
-        StoredText(block, kind, recordType, key).Delete();
+        // One that another user holds goes when they let it go.
+        if (const short status = StoredText(block, kind, recordType, key).Delete();
+            status != Status::Ok && status != Status::NotFound && status != Status::InUse)
+            return status;
+    return Status::Ok;
 }
 
 std::string_view knio_note_line(std::string_view note, size_t position, int width)

@@ -86,14 +86,23 @@ public:
         if (const short status = FindRecord())
             return status;
         Bytes old;
-        if (!block_.keys.empty())
-            if (const short status = ReadStored(old))
-                return status;
+        if (const short status = ReadStored(old))
+            return status;
         if (const short status = DeleteEntry(cb_, index_, key_, 0))
             return status;
-        const short status = DeleteEntries(block_, EntriesOf(block_, recordType_, old.data()));
-        DeleteAttachments(block_, recordType_, key_);
-        return status;
+        const KeyEntries entries = EntriesOf(block_, recordType_, old.data());
+        if (const short status = DeleteEntries(block_, entries))
+            return status;
+        // Notes or links left behind would turn up on the next record added with this key: the record comes
+        // back instead, and the failure is the answer.
+        if (const short status = DeleteAttachments(block_, recordType_, key_)) {
+            if (const short undone = AddRecord(old))
+                return undone;
+            if (const short undone = AddEntries(block_, entries, key_, nullptr))
+                return undone;
+            return status;
+        }
+        return Status::Ok;
     }
 
 private:
@@ -201,9 +210,19 @@ short knio_rep_record(short file, short record_type, short* failed_key)
 short knio_del_record(short file, short record_type)
 {
     return WithRecordType(file, record_type, [&](knio_file_block& block) {
-        return RetryWhileInUse(block, [&] {
-            return InUpdate(block.engine.get(), [&] { return Writer(block, record_type).Delete(); });
-        });
+        ixf_control_block* cb = block.engine.get();
+        const int index = Definitions::RecordIndex(record_type);
+        const std::string key = PrimaryKeyOf(block, record_type, block.recordBuffers[record_type].data());
+        const bool held =
+            !IsExclusive(cb) && StandsOn(cb, index, key, 0) && ixf_test_lock(cb, index) == kLockedByUs;
+        const short status = RetryWhileInUse(
+            block, [&] { return InUpdate(cb, [&] { return Writer(block, record_type).Delete(); }); });
+        // A delete that was put back leaves the record as it was, also held by the user who held it, who may
+        // still change it.
+        if (status != Status::Ok && held && !Holds(cb, index, key, 0))
+            if (ixf_find(cb, index, key.c_str(), 0, nullptr, 0) == kOk)
+                ixf_lock_record(cb, index);
+        return status;
     });
 }
 

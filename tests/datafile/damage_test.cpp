@@ -251,6 +251,210 @@ TEST_F(Damage, AReplaceThatCannotPutTheOldRecordBackAnswersThatFailure)
                     }
 }
 
+// A change that fails partway, at a key that refuses it or at any write on the way, leaves the record under
+// every key as the caller was told: as it was after a failure, as asked after success. The unique keys come
+// after one with duplicates, so that a refusal comes after entries were written.
+TEST_F(Damage, AChangeThatFailsPartwayLeavesEveryKeyAsTold)
+{
+    constexpr char kItems[] = R"(C:\items.tsk)";
+    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 "Items"
+record "item" "item code" id=1 notes
+  field CODE  "Code"  alpha 6 key
+  field GROUP "Group" alpha 4
+  field LABEL "Label" alpha 8
+  field BIN   "Bin"   alpha 8
+  key "group" GROUP duplicates
+  key "label" LABEL
+  key "bin" BIN
+)");
+    constexpr short kItem = 1;
+    constexpr short kLastKey = 3;
+    const auto item = [](int number, const char* label, const char* bin) {
+        return Row{{"CODE", Format("I%04d", number)},
+                   {"GROUP", Format("G%d", number % 3)},
+                   {"LABEL", label},
+                   {"BIN", bin}};
+    };
+    const auto numbered = [&](int number) {
+        return item(number, Format("L%d", number).c_str(), Format("B%d", number).c_str());
+    };
+    file.Close();
+    {
+        const DataFile items = DataFile::Create(kItems, "TSK");
+        for (int number = 1; number <= 20; ++number) {
+            ASSERT_EQ(items.Add(kItem, numbered(number)), Status::Ok);
+            ASSERT_EQ(xio_rd_notes(items, kItem, kLock), Status::Ok);
+            xio_put_notes(items, Format("Notes of %d", number).c_str());
+            ASSERT_EQ(xio_wr_notes(items, kItem), Status::Ok);
+        }
+    }
+    const std::string image = Contents(kItems);
+    // Every item by every key, and the notes of each.
+    const auto book = [&](const DataFile& items) {
+        std::vector<std::string> read;
+        for (short key = kPrimaryKey; key <= kLastKey; ++key) {
+            short status = knio_rd_first(items, kItem, key, kNoLock);
+            for (; status == Status::Ok; status = knio_rd_next(items, kItem, key, kNoLock)) {
+                read.push_back(Format("%d: %s %s %s %s", key, items.Get("CODE").c_str(),
+                                      items.Get("GROUP").c_str(), items.Get("LABEL").c_str(),
+                                      items.Get("BIN").c_str()));
+            }
+            read.push_back(Format("%d: status %d", key, status));
+        }
+        // Also those filed under the key of an item that is not there, which one added with it would get.
+        for (int number = 1; number <= 21; ++number) {
+            const char* notes = nullptr;
+            const short found = items.Read(kItem, numbered(number));
+            if (knio_rd_notes(items, kItem, kNoLock) == Status::Ok && knio_notes_buffer(items, &notes) == 0)
+                read.push_back(Format("%d (%d): ", number, found) + std::string(TextOrEmpty(notes)));
+        }
+        return read;
+    };
+    enum Kind { kAdd, kReplace, kDelete, kNotes };
+    const struct {
+        const char* what;
+        Kind kind;
+        Row values;
+        short refused;
+        short failedKey;
+    } changes[] = {
+        {"an add", kAdd, item(21, "L21", "B21"), Status::Ok, kPrimaryKey},
+        {"an add to a bin taken", kAdd, item(21, "L21", "B5"), Status::DuplicateKey, 3},
+        {"a replace of two keys", kReplace, item(20, "L99", "B99"), Status::Ok, kPrimaryKey},
+        {"a replace to a bin taken", kReplace, item(20, "L99", "B5"), Status::DuplicateKey, 3},
+        {"a replace to a label taken", kReplace, item(20, "L5", "B99"), Status::DuplicateKey, 2},
+        {"a delete", kDelete, numbered(20), Status::Ok, -1},
+        {"notes of several segments", kNotes, numbered(20), Status::Ok, -1},
+        {"notes emptied", kNotes, numbered(19), Status::Ok, -1},
+    };
+    // Each change once on the file as it was, and then again failing at each write of it.
+    for (const auto& [what, kind, values, refused, failedKey] : changes)
+        for (const short share : {Share::Shared, Share::Exclusive}) {
+            std::vector<std::string> before, after;
+            // A pool of none writes each block as it changes; one of 50 writes them at the end.
+            for (const auto& [pool, operation, effect] :
+                 {std::tuple{0, DiskOperation::Write, FaultEffect::FailOnce},
+                  {0, DiskOperation::Write, FaultEffect::FailHalfway},
+                  {0, DiskOperation::Write, FaultEffect::FailFromOn},
+                  {50, DiskOperation::Write, FaultEffect::FailOnce},
+                  {0, DiskOperation::Read, FaultEffect::FailOnce}})
+                for (int write = 0, struck = true; struck; ++write) {
+                    SCOPED_TRACE(Format("%s: share %d, pool %d, operation %d, effect %d, n %d", what, share,
+                                        pool, static_cast<int>(operation), static_cast<int>(effect), write));
+                    ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
+                    PutFile(kItems, image);
+                    DataFile items = DataFile::Open(kItems, share);
+                    if (before.empty())
+                        before = book(items);
+                    if (kind != kAdd) {
+                        ASSERT_EQ(items.Read(kItem, values, kPrimaryKey, kLock), Status::Ok);
+                    }
+                    items.Put(values);
+                    if (kind == kNotes) {
+                        ASSERT_EQ(xio_rd_notes(items, kItem, kLock), Status::Ok);
+                        xio_put_notes(items, values == numbered(20) ? std::string(1500, 'n').c_str() : "");
+                    }
+                    short failed = -1;
+                    short status;
+                    {
+                        std::optional<ScopedFault> fault;
+                        if (write > 0)
+                            fault.emplace(operation, write, effect,
+                                          operation == DiskOperation::Read ? ERROR_IO_DEVICE
+                                                                           : ERROR_DISK_FULL);
+                        status = kind == kDelete    ? knio_del_record(items, kItem)
+                                 : kind == kNotes   ? knio_wr_notes(items, kItem)
+                                 : kind == kReplace ? knio_rep_record(items, kItem, &failed)
+                                                    : knio_wr_record(items, kItem, &failed);
+                        struck = fault && fault->Struck();
+                        if (write == 0) {
+                            struck = true;
+                            ASSERT_EQ(status, refused);
+                            EXPECT_EQ(failed, failedKey);
+                        }
+                    }
+                    const std::vector<std::string> seen = book(items);
+                    if (write == 0) {
+                        after = seen;
+                    } else if (status == Status::Ok) {
+                        EXPECT_EQ(seen, after);
+                    } else if (operation == DiskOperation::Write) {
+                        // Told as what the disk did, not as a fault of the program that ends it. (A read
+                        // error ends it.)
+                        EXPECT_LT(status, Status::HeaderMissing);
+                        if (effect != FaultEffect::FailFromOn) {
+                            EXPECT_EQ(seen, before) << "status " << status;
+                        }
+                    }
+                    knio_cls_file(items);
+                    items.Close();
+                    if (write == 0)
+                        continue;
+                    if (knio_check_file(kItems, nullptr, nullptr, 0) != Status::Ok) {
+                        ASSERT_NE(status, Status::Ok);
+                        ASSERT_EQ(knio_rebuild_file(kItems, nullptr, nullptr, 0), Status::Ok);
+                    }
+                    items = DataFile::Open(kItems, share);
+                    const std::vector<std::string> kept = book(items);
+                    if (status == Status::Ok) {
+                        EXPECT_EQ(kept, after);
+                    } else if (operation == DiskOperation::Write) {
+                        EXPECT_TRUE(kept == before || kept == after) << "status " << status;
+                    }
+                }
+        }
+}
+
+// A delete refused on the way, by a full disk at any write, leaves the record held by the user who had it,
+// who may still change it (rather than be told that it is not held, which ends the program); another user
+// cannot take it meanwhile.
+TEST_F(Damage, ADeleteThatFailsLeavesTheRecordHeld)
+{
+    constexpr char kItems[] = R"(C:\items.tsk)";
+    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 "Items"
+record "item" "item code" id=1 notes
+  field CODE  "Code"  alpha 6 key
+  field LABEL "Label" alpha 8
+  key "label" LABEL
+)");
+    constexpr short kItem = 1;
+    const Row held{{"CODE", "I2"}};
+    file.Close();
+    {
+        const DataFile items = DataFile::Create(kItems, "TSK");
+        for (const char* code : {"I1", "I2", "I3"}) {
+            ASSERT_EQ(items.Add(kItem, {{"CODE", code}, {"LABEL", code}}), Status::Ok);
+            ASSERT_EQ(xio_rd_notes(items, kItem, kLock), Status::Ok);
+            xio_put_notes(items, code);
+            ASSERT_EQ(xio_wr_notes(items, kItem), Status::Ok);
+        }
+    }
+    const std::string image = Contents(kItems);
+    int refused = 0;
+    for (int write = 1, struck = true; struck; ++write) {
+        SCOPED_TRACE(Format("write %d", write));
+        ASSERT_EQ(ixf_set_num_buffers(0), recmgr::kOk);
+        PutFile(kItems, image);
+        const DataFile items = DataFile::Open(kItems, Share::Shared);
+        ASSERT_EQ(items.Read(kItem, held, kPrimaryKey, kLock), Status::Ok);
+        short status;
+        {
+            const ScopedFault fault(DiskOperation::Write, write);
+            status = knio_del_record(items, kItem);
+            struck = fault.Struck();
+        }
+        if (status != Status::Ok) {
+            ++refused;
+            short failedKey = kPrimaryKey;
+            EXPECT_LT(knio_rep_record(items, kItem, &failedKey), Status::HeaderMissing)
+                << "status " << status;
+            const DataFile other = DataFile::Open(kItems, Share::Shared);
+            EXPECT_EQ(other.Read(kItem, held, kPrimaryKey, kLock), Status::InUse) << "status " << status;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
 {
     using Harm = void (*)(ixf_control_block*, int records, int key);
