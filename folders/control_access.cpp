@@ -6,6 +6,7 @@
 #include "folders/control.h"
 #include "folders/detail/control_format.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "resources/messages/folders.h"
 #include "screen/message_box.h"
 
@@ -165,4 +166,12 @@ short xc_get_company_name(const char* path, char* name)
     const std::string_view company = TextOf(AsText(record.first(sizeof(xc_control_def::name) - 1)));
     CopyText({name, company.size() + 1}, company);
     return 1;
+}
+
+std::string kn::CompanyNameOf(std::string_view folder)
+{
+    char name[sizeof(xc_control_def::name)] = "";
+    if (!xc_get_company_name(JoinPath(folder, folders::kControlFileName).c_str(), name))
+        return {};
+    return name;
 }

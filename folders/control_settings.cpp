@@ -3,8 +3,6 @@
 #include "appframe/application.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "folders/detail/control_format.h"
-#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 #include <memory>
@@ -54,14 +52,6 @@ void xc_get_control_def(xc_control_def* record)
 std::string kn::CompanyName()
 {
     return std::string(TextOf(Settings().Record().name));
-}
-
-std::string kn::CompanyNameOf(std::string_view folder)
-{
-    char name[sizeof(xc_control_def::name)] = "";
-    if (!xc_get_company_name(JoinPath(folder, kn::folders::kControlFileName).c_str(), name))
-        return {};
-    return name;
 }
 
 void xc_put_control_def(const xc_control_def* record)
