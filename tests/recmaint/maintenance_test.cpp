@@ -1690,6 +1690,7 @@ TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
         user.Type("{Esc}{Alt+S}");
         user.Settle();
         ASSERT_FALSE(Running());
+        delete task; // it leaves the application's commands, which the next takes its place in
         task = new Task("Members", 0, kMembersTask);
     }
 }
