@@ -173,27 +173,15 @@ TransferRun::Outcome TransferRun::CopyToTarget()
     if (ended == Status::Ok || copied != Outcome::Moved)
         return copied;
     // The writer puts back an update that it cannot end; should that fail too, the user hears of it.
-    if (ended == Status::NoRoom)
-        diskFull_ = true;
-    else
-        ReportStatus(target_, ended);
-    TakeBack();
-    return diskFull_ ? Outcome::Kept : Outcome::Stop;
+    return GiveUp(ended);
 }
 
 TransferRun::Outcome TransferRun::MoveAttachments()
 {
     for (const auto move : {xio_move_notes, xio_move_file_links}) {
         const short status = move(source_, target_, recordType_);
-        if (status != Status::Ok && status != Status::NotFound) {
-            // The record stays in the source alone, with what it has.
-            if (status == Status::NoRoom)
-                diskFull_ = true;
-            else
-                ReportStatus(target_, status);
-            TakeBack();
-            return diskFull_ ? Outcome::Kept : Outcome::Stop;
-        }
+        if (status != Status::Ok && status != Status::NotFound)
+            return GiveUp(status); // the record stays in the source alone, with what it has
     }
     return Outcome::Moved;
 }
@@ -254,6 +242,18 @@ void TransferRun::TakeBack()
     const short status = xio_del_record(target_, recordType_);
     if (status != Status::Ok && status != Status::NotFound)
         ReportStatus(target_, status);
+}
+
+// The record stays in the source. A full disk ends the run, which tells of it at its end; any other failure
+// is told at once.
+TransferRun::Outcome TransferRun::GiveUp(short status)
+{
+    if (status == Status::NoRoom)
+        diskFull_ = true;
+    else
+        ReportStatus(target_, status);
+    TakeBack();
+    return diskFull_ ? Outcome::Kept : Outcome::Stop;
 }
 
 void TransferRun::Warn(const std::string& text) const

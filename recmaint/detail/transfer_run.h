@@ -89,6 +89,8 @@ private:
     Outcome MoveAttachments();
     // Deletes the copy of the record in hand from the target again.
     void TakeBack();
+    // After a failure on the way into the target: the copy taken back, the failure told or counted.
+    Outcome GiveUp(short status);
     bool Takes(const xh_print_args& args) const;
     // Whether the record in the source's buffer goes: a removal keeps one whose removal field says no.
     bool Marked() const;
