@@ -66,8 +66,9 @@ struct knio_file_block : kn::datafile::Definitions {
 
     short lockedHeader = 0;
     std::vector<kn::datafile::Snapshot> snapshots;
-    // Record types whose held record another user took or changed while a snapshot had let it go: its
-    // replace is told as in use until this user holds one again.
+    // Record types whose held record another user took or changed while a snapshot had let it go, or whose
+    // lock a refused delete could not take again: its replace is told as in use until this user holds one
+    // again.
     std::set<short> holdsLost;
     kn::datafile::Attachment notes;
     kn::datafile::Attachment links;

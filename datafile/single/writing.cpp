@@ -218,10 +218,11 @@ short knio_del_record(short file, short record_type)
         const short status = RetryWhileInUse(
             block, [&] { return InUpdate(cb, [&] { return Writer(block, record_type).Delete(); }); });
         // A delete that was put back leaves the record as it was, also held by the user who held it, who may
-        // still change it.
+        // still change it. Where the lock cannot be had again, as on a disk that stays full or once another
+        // user has taken it, the change is told as in use.
         if (status != Status::Ok && held && !Holds(cb, index, key, 0))
-            if (ixf_find(cb, index, key.c_str(), 0, nullptr, 0) == kOk)
-                ixf_lock_record(cb, index);
+            if (ixf_find(cb, index, key.c_str(), 0, nullptr, 0) != kOk || ixf_lock_record(cb, index) != kOk)
+                block.holdsLost.insert(record_type);
         return status;
     });
 }

@@ -407,7 +407,8 @@ record "item" "item code" id=1 notes
 
 // A delete refused on the way, by a full disk at any write, leaves the record held by the user who had it,
 // who may still change it (rather than be told that it is not held, which ends the program); another user
-// cannot take it meanwhile.
+// cannot take it meanwhile. A disk that stays full may leave no room for the lock: the change is then told
+// as in use, and the program goes on.
 TEST_F(Damage, ADeleteThatFailsLeavesTheRecordHeld)
 {
     constexpr char kItems[] = R"(C:\items.tsk)";
@@ -431,27 +432,31 @@ record "item" "item code" id=1 notes
     }
     const std::string image = Contents(kItems);
     int refused = 0;
-    for (int write = 1, struck = true; struck; ++write) {
-        SCOPED_TRACE(Format("write %d", write));
-        ASSERT_EQ(ixf_set_num_buffers(0), recmgr::kOk);
-        PutFile(kItems, image);
-        const DataFile items = DataFile::Open(kItems, Share::Shared);
-        ASSERT_EQ(items.Read(kItem, held, kPrimaryKey, kLock), Status::Ok);
-        short status;
-        {
-            const ScopedFault fault(DiskOperation::Write, write);
-            status = knio_del_record(items, kItem);
-            struck = fault.Struck();
+    for (const FaultEffect effect : {FaultEffect::FailOnce, FaultEffect::FailFromOn})
+        for (int write = 1, struck = true; struck; ++write) {
+            SCOPED_TRACE(Format("effect %d, write %d", static_cast<int>(effect), write));
+            ASSERT_EQ(ixf_set_num_buffers(0), recmgr::kOk);
+            PutFile(kItems, image);
+            const DataFile items = DataFile::Open(kItems, Share::Shared);
+            ASSERT_EQ(items.Read(kItem, held, kPrimaryKey, kLock), Status::Ok);
+            short status;
+            {
+                const ScopedFault fault(DiskOperation::Write, write, effect);
+                status = knio_del_record(items, kItem);
+                struck = fault.Struck();
+            }
+            if (status != Status::Ok) {
+                ++refused;
+                short failedKey = kPrimaryKey;
+                EXPECT_LT(knio_rep_record(items, kItem, &failedKey), Status::HeaderMissing)
+                    << "status " << status;
+                if (effect == FaultEffect::FailOnce) {
+                    const DataFile other = DataFile::Open(kItems, Share::Shared);
+                    EXPECT_EQ(other.Read(kItem, held, kPrimaryKey, kLock), Status::InUse)
+                        << "status " << status;
+                }
+            }
         }
-        if (status != Status::Ok) {
-            ++refused;
-            short failedKey = kPrimaryKey;
-            EXPECT_LT(knio_rep_record(items, kItem, &failedKey), Status::HeaderMissing)
-                << "status " << status;
-            const DataFile other = DataFile::Open(kItems, Share::Shared);
-            EXPECT_EQ(other.Read(kItem, held, kPrimaryKey, kLock), Status::InUse) << "status " << status;
-        }
-    }
     EXPECT_GT(refused, 0);
 }
 
