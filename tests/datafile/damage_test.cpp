@@ -251,23 +251,31 @@ TEST_F(Damage, AReplaceThatCannotPutTheOldRecordBackAnswersThatFailure)
                     }
 }
 
+constexpr char kItems[] = R"(C:\items.tsk)";
+constexpr short kItem = 1;
+
+// The dictionary of a small file of items with notes, keyed by their code, with further fields and keys.
+void InstallItems(std::string_view more)
+{
+    InstallDictionary("tsk", std::string(R"(dictionary TS K 1.0.0 "Items"
+record "item" "item code" id=1 notes
+  field CODE  "Code"  alpha 6 key
+)")
+                                 .append(more));
+}
+
 // A change that fails partway, at a key that refuses it or at any write on the way, leaves the record under
 // every key as the caller was told: as it was after a failure, as asked after success. The unique keys come
 // after one with duplicates, so that a refusal comes after entries were written.
 TEST_F(Damage, AChangeThatFailsPartwayLeavesEveryKeyAsTold)
 {
-    constexpr char kItems[] = R"(C:\items.tsk)";
-    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 "Items"
-record "item" "item code" id=1 notes
-  field CODE  "Code"  alpha 6 key
-  field GROUP "Group" alpha 4
+    InstallItems(R"(  field GROUP "Group" alpha 4
   field LABEL "Label" alpha 8
   field BIN   "Bin"   alpha 8
   key "group" GROUP duplicates
   key "label" LABEL
   key "bin" BIN
 )");
-    constexpr short kItem = 1;
     constexpr short kLastKey = 3;
     const auto item = [](int number, const char* label, const char* bin) {
         return Row{{"CODE", Format("I%04d", number)},
@@ -411,14 +419,9 @@ record "item" "item code" id=1 notes
 // as in use, and the program goes on.
 TEST_F(Damage, ADeleteThatFailsLeavesTheRecordHeld)
 {
-    constexpr char kItems[] = R"(C:\items.tsk)";
-    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 "Items"
-record "item" "item code" id=1 notes
-  field CODE  "Code"  alpha 6 key
-  field LABEL "Label" alpha 8
+    InstallItems(R"(  field LABEL "Label" alpha 8
   key "label" LABEL
 )");
-    constexpr short kItem = 1;
     const Row held{{"CODE", "I2"}};
     file.Close();
     {

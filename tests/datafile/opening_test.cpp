@@ -74,33 +74,36 @@ TEST_F(Opening, TestsTheDataVersion)
         const char* application;
         const char* version;
         const char* minimum;
-        bool opens; // a "TS" file of version 5.0.10
+        bool opens;
     };
-    for (const Case& c : {Case{"TS", "5.0.10", "5.0.2", true},
-                          {"TS", "5.1.1", "5.0.11", false},
-                          {"TS", "5.0.9", "5.0.1", false},
-                          {"TS", "5.3.1", "", true},
-                          {"TS", "6.0.1", "", false},
-                          {"AP", "5.9.10", "5.9.10", true},
-                          {"AP", "6.0.1", "5.0.1", false},
-                          {"AP", "6.0.1", "0.0.1", true}}) {
-        const RunningApplication application(c.application, c.version, c.minimum);
-        EXPECT_EQ(TryOpen(), c.opens ? Status::Ok : Status::Incompatible)
-            << c.application << c.version << ' ' << c.minimum;
-    }
+    // Each case run as the application it names, opening the file at `path`.
+    const auto expectOpening = [](std::initializer_list<Case> cases, const char* path,
+                                  const char* fileVersion) {
+        for (const Case& c : cases) {
+            const RunningApplication application(c.application, c.version, c.minimum);
+            EXPECT_EQ(TryOpen("", path), c.opens ? Status::Ok : Status::Incompatible)
+                << c.application << c.version << ' ' << c.minimum << " of a file of version " << fileVersion;
+        }
+    };
+    expectOpening({Case{"TS", "5.0.10", "5.0.2", true},
+                   {"TS", "5.1.1", "5.0.11", false},
+                   {"TS", "5.0.9", "5.0.1", false},
+                   {"TS", "5.3.1", "", true},
+                   {"TS", "6.0.1", "", false},
+                   {"AP", "5.9.10", "5.9.10", true},
+                   {"AP", "6.0.1", "5.0.1", false},
+                   {"AP", "6.0.1", "0.0.1", true}},
+                  kPath, "5.0.10");
     // Each part of a version counts as a number: 5.10.0 comes after 5.9.0, and 10.0.0 after 5.10.0.
     InstallDictionary("tenth", "dictionary TS M 5.10.0 Tenth\nheader h\nfield ONLY o date");
     DataFile::Create(R"(C:\tenth.tsm)", "tenth").Close();
-    for (const Case& c : {Case{"TS", "5.9.0", "5.0.0", false},
-                          {"TS", "5.9.0", "", false},
-                          {"TS", "5.10.0", "5.9.0", true},
-                          {"TS", "10.0.0", "", false},
-                          {"TS", "10.0.0", "5.0.0", true},
-                          {"TS", "5.11.0", "5.10.1", false}}) {
-        const RunningApplication application(c.application, c.version, c.minimum);
-        EXPECT_EQ(TryOpen("", R"(C:\tenth.tsm)"), c.opens ? Status::Ok : Status::Incompatible)
-            << c.application << c.version << ' ' << c.minimum << " of a file of version 5.10.0";
-    }
+    expectOpening({Case{"TS", "5.9.0", "5.0.0", false},
+                   {"TS", "5.9.0", "", false},
+                   {"TS", "5.10.0", "5.9.0", true},
+                   {"TS", "10.0.0", "", false},
+                   {"TS", "10.0.0", "5.0.0", true},
+                   {"TS", "5.11.0", "5.10.1", false}},
+                  R"(C:\tenth.tsm)", "5.10.0");
     const RunningApplication application("TS", "5.0.11", "5");
     EXPECT_THROW(DataFile::Create(R"(C:\new.tsm)", "tsm"), std::runtime_error);
     EXPECT_FALSE(FileExists(R"(C:\new.tsm)"));

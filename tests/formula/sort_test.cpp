@@ -90,6 +90,24 @@ struct Sort : testing::Test {
             ids.push_back(Number(file, kId));
     }
 
+    // The ids as a sort by one formula puts them, the formula's result shaped by `shape` and its value given
+    // for each record by `value`.
+    std::vector<int> ByFormula(auto shape, xs_sort_callback value)
+    {
+        xs_init_def definition = By(files[0], {{0, false}});
+        definition.sections[0].kind = SortBy::Formula;
+        formula::NewFormula made(new formula::Formula);
+        shape(made->result);
+        formula::MakeRoot(*made, "TS");
+        definition.sections[0].number = formula::Register(std::move(made)).handle;
+        definition.callback = value;
+        std::vector<int> ids;
+        Read(Build(definition), files[0], ids);
+        xs_term_all_sorts();
+        formula::FreeAllFormulas();
+        return ids;
+    }
+
     std::vector<int> Expected(auto key)
     {
         std::ranges::stable_sort(people, {}, key);
@@ -183,22 +201,16 @@ TEST_F(Sort, AFormulasNumberIsRoundedForItsKey)
     Fill(3, 1);
     for (const Case& each : cases) {
         current = &each;
-        xs_init_def definition = By(files[0], {{0, false}});
-        definition.sections[0].kind = SortBy::Formula;
-        formula::NewFormula threeDigits(new formula::Formula);
-        threeDigits->result.type = FieldType::Numeric;
-        threeDigits->result.length = 3;
-        threeDigits->result.isSigned = each.isSigned;
-        formula::MakeRoot(*threeDigits, "TS");
-        definition.sections[0].number = formula::Register(std::move(threeDigits)).handle;
-        definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
-            value->num = current->byId[Number(section->file, kId) - 1];
+        const auto threeDigits = [&](auto& result) {
+            result.type = FieldType::Numeric;
+            result.length = 3;
+            result.isSigned = each.isSigned;
         };
-        std::vector<int> ids;
-        Read(Build(definition), files[0], ids);
-        EXPECT_EQ(ids, each.order) << each.byId[0];
-        xs_term_all_sorts();
-        formula::FreeAllFormulas();
+        EXPECT_EQ(
+            ByFormula(threeDigits, [](short, short, xs_key_section_def* section, x_value_def* value,
+                                      void*) { value->num = current->byId[Number(section->file, kId) - 1]; }),
+            each.order)
+            << each.byId[0];
     }
 }
 
@@ -219,22 +231,16 @@ TEST_F(Sort, AnElapsedTimeGoesByAllItsHours)
     Fill(6, 1);
     for (const Case& each : cases) {
         current = &each;
-        xs_init_def definition = By(files[0], {{0, false}});
-        definition.sections[0].kind = SortBy::Formula;
-        formula::NewFormula hours(new formula::Formula);
-        hours->result.type = FieldType::Time;
-        hours->result.length = 5;
-        hours->result.elapsed = each.elapsed;
-        formula::MakeRoot(*hours, "TS");
-        definition.sections[0].number = formula::Register(std::move(hours)).handle;
-        definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
-            value->time = current->byId[Number(section->file, kId) - 1];
+        const auto hours = [&](auto& result) {
+            result.type = FieldType::Time;
+            result.length = 5;
+            result.elapsed = each.elapsed;
         };
-        std::vector<int> ids;
-        Read(Build(definition), files[0], ids);
-        EXPECT_EQ(ids, each.order) << each.elapsed;
-        xs_term_all_sorts();
-        formula::FreeAllFormulas();
+        EXPECT_EQ(
+            ByFormula(hours, [](short, short, xs_key_section_def* section, x_value_def* value,
+                                void*) { value->time = current->byId[Number(section->file, kId) - 1]; }),
+            each.order)
+            << each.elapsed;
     }
 }
 

@@ -50,6 +50,16 @@ protected:
         set = xr_init_ranges(&setup);
     }
 
+    // Once the window shows its page: the three lines it shows, and then the keys that end it.
+    std::vector<std::string>& ShownThen(const char* keys)
+    {
+        user.Then([this, keys] {
+            shown = ShownLines(3);
+            user.Type(keys);
+        });
+        return shown;
+    }
+
     short Select(bool modal = true)
     {
         const xr_select_def selection{.lines = 10, .modal = modal};
@@ -94,6 +104,7 @@ protected:
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame;
+    std::vector<std::string> shown;
 };
 
 TEST_F(RangeWindow, EnterSpaceAndMarkingMakeRangesOfOneLevel)
@@ -202,12 +213,8 @@ TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
 TEST_F(RangeWindow, TogglingALineOfSeveralRecordsKeepsThePage)
 {
     Make("-");
-    std::vector<std::string> shown;
     user.Type("{Down}{Down} ");
-    user.Then([&] {
-        shown = ShownLines(3);
-        user.Type("{F2}");
-    });
+    const std::vector<std::string>& shown = ShownThen("{F2}");
     const xr_select_def selection{.lines = 3, .modal = 1};
     EXPECT_EQ(xr_select_ranges(set, &selection), 1);
     EXPECT_THAT(shown, ElementsAre("ABEL", "BAKER", "CARR"));
@@ -220,12 +227,8 @@ TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownFiel
 {
     AddJobs({"ADAMS"}, -3, 2);
     Make(nullptr);
-    std::vector<std::string> shown;
     user.Type("{Down} {Ctrl+End}{F7}");
-    user.Then([&] {
-        shown = ShownLines(3);
-        user.Type("{Down} {F2}");
-    });
+    const std::vector<std::string>& shown = ShownThen("{Down} {F2}");
     const xr_select_def selection{.lines = 3, .modal = 1};
     EXPECT_EQ(xr_select_ranges(set, &selection), 1);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
@@ -238,14 +241,10 @@ TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
 {
     AddJobs({"ADAMS"}, -3, 2);
     const xr_select_def selection{.lines = 3, .modal = 1};
-    std::vector<std::string> shown;
     Make(nullptr);
     user.Type("{Down} {F2}");
     EXPECT_EQ(xr_select_ranges(set, &selection), 1);
-    user.Then([&] {
-        shown = ShownLines(3);
-        user.Type("{Esc}");
-    });
+    const std::vector<std::string>& shown = ShownThen("{Esc}");
     EXPECT_EQ(xr_select_ranges(set, &selection), 0);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
 
@@ -253,10 +252,7 @@ TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
     Make("-");
     user.Type("{Down}{Down}{Down}{F4}");
     user.Then([&] { user.Type("{F2}"); });
-    user.Then([&] {
-        shown = ShownLines(3);
-        user.Type("{F2}");
-    });
+    ShownThen("{F2}");
     EXPECT_EQ(xr_select_ranges(set, &selection), 1);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
 }
