@@ -50,19 +50,21 @@ protected:
         set = xr_init_ranges(&setup);
     }
 
+    static constexpr short kThreeLines = 3;
+
     // Once the window shows its page: the three lines it shows, and then the keys that end it.
     std::vector<std::string>& ShownThen(const char* keys)
     {
         user.Then([this, keys] {
-            shown = ShownLines(3);
+            shown = ShownLines(kThreeLines);
             user.Type(keys);
         });
         return shown;
     }
 
-    short Select(bool modal = true)
+    short Select(bool modal = true, short lines = 10)
     {
-        const xr_select_def selection{.lines = 10, .modal = modal};
+        const xr_select_def selection{.lines = lines, .modal = modal};
         return xr_select_ranges(set, &selection);
     }
 
@@ -215,8 +217,7 @@ TEST_F(RangeWindow, TogglingALineOfSeveralRecordsKeepsThePage)
     Make("-");
     user.Type("{Down}{Down} ");
     const std::vector<std::string>& shown = ShownThen("{F2}");
-    const xr_select_def selection{.lines = 3, .modal = 1};
-    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_EQ(Select(true, kThreeLines), 1);
     EXPECT_THAT(shown, ElementsAre("ABEL", "BAKER", "CARR"));
     EXPECT_THAT(Leaves(), ElementsAre("CARR..CARR"));
 }
@@ -229,8 +230,7 @@ TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownFiel
     Make(nullptr);
     user.Type("{Down} {Ctrl+End}{F7}");
     const std::vector<std::string>& shown = ShownThen("{Down} {F2}");
-    const xr_select_def selection{.lines = 3, .modal = 1};
-    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_EQ(Select(true, kThreeLines), 1);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
     EXPECT_THAT(Leaves(), ElementsAre("ADAMS..BAKER"));
 }
@@ -240,12 +240,11 @@ TEST_F(RangeWindow, PreviousShowsARangeWhoseRecordsLieBelowZeroAfterTheShownFiel
 TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
 {
     AddJobs({"ADAMS"}, -3, 2);
-    const xr_select_def selection{.lines = 3, .modal = 1};
     Make(nullptr);
     user.Type("{Down} {F2}");
-    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_EQ(Select(true, kThreeLines), 1);
     const std::vector<std::string>& shown = ShownThen("{Esc}");
-    EXPECT_EQ(xr_select_ranges(set, &selection), 0);
+    EXPECT_EQ(Select(true, kThreeLines), 0);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
 
     xr_term_ranges(set);
@@ -253,7 +252,7 @@ TEST_F(RangeWindow, TheWindowComesBackToACustomerWhoseJobsLieBelowZero)
     user.Type("{Down}{Down}{Down}{F4}");
     user.Then([&] { user.Type("{F2}"); });
     ShownThen("{F2}");
-    EXPECT_EQ(xr_select_ranges(set, &selection), 1);
+    EXPECT_EQ(Select(true, kThreeLines), 1);
     EXPECT_THAT(shown, ElementsAre("ADAMS", "BAKER", "CARR"));
 }
 
