@@ -188,21 +188,34 @@ KeyText KeyLayout::WithSeparators(KeyText bare) const
     return bare;
 }
 
-KeyText KeyLayout::Shown(std::string_view bare) const
+bool KeyLayout::KeepsBlanks(std::string_view bare) const
+{
+    return !IsNumeric(bare, ".") && !IsPrefixPart();
+}
+
+KeyText KeyLayout::Spread(std::string_view bare) const
 {
     if (!IsFormatted())
         return bare;
-    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
-    if (!IsNumeric(bare, ".") && !IsPrefixPart()) {
-        KeyText shown = WithSeparators(bare);
-        shown.Cut(width);
-        return shown;
-    }
+    if (KeepsBlanks(bare))
+        return WithSeparators(bare);
     KeyText packed;
     for (const char c : bare)
         if (c != ' ' && c != '.' && !IsSeparator(c))
             packed.Append(c);
-    const KeyText shown = WithSeparators(packed);
+    return WithSeparators(packed);
+}
+
+KeyText KeyLayout::Shown(std::string_view bare) const
+{
+    KeyText shown = Spread(bare);
+    if (!IsFormatted())
+        return shown;
+    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
+    if (KeepsBlanks(bare)) {
+        shown.Cut(width);
+        return shown;
+    }
     return shown.View().substr(std::max(shown.Length() - width, 0));
 }
 
