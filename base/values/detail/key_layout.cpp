@@ -219,6 +219,18 @@ KeyText KeyLayout::Shown(std::string_view bare) const
     return shown.View().substr(std::max(shown.Length() - width, 0));
 }
 
+bool KeyLayout::Drops(std::string_view bare) const
+{
+    if (!IsFormatted())
+        return false;
+    const KeyText whole = Spread(bare);
+    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
+    if (whole.Length() <= width)
+        return false;
+    // A key with letters loses its end, where blanks that pad it may be all that goes.
+    return !KeepsBlanks(bare) || whole.View().substr(width).find_first_not_of(' ') != std::string_view::npos;
+}
+
 KeyText KeyLayout::Bare(std::string_view shown) const
 {
     if (!IsFormatted() || shown.empty())

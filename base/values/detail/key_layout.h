@@ -52,6 +52,8 @@ public:
     KeyText Spread(std::string_view bare) const;
     // As wide as the key or the bare text, whichever is wider, so that it can be written in place.
     KeyText Shown(std::string_view bare) const;
+    // Whether Shown leaves out a character of the bare key, which is then longer than the key.
+    bool Drops(std::string_view bare) const;
     KeyText Bare(std::string_view shown) const;
 
 private:
