@@ -383,6 +383,23 @@ TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
     EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
+// A macro run by a name of its own logs beside it under that name, whatever its ending.
+TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnName)
+{
+    using Case = std::pair<const char*, const char*>;
+    for (auto [macro, log] : {Case{R"(C:\My Books.mac)", R"(C:\My Books.log)"},
+                              {R"(C:\Macros\daily)", R"(C:\Macros\daily.log)"},
+                              {R"(C:\Macros\ab)", R"(C:\Macros\ab.log)"},
+                              {R"(C:\v1.2\Month End.mc)", R"(C:\v1.2\Month End.log)"},
+                              {R"(C:\v1.2\Zo\xEB M\xFCller)", R"(C:\v1.2\Zo\xEB M\xFCller.log)"},
+                              {"ab", "ab.log"}}) {
+        xm_set_macro_name(macro);
+        char path[kPathSize];
+        xm_macro_log_name(path);
+        EXPECT_STREQ(path, log) << macro;
+    }
+}
+
 // A start that fails says what could not be started, and leaves no copy of the macro behind.
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
 {
