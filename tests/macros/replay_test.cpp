@@ -383,20 +383,22 @@ TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
     EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
-// A macro run by a name of its own logs beside it under that name, whatever its ending.
-TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnName)
+// A macro run by a name of its own logs beside it under that name, and is titled by it, whatever its ending.
+TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnNameAndIsTitledByIt)
 {
-    using Case = std::pair<const char*, const char*>;
-    for (auto [macro, log] : {Case{R"(C:\My Books.mac)", R"(C:\My Books.log)"},
-                              {R"(C:\Macros\daily)", R"(C:\Macros\daily.log)"},
-                              {R"(C:\Macros\ab)", R"(C:\Macros\ab.log)"},
-                              {R"(C:\v1.2\Month End.mc)", R"(C:\v1.2\Month End.log)"},
-                              {R"(C:\v1.2\Zo\xEB M\xFCller)", R"(C:\v1.2\Zo\xEB M\xFCller.log)"},
-                              {"ab", "ab.log"}}) {
+    using Case = std::tuple<const char*, const char*, const char*>;
+    for (auto [macro, log, title] :
+         {Case{R"(C:\My Books.mac)", R"(C:\My Books.log)", "My Books"},
+          {R"(C:\Macros\daily)", R"(C:\Macros\daily.log)", "daily"},
+          {R"(C:\Macros\ab)", R"(C:\Macros\ab.log)", "ab"},
+          {R"(C:\v1.2\Month End.mc)", R"(C:\v1.2\Month End.log)", "Month End"},
+          {"C:\\v1.2\\Zo\xEB M\xFCller", "C:\\v1.2\\Zo\xEB M\xFCller.log", "Zo\xEB M\xFCller"},
+          {"ab", "ab.log", "ab"}}) {
         xm_set_macro_name(macro);
         char path[kPathSize];
         xm_macro_log_name(path);
         EXPECT_STREQ(path, log) << macro;
+        EXPECT_EQ(xm_macro_title(), title) << macro;
     }
 }
 
