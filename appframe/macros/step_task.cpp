@@ -64,5 +64,6 @@ void xm_macro_log_name(char* path)
     const std::string name =
         macro.empty() ? kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log"
                       : std::string(macro.substr(0, macro.size() - kn::ExtensionOf(macro).size())) + ".log";
-    kn::CopyText({path, kn::kPathSize}, name);
+    // A name cut to fit could be the macro itself, which a run deletes and writes into as its log.
+    kn::CopyText({path, kn::kPathSize}, name.size() < kn::kPathSize ? name : std::string());
 }
