@@ -64,6 +64,8 @@ void xm_macro_log_name(char* path)
     const std::string name =
         macro.empty() ? kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log"
                       : std::string(macro.substr(0, macro.size() - kn::ExtensionOf(macro).size())) + ".log";
-    // A name cut to fit could be the macro itself, which a run deletes and writes into as its log.
-    kn::CopyText({path, kn::kPathSize}, name.size() < kn::kPathSize ? name : std::string());
+    // A run deletes its macro's old log and writes into it: a macro named as a log, or one whose log's name
+    // would be cut back to fit, has none rather than itself.
+    const bool own = name.size() < kn::kPathSize && !kn::EqualNoCase(name, macro);
+    kn::CopyText({path, kn::kPathSize}, own ? name : std::string());
 }

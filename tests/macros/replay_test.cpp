@@ -402,23 +402,26 @@ TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnNameAndIsTitledByIt)
     }
 }
 
-// A macro whose log's name would not fit a path has no log, rather than one cut back to the macro itself,
-// which a run would delete and write into.
-TEST_F(Replay, AMacroWhoseLogsNameWouldNotFitKeepsItsFileWhole)
+// A macro whose log would be the macro file itself, as one named as a log is or one whose log's name is cut
+// to fit a path, has no log: a run deletes its old log and writes into it.
+TEST_F(Replay, AMacroThatCouldBeItsOwnLogKeepsItsFileWhole)
 {
     const Application application;
     CreateFolders(R"(C:\Macros)");
     const std::string folder = R"(C:\Macros\)";
-    const std::string macro = folder + std::string(kPathSize - 1 - folder.size(), 'd');
-    PutFile(macro, "steps");
-    xm_set_macro_name(macro.c_str());
-    char log[kPathSize];
-    xm_macro_log_name(log);
-    EXPECT_STREQ(log, "");
-    _xm_set_status(knApplication::RunningMacro);
-    x_log(0, "Step of a long name");
-    _xm_set_status(knApplication::NoMacro);
-    EXPECT_EQ(Contents(macro), "steps");
+    for (const std::string& macro : {folder + std::string(kPathSize - 1 - folder.size(), 'd'),
+                                     folder + "daily.log", folder + "Daily.LOG"}) {
+        PutFile(macro, "steps");
+        xm_set_macro_name(macro.c_str());
+        char log[kPathSize];
+        xm_macro_log_name(log);
+        EXPECT_STREQ(log, "") << macro;
+        _xm_set_status(knApplication::RunningMacro);
+        x_log(0, "Step of a macro");
+        _xm_set_status(knApplication::NoMacro);
+        EXPECT_EQ(Contents(macro), "steps") << macro;
+        DeleteFile(macro);
+    }
 }
 
 // A start that fails says what could not be started, and leaves no copy of the macro behind.
