@@ -16,6 +16,9 @@
 #include "screen/message_box.h"
 #include "select/lookup_list.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kn::recmaint {
 
 namespace {
@@ -83,6 +86,20 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
     if (written)
         xk_set_field(def.key_format, def.key_part, i, window);
     return written;
+}
+
+// Whether a number typed into the field has no more whole digits than the file's field keeps. A number
+// that was not typed stays as the file holds it, even past its digits.
+bool FitsTheFile(short window, short i, const xio_fld_def& def, const x_value_def& typed)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    const int wholeDigits = def.length - std::max<int>(def.decimals, 0);
+    if (def.type != FieldType::Numeric || shown.type != FieldType::Numeric || def.length < 1 ||
+        !shown.changed)
+        return true;
+    const double whole = std::floor(std::fabs(typed.num) / std::pow(10.0, std::max<int>(shown.decimals, 0)));
+    return whole < std::pow(10.0, std::max(wholeDigits, 0));
 }
 
 } // namespace
@@ -184,6 +201,11 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_put_field(window, i, &typed);
             xw_wr_fields(window, i, i);
         }
+    }
+    if (!FitsTheFile(window, i, def, typed)) {
+        xw_wr_message(window, MessageKind::Warning, "Too many digits entered.");
+        xw_set_active_field(window, i);
+        return false;
     }
     if (forward && !KeyedRecordExists(program, window, def, typed)) {
         xw_set_active_field(window, i);

@@ -2213,6 +2213,52 @@ TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewTe
     EXPECT_THAT(WordsOfTheOnePrintout(), HasSubstr("Calls after six Mornings only"));
 }
 
+// A number field drawn wider than its field of the file refuses a typed number with more whole digits than
+// the file keeps, which a file check would find too big and replace by the default. A number the file holds
+// past its digits, from before, shows as it is and stays when it is not typed over.
+TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoesNotKeep)
+{
+    ASSERT_EQ(Other().Add(kSaying, {{"SCODE2", "S1"}, {"SCOUNT", "12345"}}), Status::Ok);
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"DUE", "100"}}), Status::Ok);
+    struct Case {
+        short recordType;
+        const char *keyField, *code, *field;
+        const char* shown; // before typing
+        std::string typed; // after the code
+        const char* held;
+        const char* told; // in a box, or nothing
+    };
+    for (const Case& change :
+         {Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{F2}", "12345", ""},
+          Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}10000{F2}", "12345",
+               "Too many digits entered."},
+          Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
+          Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
+          Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
+               "Too many digits entered."}}) {
+        SCOPED_TRACE(change.typed);
+        definition.record_type = change.recordType;
+        Run();
+        user.Type((std::string("{Ctrl+A}") + change.code + "{Enter}").c_str());
+        user.Settle();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        EXPECT_EQ(TextOfField(page, change.recordType == kSaying ? 1 : 3), change.shown);
+        if (*change.told)
+            user.AcknowledgeBoxes();
+        user.Type(change.typed.c_str());
+        user.Settle();
+        if (*change.told) {
+            EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), change.told);
+            user.AnswerBox(IDYES); // Cancel changes?
+            user.Type("{Esc}");
+            user.Settle();
+        }
+        EXPECT_EQ(HeldIn(change.recordType, change.keyField, change.code, change.field), change.held);
+        user.Type("{Alt+S}"); // Close
+        user.Settle();
+    }
+}
+
 // So is one shown as the record's name beside its code.
 TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
