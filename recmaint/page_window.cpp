@@ -102,6 +102,20 @@ bool FitsTheFile(short window, short i, const xio_fld_def& def, const x_value_de
     return whole < std::pow(10.0, std::max(wholeDigits, 0));
 }
 
+constexpr char kTooManyDigits[] = "Too many digits entered.";
+
+// The first field of the page whose typed number the file would not keep, 0 when there is none.
+short FieldUnfitForTheFile(Program& program, short window)
+{
+    for (short i = 1; i <= xw_num_fields(window); ++i) {
+        x_value_def typed{};
+        xw_get_field(window, i, &typed);
+        if (!FitsTheFile(window, i, program.FieldDef(RecordFieldOf(program, i), kBrief), typed))
+            return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 void OfferChangeDescription(Program& program, short window, short i)
@@ -203,7 +217,7 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
         }
     }
     if (!FitsTheFile(window, i, def, typed)) {
-        xw_wr_message(window, MessageKind::Warning, "Too many digits entered.");
+        xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
         xw_set_active_field(window, i);
         return false;
     }
@@ -559,6 +573,11 @@ void TabInPages(Program& program, short window, short tab)
             program.Call(program.def.on_field_enter, window, 0);
             xw_set_active_field(window, failed);
             xw_move_entry_cursor(window, failed, position);
+            return;
+        }
+        if (const short unfit = FieldUnfitForTheFile(program, window)) {
+            xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
+            ActivateTarget(program, window, unfit);
             return;
         }
         ReadPageIntoRecord(program, window, 0);

@@ -2259,6 +2259,30 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
     }
 }
 
+// Nor does another tab take such a number into the record.
+TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
+{
+    definition.record_type = kClub;
+    definition.page_count = 2;
+    definition.on_page_caption = [](x_setup_client_def* client, char* caption) {
+        std::snprintf(caption, 32, "Part %d", client->page);
+        return short{1};
+    };
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("c1{Enter}Chess{Enter}one{Enter}123");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "SEATS"), "12");
+}
+
 // So is one shown as the record's name beside its code.
 TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
