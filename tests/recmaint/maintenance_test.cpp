@@ -795,6 +795,23 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
 }
 
+// The header's number field, drawn wider than the file's, refuses digits that the file does not keep.
+TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("Acme{Enter}1234567{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}999999{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "999999");
+    EXPECT_FALSE(Running());
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
