@@ -1871,6 +1871,13 @@ TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
     EXPECT_FALSE(offered()) << "not on the custom-fields page";
     user.Type("{Esc}");
     user.Settle();
+    // The page drawn again shows the new description in the place of the panel's label, not beside it.
+    ClickCell(program.frame, 4, 3); // the first tab
+    user.Type("ab1{Enter}");
+    user.Settle();
+    char before[sizeof(label) + 8]{};
+    xw_get_alpha(program.pageWindow, city.row, 1, static_cast<short>(city.column - 2), before);
+    EXPECT_EQ(std::string(Trim(before, " ")), "Town");
 }
 
 // On a header page the same button renames a header's field, refusing a description another field of the
