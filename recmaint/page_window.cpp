@@ -564,11 +564,21 @@ void CloseBox(Program& program)
         EndProgram(program);
 }
 
+// The tab of the page on screen is chosen again, after a refusal to leave it.
+void SelectPageTab(Program& program)
+{
+    short tab = 0;
+    for (short p = 1; p <= program.page; ++p)
+        tab = static_cast<short>(tab + program.present[p]);
+    xw_select_tab(program.frame, tab);
+}
+
 void TabInPages(Program& program, short window, short tab)
 {
     if (!program.IsCustomPage(program.page)) {
         short failed = 0, position = 0;
         if (!xw_edit_panel(window, &failed, &position)) {
+            SelectPageTab(program);
             program.Client(window).field = failed;
             program.Call(program.def.on_field_enter, window, 0);
             xw_set_active_field(window, failed);
@@ -576,6 +586,7 @@ void TabInPages(Program& program, short window, short tab)
             return;
         }
         if (const short unfit = FieldUnfitForTheFile(program, window)) {
+            SelectPageTab(program);
             xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
             ActivateTarget(program, window, unfit);
             return;

@@ -2302,6 +2302,7 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     });
     user.Settle();
     EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 0) << "the tab of the page shown";
     user.Type("{Ctrl+A}12{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "SEATS"), "12");
