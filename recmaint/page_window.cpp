@@ -729,6 +729,12 @@ void PrefillEvent(Program& program, short window, short i, short type, short cod
             xw_set_active_field(window, std::max<short>(i, 1));
             return;
         }
+        if (const short unfit = FieldUnfitForTheFile(program, window)) {
+            SelectPageTab(program);
+            xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
+            xw_set_active_field(window, unfit);
+            return;
+        }
         ReadPrefills(program, window);
         program.page = page;
         program.pageFirstField = FirstFieldOf(program, page, program.firstPageField);

@@ -2306,6 +2306,18 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     user.Type("{Ctrl+A}12{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "SEATS"), "12");
+
+    // Nor do prefilled values for new records.
+    user.Type("{Alt+R}{Enter}{Ctrl+A}456");
+    user.Then([&] {
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}45{F2}c2{Enter}Go{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
 }
 
 // So is one shown as the record's name beside its code.
