@@ -1,4 +1,5 @@
 #include "appframe/frame.h"
+#include "base/version.h"
 #include "base/version_text.h"
 #include "composition/about.h"
 #include "screen/choices.h"
@@ -67,7 +68,11 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
             xw_get_list_def(xw_active_window(), 3, item, &library);
             libraries.emplace_back(library.text);
         }
-        EXPECT_THAT(libraries, testing::Contains(testing::EndsWith(std::string("\t") + kLibraryVersion)));
+        // The system's own library first, whatever lies beside the program.
+        char description[44], version[12];
+        x_dll_version(description, version);
+        ASSERT_FALSE(libraries.empty());
+        EXPECT_EQ(libraries.front(), Format("%-41s\t%s", description, kLibraryVersion));
         EXPECT_THAT(libraries, testing::Each(testing::ContainsRegex("\t[0-9]+\\.[0-9]+\\.[0-9]+$")))
             << "the install libraries have no version";
         user.Type("{Alt+O}{Enter}");
