@@ -88,5 +88,40 @@ TEST(MessageBoxOnTheDesktop, AndADialogAreDialogsOfTheirOwnerWithoutMinimizeOrMa
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
+// Each key as a person presses it on a box, and the answer the box gives: Return takes the default button,
+// Escape and the title bar's close box take Cancel where there is one, and a question of yes or no waits
+// for its answer however often it is pressed.
+struct Answering {
+    const char* name;
+    UINT style;
+    std::vector<std::string> keys;
+    int answer;
+};
+
+TEST(MessageBoxOnTheDesktop, TakesTheButtonThatWasMeant)
+{
+    const Answering cases[] = {
+        {"No first", MB_YESNO | MB_DEFBUTTON2, {"Return"}, IDNO},
+        {"Yes first", MB_YESNO, {"Return"}, IDYES},
+        {"Escape on yes or no", MB_YESNO, {"Escape", "n"}, IDNO},
+        {"Escape on no or yes", MB_YESNO | MB_DEFBUTTON2, {"Escape", "y"}, IDYES},
+        {"Close on yes or no", MB_YESNO, {"alt+F4", "n"}, IDNO},
+        {"Close on no or yes", MB_YESNO | MB_DEFBUTTON2, {"alt+F4", "y"}, IDYES},
+        {"Escape on OK or Cancel", MB_OKCANCEL, {"Escape"}, IDCANCEL},
+        {"Close on yes, no or cancel", MB_YESNOCANCEL, {"alt+F4"}, IDCANCEL},
+        {"Escape on retry", MB_RETRYCANCEL, {"Escape"}, IDCANCEL},
+        {"Over to cancel", MB_YESNOCANCEL | MB_DEFBUTTON2, {"Tab", "Return"}, IDCANCEL},
+        {"Back to yes", MB_YESNOCANCEL | MB_DEFBUTTON2, {"shift+Tab", "space"}, IDYES},
+    };
+    const Desktop desktop;
+    for (const Answering& each : cases) {
+        Child program([&] { return MessageBox("Delete the customer?", each.name, each.style); });
+        desktop.AwaitActive(each.name, Desktop::Match::Whole);
+        for (const std::string& key : each.keys)
+            desktop.Press({key});
+        EXPECT_EQ(desktop.AwaitEnd(program), each.answer) << each.name;
+    }
+}
+
 } // namespace
 } // namespace kn::test
