@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using kn::OptionsGeneralPage;
 using kn::OptionsLocationPage;
@@ -156,7 +157,10 @@ OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
     // "Audit Trail" is kept as 2 for yes and 1 for no.
     audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
     extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
-    securityDisplay_ = ChoiceIndex(PrefStore::SystemFolder, "Security Display", 2);
+    // The menus hide what an operator may not use where the choice is missing or 1, and keep it under any
+    // other value: shown as hidden, applying another change would hide it without a word.
+    const auto display = kn::PreferenceText(PrefStore::SystemFolder, kGeneral, "Security Display");
+    securityDisplay_ = !display || std::atoi(display->c_str()) == SecurityDisplay::Hidden ? 0 : 1;
 }
 
 void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)

@@ -222,10 +222,8 @@ TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNoth
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
     xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
-    xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", "-3");
     EXPECT_EQ(Run({[&](HWND page) {
                        EXPECT_TRUE(Checked(page, 101));
-                       EXPECT_TRUE(Checked(page, 109));
                        user.Type("{Ctrl+Tab}{Ctrl+Tab}");
                    },
                    [&](HWND page) {
@@ -236,6 +234,36 @@ TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNoth
               IDCANCEL);
     EXPECT_EQ(At(PrefStore::SystemFolder, "Date Style"), "9");
     EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "7");
+}
+
+// The menus hide what an operator may not use where the choice is missing or 1 and keep it under any other
+// value: the sheet shows that, and applying another change leaves it so.
+TEST_F(OptionsTest, TheSecuredMenuItemsShowWhatTheMenusDo)
+{
+    constexpr int kHidden = 109;
+    struct Case {
+        const char* stored;
+        int checked;
+        const char* written;
+    };
+    for (const auto [stored, checked, written] : {Case{"", kHidden, "1"},
+                                                  {"1", kHidden, "1"},
+                                                  {"2", kDisplayDisabled, "2"},
+                                                  {"0", kDisplayDisabled, "2"},
+                                                  {"-3", kDisplayDisabled, "2"},
+                                                  {"7", kDisplayDisabled, "2"}}) {
+        xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", stored);
+        int shown = 0;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      for (const int radio : {kHidden, kDisplayDisabled})
+                          shown = Checked(page, radio) ? radio : shown;
+                      user.Click(GetDlgItem(page, kAudit));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << stored;
+        EXPECT_EQ(At(PrefStore::SystemFolder, "Security Display"), written) << stored;
+    }
 }
 
 TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)
