@@ -12,6 +12,7 @@
 #include "composition/options/detail/option_pages.h"
 #include "folders/security.h"
 #include "platform/gui/resources.h"
+#include "platform/sys/text.h"
 #include "screen/message_box.h"
 
 #include <algorithm>
@@ -154,8 +155,10 @@ OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
     dateStyle_ = followsCountry && inUse >= 1 && inUse <= kDateStyles
                      ? inUse - 1
                      : ChoiceIndex(PrefStore::General, "Date Style", kDateStyles);
-    // "Audit Trail" is kept as 2 for yes and 1 for no.
-    audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
+    // "Audit Trail" is kept as 2 for yes and 1 for no; record maintenance audits under a YES too.
+    const std::string audit(
+        kn::Trim(kn::PreferenceText(PrefStore::General, kGeneral, "Audit Trail").value_or(""), " "));
+    audit_ = audit == "2" || kn::EqualNoCase(audit, "YES") ? 1 : 0;
     extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
     // The menus hide what an operator may not use where the choice is missing or 1, and keep it under any
     // other value: shown as hidden, applying another change would hide it without a word.

@@ -266,6 +266,35 @@ TEST_F(OptionsTest, TheSecuredMenuItemsShowWhatTheMenusDo)
     }
 }
 
+// Record maintenance audits where "Audit Trail" is 2 or YES: the sheet shows that, and applying another
+// change keeps it.
+TEST_F(OptionsTest, TheAuditBoxShowsWhetherMaintenanceAudits)
+{
+    struct Case {
+        const char* stored;
+        bool checked;
+        const char* written;
+    };
+    for (const auto [stored, checked, written] : {Case{"2", true, "2"},
+                                                  {"YES", true, "2"},
+                                                  {"yes", true, "2"},
+                                                  {"1", false, "1"},
+                                                  {"NO", false, "1"},
+                                                  {"", false, "1"}}) {
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", stored);
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Date Style", "1");
+        bool shown = false;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      shown = Checked(page, kAudit);
+                      user.Click(GetDlgItem(page, kDayMonthYear));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << stored;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), written) << stored;
+    }
+}
+
 TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)
 {
     auto* const task = new knOptionsTask;
