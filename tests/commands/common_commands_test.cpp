@@ -252,7 +252,7 @@ TEST(HostCalculator, StartsWhereTheHostHasOneAndIsAWarningWhereItHasNone)
     EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
 }
 
-TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
+TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEndsUnsuccessful)
 {
     InstallSystem();
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
@@ -265,7 +265,9 @@ TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
     });
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.shown, "Cannot start New Issue.  Please re-install the Quillmate application.\n");
-    EXPECT_THAT(outcome.log, testing::HasSubstr("End"));
+    // Nothing was done: the run is no success.
+    EXPECT_THAT(outcome.log, testing::HasSubstr("Unsuccessful"));
+    EXPECT_THAT(outcome.log, testing::Not(testing::HasSubstr("End")));
 }
 
 TEST(NewIssue, IsHandedToTheIssueModule)
