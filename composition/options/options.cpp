@@ -30,6 +30,7 @@ namespace {
 
 constexpr char kGeneral[] = "General";
 constexpr int kDateStyles = 6;
+constexpr int kYearFirstIndex = 2; // "year-month-day"
 constexpr UINT kExplanationId = 15004, kCurrentFolderId = 15002;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -116,13 +117,6 @@ CString LibraryString(UINT id)
     return text ? CString(text->text) : CString();
 }
 
-// A missing or foreign number reads as 0, and a stored choice out of range as the first one.
-int ChoiceIndex(short store, const char* key, int choices)
-{
-    const int32_t stored = kn::PreferenceNumber(store, kGeneral, key);
-    return stored >= 1 && stored <= choices ? static_cast<int>(stored - 1) : 0;
-}
-
 void PutNumber(short store, const char* key, double number)
 {
     x_value_def value{};
@@ -148,13 +142,14 @@ knAppFrame* Frame()
 
 OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
-    // Without a stored style the dates follow the country settings: the page shows the style in use, so
-    // that applying it leaves every date as it is.
+    // The page shows the style the dates are written in, so that applying it leaves every date as it is:
+    // without a stored style the country settings', and a stored style of no other meaning year first.
     const short inUse = xd_date_format();
-    const bool followsCountry = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style") == 0;
-    dateStyle_ = followsCountry && inUse >= 1 && inUse <= kDateStyles
-                     ? inUse - 1
-                     : ChoiceIndex(PrefStore::General, "Date Style", kDateStyles);
+    const int32_t stored = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style");
+    if (stored == 0)
+        dateStyle_ = inUse >= 1 && inUse <= kDateStyles ? inUse - 1 : 0;
+    else
+        dateStyle_ = stored >= 1 && stored <= kDateStyles ? static_cast<int>(stored - 1) : kYearFirstIndex;
     // "Audit Trail" is kept as 2 for yes and 1 for no; record maintenance audits under a YES too.
     const std::string audit(
         kn::Trim(kn::PreferenceText(PrefStore::General, kGeneral, "Audit Trail").value_or(""), " "));

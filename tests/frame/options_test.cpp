@@ -171,7 +171,8 @@ TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
     for (const auto [order, separator, stored, checked, written] : {Country{nullptr, nullptr, "", 104, "4"},
                                                                     {"1", "/", "", 105, "5"},
                                                                     {"1", "-", "0", 102, "2"},
-                                                                    {"1", "/", "3", 103, "3"}}) {
+                                                                    {"1", "/", "3", 103, "3"},
+                                                                    {"1", "/", "9", 103, "3"}}) {
         if (order) {
             WriteProfileString("intl", "iDate", order);
             WriteProfileString("intl", "sDate", separator);
@@ -216,14 +217,14 @@ TEST_F(OptionsTest, AMarginRefusesAMinus)
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Bottom Margin"), "0");
 }
 
-// A stored choice out of range reads as the first one, the place as the store takes it, and Cancel writes
-// nothing but the place.
+// A stored date style out of range reads as the year-first style that the dates take, the place as the
+// store takes it, and Cancel writes nothing but the place.
 TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNothing)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
     xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
     EXPECT_EQ(Run({[&](HWND page) {
-                       EXPECT_TRUE(Checked(page, 101));
+                       EXPECT_TRUE(Checked(page, 103));
                        user.Type("{Ctrl+Tab}{Ctrl+Tab}");
                    },
                    [&](HWND page) {
