@@ -4,6 +4,7 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -344,7 +345,7 @@ void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
     if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, value.alpha);
+        FormatStoredKey(def.key_format, def.key_part, value.alpha);
     program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
     xw_wr_fields(program.keyWindow, i, i);
@@ -939,7 +940,7 @@ void WriteKeyWindowFields(Program& program, short last)
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
         if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+            FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
         xw_field_def shown{};
         xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);
