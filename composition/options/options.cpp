@@ -143,13 +143,17 @@ knAppFrame* Frame()
 OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
     // The page shows the style the dates are written in, so that applying it leaves every date as it is:
-    // without a stored style the country settings', and a stored style of no other meaning year first.
+    // without a stored style the country settings', and a style of no other meaning, stored or the
+    // country's, year first. With no style loaded yet, a missing one reads as the first.
+    const auto indexOf = [](int32_t style) {
+        return style >= 1 && style <= kDateStyles ? static_cast<int>(style - 1) : kYearFirstIndex;
+    };
     const short inUse = xd_date_format();
     const int32_t stored = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style");
-    if (stored == 0)
-        dateStyle_ = inUse >= 1 && inUse <= kDateStyles ? inUse - 1 : 0;
+    if (stored != 0)
+        dateStyle_ = indexOf(stored);
     else
-        dateStyle_ = stored >= 1 && stored <= kDateStyles ? static_cast<int>(stored - 1) : kYearFirstIndex;
+        dateStyle_ = inUse == kn::DateStyle::Current ? 0 : indexOf(inUse);
     // "Audit Trail" is kept as 2 for yes and 1 for no; record maintenance audits under a YES too.
     const std::string audit(
         kn::Trim(kn::PreferenceText(PrefStore::General, kGeneral, "Audit Trail").value_or(""), " "));

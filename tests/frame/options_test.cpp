@@ -158,7 +158,8 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
 }
 
 // Without a stored style (or with 0) the dates follow the country settings, slashes on a new installation;
-// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins.
+// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins. A
+// style of no other meaning, stored or the country's, writes dates year first.
 TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
 {
     struct Country {
@@ -172,7 +173,8 @@ TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
                                                                     {"1", "/", "", 105, "5"},
                                                                     {"1", "-", "0", 102, "2"},
                                                                     {"1", "/", "3", 103, "3"},
-                                                                    {"1", "/", "9", 103, "3"}}) {
+                                                                    {"1", "/", "9", 103, "3"},
+                                                                    {"7", "-", "", 103, "3"}}) {
         if (order) {
             WriteProfileString("intl", "iDate", order);
             WriteProfileString("intl", "sDate", separator);
