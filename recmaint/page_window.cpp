@@ -564,15 +564,6 @@ void CloseBox(Program& program)
         EndProgram(program);
 }
 
-// The tab of the page on screen is chosen again, after a refusal to leave it.
-void SelectPageTab(Program& program)
-{
-    short tab = 0;
-    for (short p = 1; p <= program.page; ++p)
-        tab = static_cast<short>(tab + program.present[p]);
-    xw_select_tab(program.frame, tab);
-}
-
 void TabInPages(Program& program, short window, short tab)
 {
     if (!program.IsCustomPage(program.page)) {

@@ -25,6 +25,8 @@ void CountPages(Program& program);
 void MakeTabs(Program& program, short window, bool headers);
 std::string PagePanel(const Program& program, short page);
 void ShowCurrentPage(Program& program);
+// Chooses the tab of the page on screen, as after a refusal to leave it for the tab the user chose.
+void SelectPageTab(Program& program);
 // Loads the panels of the pages before it to find where the page's fields begin.
 short FirstFieldOf(Program& program, short page, short firstField);
 short PageOfTab(const Program& program, short tab);

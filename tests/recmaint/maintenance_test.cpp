@@ -813,6 +813,32 @@ TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     EXPECT_FALSE(Running());
 }
 
+// A header page that refuses to be left, for such digits, keeps its own tab chosen.
+TEST_F(Maintenance, AHeaderPageThatRefusesToBeLeftKeepsItsTabChosen)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.page_count = 2;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[2] = '2'; // a first page without the region, which a second page holds
+        return short{1};
+    };
+    Run();
+    const short window = recmaint::Program::Of(xw_active_window())->headerWindow;
+    user.Type("Acme{Enter}1234567");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "header-tabs");
+        ClickCell(window, 1, 12); // the second tab
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(window)->artwork.Tabs()), 0) << "the tab of the page shown";
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "12");
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
