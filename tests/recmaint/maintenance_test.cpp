@@ -2379,6 +2379,32 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
 }
 
+// Nor does a number key field of the key window, which would add the record under a key that the file does
+// not keep.
+TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    definition.record_type = kLocker;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("123{Enter}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}12{Enter}Kim{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(xio_rd_first(file, kLocker, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(file.Get("LOCKER"), "12");
+    EXPECT_EQ(file.Get("HOLDER"), "Kim");
+    EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
+}
+
 // So is one shown as the record's name beside its code.
 TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
