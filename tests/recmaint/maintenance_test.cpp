@@ -368,6 +368,33 @@ TEST_F(Maintenance, NextAndPreviousByNameStepOverMembersOfTheSameNameOneByOne)
     }
 }
 
+// A name key that the file's code leaves out holds no entry for any member: the key window does not step or
+// list by it, where Next by name called the member shown the last and the list by name stayed empty.
+TEST_F(Maintenance, ANameKeyThatTheFileDoesNotKeepIsNotBrowsed)
+{
+    std::string dictionary = kMembersDictionary;
+    const std::string nameKey = "key \"name\" NAME duplicates";
+    dictionary.insert(dictionary.find(nameKey) + nameKey.size(), " file-codes=2");
+    InstallDictionary("tsr", dictionary);
+    DeleteFile(kMembersFile);
+    {
+        const DataFile file = DataFile::Create(kMembersFile, "tsr");
+        ASSERT_EQ(xio_chg_file_code(file, 1), Status::Ok);
+        for (const auto& [code, name] : {std::pair{"AA1", "Smith"}, {"BB2", "Abel"}})
+            AddMember(file, code, name);
+    }
+    Run();
+    const short key = xw_active_window();
+    for (const char* keys : {"aa1{Enter}{Alt+N}", "{Alt+P}", "{Alt+L}"}) {
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "AA1") << "after " << keys;
+        const std::string told = StatusText() + "|" + testing::PrintToString(user.BoxTexts());
+        EXPECT_THAT(told, testing::Not(HasSubstr("member"))) << "after " << keys;
+        user.AcknowledgeBoxes();
+    }
+}
+
 TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
 {
     AddMember(Other(), "AB1", "Abel", "500");
