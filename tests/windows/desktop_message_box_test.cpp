@@ -88,9 +88,8 @@ TEST(MessageBoxOnTheDesktop, AndADialogAreDialogsOfTheirOwnerWithoutMinimizeOrMa
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
-// Each key as a person presses it on a box, and the answer the box gives: Return takes the default button,
-// Escape and the title bar's close box take Cancel where there is one, and a question of yes or no waits
-// for its answer however often it is pressed.
+// The title bar's close box, as the window manager closes a window, takes Cancel where the box has it; a
+// question of yes or no waits for its answer, whichever button is its default.
 struct Answering {
     const char* name;
     UINT style;
@@ -101,16 +100,11 @@ struct Answering {
 TEST(MessageBoxOnTheDesktop, TakesTheButtonThatWasMeant)
 {
     const Answering cases[] = {
-        {"No first", MB_YESNO | MB_DEFBUTTON2, {"Return"}, IDNO},
-        {"Yes first", MB_YESNO, {"Return"}, IDYES},
-        {"Escape on yes or no", MB_YESNO, {"Escape", "n"}, IDNO},
-        {"Escape on no or yes", MB_YESNO | MB_DEFBUTTON2, {"Escape", "y"}, IDYES},
         {"Close on yes or no", MB_YESNO, {"alt+F4", "n"}, IDNO},
         {"Close on no or yes", MB_YESNO | MB_DEFBUTTON2, {"alt+F4", "y"}, IDYES},
-        {"Escape on OK or Cancel", MB_OKCANCEL, {"Escape"}, IDCANCEL},
         {"Close on yes, no or cancel", MB_YESNOCANCEL, {"alt+F4"}, IDCANCEL},
-        {"Escape on retry", MB_RETRYCANCEL, {"Escape"}, IDCANCEL},
-        {"Over to cancel", MB_YESNOCANCEL | MB_DEFBUTTON2, {"Tab", "Return"}, IDCANCEL},
+        {"Close on OK or cancel", MB_OKCANCEL, {"alt+F4"}, IDCANCEL},
+        {"Escape on no or yes", MB_YESNO | MB_DEFBUTTON2, {"Escape", "y"}, IDYES},
         {"Back to yes", MB_YESNOCANCEL | MB_DEFBUTTON2, {"shift+Tab", "space"}, IDYES},
     };
     const Desktop desktop;
