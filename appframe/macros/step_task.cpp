@@ -65,7 +65,9 @@ void xm_macro_log_name(char* path)
         macro.empty() ? kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log"
                       : std::string(macro.substr(0, macro.size() - kn::ExtensionOf(macro).size())) + ".log";
     // A run deletes its macro's old log and writes into it: a macro named as a log, or one whose log's name
-    // would be cut back to fit, has none rather than itself.
-    const bool own = name.size() < kn::kPathSize && !kn::EqualNoCase(name, macro);
+    // would be cut back to fit, has none rather than itself. The names are compared as files are found, so
+    // that "daily.log " is "daily.log" too.
+    const bool own =
+        name.size() < kn::kPathSize && !kn::EqualNoCase(GetFullPathName(name), GetFullPathName(macro));
     kn::CopyText({path, kn::kPathSize}, own ? name : std::string());
 }

@@ -402,15 +402,16 @@ TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnNameAndIsTitledByIt)
     }
 }
 
-// A macro whose log would be the macro file itself, as one named as a log is or one whose log's name is cut
-// to fit a path, has no log: a run deletes its old log and writes into it.
+// A macro whose log would be the macro file itself, as one named as a log is (also with the blanks after it
+// that a file name drops) or one whose log's name is cut to fit a path, has no log: a run deletes its old log
+// and writes into it.
 TEST_F(Replay, AMacroThatCouldBeItsOwnLogKeepsItsFileWhole)
 {
     const Application application;
     CreateFolders(R"(C:\Macros)");
     const std::string folder = R"(C:\Macros\)";
     for (const std::string& macro : {folder + std::string(kPathSize - 1 - folder.size(), 'd'),
-                                     folder + "daily.log", folder + "Daily.LOG"}) {
+                                     folder + "daily.log", folder + "Daily.LOG", folder + "weekly.log "}) {
         PutFile(macro, "steps");
         xm_set_macro_name(macro.c_str());
         char log[kPathSize];
