@@ -60,6 +60,21 @@ void ActivateTarget(Program& program, short window, short target)
     xw_set_active_field(window, target);
 }
 
+bool FieldWasChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    return shown.changed != 0;
+}
+
+void MarkChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    shown.changed = 1;
+    xw_chg_field(window, i, &shown);
+}
+
 // Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
 bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, const x_value_def& typed)
 {
@@ -212,7 +227,11 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
                 xw_move_entry_cursor(window, i, position);
                 return false;
             }
+            // Putting the checked key back clears the mark of what the user typed, by which Save reads it.
+            const bool typedOver = FieldWasChanged(window, i);
             xw_put_field(window, i, &typed);
+            if (typedOver)
+                MarkChanged(window, i);
             xw_wr_fields(window, i, i);
         }
     }
@@ -268,10 +287,7 @@ void PageList(Program& program, short window, short i)
     if (def.uses_key_format)
         xk_format_field(def.key_format, def.key_part, chosen.alpha);
     xw_put_field(window, i, &chosen);
-    xw_field_def shown{};
-    xw_get_field_def(window, i, &shown);
-    shown.changed = 1;
-    xw_chg_field(window, i, &shown);
+    MarkChanged(window, i);
     xw_wr_fields(window, i, i);
     program.changed = true;
     const short count = xw_num_fields(window);

@@ -867,10 +867,8 @@ TEST_F(Maintenance, AWiderFormatThatCannotBeStoredIsNotTaken)
                             HasSubstr("exceeded the default width")));
 }
 
-// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
-// format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
-// would show, and be taken back, as another code, whose member Enter would then open or add.
-TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+// The company's member codes, kind 40, in the format "x-xx-xx".
+void NarrowMemberCodes()
 {
     constexpr short kMemberCode = 40;
     PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A M  6  6   U\r\n");
@@ -884,6 +882,35 @@ TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanT
     }
     ASSERT_TRUE(xc_wr_control_file(control));
     xc_cls_control_file(control);
+}
+
+// A code typed into a page field in its format is shown with its separators once the field is left, and OK
+// stores it, also when Enter left the field first.
+TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
+{
+    constexpr short kRegion = 3;
+    NarrowMemberCodes();
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "12345", "Abel");
+    Run();
+    const short page = xw_active_window();
+    user.Type("Acme{Enter}12{Enter}12345{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, kRegion), "1-23-45");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(kRegion), "12345");
+}
+
+// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
+// format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
+// would show, and be taken back, as another code, whose member Enter would then open or add.
+TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+{
+    NarrowMemberCodes();
     AddMember(Other(), "123456", "Abel");
     AddMember(Other(), "23456", "Bea");
     Run();
