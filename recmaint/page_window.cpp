@@ -1,6 +1,7 @@
 // The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
 // Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -285,7 +286,7 @@ void PageList(Program& program, short window, short i)
         return;
     }
     if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, chosen.alpha);
+        FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
     xw_put_field(window, i, &chosen);
     MarkChanged(window, i);
     xw_wr_fields(window, i, i);

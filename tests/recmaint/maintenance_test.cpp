@@ -905,7 +905,42 @@ TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
     EXPECT_EQ(HeaderText(kRegion), "12345");
 }
 
-// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
+// The header's region, a member code, was stored as "123456" before the company narrowed the format to
+// "x-xx-xx". The page shows it as stored, and OK keeps it; picked again from the member list it goes in as
+// stored, and OK refuses it aloud. With separators it would be another member's code, "2-34-56", which OK
+// would then store.
+TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStored)
+{
+    constexpr short kRegion = 3;
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "123456", "Abel");
+    Run();
+    user.Type("Acme{Enter}12{Enter}123456{F2}");
+    user.Settle();
+    ASSERT_EQ(HeaderText(kRegion), "123456");
+    NarrowMemberCodes();
+
+    Run();
+    const short page = xw_active_window();
+    EXPECT_EQ(TextOfField(page, kRegion), "123456");
+    user.Type("{Ctrl+A}Acme Ltd{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(1), "Acme Ltd");
+    EXPECT_EQ(HeaderText(kRegion), "123456") << "kept by OK";
+
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}{Enter}{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); }); // the one member
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, kRegion), "123456");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many characters entered.")));
+    EXPECT_EQ(HeaderText(kRegion), "123456") << "not stored as the other member's code";
+}
+
 // format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
 // would show, and be taken back, as another code, whose member Enter would then open or add.
 TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
