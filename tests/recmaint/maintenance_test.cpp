@@ -961,6 +961,26 @@ TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanT
     EXPECT_TRUE(Lockable("23456")) << "the other member is not taken";
 }
 
+// The same code picked from the member list on a subscription's first key goes in as stored, and Enter
+// refuses it, rather than go on to the subscriptions of the other member.
+TEST_F(Maintenance, ACodeLongerThanItsFormatPickedForAnEarlierKeyGoesInAsStored)
+{
+    NarrowMemberCodes();
+    AddMember(Other(), "123456", "Abel");
+    definition.record_type = kSubscription;
+    Run();
+    const short key = xw_active_window();
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); }); // the one member
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "123456");
+    user.AcknowledgeBoxes();
+    user.Type("{Shift+Tab}{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many characters entered.")));
+    EXPECT_EQ(xw_active_field(key), 1);
+}
+
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
 {
     xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
