@@ -285,8 +285,10 @@ void PageList(Program& program, short window, short i)
         xw_set_active_field(window, i);
         return;
     }
-    if (def.uses_key_format)
+    if (def.uses_key_format) {
         FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
+        screen::HoldWholeKey(window, i, chosen.alpha);
+    }
     xw_put_field(window, i, &chosen);
     MarkChanged(window, i);
     xw_wr_fields(window, i, i);

@@ -515,8 +515,10 @@ void WriteRecordIntoPage(Program& program, short owner)
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
             return;
         }
-        if (def.uses_key_format)
+        if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(window, i, program.value.alpha);
+        }
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });

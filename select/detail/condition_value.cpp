@@ -26,22 +26,6 @@ namespace kn::select {
 
 using namespace condition_window;
 
-namespace {
-
-// A key stored before its format was narrowed may be longer than the field that the format now gives: the
-// field then takes it all, where it would cut it into another key that OK would keep.
-void HoldWhole(short window, std::string_view key)
-{
-    xw_field_def field{};
-    xw_get_field_def(window, kValueField, &field);
-    if (static_cast<int>(key.size()) <= screen::LengthOf(field))
-        return;
-    field.text_length = static_cast<short>(key.size());
-    xw_chg_field(window, kValueField, &field);
-}
-
-} // namespace
-
 void ConditionWindows::BuildShownValue(const std::string& text)
 {
     std::string shown = text.substr(0, kShownWidth);
@@ -231,7 +215,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         CopyText(value.alpha, keyKind_ ? TrimLeft(TextOf(working_.value), " ") : TextOf(working_.value));
         if (keyKind_) {
             FormatStoredKey(keyKind_, keyPart_, value.alpha);
-            HoldWhole(window, value.alpha);
+            screen::HoldWholeKey(window, kValueField, value.alpha);
         }
     } else if (type == FieldType::YesNo) {
         value.yes_no = Load<short>(working_.value);
