@@ -59,6 +59,8 @@ bool PutKeyField(Program& program, short i)
         }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
+    if (!DigitsKept(program.keyWindow, i, def, typed))
+        return false;
     xio_put_field(program.file, 0, field, &typed);
     return true;
 }
@@ -126,6 +128,13 @@ std::string DisplayName(const Program& program)
     return def.type == FieldType::Alpha && def.length >= 30 ? FieldName(program, field) : std::string();
 }
 
+// A key that is off, or that the file's code leaves out, holds no entry for any record.
+bool KeptInFile(const Program& program, const xio_key_def& key)
+{
+    const short code = program.fileDef.file_code;
+    return !key.inactive && (key.file_code_mask == 0 || code == 0 || (key.file_code_mask & code) != 0);
+}
+
 void FindNameKey(Program& program)
 {
     const short name = static_cast<short>(program.FirstField() + program.KeyFieldCount());
@@ -133,7 +142,7 @@ void FindNameKey(Program& program)
         xio_key_def def{};
         xio_get_key_def(program.file, key, &def, kBrief);
         if (def.record_type == program.record && def.key_field_count == 1 && def.key_fields[0] == name &&
-            !def.inactive) {
+            KeptInFile(program, def)) {
             program.nameKey = key;
             return;
         }
