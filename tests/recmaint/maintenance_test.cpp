@@ -2155,6 +2155,62 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
 // user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
 // for new records, has what they typed.
+// Page fields wider than the numbers of the record, of one, two, four and eight bytes: a number with more
+// digits before the point than the record's field holds is refused as one too wide for the page field.
+TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
+{
+    constexpr short kSizes = 9;
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "sizes" "sizes code"
+      field ZCODE   "Code"    alpha 4 key capitals
+      field ZNAME   "Name"    alpha 10
+      field ONE     "One"     numeric 2
+      field TWO     "Two"     numeric 4
+      field FOUR    "Four"    numeric 9 decimals=2
+      field EIGHT   "Eight"   numeric 12)");
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
+    definition.record_type = kSizes;
+    user.AcknowledgeBoxes();
+    Run();
+    struct Case {
+        int place; // on the page
+        const char* field;
+        std::string typed;
+        const char* stored; // "" when refused
+        const char* told;
+    };
+    std::map<std::string, std::string> last; // stored
+    for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
+                              {1, "ONE", "100", "", "Too many digits entered."},
+                              {2, "TWO", "9999", "9999", ""},
+                              {2, "TWO", "10000", "", "Too many digits entered."},
+                              {3, "FOUR", "9999999.99", "999999999", ""},
+                              {3, "FOUR", "10000000", "", "Too many digits entered."},
+                              {3, "FOUR", "99999999.99", "", "Too many digits to left of point."},
+                              {4, "EIGHT", "999999999999", "999999999999", ""},
+                              {4, "EIGHT", "1000000000000", "", "Too many digits entered."}}) {
+        SCOPED_TRACE(entry.typed);
+        const size_t boxes = user.BoxTexts().size();
+        std::string keys = "{Ctrl+A}s1{Enter}{Enter}";
+        for (int place = 1; place < entry.place; ++place)
+            keys += "{Enter}";
+        user.Type(keys + "{Ctrl+A}" + entry.typed + "{F2}");
+        user.Settle();
+        const std::vector<std::string> told = user.BoxTexts();
+        EXPECT_EQ(told.size() > boxes ? told.back() : "", entry.told);
+        if (*entry.stored)
+            last[entry.field] = entry.stored;
+        EXPECT_EQ(HeldIn(kSizes, "ZCODE", "S1", entry.field), last[entry.field]);
+        if (*entry.stored)
+            continue;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+    }
+}
+
 TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
