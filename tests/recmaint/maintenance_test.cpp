@@ -2375,7 +2375,7 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
           Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
-               "Too many digits entered."}}) {
+               "Too many digits to left of point."}}) {
         SCOPED_TRACE(change.typed);
         definition.record_type = change.recordType;
         Run();
