@@ -464,6 +464,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.text_length = def.length;
             xw_chg_field(window, i, &shown);
         }
+        // A panel field may be wider than the number that the record holds.
+        if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
+            shown.bound_digits = def.length;
+            shown.bound_decimals = def.decimals;
+            xw_chg_field(window, i, &shown);
+        }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
         if ((emptyList || shown.type == FieldType::Combo) && IsChoice(def.type)) {
             // The record holds the item's number, and the field its place: they are one only in the

@@ -2368,6 +2368,65 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
 // user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
 // for new records, has what they typed.
+// Page fields wider than the numbers of the record, of one, two, four and eight bytes: a number with more
+// digits before the point than the record's field holds is refused as one too wide for the page field.
+TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
+{
+    constexpr short kSizes = 10; // after the lockers
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20
+    record "sizes" "sizes code"
+      field ZCODE   "Code"    alpha 4 key capitals
+      field ZNAME   "Name"    alpha 10
+      field ONE     "One"     numeric 2
+      field TWO     "Two"     numeric 4
+      field FOUR    "Four"    numeric 9 decimals=2
+      field EIGHT   "Eight"   numeric 12)");
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
+    definition.record_type = kSizes;
+    user.AcknowledgeBoxes();
+    Run();
+    struct Case {
+        int place; // on the page
+        const char* field;
+        std::string typed;
+        const char* stored; // "" when refused
+        const char* told;
+    };
+    std::map<std::string, std::string> last; // stored
+    for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
+                              {1, "ONE", "100", "", "Too many digits entered."},
+                              {2, "TWO", "9999", "9999", ""},
+                              {2, "TWO", "10000", "", "Too many digits entered."},
+                              {3, "FOUR", "9999999.99", "999999999", ""},
+                              {3, "FOUR", "10000000", "", "Too many digits entered."},
+                              {3, "FOUR", "99999999.99", "", "Too many digits to left of point."},
+                              {4, "EIGHT", "999999999999", "999999999999", ""},
+                              {4, "EIGHT", "1000000000000", "", "Too many digits entered."}}) {
+        SCOPED_TRACE(entry.typed);
+        const size_t boxes = user.BoxTexts().size();
+        std::string keys = "{Ctrl+A}s1{Enter}{Enter}";
+        for (int place = 1; place < entry.place; ++place)
+            keys += "{Enter}";
+        user.Type(keys + "{Ctrl+A}" + entry.typed + "{F2}");
+        user.Settle();
+        const std::vector<std::string> told = user.BoxTexts();
+        EXPECT_EQ(told.size() > boxes ? told.back() : "", entry.told);
+        if (*entry.stored)
+            last[entry.field] = entry.stored;
+        EXPECT_EQ(HeldIn(kSizes, "ZCODE", "S1", entry.field), last[entry.field]);
+        if (*entry.stored)
+            continue;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+    }
+}
+
 TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
@@ -2448,7 +2507,7 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
           Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
-               "Too many digits entered."}}) {
+               "Too many digits to left of point."}}) {
         SCOPED_TRACE(change.typed);
         definition.record_type = change.recordType;
         Run();
