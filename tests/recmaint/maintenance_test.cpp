@@ -2432,6 +2432,41 @@ TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
     EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
 }
 
+// Nor do Next and Previous step from such a key, which the file would take for another: 300 in two digits
+// would step from locker 44.
+TEST_F(Maintenance, NextAndPreviousRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        for (const char* locker : {"12", "44", "50"})
+            ASSERT_EQ(file.Add(kLocker, {{"LOCKER", locker}, {"HOLDER", std::string("Holder of ") + locker}}),
+                      Status::Ok);
+    }
+    definition.record_type = kLocker;
+    for (const char* step : {"{Alt+N}", "{Alt+P}"}) {
+        SCOPED_TRACE(step);
+        Run();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        user.AcknowledgeBoxes();
+        user.Type((std::string("300") + step).c_str());
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+        EXPECT_EQ(TextOfField(page, 1), "") << "no locker shown";
+        user.Type((std::string("{Ctrl+A}45") + step).c_str());
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), std::string(step) == "{Alt+N}" ? "Holder of 50" : "Holder of 44");
+        user.Type("{Esc}{Alt+S}"); // Cancel, Close
+        user.Settle();
+    }
+}
+
 // So is one shown as the record's name beside its code.
 TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
