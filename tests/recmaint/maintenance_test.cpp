@@ -1520,6 +1520,46 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
+// The custom-fields page refuses, on a tab and on Save, a number with more whole digits than the file's field
+// keeps, which a dictionary's width may draw wider; a page refusing to be left keeps its own tab chosen.
+TEST_F(Maintenance, TheCustomFieldsPageRefusesDigitsThatTheFileDoesNotKeepAndKeepsItsTabChosen)
+{
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    std::string dictionary = kMembersDictionary;
+    const std::string remark = R"(field XTEXT   "Remark"  alpha 10)";
+    ASSERT_NE(dictionary.find(remark), std::string::npos);
+    dictionary.insert(dictionary.find(remark) + remark.size(), R"(
+      field XSEATS  "Seats"   numeric 4 width=6)");
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}123456");
+    });
+    user.Then([&] { ClickCell(frame, 4, 3); }); // back on the first tab
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
+    EXPECT_EQ(xw_active_window(), program.customWindow);
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 1) << "the tab of the page shown";
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u);
+    const auto seats = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        return file.Read(kMemberFields, {{"XCODE", "AB1"}}) == Status::Ok ? file.Get("XSEATS") : "none";
+    };
+    EXPECT_EQ(seats(), "none");
+    user.Type("{Ctrl+A}1234{F2}");
+    user.Settle();
+    EXPECT_EQ(seats(), "1234");
+}
+
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
 // is not shown, and the Save of the member writes nothing into it.
 TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)
