@@ -394,6 +394,10 @@ void ListOnKeyField(Program& program, short i)
             xw_get_field(program.keyWindow, i, &typed);
             picked = ListKeyedByFormat(program, type, def, typed, chosen);
         } else {
+            // A key typed past the digits that the file keeps would open the list at another key.
+            for (short k = 1; k <= KeysOnScreen(program); ++k)
+                if (!KeyDigitsKept(program, k))
+                    return;
             // The record shown stays the buffer's when nothing is picked: its attachments icon is for it.
             const short shown = xio_save_record(program.file, program.record);
             xio_clr_record(program.file, program.record);

@@ -2472,9 +2472,9 @@ TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
     EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
 }
 
-// Nor do Next and Previous step from such a key, which the file would take for another: 300 in two digits
-// would step from locker 44.
-TEST_F(Maintenance, NextAndPreviousRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
+// Nor do Next, Previous and List step from such a key, which the file would take for another: 300 in two
+// digits would step from locker 44.
+TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
 {
     constexpr short kLocker = kShelf + 1;
     ASSERT_TRUE(DeleteFile(kMembersFile));
@@ -2490,18 +2490,28 @@ TEST_F(Maintenance, NextAndPreviousRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
                       Status::Ok);
     }
     definition.record_type = kLocker;
-    for (const char* step : {"{Alt+N}", "{Alt+P}"}) {
+    struct Case {
+        const char* step;
+        const char* from45; // the holder shown, stepping from 45
+    };
+    for (const auto& [step, from45] : {Case{"{Alt+N}", "Holder of 50"}, Case{"{Alt+P}", "Holder of 44"},
+                                       Case{"{Alt+L}", "Holder of 50"}}) {
         SCOPED_TRACE(step);
         Run();
         const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const bool list = std::string(step) == "{Alt+L}";
         user.AcknowledgeBoxes();
         user.Type((std::string("300") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at, were it open
         user.Settle();
         EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
         EXPECT_EQ(TextOfField(page, 1), "") << "no locker shown";
         user.Type((std::string("{Ctrl+A}45") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at
         user.Settle();
-        EXPECT_EQ(TextOfField(page, 1), std::string(step) == "{Alt+N}" ? "Holder of 50" : "Holder of 44");
+        EXPECT_EQ(TextOfField(page, 1), from45);
         user.Type("{Esc}{Alt+S}"); // Cancel, Close
         user.Settle();
     }
