@@ -2,6 +2,7 @@
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -520,8 +521,10 @@ void WriteRecordIntoPage(Program& program, short owner)
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
             return;
         }
-        if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        if (def.uses_key_format) {
+            FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(window, i, program.value.alpha);
+        }
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });
