@@ -199,8 +199,10 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
         const short active = xw_active_window();
         if (active != 0 && active == program->customWindow) {
             // Leaving the custom-fields page for another: its values go into the record first.
-            if (!ValidateCustomPage(active))
+            if (!ValidateCustomPage(active)) {
+                SelectPageTab(*program);
                 return 0;
+            }
             ReadCustomWindow(*program);
             program->page = PageOfTab(*program, a3);
             program->pageFirstField = FirstFieldOf(*program, program->page, program->firstPageField);

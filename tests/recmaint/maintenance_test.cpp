@@ -1623,6 +1623,46 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
+// The custom-fields page refuses, on a tab and on Save, a number with more whole digits than the file's field
+// keeps, which a dictionary's width may draw wider; a page refusing to be left keeps its own tab chosen.
+TEST_F(Maintenance, TheCustomFieldsPageRefusesDigitsThatTheFileDoesNotKeepAndKeepsItsTabChosen)
+{
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    std::string dictionary = kMembersDictionary;
+    const std::string remark = R"(field XTEXT   "Remark"  alpha 10)";
+    ASSERT_NE(dictionary.find(remark), std::string::npos);
+    dictionary.insert(dictionary.find(remark) + remark.size(), R"(
+      field XSEATS  "Seats"   numeric 4 width=6)");
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}123456");
+    });
+    user.Then([&] { ClickCell(frame, 4, 3); }); // back on the first tab
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
+    EXPECT_EQ(xw_active_window(), program.customWindow);
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 1) << "the tab of the page shown";
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u);
+    const auto seats = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        return file.Read(kMemberFields, {{"XCODE", "AB1"}}) == Status::Ok ? file.Get("XSEATS") : "none";
+    };
+    EXPECT_EQ(seats(), "none");
+    user.Type("{Ctrl+A}1234{F2}");
+    user.Settle();
+    EXPECT_EQ(seats(), "1234");
+}
+
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
 // is not shown, and the Save of the member writes nothing into it.
 TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)
@@ -2592,6 +2632,51 @@ TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
     EXPECT_EQ(file.Get("LOCKER"), "12");
     EXPECT_EQ(file.Get("HOLDER"), "Kim");
     EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
+}
+
+// Nor do Next, Previous and List step from such a key, which the file would take for another: 300 in two
+// digits would step from locker 44.
+TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        for (const char* locker : {"12", "44", "50"})
+            ASSERT_EQ(file.Add(kLocker, {{"LOCKER", locker}, {"HOLDER", std::string("Holder of ") + locker}}),
+                      Status::Ok);
+    }
+    definition.record_type = kLocker;
+    struct Case {
+        const char* step;
+        const char* from45; // the holder shown, stepping from 45
+    };
+    for (const auto& [step, from45] : {Case{"{Alt+N}", "Holder of 50"}, Case{"{Alt+P}", "Holder of 44"},
+                                       Case{"{Alt+L}", "Holder of 50"}}) {
+        SCOPED_TRACE(step);
+        Run();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const bool list = std::string(step) == "{Alt+L}";
+        user.AcknowledgeBoxes();
+        user.Type((std::string("300") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at, were it open
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+        EXPECT_EQ(TextOfField(page, 1), "") << "no locker shown";
+        user.Type((std::string("{Ctrl+A}45") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), from45);
+        user.Type("{Esc}{Alt+S}"); // Cancel, Close
+        user.Settle();
+    }
 }
 
 // So is one shown as the record's name beside its code.
