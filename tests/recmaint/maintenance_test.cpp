@@ -2440,6 +2440,8 @@ TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
     std::map<std::string, std::string> last; // stored
     for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
                               {1, "ONE", "100", "", "Too many digits entered."},
+                              // Drawn signed over a field that holds no sign, it takes none: the '-' beeps.
+                              {1, "ONE", "-5", "5", ""},
                               {2, "TWO", "9999", "9999", ""},
                               {2, "TWO", "10000", "", "Too many digits entered."},
                               {3, "FOUR", "9999999.99", "999999999", ""},
