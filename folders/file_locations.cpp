@@ -16,6 +16,8 @@
 #include "screen/panels.h"
 #include "screen/window.h"
 
+#include <algorithm>
+
 using namespace kn;
 using namespace kn::folders;
 
@@ -59,6 +61,9 @@ std::vector<Row> LoadRows()
     std::vector<Row> rows;
     for (x_kn_nam_info& type : types) {
         const std::string kind = ToUpper(type.id);
+        // A type listed twice has one entry, which a second row would overwrite with its own old directory.
+        if (std::ranges::any_of(rows, [&](const Row& row) { return TextOf(row.location.kind) == kind; }))
+            continue;
         type.name[0] = ToUpper(type.name[0]);
         rows.push_back(LoadRow(kind, kind.substr(0, 2) + ' ' + Abbreviated(type.name, kTypeNameWidth),
                                type.named, type.prenamed));
