@@ -2,11 +2,12 @@
 // example's, which also registers the system folder where none is (folders/installation.h), enters the
 // example in the catalogues, and makes a company folder with its customer file and, where the system has
 // never had one, an empty operator file. Data that is there already is never touched, and what went since is
-// not made again; program files are brought up to date. Prints the company folder, which the example then
-// opens.
+// not made again; program files are brought up to date, a newer dictionary with the custom fields that the
+// companies added to the one it replaces. Prints the company folder, which the example then opens.
 
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "filecheck/upgrade.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/installation.h"
@@ -56,6 +57,18 @@ void Install(const char* medium)
 {
     const std::string failure = kn::InstallMedium(medium);
     Check(failure.empty(), failure);
+}
+
+// The fields that the companies added to a dictionary that the install replaced go into the new one.
+void CarryCustomFields()
+{
+    Check(xinst_initialize() == 1, "cannot start the install upgrade");
+    const short result = xinst_update_dict();
+    xinst_terminate();
+    constexpr short kCarriedDiffering = 1, kCarried = 2;
+    Check(result == kCarried || result == kCarriedDiffering,
+          "the custom fields of a replaced dictionary could not all be carried; it is kept in " +
+              std::string(knPath::Install()));
 }
 
 // A catalogue gets the example's line when it has none with that key; the lines of others stay, and so
@@ -226,6 +239,7 @@ int main()
     try {
         Install(KNCORE_SHARE_DIR);
         Install(CUSTOMERS_SHARE_DIR);
+        CarryCustomFields();
         const std::string system(knPath::System());
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
