@@ -7,6 +7,7 @@
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
@@ -15,8 +16,6 @@
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/window.h"
-
-#include <algorithm>
 
 using namespace kn;
 using namespace kn::folders;
@@ -55,15 +54,11 @@ Row LoadRow(std::string_view kind, std::string description, bool named = true, b
 
 std::vector<Row> LoadRows()
 {
-    std::vector<x_kn_nam_info> types(xa_get_kn_nam(0, nullptr, nullptr));
-    xa_get_kn_nam(static_cast<short>(types.size()), types.data(), nullptr);
+    std::vector<x_kn_nam_info> types = FileTypes();
     const bool media = std::erase_if(types, [](const auto& type) { return EqualNoCase(type.id, "MAG"); });
     std::vector<Row> rows;
     for (x_kn_nam_info& type : types) {
         const std::string kind = ToUpper(type.id);
-        // A type listed twice has one entry, which a second row would overwrite with its own old directory.
-        if (std::ranges::any_of(rows, [&](const Row& row) { return TextOf(row.location.kind) == kind; }))
-            continue;
         type.name[0] = ToUpper(type.name[0]);
         rows.push_back(LoadRow(kind, kind.substr(0, 2) + ' ' + Abbreviated(type.name, kTypeNameWidth),
                                type.named, type.prenamed));
