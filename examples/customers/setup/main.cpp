@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,19 @@ void Install(const char* medium)
     Check(failure.empty(), failure);
 }
 
-// The fields that the companies added to a dictionary that the install replaced go into the new one.
+// The dictionaries kept in the install folder, from which the install upgrade carries.
+std::vector<std::string> KeptDictionaries()
+{
+    std::vector<std::string> names;
+    for (const kn::FolderEntry& entry : kn::FindFiles(std::string(knPath::Install("*.dct"))))
+        names.push_back(entry.name);
+    return names;
+}
+
+// The fields that the companies added to a dictionary that the install replaced go into the new one. Only
+// after an install that kept one: a dictionary kept by an earlier install, of another data version, waits
+// there for the upgrade of the data files, and carrying from it again would undo later changes of the
+// fields.
 void CarryCustomFields()
 {
     Check(xinst_initialize() == 1, "cannot start the install upgrade");
@@ -237,9 +250,11 @@ void CheckWindowsFolder()
 int main()
 {
     try {
+        const std::vector<std::string> kept = KeptDictionaries();
         Install(KNCORE_SHARE_DIR);
         Install(CUSTOMERS_SHARE_DIR);
-        CarryCustomFields();
+        if (KeptDictionaries() != kept)
+            CarryCustomFields();
         const std::string system(knPath::System());
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
