@@ -59,6 +59,8 @@ bool PutKeyField(Program& program, short i)
         }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
+    if (!DigitsKept(program.keyWindow, i, def, typed))
+        return false;
     xio_put_field(program.file, 0, field, &typed);
     return true;
 }

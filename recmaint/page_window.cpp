@@ -118,6 +118,15 @@ short FieldUnfitForTheFile(Program& program, short window)
 
 } // namespace
 
+bool DigitsKept(short window, short i, const xio_fld_def& def, const x_value_def& typed)
+{
+    if (FitsTheFile(window, i, def, typed))
+        return true;
+    xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
+    xw_set_active_field(window, i);
+    return false;
+}
+
 void OfferChangeDescription(Program& program, short window, short i)
 {
     bool offered = false;
@@ -216,11 +225,8 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_wr_fields(window, i, i);
         }
     }
-    if (!FitsTheFile(window, i, def, typed)) {
-        xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
-        xw_set_active_field(window, i);
+    if (!DigitsKept(window, i, def, typed))
         return false;
-    }
     if (forward && !KeyedRecordExists(program, window, def, typed)) {
         xw_set_active_field(window, i);
         return false;
@@ -562,15 +568,6 @@ void CloseBox(Program& program)
     program.closePending = false;
     if (done && !program.Freed() && program.kind == Kind::File)
         EndProgram(program);
-}
-
-// The tab of the page on screen is chosen again, after a refusal to leave it.
-void SelectPageTab(Program& program)
-{
-    short tab = 0;
-    for (short p = 1; p <= program.page; ++p)
-        tab = static_cast<short>(tab + program.present[p]);
-    xw_select_tab(program.frame, tab);
 }
 
 void TabInPages(Program& program, short window, short tab)

@@ -412,12 +412,16 @@ void ShowCurrentPage(Program& program)
     xw_get_title(window, title, subtitle);
     if (subtitle[0] != 0 && program.mode != Mode::Prefills)
         xw_chg_title(window, title, "");
-    if (program.presentPages >= 2) {
-        short tab = 0;
-        for (short page = 1; page <= program.page; ++page)
-            tab = static_cast<short>(tab + program.present[page]);
-        xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
-    }
+    if (program.presentPages >= 2)
+        SelectPageTab(program);
+}
+
+void SelectPageTab(Program& program)
+{
+    short tab = 0;
+    for (short page = 1; page <= program.page; ++page)
+        tab = static_cast<short>(tab + program.present[page]);
+    xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
 }
 
 namespace {

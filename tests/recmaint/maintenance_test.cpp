@@ -840,6 +840,32 @@ TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     EXPECT_FALSE(Running());
 }
 
+// A header page that refuses to be left, for such digits, keeps its own tab chosen.
+TEST_F(Maintenance, AHeaderPageThatRefusesToBeLeftKeepsItsTabChosen)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.page_count = 2;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[2] = '2'; // a first page without the region, which a second page holds
+        return short{1};
+    };
+    Run();
+    const short window = recmaint::Program::Of(xw_active_window())->headerWindow;
+    user.Type("Acme{Enter}1234567");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "header-tabs");
+        ClickCell(window, 1, 12); // the second tab
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(window)->artwork.Tabs()), 0) << "the tab of the page shown";
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "12");
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
@@ -2378,6 +2404,32 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     user.Type("{Ctrl+A}45{F2}c2{Enter}Go{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
+}
+
+// Nor does a number key field of the key window, which would add the record under a key that the file does
+// not keep.
+TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    definition.record_type = kLocker;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("123{Enter}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}12{Enter}Kim{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(xio_rd_first(file, kLocker, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(file.Get("LOCKER"), "12");
+    EXPECT_EQ(file.Get("HOLDER"), "Kim");
+    EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
 }
 
 // So is one shown as the record's name beside its code.
