@@ -295,6 +295,15 @@ TEST(SetUp, ANewerDictionaryKeepsTheCustomFieldsOfTheOneItReplaces)
     // Older than the build's, as a later release finds it.
     std::filesystem::last_write_time(HostPathOf(installed), std::filesystem::file_time_type::clock::now() -
                                                                 std::chrono::hours(24 * 365));
+    {
+        // A program that holds the dictionary open stops the set-up after the dictionary was kept: the next
+        // run brings the newer one in and still carries.
+        const File held(installed, GENERIC_READ, kShareAll);
+        ASSERT_TRUE(held);
+        EXPECT_NE(RunSetup().first, 0);
+        EXPECT_TRUE(FileExists(System(R"(wininst\exc.dct)")));
+    }
+    ASSERT_TRUE(fieldIsThere()) << "the installed dictionary is whole";
     EXPECT_EQ(RunSetup().first, 0);
     EXPECT_GT(std::filesystem::last_write_time(HostPathOf(installed)),
               std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 300))

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,17 +61,35 @@ void Install(const char* medium)
     Check(failure.empty(), failure);
 }
 
-// The dictionaries kept in the install folder, from which the install upgrade carries.
-std::vector<std::string> KeptDictionaries()
+// The installed dictionaries with their times: one that an install replaces takes the medium's, and its
+// predecessor waits in the install folder for the install upgrade to carry from it.
+using Dictionaries = std::vector<std::pair<std::string, fs::file_time_type>>;
+
+Dictionaries InstalledDictionaries()
 {
-    std::vector<std::string> names;
-    for (const kn::FolderEntry& entry : kn::FindFiles(std::string(knPath::Install("*.dct"))))
-        names.push_back(entry.name);
-    return names;
+    Dictionaries dictionaries;
+    for (const kn::FolderEntry& entry : kn::FindFiles(std::string(knPath::Dictionaries("*.dct")))) {
+        std::error_code unknown;
+        dictionaries.emplace_back(entry.name,
+                                  fs::last_write_time(HostPath(knPath::Dictionaries(entry.name)), unknown));
+    }
+    return dictionaries;
+}
+
+// Whether an install replaced one of the dictionaries that were installed before it. Not whether it kept
+// one: a set-up stopped after the install kept a dictionary but before it put the new one in leaves the kept
+// one there, and the next run's install keeps no other.
+bool ReplacedADictionary(const Dictionaries& before)
+{
+    const Dictionaries after = InstalledDictionaries();
+    return std::ranges::any_of(before, [&](const Dictionaries::value_type& dictionary) {
+        const auto now = std::ranges::find(after, dictionary.first, &Dictionaries::value_type::first);
+        return now != after.end() && now->second != dictionary.second;
+    });
 }
 
 // The fields that the companies added to a dictionary that the install replaced go into the new one. Only
-// after an install that kept one: a dictionary kept by an earlier install, of another data version, waits
+// after an install that replaced one: a dictionary kept by an earlier install, of another data version, waits
 // there for the upgrade of the data files, and carrying from it again would undo later changes of the
 // fields.
 void CarryCustomFields()
@@ -250,10 +269,10 @@ void CheckWindowsFolder()
 int main()
 {
     try {
-        const std::vector<std::string> kept = KeptDictionaries();
+        const auto installed = InstalledDictionaries();
         Install(KNCORE_SHARE_DIR);
         Install(CUSTOMERS_SHARE_DIR);
-        if (KeptDictionaries() != kept)
+        if (ReplacedADictionary(installed))
             CarryCustomFields();
         const std::string system(knPath::System());
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
