@@ -1,6 +1,7 @@
 // The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
 // Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -58,6 +59,21 @@ void ActivateTarget(Program& program, short window, short target)
     program.Client(window).field = target;
     program.Call(program.def.on_field_enter, window, 0);
     xw_set_active_field(window, target);
+}
+
+bool FieldWasChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    return shown.changed != 0;
+}
+
+void MarkChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    shown.changed = 1;
+    xw_chg_field(window, i, &shown);
 }
 
 // Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
@@ -221,7 +237,11 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
                 xw_move_entry_cursor(window, i, position);
                 return false;
             }
+            // Putting the checked key back clears the mark of what the user typed, by which Save reads it.
+            const bool typedOver = FieldWasChanged(window, i);
             xw_put_field(window, i, &typed);
+            if (typedOver)
+                MarkChanged(window, i);
             xw_wr_fields(window, i, i);
         }
     }
@@ -271,13 +291,12 @@ void PageList(Program& program, short window, short i)
         xw_set_active_field(window, i);
         return;
     }
-    if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, chosen.alpha);
+    if (def.uses_key_format) {
+        FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
+        screen::HoldWholeKey(window, i, chosen.alpha);
+    }
     xw_put_field(window, i, &chosen);
-    xw_field_def shown{};
-    xw_get_field_def(window, i, &shown);
-    shown.changed = 1;
-    xw_chg_field(window, i, &shown);
+    MarkChanged(window, i);
     xw_wr_fields(window, i, i);
     program.changed = true;
     const short count = xw_num_fields(window);
