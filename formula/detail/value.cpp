@@ -75,7 +75,8 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     default: return std::string(value.Text());
     }
     xe_edit_field(&field, &record);
-    return std::string(Trim(TextOf(record.alpha), " "));
+    const std::string text(Trim(TextOf(record.alpha), " "));
+    return value.type == FieldType::Numeric ? StarredPastDigitsCarried(text, record.num) : text;
 }
 
 double CutToWhole(double units)
@@ -107,6 +108,13 @@ std::string FixedText(double number, int decimals)
         size = std::nextafter(size, HUGE_VAL);
     const std::string digits = Format("%.*f", decimals, size);
     return number < 0 && digits.find_first_not_of("0.") != std::string::npos ? '-' + digits : digits;
+}
+
+std::string StarredPastDigitsCarried(std::string text, double units)
+{
+    if (!(std::abs(units) < kUnitsCarried))
+        std::ranges::replace_if(text, IsDigit, '*');
+    return text;
 }
 
 DateOrder CurrentDateOrder()

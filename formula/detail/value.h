@@ -68,6 +68,10 @@ double Stored(double number, int decimals);
 int Whole(double number);
 // "-0.50", with ties rounded away from zero.
 std::string FixedText(double number, int decimals);
+// A formula counts in doubles, which carry 15 digits: a number with more in units of its last decimal shows
+// its digits as stars, rather than last digits that the counting made up.
+inline constexpr double kUnitsCarried = 1e15;
+std::string StarredPastDigitsCarried(std::string text, double units);
 
 // Lets a number that is meant to end in 5 round up, and 0.29 cut to 2 places stay 0.29, though their binary
 // forms lie just below them.

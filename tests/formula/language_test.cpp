@@ -223,6 +223,14 @@ TEST_F(Language, TextFunctions)
            {"SWITCH(0 - 5.35 / 2)", "2.68-"},
            {"SWITCH(163.73 / 2)", "81.87"},
            {"SWITCH(0 - 0.01 / 3)", "0.00"},
+           // A formula carries 15 digits in units of its last decimal; with more the last ones would be made
+           // up, so they show as stars, as in a column too narrow for them.
+           {"FORMAT(12345554382.1470 * 1, '9,999,999,999,999.9999')", "12,345,554,382.1470"},
+           {"FORMAT(123455543.82147 * 1000, '9,999,999,999,999.99999')", "**,***,***,***.*****"},
+           {"FORMAT(0 - 1234555438.2147 * 1000, '99999999999999999')", "*****************-"},
+           {"SWITCH(1234555438.2147 * 1000)", "*************.****"},
+           {"SWITCH(0 - 12345554382.1470 * 100)", "*************.****-"},
+           {"JOIN(1234555438.2147 * 1000)", "***************.****"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
