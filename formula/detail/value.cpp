@@ -82,7 +82,7 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
 double CutToWhole(double units)
 {
     constexpr double kBinaryError = 2 * std::numeric_limits<double>::epsilon();
-    constexpr double kLargestAllowance = 0.5;
+    constexpr double kLargestAllowance = 0.25;
     const double whole = std::floor(units);
     const double allowance = std::min(std::max(kRoundingTolerance, units * kBinaryError), kLargestAllowance);
     return whole + 1 - units <= allowance ? whole + 1 : whole;

@@ -78,7 +78,8 @@ std::string StarredPastDigitsCarried(std::string text, double units);
 inline constexpr double kRoundingTolerance = 5e-11;
 // A number of units that falls short of a whole one by no more than the tolerance, or by the error of its
 // binary form (which grows with its size, two units of its last binary place at most), is that whole one. The
-// allowance stays below one unit, so that a whole number is never raised to the next.
+// allowance stays below half a unit, so that a whole number is never raised to the next, also when half a
+// unit is added to round it.
 double CutToWhole(double units);
 
 // The parts of a date in the order of the current date style.

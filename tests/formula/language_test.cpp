@@ -179,6 +179,24 @@ TEST_F(Language, NumericFunctions)
            {"MATCH(RAND(), 0..32767)", "1"}});
 }
 
+// A field holds up to 16 digits, and a formula's result in units of its decimals keeps every one of them: a
+// whole number is not raised to the next, nor does half a unit that lies a hair below itself go down.
+TEST_F(Language, AResultInUnitsKeepsTheLastOfSixteenDigits)
+{
+    for (const auto& [value, places, units] : {std::tuple(1234567890123456.0, 0, 1234567890123456.0),
+                                               {-1234567890123456.0, 0, -1234567890123456.0},
+                                               {9007199254740990.0, 0, 9007199254740990.0},
+                                               {123456789012345.6, 1, 1234567890123456.0},
+                                               {12345678901234.56, 2, 1234567890123456.0},
+                                               {-1234567890123.456, 3, -1234567890123456.0},
+                                               {561234567890123.5, 0, 561234567890124.0},
+                                               {1.005, 2, 101.0}}) {
+        double number = value;
+        xf_adjust_number(&number, static_cast<short>(places));
+        EXPECT_EQ(Format("%.0f", number), Format("%.0f", units)) << Format("%.4f", value) << " at " << places;
+    }
+}
+
 TEST_F(Language, TextFunctions)
 {
     Check({{"FORMAT(1234.50, '9,999.99')", "1,234.50"},
