@@ -163,9 +163,14 @@ void Field::ResetMarks()
     validated_ = IsSurelyValid(def_, text_.empty());
 }
 
+// A number is never cut to a smaller one: one too wide for the field shows as stars, and is read back as it
+// was put while they stand.
 void Field::Put(const x_value_def& value)
 {
-    SetText(TextOfValue(def_, value));
+    const std::string text = TextOfValue(def_, value);
+    const bool fits = def_.type != FieldType::Numeric || std::ssize(text) <= CapacityOf(def_);
+    SetText(fits ? text : std::string(CapacityOf(def_), '*'));
+    unshown_ = fits ? std::nullopt : std::optional(value.num);
     ResetMarks();
 }
 
@@ -178,6 +183,7 @@ void Field::Initialise()
 void Field::CopyValueOf(const Field& other)
 {
     SetText(std::string(other.text_));
+    unshown_ = other.unshown_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -189,7 +195,10 @@ short Field::Get(x_value_def& value)
         CopyText(value.alpha, std::string_view(text_).substr(0, kAlphaLength));
         value.text = (handedOut_ = text_).data();
     } else {
-        ReadValue(def_, TextToRead(), value);
+        const std::string text = TextToRead();
+        ReadValue(def_, text, value);
+        if (unshown_ && TrimRight(text, " ") == std::string(CapacityOf(def_), '*'))
+            value.num = *unshown_;
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {

@@ -7,6 +7,7 @@
 #include "screen/fields.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -123,6 +124,8 @@ private:
 
     short number_ = 0;
     std::string handedOut_; // the long text of the last Get
+    // A number put that is too wide to show, while its stars stand for it.
+    std::optional<double> unshown_;
 };
 
 using FieldRef = std::shared_ptr<Field>;
