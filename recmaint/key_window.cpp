@@ -59,6 +59,8 @@ bool PutKeyField(Program& program, short i)
         }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
+    if (!DigitsKept(program.keyWindow, i, def, typed))
+        return false;
     xio_put_field(program.file, 0, field, &typed);
     return true;
 }
@@ -351,8 +353,10 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
 void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
-    if (def.uses_key_format)
+    if (def.uses_key_format) {
         FormatStoredKey(def.key_format, def.key_part, value.alpha);
+        screen::HoldWholeKey(program.keyWindow, i, value.alpha);
+    }
     program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
     xw_wr_fields(program.keyWindow, i, i);
@@ -946,8 +950,10 @@ void WriteKeyWindowFields(Program& program, short last)
         program.value = {};
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
-        if (def.uses_key_format)
+        if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(program.keyWindow, i, program.value.alpha);
+        }
         xw_field_def shown{};
         xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);

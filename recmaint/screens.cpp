@@ -2,6 +2,7 @@
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -412,12 +413,16 @@ void ShowCurrentPage(Program& program)
     xw_get_title(window, title, subtitle);
     if (subtitle[0] != 0 && program.mode != Mode::Prefills)
         xw_chg_title(window, title, "");
-    if (program.presentPages >= 2) {
-        short tab = 0;
-        for (short page = 1; page <= program.page; ++page)
-            tab = static_cast<short>(tab + program.present[page]);
-        xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
-    }
+    if (program.presentPages >= 2)
+        SelectPageTab(program);
+}
+
+void SelectPageTab(Program& program)
+{
+    short tab = 0;
+    for (short page = 1; page <= program.page; ++page)
+        tab = static_cast<short>(tab + program.present[page]);
+    xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
 }
 
 namespace {
@@ -514,8 +519,10 @@ void WriteRecordIntoPage(Program& program, short owner)
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
             return;
         }
-        if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        if (def.uses_key_format) {
+            FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(window, i, program.value.alpha);
+        }
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });

@@ -840,6 +840,32 @@ TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     EXPECT_FALSE(Running());
 }
 
+// A header page that refuses to be left, for such digits, keeps its own tab chosen.
+TEST_F(Maintenance, AHeaderPageThatRefusesToBeLeftKeepsItsTabChosen)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.page_count = 2;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[2] = '2'; // a first page without the region, which a second page holds
+        return short{1};
+    };
+    Run();
+    const short window = recmaint::Program::Of(xw_active_window())->headerWindow;
+    user.Type("Acme{Enter}1234567");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "header-tabs");
+        ClickCell(window, 1, 12); // the second tab
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(window)->artwork.Tabs()), 0) << "the tab of the page shown";
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "12");
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
@@ -894,36 +920,139 @@ TEST_F(Maintenance, AWiderFormatThatCannotBeStoredIsNotTaken)
                             HasSubstr("exceeded the default width")));
 }
 
-// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
-// format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
-// would show, and be taken back, as another code, whose member Enter would then open or add.
-TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+// The company's member codes, kind 40, in the format "x-xx-xx", or "x-x-x" when the last sections are of
+// one character too.
+void NarrowMemberCodes(short last = 2)
 {
     constexpr short kMemberCode = 40;
     PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A M  6  6   U\r\n");
     x_free_knfield_table();
     x_load_knfield_table();
     const short control = xc_open_control_file(ControlFileMode::Write);
-    for (const auto& [section, width, separator] : {std::tuple{1, 1, '-'}, {2, 2, '-'}, {3, 2, '\0'}}) {
+    for (const auto& [section, width, separator] :
+         {std::tuple{1, short{1}, '-'}, {2, last, '-'}, {3, last, '\0'}}) {
         xc_section_def definition{.width = static_cast<short>(width), .separator = separator};
         CopyText(definition.description, "Member code");
         xc_put_section_def(kMemberCode, static_cast<short>(section), &definition);
     }
     ASSERT_TRUE(xc_wr_control_file(control));
     xc_cls_control_file(control);
+}
+
+// A code typed into a page field in its format is shown with its separators once the field is left, and OK
+// stores it, also when Enter left the field first.
+TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
+{
+    constexpr short kRegion = 3;
+    NarrowMemberCodes();
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "12345", "Abel");
+    Run();
+    const short page = xw_active_window();
+    user.Type("Acme{Enter}12{Enter}12345{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, kRegion), "1-23-45");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(kRegion), "12345");
+}
+
+// The header's region, a member code, was stored as "123456" before the company narrowed the format to
+// "x-xx-xx", and then to "x-x-x", shorter than the code even with its separators. The page shows it as
+// stored, and OK keeps it; picked again from the member list it goes in as stored, and OK refuses it aloud.
+// Cut to the format it would be another member's code, "2-34-56" or "12345", which OK would then store.
+TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStored)
+{
+    constexpr short kRegion = 3;
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "123456", "Abel");
+    Run();
+    user.Type("Acme{Enter}12{Enter}123456{F2}");
+    user.Settle();
+    ASSERT_EQ(HeaderText(kRegion), "123456");
+
+    // Longer than the format with its separators, the code asks first whether the format is to be widened.
+    for (const auto& [last, refusal] :
+         {std::pair{short{2}, "Too many characters entered."}, {short{1}, "exceeded the default width"}}) {
+        NarrowMemberCodes(last);
+        Run();
+        const short page = xw_active_window();
+        EXPECT_EQ(TextOfField(page, kRegion), "123456") << last;
+        user.Type("{Ctrl+A}Acme Ltd{F2}");
+        user.Settle();
+        EXPECT_EQ(HeaderText(kRegion), "123456") << "kept by OK " << last;
+
+        Run();
+        user.AcknowledgeBoxes();
+        user.Type("{Enter}{Enter}{Alt+L}");
+        user.Then([&] { user.Type("{Enter}"); }); // the one member
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, kRegion), "123456") << last;
+        if (last == 1)
+            user.AnswerBox(IDNO); // not widened
+        user.Type("{F2}");
+        user.Settle();
+        ASSERT_FALSE(user.BoxTexts().empty());
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr(refusal));
+        EXPECT_EQ(HeaderText(kRegion), "123456") << "not stored as another member's code " << last;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
+// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
+// format; narrowed to "x-x-x", it has more even than the format with its separators. The key window shows it
+// as stored, and Enter says that it does not fit: cut to the format it would show, and be taken back, as
+// another code, whose member Enter would then open or add.
+TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+{
     AddMember(Other(), "123456", "Abel");
     AddMember(Other(), "23456", "Bea");
+    for (const short last : {2, 1}) {
+        NarrowMemberCodes(last);
+        Run();
+        const short key = xw_active_window();
+        user.Type("{Alt+N}{Alt+N}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), "Abel") << last;
+        EXPECT_EQ(TextOfField(key, 1), "123456") << last;
+        user.AcknowledgeBoxes();
+        user.Type("{Enter}");
+        user.Settle();
+        ASSERT_FALSE(user.BoxTexts().empty());
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr("Too many characters entered.")) << last;
+        EXPECT_TRUE(Lockable("23456")) << "the other member is not taken " << last;
+        EXPECT_FALSE(Exists("12345")) << "nor another added " << last;
+        user.Type("{Alt+S}"); // Close
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
+// The same code picked from the member list on a subscription's first key goes in as stored, and Enter
+// refuses it, rather than go on to the subscriptions of the other member.
+TEST_F(Maintenance, ACodeLongerThanItsFormatPickedForAnEarlierKeyGoesInAsStored)
+{
+    NarrowMemberCodes();
+    AddMember(Other(), "123456", "Abel");
+    definition.record_type = kSubscription;
     Run();
     const short key = xw_active_window();
-    user.Type("{Alt+N}{Alt+N}");
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); }); // the one member
     user.Settle();
-    EXPECT_EQ(TextOfField(key, 2), "Abel");
     EXPECT_EQ(TextOfField(key, 1), "123456");
     user.AcknowledgeBoxes();
-    user.Type("{Enter}");
+    user.Type("{Shift+Tab}{Enter}");
     user.Settle();
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many characters entered.")));
-    EXPECT_TRUE(Lockable("23456")) << "the other member is not taken";
+    EXPECT_EQ(xw_active_field(key), 1);
 }
 
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
@@ -2378,6 +2507,32 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     user.Type("{Ctrl+A}45{F2}c2{Enter}Go{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
+}
+
+// Nor does a number key field of the key window, which would add the record under a key that the file does
+// not keep.
+TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    definition.record_type = kLocker;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("123{Enter}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}12{Enter}Kim{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(xio_rd_first(file, kLocker, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(file.Get("LOCKER"), "12");
+    EXPECT_EQ(file.Get("HOLDER"), "Kim");
+    EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
 }
 
 // So is one shown as the record's name beside its code.
