@@ -65,6 +65,15 @@ bool PutKeyField(Program& program, short i)
     return true;
 }
 
+// Whether key field `i` holds no more whole digits than the file keeps; false, with the user told, otherwise.
+bool KeyDigitsKept(const Program& program, short i)
+{
+    x_value_def typed{};
+    xw_get_field(program.keyWindow, i, &typed);
+    return DigitsKept(program.keyWindow, i,
+                      program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief), typed);
+}
+
 void PutKeysFromScreen(Program& program)
 {
     for (short i = 1; i <= KeysOnScreen(program); ++i) {
@@ -200,6 +209,10 @@ short Step(Program& program, bool next, bool takeCurrent = false)
 
 void BrowseInKeyEntry(Program& program, bool next)
 {
+    // A key typed past the digits that the file keeps would be stepped from as another key.
+    for (short i = 1; i <= KeysOnScreen(program); ++i)
+        if (!KeyDigitsKept(program, i))
+            return;
     // Stepping reads the records passed over into the buffer. When none is reached, the record shown stays
     // the buffer's, so that its attachments icon and what is attached then are its own.
     const short shown = xio_save_record(program.file, program.record);
@@ -383,6 +396,10 @@ void ListOnKeyField(Program& program, short i)
             xw_get_field(program.keyWindow, i, &typed);
             picked = ListKeyedByFormat(program, type, def, typed, chosen);
         } else {
+            // A key typed past the digits that the file keeps would open the list at another key.
+            for (short k = 1; k <= KeysOnScreen(program); ++k)
+                if (!KeyDigitsKept(program, k))
+                    return;
             // The record shown stays the buffer's when nothing is picked: its attachments icon is for it.
             const short shown = xio_save_record(program.file, program.record);
             xio_clr_record(program.file, program.record);

@@ -199,8 +199,10 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
         const short active = xw_active_window();
         if (active != 0 && active == program->customWindow) {
             // Leaving the custom-fields page for another: its values go into the record first.
-            if (!ValidateCustomPage(active))
+            if (!ValidateCustomPage(active)) {
+                SelectPageTab(*program);
                 return 0;
+            }
             ReadCustomWindow(*program);
             program->page = PageOfTab(*program, a3);
             program->pageFirstField = FirstFieldOf(*program, program->page, program->firstPageField);
@@ -462,6 +464,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
         if (def.long_text && shown.type == FieldType::Alpha && shown.lines <= 1 &&
             screen::LengthOf(shown) < def.length) {
             shown.text_length = def.length;
+            xw_chg_field(window, i, &shown);
+        }
+        // A panel field may be wider than the number that the record holds.
+        if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
+            shown.bound_digits = def.length;
+            shown.bound_decimals = def.decimals;
             xw_chg_field(window, i, &shown);
         }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;

@@ -63,6 +63,11 @@ struct xw_field_def {
     short commas;
     short leading_zeros;
     short show_zero;
+    // The digits and decimals of the data file's field that the program shows in it, when it says so: a
+    // number is then refused with more digits before the point than that field holds, as with more than
+    // the width holds. 0 digits: no such field.
+    short bound_digits;
+    short bound_decimals;
 
     // Date and time
     short month_year;

@@ -1623,6 +1623,46 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
+// The custom-fields page refuses, on a tab and on Save, a number with more whole digits than the file's field
+// keeps, which a dictionary's width may draw wider; a page refusing to be left keeps its own tab chosen.
+TEST_F(Maintenance, TheCustomFieldsPageRefusesDigitsThatTheFileDoesNotKeepAndKeepsItsTabChosen)
+{
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    std::string dictionary = kMembersDictionary;
+    const std::string remark = R"(field XTEXT   "Remark"  alpha 10)";
+    ASSERT_NE(dictionary.find(remark), std::string::npos);
+    dictionary.insert(dictionary.find(remark) + remark.size(), R"(
+      field XSEATS  "Seats"   numeric 4 width=6)");
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}123456");
+    });
+    user.Then([&] { ClickCell(frame, 4, 3); }); // back on the first tab
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
+    EXPECT_EQ(xw_active_window(), program.customWindow);
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 1) << "the tab of the page shown";
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u);
+    const auto seats = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        return file.Read(kMemberFields, {{"XCODE", "AB1"}}) == Status::Ok ? file.Get("XSEATS") : "none";
+    };
+    EXPECT_EQ(seats(), "none");
+    user.Type("{Ctrl+A}1234{F2}");
+    user.Settle();
+    EXPECT_EQ(seats(), "1234");
+}
+
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
 // is not shown, and the Save of the member writes nothing into it.
 TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)
@@ -2368,6 +2408,65 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
 // user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
 // for new records, has what they typed.
+// Page fields wider than the numbers of the record, of one, two, four and eight bytes: a number with more
+// digits before the point than the record's field holds is refused as one too wide for the page field.
+TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
+{
+    constexpr short kSizes = 10; // after the lockers
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20
+    record "sizes" "sizes code"
+      field ZCODE   "Code"    alpha 4 key capitals
+      field ZNAME   "Name"    alpha 10
+      field ONE     "One"     numeric 2
+      field TWO     "Two"     numeric 4
+      field FOUR    "Four"    numeric 9 decimals=2
+      field EIGHT   "Eight"   numeric 12)");
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
+    definition.record_type = kSizes;
+    user.AcknowledgeBoxes();
+    Run();
+    struct Case {
+        int place; // on the page
+        const char* field;
+        std::string typed;
+        const char* stored; // "" when refused
+        const char* told;
+    };
+    std::map<std::string, std::string> last; // stored
+    for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
+                              {1, "ONE", "100", "", "Too many digits entered."},
+                              {2, "TWO", "9999", "9999", ""},
+                              {2, "TWO", "10000", "", "Too many digits entered."},
+                              {3, "FOUR", "9999999.99", "999999999", ""},
+                              {3, "FOUR", "10000000", "", "Too many digits entered."},
+                              {3, "FOUR", "99999999.99", "", "Too many digits to left of point."},
+                              {4, "EIGHT", "999999999999", "999999999999", ""},
+                              {4, "EIGHT", "1000000000000", "", "Too many digits entered."}}) {
+        SCOPED_TRACE(entry.typed);
+        const size_t boxes = user.BoxTexts().size();
+        std::string keys = "{Ctrl+A}s1{Enter}{Enter}";
+        for (int place = 1; place < entry.place; ++place)
+            keys += "{Enter}";
+        user.Type(keys + "{Ctrl+A}" + entry.typed + "{F2}");
+        user.Settle();
+        const std::vector<std::string> told = user.BoxTexts();
+        EXPECT_EQ(told.size() > boxes ? told.back() : "", entry.told);
+        if (*entry.stored)
+            last[entry.field] = entry.stored;
+        EXPECT_EQ(HeldIn(kSizes, "ZCODE", "S1", entry.field), last[entry.field]);
+        if (*entry.stored)
+            continue;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+    }
+}
+
 TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
@@ -2448,7 +2547,7 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
           Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
-               "Too many digits entered."}}) {
+               "Too many digits to left of point."}}) {
         SCOPED_TRACE(change.typed);
         definition.record_type = change.recordType;
         Run();
@@ -2533,6 +2632,51 @@ TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
     EXPECT_EQ(file.Get("LOCKER"), "12");
     EXPECT_EQ(file.Get("HOLDER"), "Kim");
     EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
+}
+
+// Nor do Next, Previous and List step from such a key, which the file would take for another: 300 in two
+// digits would step from locker 44.
+TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        for (const char* locker : {"12", "44", "50"})
+            ASSERT_EQ(file.Add(kLocker, {{"LOCKER", locker}, {"HOLDER", std::string("Holder of ") + locker}}),
+                      Status::Ok);
+    }
+    definition.record_type = kLocker;
+    struct Case {
+        const char* step;
+        const char* from45; // the holder shown, stepping from 45
+    };
+    for (const auto& [step, from45] : {Case{"{Alt+N}", "Holder of 50"}, Case{"{Alt+P}", "Holder of 44"},
+                                       Case{"{Alt+L}", "Holder of 50"}}) {
+        SCOPED_TRACE(step);
+        Run();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const bool list = std::string(step) == "{Alt+L}";
+        user.AcknowledgeBoxes();
+        user.Type((std::string("300") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at, were it open
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+        EXPECT_EQ(TextOfField(page, 1), "") << "no locker shown";
+        user.Type((std::string("{Ctrl+A}45") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), from45);
+        user.Type("{Esc}{Alt+S}"); // Cancel, Close
+        user.Settle();
+    }
 }
 
 // So is one shown as the record's name beside its code.
