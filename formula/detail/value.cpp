@@ -90,7 +90,10 @@ double CutToWhole(double units)
 
 double Stored(double number, int decimals)
 {
-    const double units = CutToWhole(std::abs(number) * PowerOfTen(decimals) + 0.5);
+    const double scaled = std::abs(number) * PowerOfTen(decimals);
+    // A whole number of units is its own stored form: past 2 to the power of 52 a double has no halves, and
+    // half a unit added to an odd one would round it up to the next.
+    const double units = scaled == std::floor(scaled) ? scaled : CutToWhole(scaled + 0.5);
     return number < 0 && units != 0 ? -units : units;
 }
 
