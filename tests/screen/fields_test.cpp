@@ -106,6 +106,19 @@ TEST_F(Fields, ANumberTooWideForItsFieldShowsAsStarsAndKeepsItsValue)
         EXPECT_EQ(read.type, InputEvent::Button) << keys;
         EXPECT_EQ(ValueOf(window, 2).num, number) << keys;
     }
+    // Its stars hold no digits to check: a field that refuses zero takes the number they stand for.
+    xw_field_def def{};
+    xw_get_field_def(window, 2, &def);
+    def.no_zero = 1;
+    xw_chg_field(window, 2, &def);
+    x_value_def name{};
+    CopyText(name.alpha, "Smith & Sons");
+    xw_put_field(window, 1, &name);
+    x_value_def value{.num = 1234567890123};
+    xw_put_field(window, 2, &value);
+    short field = 0, position = 0;
+    EXPECT_TRUE(xw_edit_panel(window, &field, &position)) << "field " << field;
+    EXPECT_EQ(ValueOf(window, 2).num, 1234567890123);
 }
 
 TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)

@@ -175,6 +175,11 @@ void Field::Put(const x_value_def& value)
     ResetMarks();
 }
 
+std::optional<double> Field::NumberUnshown() const
+{
+    return unshown_ && text_ == std::string(CapacityOf(def_), '*') ? unshown_ : std::nullopt;
+}
+
 void Field::Initialise()
 {
     SetText(DefaultText(def_, def_.initial_value));
@@ -196,10 +201,9 @@ short Field::Get(x_value_def& value)
         CopyText(value.alpha, std::string_view(text_).substr(0, kAlphaLength));
         value.text = (handedOut_ = text_).data();
     } else {
-        const std::string text = TextToRead();
-        ReadValue(def_, text, value);
-        if (unshown_ && TrimRight(text, " ") == std::string(CapacityOf(def_), '*'))
-            value.num = *unshown_;
+        ReadValue(def_, TextToRead(), value);
+        if (const auto put = NumberUnshown())
+            value.num = *put;
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {

@@ -101,6 +101,8 @@ protected:
     // the program's next read has entered it, so that one click chooses there too.
     bool ChooseByClick(int control, WORD notification);
     void SetText(std::string_view text);
+    // The number put that the field's stars stand for, while they stand.
+    std::optional<double> NumberUnshown() const;
 
     // For the fields that hold a choice
 
