@@ -61,7 +61,7 @@ int FetchOrLend(ixf_control_block& cb, int32_t block, int level, const Node*& no
     if (!(level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()))
         return Pool().FetchAbsent(cb, block, node);
     Node& lent = Pool().LendingBuffer();
-    const int result = ReadBlock(cb, block, lent);
+    const int result = ReadUsedPart(cb, block, lent);
     if (result == kOk)
         Pool().Lent(cb, block);
     node = &lent;
