@@ -9,6 +9,9 @@ namespace {
 
 // More would leave a small pool too little room for leaves.
 constexpr uint8_t kBranchReprieves = 3;
+// A buffer among the newest eighth of the pool is not moved when it is used again: a find passes through the
+// same few branch nodes each time, and would otherwise move each of them to the newest end.
+constexpr size_t kRecentShare = 8;
 
 } // namespace
 
@@ -35,6 +38,7 @@ int BufferPool::Build()
         return kOutOfMemory;
     }
     capacity_ = capacity;
+    recentMoves_ = static_cast<uint32_t>(capacity / kRecentShare);
     ++builds_;
     for (Buffer& buffer : Buffers())
         MoveBehind(buffer, ring_);
@@ -92,8 +96,7 @@ const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, Place
     Buffer& held = buffers_[place.buffer];
     if (held.owner != &cb || held.block != block)
         return nullptr;
-    held.passedOver = 0;
-    MoveBehind(held, ring_);
+    Touch(held);
     return &NodeOf(held);
 }
 
@@ -153,8 +156,12 @@ int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
         return result;
     cb.header_dirty = true;
     Forget();
-    Buffer* buffer = Find(cb, block);
-    if (!buffer) {
+    // The split that follows finds the stored buffer as the newest.
+    Buffer* buffer = Lookup(cb, block);
+    if (buffer) {
+        buffer->passedOver = 0;
+        MakeNewest(*buffer);
+    } else {
         buffer = &ChooseVictim();
         if (const int result = Vacate(*buffer))
             return result;
@@ -228,17 +235,22 @@ BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t b
     return const_cast<BufferPool*>(this)->Bucket(owner, block);
 }
 
-// What is found becomes the newest.
-BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
+BufferPool::Buffer* BufferPool::Lookup(const ixf_control_block& cb, int32_t block)
 {
     for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
-        if (buffer->block == block && buffer->owner == &cb) {
-            buffer->passedOver = 0;
-            MoveBehind(*buffer, ring_);
+        if (buffer->block == block && buffer->owner == &cb)
             return buffer;
-        }
     }
     return nullptr;
+}
+
+// What is found becomes the newest, unless it is one of the newest already.
+BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
+{
+    Buffer* buffer = Lookup(cb, block);
+    if (buffer)
+        Touch(*buffer);
+    return buffer;
 }
 
 // A branch node serves dozens of leaves, so it is worth keeping several times as long as one of them.
@@ -249,8 +261,14 @@ BufferPool::Buffer& BufferPool::ChooseVictim()
         if (!oldest.isBranch || oldest.passedOver == kBranchReprieves)
             return oldest;
         ++oldest.passedOver;
-        MoveBehind(oldest, ring_);
+        MakeNewest(oldest);
     }
+}
+
+void BufferPool::MakeNewest(Buffer& buffer)
+{
+    buffer.madeNewest = ++newestMoves_;
+    MoveBehind(buffer, ring_);
 }
 
 void BufferPool::MoveBehind(Buffer& buffer, Buffer& newer)
@@ -270,7 +288,7 @@ void BufferPool::Assign(Buffer& buffer, ixf_control_block& cb, int32_t block)
     buffer.owner = &cb;
     buffer.block = block;
     buffer.sameHash = std::exchange(Bucket(&cb, block), &buffer);
-    MoveBehind(buffer, ring_);
+    MakeNewest(buffer);
 }
 
 void BufferPool::Release(Buffer& buffer)

@@ -81,7 +81,8 @@ private:
         int32_t block = kNoBlock;
         bool dirty = false;
         bool isBranch = false;
-        uint8_t passedOver = 0; // as a victim, since it was last used
+        uint8_t passedOver = 0;  // as a victim, since it was last used
+        uint32_t madeNewest = 0; // the pool's count of such moves when it last was
         KeyPrefixes prefixes;
         Buffer* sameHash = nullptr;
         Buffer* newer = this;
@@ -92,10 +93,20 @@ private:
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
     Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
+    Buffer* Lookup(const ixf_control_block& cb, int32_t block);
     Buffer* Find(const ixf_control_block& cb, int32_t block);
     int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
+    void MakeNewest(Buffer& buffer);
+    // For a buffer used again. One made the newest within the recent moves has fewer buffers than that
+    // between it and the newest end, so leaving it there lets it go hardly any sooner.
+    void Touch(Buffer& buffer)
+    {
+        buffer.passedOver = 0;
+        if (newestMoves_ - buffer.madeNewest >= recentMoves_)
+            MakeNewest(buffer);
+    }
     void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
     void Release(Buffer& buffer);
     int Vacate(Buffer& buffer);
@@ -107,6 +118,8 @@ private:
 
     int size_ = kDefaultSize;
     uint32_t builds_ = 0;
+    uint32_t newestMoves_ = 0;
+    uint32_t recentMoves_ = 0; // a buffer made the newest within so many moves stays where it is when used
     Node lent_;
     const ixf_control_block* lentOwner_ = nullptr;
     int32_t lentBlock_ = kNoBlock;
