@@ -60,12 +60,6 @@ int BufferPool::Free()
     return kOk;
 }
 
-const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
-{
-    const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
-    return buffer ? &NodeOf(*buffer) : nullptr;
-}
-
 bool BufferPool::Holds(const ixf_control_block& cb, int32_t block) const
 {
     if (capacity_ == 0)
@@ -224,33 +218,9 @@ void BufferPool::Drop(const ixf_control_block& cb)
     }
 }
 
-BufferPool::Buffer*& BufferPool::Bucket(const ixf_control_block* owner, int32_t block)
-{
-    const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
-    return buckets_[hash & (buckets_.size() - 1)];
-}
-
 BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t block) const
 {
     return const_cast<BufferPool*>(this)->Bucket(owner, block);
-}
-
-BufferPool::Buffer* BufferPool::Lookup(const ixf_control_block& cb, int32_t block)
-{
-    for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
-        if (buffer->block == block && buffer->owner == &cb)
-            return buffer;
-    }
-    return nullptr;
-}
-
-// What is found becomes the newest, unless it is one of the newest already.
-BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
-{
-    Buffer* buffer = Lookup(cb, block);
-    if (buffer)
-        Touch(*buffer);
-    return buffer;
 }
 
 // A branch node serves dozens of leaves, so it is worth keeping several times as long as one of them.

@@ -17,8 +17,12 @@ public:
     int Build();
     int Free();
 
-    // Null when it is not here.
-    const Node* Peek(const ixf_control_block& cb, int32_t block);
+    // Null when it is not here. Inline, for a find asks it at every level of the tree.
+    const Node* Peek(const ixf_control_block& cb, int32_t block)
+    {
+        const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
+        return buffer ? &NodeOf(*buffer) : nullptr;
+    }
     // The same question, leaving the order of replacement alone.
     bool Holds(const ixf_control_block& cb, int32_t block) const;
     // Whether the pool has to let a file's block go for the next one it takes; whether that is a branch node.
@@ -91,10 +95,28 @@ private:
 
     std::span<Buffer> Buffers() { return {buffers_.get(), capacity_}; }
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
-    Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
+    Buffer*& Bucket(const ixf_control_block* owner, int32_t block)
+    {
+        const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
+        return buckets_[hash & (buckets_.size() - 1)];
+    }
     Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
-    Buffer* Lookup(const ixf_control_block& cb, int32_t block);
-    Buffer* Find(const ixf_control_block& cb, int32_t block);
+    Buffer* Lookup(const ixf_control_block& cb, int32_t block)
+    {
+        for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
+            if (buffer->block == block && buffer->owner == &cb)
+                return buffer;
+        }
+        return nullptr;
+    }
+    // What is found becomes the newest, unless it is one of the newest already.
+    Buffer* Find(const ixf_control_block& cb, int32_t block)
+    {
+        Buffer* buffer = Lookup(cb, block);
+        if (buffer)
+            Touch(*buffer);
+        return buffer;
+    }
     int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
