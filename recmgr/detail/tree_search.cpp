@@ -24,12 +24,18 @@ namespace {
     return result;
 }
 
-// SearchNode and FetchBlock, written out in the walk down, which takes both at every level of the tree.
-[[gnu::always_inline]] inline int Search(const KeyRules& rules, const Node& node, const SortKey& target)
+// A find compares a dozen entries a node: where keys are texts in the order of their bytes, the rules are
+// asked that once, and a walk down asks them once for all its nodes.
+bool SearchesBytewise(const KeyRules& rules, const SortKey& target)
 {
-    // A find compares a dozen entries a node: where keys are texts in the order of their bytes, the rules
-    // are asked that once.
-    if (target.bias != Bias::None || !rules.ComparesBytes())
+    return target.bias == Bias::None && rules.ComparesBytes();
+}
+
+// SearchNode and FetchBlock, written out in the walk down, which takes both at every level of the tree.
+[[gnu::always_inline]] inline int Search(const KeyRules& rules, bool bytewise, const Node& node,
+                                         const SortKey& target)
+{
+    if (!bytewise)
         return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
     const auto before = [&](Entry entry) { return BeforeBytewise(entry, target); };
     if (const KeyPrefixes* prefixes = Pool().PrefixesOf(node)) {
@@ -63,7 +69,7 @@ namespace {
 
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
 {
-    return Search(rules, node, target);
+    return Search(rules, SearchesBytewise(rules, target), node, target);
 }
 
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
@@ -135,8 +141,9 @@ int DescendTo(ixf_control_block& cb, int tree, const SortKey& target, Path& path
     const KeyRules rules(cb, target.index);
     if (target.bias == Bias::None && !rules.CanCompare())
         return kBadDescriptors;
+    const bool bytewise = SearchesBytewise(rules, target);
     return WalkDown(cb, tree, path, source, true,
-                    [&](const Node& node) { return Search(rules, node, target); });
+                    [&](const Node& node) { return Search(rules, bytewise, node, target); });
 }
 
 int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path)
