@@ -40,7 +40,25 @@ bool DuplicateInHeader(short file, short header, std::string_view description, s
     return false;
 }
 
-void Relabel(short window, short windowField, const std::string& text)
+// Where the label that ends before `end` on the row starts: labels are kept apart by two blanks. `end` when
+// the row holds none there.
+int LabelStart(short window, short row, int end)
+{
+    std::string cells(static_cast<size_t>(end) + 1, '\0');
+    xw_get_alpha(window, row, 1, static_cast<short>(end), cells.data());
+    cells.resize(static_cast<size_t>(end));
+    int last = end;
+    while (last >= 1 && cells[last - 1] == ' ')
+        --last;
+    int start = last;
+    while (start > 1 && !(cells[start - 2] == ' ' && (start < 3 || cells[start - 3] == ' ')))
+        --start;
+    return last < 1 ? end : start;
+}
+
+} // namespace
+
+void WriteFieldLabel(short window, short windowField, const std::string& text, short attribute)
 {
     xw_field_def shown{};
     xw_get_field_def(window, windowField, &shown);
@@ -51,13 +69,12 @@ void Relabel(short window, short windowField, const std::string& text)
     const int end = shown.column - 2;
     if (end < 1)
         return;
-    xw_clr_part(window, shown.row, shown.row, static_cast<short>(std::max(end - kDescriptionLength + 1, 1)),
+    // The label drawn in the panel goes, so that no part of it stays beside the new one.
+    xw_clr_part(window, shown.row, shown.row, static_cast<short>(LabelStart(window, shown.row, end)),
                 static_cast<short>(end), 0);
     xw_wr_string(window, shown.row, static_cast<short>(std::max<int>(end - std::ssize(text) + 1, 1)),
-                 TextKind::Right, 0, 0, text.c_str());
+                 TextKind::Right, attribute, 0, text.c_str());
 }
-
-} // namespace
 
 void ChangeFieldDescription(short file, const char* fileType, short field, short window, short windowField,
                             short maxLength)
@@ -128,7 +145,7 @@ void ChangeFieldDescription(short file, const char* fileType, short field, short
     } else
         custom::ReportWrite(0, status, "changed");
     if (window != 0 && windowField != 0)
-        Relabel(window, windowField, text);
+        WriteFieldLabel(window, windowField, text, 0);
 }
 
 } // namespace kn::recmaint

@@ -486,6 +486,7 @@ void SetUpFields(Program& program, short window, short firstRecordField)
 
 void WriteCustomDescriptions(Program& program, short window, short firstRecordField)
 {
+    constexpr short kDescriptionAttribute = 8192;
     const short count = xw_num_fields(window);
     for (short i = 1; i <= count; ++i) {
         const xio_fld_def def = program.FieldDef(static_cast<short>(firstRecordField + i - 1));
@@ -495,9 +496,8 @@ void WriteCustomDescriptions(Program& program, short window, short firstRecordFi
         xw_get_field_def(window, i, &shown);
         if (shown.type == FieldType::YesNo)
             xw_chg_checkbox_alpha(window, i, def.description);
-        else if (shown.column > 2)
-            xw_wr_string(window, shown.row, static_cast<short>(shown.column - 2), TextKind::Right, 8192, 0,
-                         def.description);
+        else if (def.description[0] != '\0')
+            WriteFieldLabel(window, i, std::string(TextOf(def.description)), kDescriptionAttribute);
     }
 }
 

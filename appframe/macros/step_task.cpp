@@ -6,6 +6,7 @@
 #include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
 #include "base/path.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 using kn::macros::CurrentState;
@@ -57,11 +58,16 @@ void xm_set_macro_name(const char* path)
 
 void xm_macro_log_name(char* path)
 {
-    std::string name = CurrentState().macroName;
-    if (name.size() >= 3) {
-        name.replace(name.size() - 3, 3, "log");
-    } else {
-        name = kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log";
-    }
-    kn::CopyText({path, kn::kPathSize}, name);
+    const std::string_view macro = CurrentState().macroName;
+    // Only the macro's own ending gives way: a name without one, or with a shorter one, keeps all its
+    // letters and its folder.
+    const std::string name =
+        macro.empty() ? kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log"
+                      : std::string(macro.substr(0, macro.size() - kn::ExtensionOf(macro).size())) + ".log";
+    // A run deletes its macro's old log and writes into it: a macro named as a log, or one whose log's name
+    // would be cut back to fit, has none rather than itself. The names are compared as files are found, so
+    // that "daily.log " is "daily.log" too.
+    const bool own =
+        name.size() < kn::kPathSize && !kn::EqualNoCase(GetFullPathName(name), GetFullPathName(macro));
+    kn::CopyText({path, kn::kPathSize}, own ? name : std::string());
 }

@@ -14,6 +14,7 @@
 #include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/files.h"
 #include "screen/buttons.h"
@@ -526,10 +527,8 @@ std::string xm_macro_title()
     const std::string name = MacroName();
     if (name.empty())
         return "Untitled";
-    const size_t slash = name.rfind('\\');
-    std::string title = slash == std::string::npos ? name : name.substr(slash + 1);
-    title.resize(title.size() >= 4 ? title.size() - 4 : 0);
-    return title;
+    // Only the ending goes: a name without one, or with a shorter one, keeps all its letters.
+    return std::string(kn::StemOf(name));
 }
 
 short xm_macros_message(short window, short message, short, short, short a3, short, short)

@@ -59,7 +59,9 @@ Start StartOf(std::string_view proposed)
         const std::string path = FullPath(proposed);
         const size_t slash = path.rfind('\\');
         start.name = slash == std::string::npos ? path : path.substr(slash + 1);
-        start.folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        // "C:" alone is the drive's current folder: a name at the root keeps the root's backslash.
+        const bool atRoot = slash != std::string::npos && path.substr(0, slash).ends_with(':');
+        start.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + atRoot);
     }
     if (start.folder.size() > 1 && start.folder.ends_with('\\') && !start.folder.ends_with(":\\"))
         start.folder.pop_back();

@@ -59,6 +59,10 @@ bool CustomPageChanged(short window);
 bool ValidateCustomPage(short window);
 void CloseCustomPage(short window);
 
+// Writes `text` as the label of field `windowField` of `window`: a check box's text, or the cells ending one
+// column before the field in the colour attribute, in place of what the panel drew there.
+void WriteFieldLabel(short window, short windowField, const std::string& text, short attribute);
+
 // The "Change Field Description" window of the program: renames field `field` of the open data file `file`
 // of type `fileType` (the application's code and the file-type letter), there and in the type's dictionary,
 // and relabels `windowField` of `window`, which shows it. `maxLength` limits the description (0: 25).

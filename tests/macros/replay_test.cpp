@@ -383,6 +383,48 @@ TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
     EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
+// A macro run by a name of its own logs beside it under that name, and is titled by it, whatever its ending.
+TEST_F(Replay, AMacroLogsBesideItselfUnderItsOwnNameAndIsTitledByIt)
+{
+    using Case = std::tuple<const char*, const char*, const char*>;
+    for (auto [macro, log, title] :
+         {Case{R"(C:\My Books.mac)", R"(C:\My Books.log)", "My Books"},
+          {R"(C:\Macros\daily)", R"(C:\Macros\daily.log)", "daily"},
+          {R"(C:\Macros\ab)", R"(C:\Macros\ab.log)", "ab"},
+          {R"(C:\v1.2\Month End.mc)", R"(C:\v1.2\Month End.log)", "Month End"},
+          {"C:\\v1.2\\Zo\xEB M\xFCller", "C:\\v1.2\\Zo\xEB M\xFCller.log", "Zo\xEB M\xFCller"},
+          {"ab", "ab.log", "ab"}}) {
+        xm_set_macro_name(macro);
+        char path[kPathSize];
+        xm_macro_log_name(path);
+        EXPECT_STREQ(path, log) << macro;
+        EXPECT_EQ(xm_macro_title(), title) << macro;
+    }
+}
+
+// A macro whose log would be the macro file itself, as one named as a log is (also with the blanks after it
+// that a file name drops) or one whose log's name is cut to fit a path, has no log: a run deletes its old log
+// and writes into it.
+TEST_F(Replay, AMacroThatCouldBeItsOwnLogKeepsItsFileWhole)
+{
+    const Application application;
+    CreateFolders(R"(C:\Macros)");
+    const std::string folder = R"(C:\Macros\)";
+    for (const std::string& macro : {folder + std::string(kPathSize - 1 - folder.size(), 'd'),
+                                     folder + "daily.log", folder + "Daily.LOG", folder + "weekly.log "}) {
+        PutFile(macro, "steps");
+        xm_set_macro_name(macro.c_str());
+        char log[kPathSize];
+        xm_macro_log_name(log);
+        EXPECT_STREQ(log, "") << macro;
+        _xm_set_status(knApplication::RunningMacro);
+        x_log(0, "Step of a macro");
+        _xm_set_status(knApplication::NoMacro);
+        EXPECT_EQ(Contents(macro), "steps") << macro;
+        DeleteFile(macro);
+    }
+}
+
 // A start that fails says what could not be started, and leaves no copy of the macro behind.
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
 {

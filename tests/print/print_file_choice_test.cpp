@@ -142,6 +142,18 @@ TEST_F(PrintFileChoice, TheDialogStartsAtTheProposedNameAndTheTypeChosenGivesThe
     EXPECT_EQ(choice.kind, Destination::TextFile);
 }
 
+// A name at a drive's root starts at that root, not in the drive's current folder.
+TEST_F(PrintFileChoice, ANameAtTheRootOfADriveStaysThere)
+{
+    for (const char* proposed : {R"(C:\Report.prn)", R"(\Report.prn)"}) {
+        xp_choose_info choice{.kind = Destination::PrintFile};
+        CopyText(choice.file_name, proposed);
+        user.Then([this] { user.Click(GetDlgItem(Dialog(), IDOK)); });
+        ASSERT_TRUE(xp_choose_file(&choice)) << proposed;
+        EXPECT_STREQ(choice.file_name, R"(C:\Report.prn)") << proposed;
+    }
+}
+
 TEST_F(PrintFileChoice, AMissingFolderIsWarnedOfAndTheCurrentFolderTakesItsPlace)
 {
     xp_choose_info choice{.kind = Destination::PrintFile};

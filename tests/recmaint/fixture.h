@@ -42,6 +42,7 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field CLUB    "Club"    alpha 4 key capitals
       field TITLE   "Title"   alpha 30
       field FIRST   "First"   alpha 10
+      field SEATS   "Seats"   numeric 2
       field SECOND  "Second"  alpha 10
       field THIRD   "Third"   alpha 10
     record "subscription" "subscription"

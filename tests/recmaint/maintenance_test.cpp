@@ -795,6 +795,23 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
 }
 
+// The header's number field, drawn wider than the file's, refuses digits that the file does not keep.
+TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("Acme{Enter}1234567{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}999999{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "999999");
+    EXPECT_FALSE(Running());
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
@@ -1854,6 +1871,13 @@ TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
     EXPECT_FALSE(offered()) << "not on the custom-fields page";
     user.Type("{Esc}");
     user.Settle();
+    // The page drawn again shows the new description in the place of the panel's label, not beside it.
+    ClickCell(program.frame, 4, 3); // the first tab
+    user.Type("ab1{Enter}");
+    user.Settle();
+    char before[sizeof(label) + 8]{};
+    xw_get_alpha(program.pageWindow, city.row, 1, static_cast<short>(city.column - 2), before);
+    EXPECT_EQ(std::string(Trim(before, " ")), "Town");
 }
 
 // On a header page the same button renames a header's field, refusing a description another field of the
@@ -2211,6 +2235,89 @@ TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewTe
     user.Settle();
     EXPECT_FALSE(Running());
     EXPECT_THAT(WordsOfTheOnePrintout(), HasSubstr("Calls after six Mornings only"));
+}
+
+// A number field drawn wider than its field of the file refuses a typed number with more whole digits than
+// the file keeps, which a file check would find too big and replace by the default. A number the file holds
+// past its digits, from before, shows as it is and stays when it is not typed over.
+TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoesNotKeep)
+{
+    ASSERT_EQ(Other().Add(kSaying, {{"SCODE2", "S1"}, {"SCOUNT", "12345"}}), Status::Ok);
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"DUE", "100"}}), Status::Ok);
+    struct Case {
+        short recordType;
+        const char *keyField, *code, *field;
+        const char* shown; // before typing
+        std::string typed; // after the code
+        const char* held;
+        const char* told; // in a box, or nothing
+    };
+    for (const Case& change :
+         {Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{F2}", "12345", ""},
+          Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}10000{F2}", "12345",
+               "Too many digits entered."},
+          Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
+          Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
+          Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
+               "Too many digits entered."}}) {
+        SCOPED_TRACE(change.typed);
+        definition.record_type = change.recordType;
+        Run();
+        user.Type((std::string("{Ctrl+A}") + change.code + "{Enter}").c_str());
+        user.Settle();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        EXPECT_EQ(TextOfField(page, change.recordType == kSaying ? 1 : 3), change.shown);
+        if (*change.told)
+            user.AcknowledgeBoxes();
+        user.Type(change.typed.c_str());
+        user.Settle();
+        if (*change.told) {
+            EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), change.told);
+            user.AnswerBox(IDYES); // Cancel changes?
+            user.Type("{Esc}");
+            user.Settle();
+        }
+        EXPECT_EQ(HeldIn(change.recordType, change.keyField, change.code, change.field), change.held);
+        user.Type("{Alt+S}"); // Close
+        user.Settle();
+    }
+}
+
+// Nor does another tab take such a number into the record.
+TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
+{
+    definition.record_type = kClub;
+    definition.page_count = 2;
+    definition.on_page_caption = [](x_setup_client_def* client, char* caption) {
+        std::snprintf(caption, 32, "Part %d", client->page);
+        return short{1};
+    };
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("c1{Enter}Chess{Enter}one{Enter}123");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 0) << "the tab of the page shown";
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "SEATS"), "12");
+
+    // Nor do prefilled values for new records.
+    user.Type("{Alt+R}{Enter}{Ctrl+A}456");
+    user.Then([&] {
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}45{F2}c2{Enter}Go{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
 }
 
 // So is one shown as the record's name beside its code.
