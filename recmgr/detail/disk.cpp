@@ -122,10 +122,10 @@ int ReadUsedPart(const ixf_control_block& cb, int32_t block, Node& node)
     return node.FoundWithin(used) ? kOk : ReadBlock(cb, block, node);
 }
 
-void HintBlock(const ixf_control_block& cb, int32_t block)
+void HintBlock(const ixf_control_block& cb, int32_t block, size_t bytes)
 {
     if (cb.view && block >= 0)
-        cb.view->Prefetch(OffsetOfBlock(block), kBlockSize);
+        cb.view->Prefetch(OffsetOfBlock(block), bytes);
 }
 
 int BlockRun::Read(const ixf_control_block& cb, int32_t first, int32_t count)

@@ -51,7 +51,7 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node);
 // more than the part in use, and leaves the rest of the node's area as it was.
 int ReadUsedPart(const ixf_control_block& cb, int32_t block, Node& node);
 // Brings a block of a mapped file into the processor's cache for a read to come; without a map, nothing.
-void HintBlock(const ixf_control_block& cb, int32_t block);
+void HintBlock(const ixf_control_block& cb, int32_t block, size_t bytes = kBlockSize);
 int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);
 
 // Neighbouring blocks, read in one call.

@@ -6,6 +6,9 @@
 namespace kn::recmgr {
 namespace {
 
+// The node's header and the start of its first entry.
+constexpr size_t kLeafHead = 64;
+
 // The pool is asked once: a block that it holds is found, and one that it would have to give up another
 // for is read beside it.
 [[gnu::always_inline]] inline int FetchOrLend(ixf_control_block& cb, int32_t block, int level,
@@ -105,6 +108,10 @@ int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool mo
             block = node->Child(slot);
             --level;
         }
+        // A leaf that a find may read beside the pool is seldom in the processor's cache: the head of it
+        // in the mapped file, which tells how much of it is in use, is on its way while the pool is asked.
+        if (level == 0 && source == Source::FileLending)
+            HintBlock(cb, block, kLeafHead);
         if (const int result = Fetch(cb, block, level, node, source))
             return result;
     }
