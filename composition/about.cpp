@@ -117,21 +117,29 @@ void PutPath(short window, short field, const std::string& path)
 
 void ListLibraries(short window, short field)
 {
-    std::set<std::string> names{"kncore"};
+    std::string system;
+    const auto add = [&](const auto& describe) {
+        LibraryVersion library;
+        describe(library.description, library.version);
+        const std::string text = Format("%-41s\t%s", library.description, library.version);
+        // The system's libraries are linked into the program and come first, though one of them may also be
+        // found by name.
+        if (text == system)
+            return;
+        if (system.empty())
+            system = text;
+        const xw_list_def item{.text = text.c_str()};
+        xw_ins_list(window, field, xw_num_list_items(window, field) + 1, &item, true);
+    };
+    add(x_dll_version);
+    std::set<std::string> names;
     for (const std::string& name : InstalledLibraries())
         // An underscore before the last character marks a variant of another library.
         if (name.size() < 2 || name[name.size() - 2] != '_')
             names.insert(ToLower(name));
-    for (const std::string& name : names) {
-        const kndllFunction2<char*, char*> describe(name, "X_DLL_VERSION");
-        if (!describe)
-            continue;
-        LibraryVersion library;
-        describe(library.description, library.version);
-        const std::string text = Format("%-41s\t%s", library.description, library.version);
-        const xw_list_def item{.text = text.c_str()};
-        xw_ins_list(window, field, xw_num_list_items(window, field) + 1, &item, true);
-    }
+    for (const std::string& name : names)
+        if (const kndllFunction2<char*, char*> describe(name, "X_DLL_VERSION"); describe)
+            add(describe);
 }
 
 void ShowAdditionalInformation()

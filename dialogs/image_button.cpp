@@ -390,7 +390,8 @@ LRESULT knBitmapButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
-        // A button that only looks disabled takes no input.
+    case BM_CLICK:
+        // A button that only looks disabled takes no input, nor the click of its mnemonic or of Enter.
         if (!IsEnabled())
             return 0;
         break;

@@ -273,6 +273,11 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
         Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(TypeCode(path_)));
         return Answer::Stop;
     }
+    // The new file orders its keys as the original did: without its locale, accented names would move. It
+    // holds no record yet, so none stands out of that order.
+    if (status_ == Status::Ok && oldDef.locale != 0)
+        status_ = knio_map_engine_status(
+            ixf_set_app_header(newFile.FileBlock()->engine.get(), &oldDef.locale, sizeof oldDef.locale));
     if (status_ == Status::Ok)
         status_ = knio_chg_file_code(newFile.FileNumber(), oldDef.file_code);
     // Both as stored, scrambled, also when empty: the new file asks for the same password, or for none, and

@@ -65,7 +65,8 @@ std::string PaddedVersion(std::string_view version)
 
 short UpgradeRun::CreateNew()
 {
-    xio_create_def create{.share = Share::Exclusive};
+    // The new file orders its keys as the old one did: without its locale, accented names would move.
+    xio_create_def create{.share = Share::Exclusive, .locale = oldDef_.locale};
     CopyText(create.dictionary, type_);
     short status = Status::Ok;
     // The work file lies beside the data file, and is made create-new: a name that another run took

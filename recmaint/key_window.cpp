@@ -4,6 +4,7 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -125,6 +126,13 @@ std::string DisplayName(const Program& program)
     return def.type == FieldType::Alpha && def.length >= 30 ? FieldName(program, field) : std::string();
 }
 
+// A key that is off, or that the file's code leaves out, holds no entry for any record.
+bool KeptInFile(const Program& program, const xio_key_def& key)
+{
+    const short code = program.fileDef.file_code;
+    return !key.inactive && (key.file_code_mask == 0 || code == 0 || (key.file_code_mask & code) != 0);
+}
+
 void FindNameKey(Program& program)
 {
     const short name = static_cast<short>(program.FirstField() + program.KeyFieldCount());
@@ -132,7 +140,7 @@ void FindNameKey(Program& program)
         xio_key_def def{};
         xio_get_key_def(program.file, key, &def, kBrief);
         if (def.record_type == program.record && def.key_field_count == 1 && def.key_fields[0] == name &&
-            !def.inactive) {
+            KeptInFile(program, def)) {
             program.nameKey = key;
             return;
         }
@@ -344,7 +352,7 @@ void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
     if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, value.alpha);
+        FormatStoredKey(def.key_format, def.key_part, value.alpha);
     program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
     xw_wr_fields(program.keyWindow, i, i);
@@ -939,7 +947,7 @@ void WriteKeyWindowFields(Program& program, short last)
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
         if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+            FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
         xw_field_def shown{};
         xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
+#include "platform/sys/text.h"
 
 #include <algorithm>
 #include <ranges>
@@ -46,6 +47,14 @@ CString knListToolButton::CommandIDToString(UINT id) const
 
 UINT knListToolButton::CommandStringToID(const CString& caption) const
 {
+    // The choice of that very caption, before one whose caption differs from it only in the case of its
+    // letters, before the first that begins with it: a remembered choice must not run one that begins alike.
+    const int count = List_GetCount(ListBox());
+    for (const bool exact : {true, false})
+        for (int index = 0; index < count; ++index)
+            if (const std::string item = List_GetText(ListBox(), index);
+                exact ? item == caption.str() : kn::EqualNoCase(item, caption.str()))
+                return IdAt(index);
     return IdAt(List_FindString(ListBox(), caption));
 }
 

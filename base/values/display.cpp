@@ -118,7 +118,13 @@ int Cell::ShowKey()
     rightJustify_ = xk_right_justify(field_.key_kind, field_.key_part);
     if (field_.sample)
         return Place(layout.Mask());
-    const KeyText key = layout.Shown({result_, strnlen(result_, kAlphaLength)});
+    // Not cut to the key's width as a key written in place is: a stored key longer than its format, as
+    // after the company narrowed it, would lose a character and show as another code. Its trailing blanks
+    // are no part of it, as when it is unformatted.
+    std::string_view stored(result_, strnlen(result_, kAlphaLength));
+    if (layout.IsFormatted())
+        stored = TrimRight(stored, " ");
+    const KeyText key = layout.Spread(stored);
     return width_ > 0 && key.Length() > width_ ? Fill('*') : Place(key);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "base/values/detail/key_layout.h"
+#include "base/values/internal/stored_key.h"
 #include "platform/sys/text.h"
 
 using kn::AccountPart;
@@ -152,6 +153,12 @@ void xk_mask(short kind, short part, char* mask)
 void xk_format_field(short kind, short part, char* text)
 {
     if (const KeyLayout layout(kind, part); layout.IsFormatted())
+        layout.Shown(text).CopyTo(text);
+}
+
+void kn::FormatStoredKey(short kind, short part, char* text)
+{
+    if (const KeyLayout layout(kind, part); layout.IsFormatted() && !layout.Drops(text))
         layout.Shown(text).CopyTo(text);
 }
 

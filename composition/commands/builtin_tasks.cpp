@@ -72,12 +72,15 @@ void knNewIssueTask::Start()
 {
     knTask::Start();
     const kndllFunction2wRet<knAppFrame*, knTask*, bool> newIssue("ujcommon", "uj_new_issue");
-    if (newIssue)
+    if (newIssue) {
         accepted_ = newIssue(KNGetApplication()->MainWindow(), this);
-    else
-        xw_wr_message(0, MessageKind::Warning,
-                      "Cannot start New Issue.  Please re-install the Quillmate application.");
-    End();
+        End();
+        return;
+    }
+    xw_wr_message(0, MessageKind::Warning,
+                  "Cannot start New Issue.  Please re-install the Quillmate application.");
+    // Nothing was done, which the log and the task manager must not take for a success.
+    End(Unsuccessful);
 }
 
 void knBackgroundTasksTask::Start()

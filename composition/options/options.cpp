@@ -12,10 +12,12 @@
 #include "composition/options/detail/option_pages.h"
 #include "folders/security.h"
 #include "platform/gui/resources.h"
+#include "platform/sys/text.h"
 #include "screen/message_box.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using kn::OptionsGeneralPage;
 using kn::OptionsLocationPage;
@@ -28,6 +30,7 @@ namespace {
 
 constexpr char kGeneral[] = "General";
 constexpr int kDateStyles = 6;
+constexpr int kYearFirstIndex = 2; // "year-month-day"
 constexpr UINT kExplanationId = 15004, kCurrentFolderId = 15002;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
@@ -114,13 +117,6 @@ CString LibraryString(UINT id)
     return text ? CString(text->text) : CString();
 }
 
-// A missing or foreign number reads as 0, and a stored choice out of range as the first one.
-int ChoiceIndex(short store, const char* key, int choices)
-{
-    const int32_t stored = kn::PreferenceNumber(store, kGeneral, key);
-    return stored >= 1 && stored <= choices ? static_cast<int>(stored - 1) : 0;
-}
-
 void PutNumber(short store, const char* key, double number)
 {
     x_value_def value{};
@@ -146,17 +142,27 @@ knAppFrame* Frame()
 
 OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
-    // Without a stored style the dates follow the country settings: the page shows the style in use, so
-    // that applying it leaves every date as it is.
+    // The page shows the style the dates are written in, so that applying it leaves every date as it is:
+    // without a stored style the country settings', and a style of no other meaning, stored or the
+    // country's, year first. With no style loaded yet, a missing one reads as the first.
+    const auto indexOf = [](int32_t style) {
+        return style >= 1 && style <= kDateStyles ? static_cast<int>(style - 1) : kYearFirstIndex;
+    };
     const short inUse = xd_date_format();
-    const bool followsCountry = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style") == 0;
-    dateStyle_ = followsCountry && inUse >= 1 && inUse <= kDateStyles
-                     ? inUse - 1
-                     : ChoiceIndex(PrefStore::General, "Date Style", kDateStyles);
-    // "Audit Trail" is kept as 2 for yes and 1 for no.
-    audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
+    const int32_t stored = kn::PreferenceNumber(PrefStore::General, kGeneral, "Date Style");
+    if (stored != 0)
+        dateStyle_ = indexOf(stored);
+    else
+        dateStyle_ = inUse == kn::DateStyle::Current ? 0 : indexOf(inUse);
+    // "Audit Trail" is kept as 2 for yes and 1 for no; record maintenance audits under a YES too.
+    const std::string audit(
+        kn::Trim(kn::PreferenceText(PrefStore::General, kGeneral, "Audit Trail").value_or(""), " "));
+    audit_ = audit == "2" || kn::EqualNoCase(audit, "YES") ? 1 : 0;
     extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
-    securityDisplay_ = ChoiceIndex(PrefStore::SystemFolder, "Security Display", 2);
+    // The menus hide what an operator may not use where the choice is missing or 1, and keep it under any
+    // other value: shown as hidden, applying another change would hide it without a word.
+    const auto display = kn::PreferenceText(PrefStore::SystemFolder, kGeneral, "Security Display");
+    securityDisplay_ = !display || std::atoi(display->c_str()) == SecurityDisplay::Hidden ? 0 : 1;
 }
 
 void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)

@@ -50,8 +50,11 @@ short WatchKeyOrder(Level& level, short breakField)
     xio_key_def key{};
     xio_get_key_def(level.file, level.key, &key, kBrief);
     // The file's own key decides, not the company's table: that holds the keys wished for, also where an
-    // update of the file's keys was stopped, and a key that the file does not keep finds no record.
-    if (key.record_type != level.record || key.inactive)
+    // update of the file's keys was stopped, and a key that the file does not keep finds no record. Nor does
+    // one that the file's code leaves out.
+    const bool codeKeepsIt =
+        key.file_code_mask == 0 || file.file_code == 0 || (key.file_code_mask & file.file_code) != 0;
+    if (key.record_type != level.record || key.inactive || !codeKeepsIt)
         return FormulaStatus::InvalidAccumulation;
     if (WatchUpTo(level, breakField, std::span(key.key_fields).first(key.key_field_count)))
         return FormulaStatus::Ok;

@@ -527,7 +527,9 @@ void Button_SetCheckState(HWND button, int state);
 void Button_SetDefault(HWND button, bool isDefault);
 // Cut to the size of a small icon.
 void Button_SetPicture(HWND button, HBITMAP picture);
-// As the user would.
+// As the user would, through the button's window procedure (as BM_CLICK), so that a button that takes no
+// input at the moment can refuse it.
+inline constexpr UINT BM_CLICK = 0x00F5;
 void Button_Click(HWND button);
 
 // Edit controls, framed with WS_BORDER. A line break is CR LF, and counts as two positions.

@@ -2,6 +2,7 @@
 // item, and the literal that it gives.
 
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
@@ -213,7 +214,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         // A key's text is right-justified as stored; other blanks were typed and count.
         CopyText(value.alpha, keyKind_ ? TrimLeft(TextOf(working_.value), " ") : TextOf(working_.value));
         if (keyKind_)
-            xk_format_field(keyKind_, keyPart_, value.alpha);
+            FormatStoredKey(keyKind_, keyPart_, value.alpha);
     } else if (type == FieldType::YesNo) {
         value.yes_no = Load<short>(working_.value);
     } else if (type == FieldType::Date) {

@@ -252,7 +252,7 @@ TEST(HostCalculator, StartsWhereTheHostHasOneAndIsAWarningWhereItHasNone)
     EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
 }
 
-TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
+TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEndsUnsuccessful)
 {
     InstallSystem();
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
@@ -265,7 +265,32 @@ TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
     });
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.shown, "Cannot start New Issue.  Please re-install the Quillmate application.\n");
-    EXPECT_THAT(outcome.log, testing::HasSubstr("End"));
+    // Nothing was done: the run is no success.
+    EXPECT_THAT(outcome.log, testing::HasSubstr("Unsuccessful"));
+    EXPECT_THAT(outcome.log, testing::Not(testing::HasSubstr("End")));
+}
+
+// The public formula file held by another program: the error is told, and the run is no success.
+TEST(FormulaSetup, WithoutItsFileIsAnErrorAndTheTaskEndsUnsuccessful)
+{
+    InstallSystem();
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    const std::string formulas(knPath::Formulas("user.frm"));
+    ASSERT_TRUE(CreateFolders(std::string(knPath::Formulas())));
+    ASSERT_TRUE(WriteWholeFile(formulas, ""));
+    const Outcome outcome = Watch([&] {
+        const File held(formulas, GENERIC_READ | GENERIC_WRITE, 0);
+        Application application;
+        application.NewCommonCommands();
+        knTask* const setup = application.FindTask(7100);
+        setup->Start();
+        if (!held || setup->Status() != knTask::Idle)
+            std::exit(3);
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown, testing::HasSubstr("Formula file"));
+    EXPECT_THAT(outcome.log, testing::HasSubstr("Unsuccessful"));
+    EXPECT_THAT(outcome.log, testing::Not(testing::HasSubstr("End")));
 }
 
 TEST(NewIssue, IsHandedToTheIssueModule)

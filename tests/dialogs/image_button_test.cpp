@@ -111,15 +111,19 @@ TEST_F(ImageButtonTest, AButtonThatOnlyLooksDisabledTakesNoClicks)
     EXPECT_FALSE(button.IsEnabled());
     EXPECT_FALSE(GetWindowStyle(button.m_hWnd) & WS_TABSTOP);
     EXPECT_EQ(At(kArrowTip), GetSysColor(COLOR_BTNSHADOW));
-    user.Click(button.m_hWnd);
-    user.Settle();
-    EXPECT_THAT(Noted(), IsEmpty());
+    // The mouse, and the click a dialog gives for the button's mnemonic or for Enter on the default button.
+    const auto click = [&] {
+        user.Click(button.m_hWnd);
+        user.Settle();
+        Button_Click(button.m_hWnd);
+        user.Settle();
+        return Noted();
+    };
+    EXPECT_THAT(click(), IsEmpty());
 
     button.Enable(true);
     EXPECT_TRUE(GetWindowStyle(button.m_hWnd) & WS_TABSTOP);
-    user.Click(button.m_hWnd);
-    user.Settle();
-    EXPECT_THAT(Noted(), ElementsAre("clicked 0"));
+    EXPECT_THAT(click(), ElementsAre("clicked 0", "clicked 0"));
 
     button.Enable(false);
     button.ShowDisabled(false);

@@ -13,6 +13,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/support/child.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
@@ -334,6 +335,17 @@ protected:
         CopyText(user.id, id);
         xs_set_oper_def(&user);
     }
+
+    // The locale by which the file orders its text keys; the codes of MakeFile go in the same order either
+    // way.
+    static void SetLocale(short locale)
+    {
+        ixf_control_block cb{};
+        ASSERT_EQ(ixf_open_exclusive(&cb, kPath), recmgr::kOk);
+        ASSERT_EQ(ixf_set_app_header(&cb, &locale, sizeof locale), recmgr::kOk);
+        ASSERT_EQ(ixf_close(&cb), recmgr::kOk);
+    }
+    static constexpr short kGerman = 0x0407;
 
     // Thirty customers, one with custom fields, a note and a list of links; an invoice and the header. The
     // codes are numbered by `codes`.

@@ -29,6 +29,7 @@ inline Model Snapshot(const char* path = kPath)
     model["code"] = std::to_string(definition.file_code);
     model["security"] = std::string(TextOf(definition.security_id));
     model["password"] = std::string(TextOf(definition.password));
+    model["locale"] = std::to_string(definition.locale);
     xio_key_def key{};
     for (short number = 1; number <= definition.keys; ++number)
         if (knio_get_key_def(file, number, &key, 0) == Status::Ok)

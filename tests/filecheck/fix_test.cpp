@@ -88,6 +88,7 @@ void SendRecordsToTheRejectsAndBack()
 
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
+    SetLocale(kGerman);
     const Model before = Snapshot();
     ASSERT_EQ(before.at("password"), Snapshot().at("password"));
     ASSERT_TRUE(RunFix()) << Dump();

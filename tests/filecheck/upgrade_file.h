@@ -58,6 +58,7 @@ inline FileModel ModelOf(const char* path = kPath)
     model["file"] = {{"code", std::to_string(definition.file_code)},
                      {"security", std::string(TextOf(definition.security_id))},
                      {"password", std::string(TextOf(definition.password))},
+                     {"locale", std::to_string(definition.locale)},
                      {"version", std::string(TextOf(definition.version))}};
     const auto fields = [&](short kind, short owner) {
         Row row;

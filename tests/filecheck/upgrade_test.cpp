@@ -872,17 +872,23 @@ short OpenStatus()
 
 // The new file is made from the dictionary file, but it opens exactly as the old one did: with the old one's
 // password or none, its security id or none, and its file code, whatever the dictionary file's head holds.
+// It orders its keys as the old one did, by a locale or by their bytes.
 TEST_F(Upgrade, TheNewFileOpensAsTheOldOneDid)
 {
     struct Case {
         const char* password;
         const char* security;
+        short locale;
     };
     for (const short mode : {RunMode::Reported, RunMode::Compact})
-        for (const auto& [password, security] :
-             {Case{"", "PAYROLL"}, Case{"", ""}, Case{"SESAME", ""}, Case{"SESAME", "PAYROLL"}}) {
-            SCOPED_TRACE(Format("mode %d, password '%s', security id '%s'", mode, password, security));
+        for (const auto& [password, security, locale] :
+             {Case{"", "PAYROLL", 0}, Case{"", "", kGerman}, Case{"SESAME", "", 0},
+              Case{"SESAME", "PAYROLL", kGerman}}) {
+            SCOPED_TRACE(Format("mode %d, password '%s', security id '%s', locale %d", mode, password,
+                                security, locale));
             PutFile(kPath, original);
+            if (locale != 0)
+                SetLocale(locale);
             {
                 const OpenFile file(kPath, Opened::ForWrites);
                 ASSERT_EQ(xio_chg_password(file, password), Status::Ok);

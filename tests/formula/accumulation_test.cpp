@@ -165,24 +165,33 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
 }
 
 // A group is read by an alternate key only where the file keeps that key: one that the company's table counts
-// as active while the file's own is still off (a key update that was stopped) would read nothing.
+// as active while the file's own is still off (a key update that was stopped), or one that the file's code
+// leaves out, would read nothing.
 TEST_F(Accumulation, AGroupIsReadOnlyByAKeyThatTheFileKeeps)
 {
-    std::vector<Row> invoices;
-    while (xio_rd_first(*ledger, kInvoice, kPrimaryKey, kLock) == Status::Ok) {
-        invoices.push_back(ledger->Record(kInvoice));
-        ASSERT_EQ(xio_del_record(*ledger, kInvoice), Status::Ok);
-    }
-    ASSERT_EQ(xio_deactivate_key(*ledger, kByJob), Status::Ok);
-    for (const Row& invoice : invoices)
-        ledger->Add(kInvoice, invoice);
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
-    xf_put_file_def request = Offer();
-    request.keys = &kByJob;
-    for (const bool companyCounts : {false, true}) {
-        (companyCounts ? xc_activate_alt_key : xc_deactivate_alt_key)("TSM", kByJob);
-        EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation)
-            << companyCounts;
+    for (const bool byCode : {false, true}) {
+        SCOPED_TRACE(byCode ? "the file's code" : "the key off");
+        std::vector<Row> invoices;
+        while (xio_rd_first(*ledger, kInvoice, kPrimaryKey, kLock) == Status::Ok) {
+            invoices.push_back(ledger->Record(kInvoice));
+            ASSERT_EQ(xio_del_record(*ledger, kInvoice), Status::Ok);
+        }
+        if (byCode) {
+            ASSERT_EQ(xio_activate_key(*ledger, kByJob), Status::Ok);
+            ASSERT_EQ(xio_chg_file_code(*ledger, 1), Status::Ok);
+        } else {
+            ASSERT_EQ(xio_deactivate_key(*ledger, kByJob), Status::Ok);
+        }
+        for (const Row& invoice : invoices)
+            ledger->Add(kInvoice, invoice);
+        xf_put_file_def request = Offer();
+        request.keys = &kByJob;
+        for (const bool companyCounts : {false, true}) {
+            (companyCounts ? xc_activate_alt_key : xc_deactivate_alt_key)("TSM", kByJob);
+            EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation)
+                << companyCounts;
+        }
     }
 }
 

@@ -54,7 +54,7 @@ constexpr char kDictionary[] = R"(dictionary TS M 1.0.0 Ledger
       field JOB    Job           alpha 5 format=16
       field AMOUNT Amount        numeric 8 decimals=2 signed
       field RATE   Discount      numeric 5 decimals=2 percent
-      key job JOB duplicates)";
+      key job JOB duplicates file-codes=2)";
 
 void SupplyItem(xf_item_def* item, x_value_def* value, void*)
 {

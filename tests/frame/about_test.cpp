@@ -1,12 +1,18 @@
 #include "appframe/frame.h"
+#include "base/version.h"
 #include "base/version_text.h"
 #include "composition/about.h"
+#include "platform/sys/paths.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/frame/fixture.h"
+#include "tests/support/root.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace kn::test {
 namespace {
@@ -47,6 +53,9 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
     about->Start();
 
     PutFile(knPath::Install("cdver.txt"), "9.1.2.3456\r\nmore");
+    // The system's own library, which the program links, lies in the system folder as well.
+    std::filesystem::create_symlink(BuildFolder() / "lib/libknbase.so",
+                                    HostPathOf(knPath::System("libknbase.so")));
     user.Type("q");
     user.Then([&] {
         EXPECT_EQ(rows(), 13);
@@ -67,7 +76,13 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
             xw_get_list_def(xw_active_window(), 3, item, &library);
             libraries.emplace_back(library.text);
         }
-        EXPECT_THAT(libraries, testing::Contains(testing::EndsWith(std::string("\t") + kLibraryVersion)));
+        // The system's own library first, whatever lies beside the program.
+        char description[44], version[12];
+        x_dll_version(description, version);
+        const std::string system = Format("%-41s\t%s", description, kLibraryVersion);
+        ASSERT_FALSE(libraries.empty());
+        EXPECT_EQ(libraries.front(), system);
+        EXPECT_EQ(std::ranges::count(libraries, system), 1) << "found by name too";
         EXPECT_THAT(libraries, testing::Each(testing::ContainsRegex("\t[0-9]+\\.[0-9]+\\.[0-9]+$")))
             << "the install libraries have no version";
         user.Type("{Alt+O}{Enter}");

@@ -158,7 +158,8 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
 }
 
 // Without a stored style (or with 0) the dates follow the country settings, slashes on a new installation;
-// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins.
+// the sheet shows the style in use, and writing it leaves the dates as they were. A stored style wins. A
+// style of no other meaning, stored or the country's, writes dates year first.
 TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
 {
     struct Country {
@@ -171,7 +172,9 @@ TEST_F(OptionsTest, AMissingDateStyleShowsTheOneInUse)
     for (const auto [order, separator, stored, checked, written] : {Country{nullptr, nullptr, "", 104, "4"},
                                                                     {"1", "/", "", 105, "5"},
                                                                     {"1", "-", "0", 102, "2"},
-                                                                    {"1", "/", "3", 103, "3"}}) {
+                                                                    {"1", "/", "3", 103, "3"},
+                                                                    {"1", "/", "9", 103, "3"},
+                                                                    {"7", "-", "", 103, "3"}}) {
         if (order) {
             WriteProfileString("intl", "iDate", order);
             WriteProfileString("intl", "sDate", separator);
@@ -216,16 +219,14 @@ TEST_F(OptionsTest, AMarginRefusesAMinus)
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Bottom Margin"), "0");
 }
 
-// A stored choice out of range reads as the first one, the place as the store takes it, and Cancel writes
-// nothing but the place.
+// A stored date style out of range reads as the year-first style that the dates take, the place as the
+// store takes it, and Cancel writes nothing but the place.
 TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNothing)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
     xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
-    xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", "-3");
     EXPECT_EQ(Run({[&](HWND page) {
-                       EXPECT_TRUE(Checked(page, 101));
-                       EXPECT_TRUE(Checked(page, 109));
+                       EXPECT_TRUE(Checked(page, 103));
                        user.Type("{Ctrl+Tab}{Ctrl+Tab}");
                    },
                    [&](HWND page) {
@@ -236,6 +237,65 @@ TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheSystemTakesThemAndCancelWritesNoth
               IDCANCEL);
     EXPECT_EQ(At(PrefStore::SystemFolder, "Date Style"), "9");
     EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "7");
+}
+
+// The menus hide what an operator may not use where the choice is missing or 1 and keep it under any other
+// value: the sheet shows that, and applying another change leaves it so.
+TEST_F(OptionsTest, TheSecuredMenuItemsShowWhatTheMenusDo)
+{
+    constexpr int kHidden = 109;
+    struct Case {
+        const char* stored;
+        int checked;
+        const char* written;
+    };
+    for (const auto [stored, checked, written] : {Case{"", kHidden, "1"},
+                                                  {"1", kHidden, "1"},
+                                                  {"2", kDisplayDisabled, "2"},
+                                                  {"0", kDisplayDisabled, "2"},
+                                                  {"-3", kDisplayDisabled, "2"},
+                                                  {"7", kDisplayDisabled, "2"}}) {
+        xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", stored);
+        int shown = 0;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      for (const int radio : {kHidden, kDisplayDisabled})
+                          shown = Checked(page, radio) ? radio : shown;
+                      user.Click(GetDlgItem(page, kAudit));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << stored;
+        EXPECT_EQ(At(PrefStore::SystemFolder, "Security Display"), written) << stored;
+    }
+}
+
+// Record maintenance audits where "Audit Trail" is 2 or YES: the sheet shows that, and applying another
+// change keeps it.
+TEST_F(OptionsTest, TheAuditBoxShowsWhetherMaintenanceAudits)
+{
+    struct Case {
+        const char* stored;
+        bool checked;
+        const char* written;
+    };
+    for (const auto [stored, checked, written] : {Case{"2", true, "2"},
+                                                  {"YES", true, "2"},
+                                                  {"yes", true, "2"},
+                                                  {"1", false, "1"},
+                                                  {"NO", false, "1"},
+                                                  {"", false, "1"}}) {
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", stored);
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Date Style", "1");
+        bool shown = false;
+        ASSERT_EQ(Run({[&](HWND page) {
+                      shown = Checked(page, kAudit);
+                      user.Click(GetDlgItem(page, kDayMonthYear));
+                      user.Type("{Enter}");
+                  }}),
+                  IDOK);
+        EXPECT_EQ(shown, checked) << stored;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), written) << stored;
+    }
 }
 
 TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)

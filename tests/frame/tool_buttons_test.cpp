@@ -111,6 +111,30 @@ TEST_F(ToolButtons, AListStaysOnTheScreenAndMakesRoomForItsScrollBar)
     EXPECT_LT(twelve.left, GetWindowRect(button.m_hWnd).left);
 }
 
+// A caption kept from an earlier run goes back to that very choice, also where another begins with it.
+TEST_F(ToolButtons, ARememberedCaptionBringsBackItsOwnChoice)
+{
+    AddAction("Reports", 6000);
+    Open();
+    CWnd parent;
+    parent.Create({.style = kPopup, .rect = RECT{0, 0, 60, 60}.Offset(100, 100)});
+    const struct {
+        const char* stored;
+        const char* repeated;
+    } cases[] = {{"A by name", "A by name"}, {"A", "A"}, {"a", "A"}, {"A b", "A by name"}};
+    for (const auto& [stored, repeated] : cases) {
+        application.WriteProfileString("Reports", "MRUReport1", stored);
+        knListToolButton button;
+        button.Create(kBitmapId, WS_CHILD | WS_VISIBLE, {}, &parent, 6000, "report");
+        Fill(button, "A by name", kFirstChoice + 1);
+        Fill(button, "A", kFirstChoice);
+        EXPECT_EQ(button.ToolTipText(button.kRepeatId), "Repeat Last Report (" + std::string(repeated) + ")")
+            << stored;
+        Click(button, button.kRepeatId);
+        EXPECT_THAT(Noted(), ElementsAre(std::string_view(repeated) == "A" ? "A" : "B")) << stored;
+    }
+}
+
 TEST_F(ToolButtons, AMenuRemembersOneChoice)
 {
     auto& button = (new Reports<knMenuToolButton>)->button;

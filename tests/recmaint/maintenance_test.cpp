@@ -29,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -364,6 +365,33 @@ TEST_F(Maintenance, NextAndPreviousByNameStepOverMembersOfTheSameNameOneByOne)
         user.Type(step.keys);
         user.Settle();
         EXPECT_EQ(TextOfField(key, 1), step.shown) << "after " << step.keys;
+    }
+}
+
+// A name key that the file's code leaves out holds no entry for any member: the key window does not step or
+// list by it, where Next by name called the member shown the last and the list by name stayed empty.
+TEST_F(Maintenance, ANameKeyThatTheFileDoesNotKeepIsNotBrowsed)
+{
+    std::string dictionary = kMembersDictionary;
+    const std::string nameKey = "key \"name\" NAME duplicates";
+    dictionary.insert(dictionary.find(nameKey) + nameKey.size(), " file-codes=2");
+    InstallDictionary("tsr", dictionary);
+    DeleteFile(kMembersFile);
+    {
+        const DataFile file = DataFile::Create(kMembersFile, "tsr");
+        ASSERT_EQ(xio_chg_file_code(file, 1), Status::Ok);
+        for (const auto& [code, name] : {std::pair{"AA1", "Smith"}, {"BB2", "Abel"}})
+            AddMember(file, code, name);
+    }
+    Run();
+    const short key = xw_active_window();
+    for (const char* keys : {"aa1{Enter}{Alt+N}", "{Alt+P}", "{Alt+L}"}) {
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "AA1") << "after " << keys;
+        const std::string told = StatusText() + "|" + testing::PrintToString(user.BoxTexts());
+        EXPECT_THAT(told, testing::Not(HasSubstr("member"))) << "after " << keys;
+        user.AcknowledgeBoxes();
     }
 }
 
@@ -864,6 +892,38 @@ TEST_F(Maintenance, AWiderFormatThatCannotBeStoredIsNotTaken)
     EXPECT_THAT(user.BoxTexts(),
                 ElementsAre(HasSubstr("exceeded the default width"), HasSubstr("application settings"),
                             HasSubstr("exceeded the default width")));
+}
+
+// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
+// format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
+// would show, and be taken back, as another code, whose member Enter would then open or add.
+TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+{
+    constexpr short kMemberCode = 40;
+    PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A M  6  6   U\r\n");
+    x_free_knfield_table();
+    x_load_knfield_table();
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    for (const auto& [section, width, separator] : {std::tuple{1, 1, '-'}, {2, 2, '-'}, {3, 2, '\0'}}) {
+        xc_section_def definition{.width = static_cast<short>(width), .separator = separator};
+        CopyText(definition.description, "Member code");
+        xc_put_section_def(kMemberCode, static_cast<short>(section), &definition);
+    }
+    ASSERT_TRUE(xc_wr_control_file(control));
+    xc_cls_control_file(control);
+    AddMember(Other(), "123456", "Abel");
+    AddMember(Other(), "23456", "Bea");
+    Run();
+    const short key = xw_active_window();
+    user.Type("{Alt+N}{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "Abel");
+    EXPECT_EQ(TextOfField(key, 1), "123456");
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many characters entered.")));
+    EXPECT_TRUE(Lockable("23456")) << "the other member is not taken";
 }
 
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)

@@ -1,5 +1,7 @@
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/field_table.h"
 #include "formula/formula.h"
 #include "formula/picker_list.h"
 #include "platform/gui/classes.h"
@@ -500,6 +502,45 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
         EXPECT_EQ(shown, each.again);
         EXPECT_EQ(Scan(), selected) << each.typed;
     }
+}
+
+// A customer code stored in a condition before the company narrowed its format from "xx-xx-xx" to "x-xx-xx"
+// has more characters than the format. Change shows it as stored, so that OK keeps it: with its separators it
+// would show, and be taken back, as another code, and the condition would then select another customer.
+TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  6  6\r\n");
+    x_free_knfield_table();
+    x_load_knfield_table();
+    const auto sections = [](short first) {
+        const xc_section_def definitions[] = {
+            {"customer", 0, first, '-'}, {"customer", 0, 2, '-'}, {"customer", 0, 2}};
+        for (short section = 1; section <= 3; ++section)
+            xc_put_section_def(kCustomerKind, section, &definitions[section - 1]);
+    };
+    sections(2);
+    AddJobs({"123456", "23456"}, 1, 1);
+    user.Type("{Tab}{Tab}");
+    user.Then([&] { user.Type("123456{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
+
+    sections(1);
+    std::string shown;
+    user.Type("{Enter}");
+    user.Then([&] {
+        x_value_def value{};
+        xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+        shown = value.alpha;
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_EQ(shown, "123456");
+    EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"123456\""));
+    EXPECT_EQ(Scan(), selected);
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.

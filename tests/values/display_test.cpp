@@ -120,6 +120,24 @@ TEST_F(Display, OtherTypesAndTheirSamples)
     }
 }
 
+// A code stored before its format was narrowed shows as itself where it fits, and as stars where it does not:
+// never as another code.
+TEST_F(Display, AKeyLongerThanItsFormatKeepsEveryCharacter)
+{
+    const struct {
+        const char* stored;
+        short width;
+        const char* shown;
+    } cases[] = {
+        {"12345678", 12, "123-456-78  "}, {"12345678", 0, "*********"},        {"12345678", 9, "*********"},
+        {"ABCDEFGH", 10, "ABC-DEF-GH"},   {"ABCDEFG ", 0, "AB-CDE-FG"},        {"123456", 0, "1-234-56 "},
+        {"1234567", 0, "12-345-67"},      {"M\xDC\xC9", 0, "M-\xDC\xC9     "},
+    };
+    for (const auto [stored, width, shown] : cases)
+        EXPECT_EQ(Shown({.width = width, .is_key = 1, .key_kind = kCostCode}, Alpha(stored)), shown)
+            << stored;
+}
+
 TEST_F(Display, AWideFieldUsesTheLongText)
 {
     std::vector<char> text(101);

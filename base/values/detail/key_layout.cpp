@@ -188,22 +188,47 @@ KeyText KeyLayout::WithSeparators(KeyText bare) const
     return bare;
 }
 
-KeyText KeyLayout::Shown(std::string_view bare) const
+bool KeyLayout::KeepsBlanks(std::string_view bare) const
+{
+    return !IsNumeric(bare, ".") && !IsPrefixPart();
+}
+
+KeyText KeyLayout::Spread(std::string_view bare) const
 {
     if (!IsFormatted())
         return bare;
-    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
-    if (!IsNumeric(bare, ".") && !IsPrefixPart()) {
-        KeyText shown = WithSeparators(bare);
-        shown.Cut(width);
-        return shown;
-    }
+    if (KeepsBlanks(bare))
+        return WithSeparators(bare);
     KeyText packed;
     for (const char c : bare)
         if (c != ' ' && c != '.' && !IsSeparator(c))
             packed.Append(c);
-    const KeyText shown = WithSeparators(packed);
+    return WithSeparators(packed);
+}
+
+KeyText KeyLayout::Shown(std::string_view bare) const
+{
+    KeyText shown = Spread(bare);
+    if (!IsFormatted())
+        return shown;
+    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
+    if (KeepsBlanks(bare)) {
+        shown.Cut(width);
+        return shown;
+    }
     return shown.View().substr(std::max(shown.Length() - width, 0));
+}
+
+bool KeyLayout::Drops(std::string_view bare) const
+{
+    if (!IsFormatted())
+        return false;
+    const KeyText whole = Spread(bare);
+    const int width = std::max(ShownWidth(), static_cast<int>(bare.size()));
+    if (whole.Length() <= width)
+        return false;
+    // A key with letters loses its end, where blanks that pad it may be all that goes.
+    return !KeepsBlanks(bare) || whole.View().substr(width).find_first_not_of(' ') != std::string_view::npos;
 }
 
 KeyText KeyLayout::Bare(std::string_view shown) const

@@ -48,13 +48,20 @@ public:
     bool HasAllSeparators(std::string_view text) const;
 
     KeyText Mask() const;
+    // Every character of the bare key, however wide that makes it.
+    KeyText Spread(std::string_view bare) const;
+    // As wide as the key or the bare text, whichever is wider, so that it can be written in place.
     KeyText Shown(std::string_view bare) const;
+    // Whether Shown leaves out a character of the bare key, which is then longer than the key.
+    bool Drops(std::string_view bare) const;
     KeyText Bare(std::string_view shown) const;
 
 private:
     void JoinAccountSections();
     bool IsPrefixPart() const;
     bool IsSeparator(char character) const;
+    // A key with letters keeps its blanks where they stand; one of digits is packed.
+    bool KeepsBlanks(std::string_view bare) const;
     KeyText WithSeparators(KeyText bare) const;
 
     short kind_;

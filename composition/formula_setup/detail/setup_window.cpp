@@ -803,8 +803,9 @@ void xf_formula_setup(xf_setup_def* setup)
         owner->knTask::Start();
     const HANDLE file = xf_open_formula_file("", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
+        // Nothing was done, which the log and the task manager must not take for a success.
         if (knTask* owner = TaskOf(task))
-            owner->End();
+            owner->End(knTask::Unsuccessful);
         xf_error(0);
         return;
     }

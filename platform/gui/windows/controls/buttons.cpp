@@ -72,6 +72,10 @@ public:
     {
         switch (message) {
         case WM_GETDLGCODE: return DLGC_BUTTON;
+        case BM_CLICK:
+            if (IsWindowEnabled(handle))
+                Click();
+            return 0;
         case WM_LBUTTONDBLCLK:
             if (Kind() == BS_RADIOBUTTON) {
                 Notify(BN_DOUBLECLICKED);
@@ -212,6 +216,6 @@ void Button_SetPicture(HWND handle, HBITMAP picture)
 
 void Button_Click(HWND handle)
 {
-    if (const auto button = FindWindowOf<Button>(handle); button && IsWindowEnabled(handle))
-        button->Click();
+    if (FindWindowOf<Button>(handle))
+        SendMessage(handle, BM_CLICK);
 }
