@@ -62,13 +62,7 @@ int BufferPool::Free()
 
 bool BufferPool::Holds(const ixf_control_block& cb, int32_t block) const
 {
-    if (capacity_ == 0)
-        return false;
-    for (const Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
-        if (buffer->block == block && buffer->owner == &cb)
-            return true;
-    }
-    return false;
+    return capacity_ != 0 && Lookup(cb, block);
 }
 
 BufferPool::Place BufferPool::PlaceOf(const Node* node) const
@@ -216,11 +210,6 @@ void BufferPool::Drop(const ixf_control_block& cb)
             MoveBehind(buffer, *ring_.newer);
         }
     }
-}
-
-BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t block) const
-{
-    return const_cast<BufferPool*>(this)->Bucket(owner, block);
 }
 
 // A branch node serves dozens of leaves, so it is worth keeping several times as long as one of them.

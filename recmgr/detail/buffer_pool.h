@@ -100,8 +100,11 @@ private:
         const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
         return buckets_[hash & (buckets_.size() - 1)];
     }
-    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
-    Buffer* Lookup(const ixf_control_block& cb, int32_t block)
+    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const
+    {
+        return const_cast<BufferPool*>(this)->Bucket(owner, block);
+    }
+    Buffer* Lookup(const ixf_control_block& cb, int32_t block) const
     {
         for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
             if (buffer->block == block && buffer->owner == &cb)
