@@ -303,9 +303,13 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
     short* const number = changes.front().file;
     xio_file_def definition{};
     xio_get_def(*number, &definition);
-    const std::string path(TextOf(definition.path));
+    const std::string shown(TextOf(definition.path));
     const std::string password(TextOf(definition.password));
-    Line(Format("Updating keys for %s", path.c_str()));
+    Line(Format("Updating keys for %s", shown.c_str()));
+    // Closed and opened again by the whole path: the name given may be relative to a folder that another
+    // company's choice has replaced, where another file may have that name.
+    const std::string held = EnginePath(*number);
+    const std::string& path = held.empty() ? shown : held;
 
     Filter(changes, reopen);
     short result = Status::Ok;
@@ -316,7 +320,7 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
                 xw_hide_window(hubWindow_);
             knStatusWindowData data;
             data.upgrading = 0;
-            CopyText(data.path, path);
+            CopyText(data.path, shown);
             {
                 std::optional<StatusWindow> window;
                 if (showWindow_)

@@ -514,6 +514,14 @@ HANDLE EngineHandle(short file)
     return block->engine->handle;
 }
 
+std::string EnginePath(short file)
+{
+    knio_file_block* block = nullptr;
+    if (file == 0 || knio_get_file(file, 1, 0, &block) != Status::Ok || !block || !block->engine)
+        return {};
+    return std::string(TextOf(block->engine->path_name));
+}
+
 // Only a whole new file, closed and flushed, takes the data file's name, in one step that a crash cannot
 // split; until then the old file is as it was.
 short UpgradeRun::Replace()

@@ -265,11 +265,25 @@ void CustomFieldWindow::Refresh()
 bool CustomFieldWindow::Validate()
 {
     short field = 0, position = 0;
-    if (visible == 0 || xw_edit_panel(window, &field, &position))
+    if (visible == 0)
         return true;
-    ActivateField(field);
-    xw_move_entry_cursor(window, field, position);
-    return false;
+    if (!xw_edit_panel(window, &field, &position)) {
+        ActivateField(field);
+        xw_move_entry_cursor(window, field, position);
+        return false;
+    }
+    // A number field drawn wider than its digits, as a dictionary's width may draw it, takes digits that
+    // the file does not keep.
+    bool kept = true;
+    ForEachShownField(window, [&](short index, const xw_field_def&) {
+        x_value_def typed{};
+        xw_get_field(window, index, &typed);
+        if (kept && !DigitsKept(window, index, FieldDef(index), typed)) {
+            kept = false;
+            ActivateField(index);
+        }
+    });
+    return kept;
 }
 
 // Only what the user changed: a field may show less than the file holds (a two-digit year, a time without its

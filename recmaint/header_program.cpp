@@ -140,13 +140,20 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
         return;
     }
     const bool forward = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
-    if (!FieldChecks(program, window, i, target, forward))
+    const bool tab = type == InputEvent::TabSelected;
+    if (!FieldChecks(program, window, i, target, forward)) {
+        if (tab)
+            SelectPageTab(program);
         return;
-    if ((type == InputEvent::Button && code == Button::Save) || type == InputEvent::TabSelected) {
-        if (!PanelEdited(program, window))
+    }
+    if ((type == InputEvent::Button && code == Button::Save) || tab) {
+        if (!PanelEdited(program, window)) {
+            if (tab)
+                SelectPageTab(program);
             return;
+        }
         ReadPageIntoRecord(program, window, program.header);
-        if (type == InputEvent::TabSelected) {
+        if (tab) {
             program.page = PageOfTab(program, code);
             program.pageFirstField = FirstFieldOf(program, program.page, program.headDef.first_field);
             program.redraw = true;

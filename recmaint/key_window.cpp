@@ -59,8 +59,19 @@ bool PutKeyField(Program& program, short i)
         }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
+    if (!DigitsKept(program.keyWindow, i, def, typed))
+        return false;
     xio_put_field(program.file, 0, field, &typed);
     return true;
+}
+
+// Whether key field `i` holds no more whole digits than the file keeps; false, with the user told, otherwise.
+bool KeyDigitsKept(const Program& program, short i)
+{
+    x_value_def typed{};
+    xw_get_field(program.keyWindow, i, &typed);
+    return DigitsKept(program.keyWindow, i,
+                      program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief), typed);
 }
 
 void PutKeysFromScreen(Program& program)
@@ -198,6 +209,10 @@ short Step(Program& program, bool next, bool takeCurrent = false)
 
 void BrowseInKeyEntry(Program& program, bool next)
 {
+    // A key typed past the digits that the file keeps would be stepped from as another key.
+    for (short i = 1; i <= KeysOnScreen(program); ++i)
+        if (!KeyDigitsKept(program, i))
+            return;
     // Stepping reads the records passed over into the buffer. When none is reached, the record shown stays
     // the buffer's, so that its attachments icon and what is attached then are its own.
     const short shown = xio_save_record(program.file, program.record);
@@ -351,8 +366,10 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
 void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
-    if (def.uses_key_format)
+    if (def.uses_key_format) {
         FormatStoredKey(def.key_format, def.key_part, value.alpha);
+        screen::HoldWholeKey(program.keyWindow, i, value.alpha);
+    }
     program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
     xw_wr_fields(program.keyWindow, i, i);
@@ -379,6 +396,10 @@ void ListOnKeyField(Program& program, short i)
             xw_get_field(program.keyWindow, i, &typed);
             picked = ListKeyedByFormat(program, type, def, typed, chosen);
         } else {
+            // A key typed past the digits that the file keeps would open the list at another key.
+            for (short k = 1; k <= KeysOnScreen(program); ++k)
+                if (!KeyDigitsKept(program, k))
+                    return;
             // The record shown stays the buffer's when nothing is picked: its attachments icon is for it.
             const short shown = xio_save_record(program.file, program.record);
             xio_clr_record(program.file, program.record);
@@ -946,8 +967,10 @@ void WriteKeyWindowFields(Program& program, short last)
         program.value = {};
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
-        if (def.uses_key_format)
+        if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(program.keyWindow, i, program.value.alpha);
+        }
         xw_field_def shown{};
         xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);

@@ -1,6 +1,7 @@
 // The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
 // Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -60,6 +61,21 @@ void ActivateTarget(Program& program, short window, short target)
     xw_set_active_field(window, target);
 }
 
+bool FieldWasChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    return shown.changed != 0;
+}
+
+void MarkChanged(short window, short i)
+{
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    shown.changed = 1;
+    xw_chg_field(window, i, &shown);
+}
+
 // Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
 bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, const x_value_def& typed)
 {
@@ -117,6 +133,15 @@ short FieldUnfitForTheFile(Program& program, short window)
 }
 
 } // namespace
+
+bool DigitsKept(short window, short i, const xio_fld_def& def, const x_value_def& typed)
+{
+    if (FitsTheFile(window, i, def, typed))
+        return true;
+    xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
+    xw_set_active_field(window, i);
+    return false;
+}
 
 void OfferChangeDescription(Program& program, short window, short i)
 {
@@ -212,15 +237,16 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
                 xw_move_entry_cursor(window, i, position);
                 return false;
             }
+            // Putting the checked key back clears the mark of what the user typed, by which Save reads it.
+            const bool typedOver = FieldWasChanged(window, i);
             xw_put_field(window, i, &typed);
+            if (typedOver)
+                MarkChanged(window, i);
             xw_wr_fields(window, i, i);
         }
     }
-    if (!FitsTheFile(window, i, def, typed)) {
-        xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
-        xw_set_active_field(window, i);
+    if (!DigitsKept(window, i, def, typed))
         return false;
-    }
     if (forward && !KeyedRecordExists(program, window, def, typed)) {
         xw_set_active_field(window, i);
         return false;
@@ -265,13 +291,12 @@ void PageList(Program& program, short window, short i)
         xw_set_active_field(window, i);
         return;
     }
-    if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, chosen.alpha);
+    if (def.uses_key_format) {
+        FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
+        screen::HoldWholeKey(window, i, chosen.alpha);
+    }
     xw_put_field(window, i, &chosen);
-    xw_field_def shown{};
-    xw_get_field_def(window, i, &shown);
-    shown.changed = 1;
-    xw_chg_field(window, i, &shown);
+    MarkChanged(window, i);
     xw_wr_fields(window, i, i);
     program.changed = true;
     const short count = xw_num_fields(window);
@@ -562,15 +587,6 @@ void CloseBox(Program& program)
     program.closePending = false;
     if (done && !program.Freed() && program.kind == Kind::File)
         EndProgram(program);
-}
-
-// The tab of the page on screen is chosen again, after a refusal to leave it.
-void SelectPageTab(Program& program)
-{
-    short tab = 0;
-    for (short p = 1; p <= program.page; ++p)
-        tab = static_cast<short>(tab + program.present[p]);
-    xw_select_tab(program.frame, tab);
 }
 
 void TabInPages(Program& program, short window, short tab)

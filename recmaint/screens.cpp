@@ -2,6 +2,7 @@
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
 #include "base/values.h"
+#include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -198,8 +199,10 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
         const short active = xw_active_window();
         if (active != 0 && active == program->customWindow) {
             // Leaving the custom-fields page for another: its values go into the record first.
-            if (!ValidateCustomPage(active))
+            if (!ValidateCustomPage(active)) {
+                SelectPageTab(*program);
                 return 0;
+            }
             ReadCustomWindow(*program);
             program->page = PageOfTab(*program, a3);
             program->pageFirstField = FirstFieldOf(*program, program->page, program->firstPageField);
@@ -412,12 +415,16 @@ void ShowCurrentPage(Program& program)
     xw_get_title(window, title, subtitle);
     if (subtitle[0] != 0 && program.mode != Mode::Prefills)
         xw_chg_title(window, title, "");
-    if (program.presentPages >= 2) {
-        short tab = 0;
-        for (short page = 1; page <= program.page; ++page)
-            tab = static_cast<short>(tab + program.present[page]);
-        xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
-    }
+    if (program.presentPages >= 2)
+        SelectPageTab(program);
+}
+
+void SelectPageTab(Program& program)
+{
+    short tab = 0;
+    for (short page = 1; page <= program.page; ++page)
+        tab = static_cast<short>(tab + program.present[page]);
+    xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
 }
 
 namespace {
@@ -457,6 +464,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
         if (def.long_text && shown.type == FieldType::Alpha && shown.lines <= 1 &&
             screen::LengthOf(shown) < def.length) {
             shown.text_length = def.length;
+            xw_chg_field(window, i, &shown);
+        }
+        // A panel field may be wider than the number that the record holds.
+        if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
+            shown.bound_digits = def.length;
+            shown.bound_decimals = def.decimals;
             xw_chg_field(window, i, &shown);
         }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
@@ -514,8 +527,10 @@ void WriteRecordIntoPage(Program& program, short owner)
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
             return;
         }
-        if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        if (def.uses_key_format) {
+            FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
+            screen::HoldWholeKey(window, i, program.value.alpha);
+        }
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });

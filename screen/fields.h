@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 // --- Fields ------------------------------------------------------------------------------------------------
 // The fields of a window, numbered from 1. Ranges include both ends. A field keeps its value as text:
@@ -62,6 +63,11 @@ struct xw_field_def {
     short commas;
     short leading_zeros;
     short show_zero;
+    // The digits and decimals of the data file's field that the program shows in it, when it says so: a
+    // number is then refused with more digits before the point than that field holds, as with more than
+    // the width holds. 0 digits: no such field.
+    short bound_digits;
+    short bound_decimals;
 
     // Date and time
     short month_year;
@@ -161,3 +167,11 @@ struct x_value_def;
 void xk_set_field(short kind, short part, short field, short window);
 // Shows `alpha` in a combination box, the default for an empty one. Answers 1 when it had to be added.
 short xk_custom_list_put_field(short window, short field, short kind, x_value_def* value);
+
+namespace kn::screen {
+
+// Lets a key field hold all of a stored key that its format, narrowed since, is too short for even with its
+// separators: cut to the format, the key would be read back as another.
+void HoldWholeKey(short window, short field, std::string_view key);
+
+} // namespace kn::screen

@@ -91,6 +91,17 @@ void xk_set_field(short kind, short part, short field, short window)
     ReshapeField(window, field, shape);
 }
 
+void kn::screen::HoldWholeKey(short window, short field, std::string_view key)
+{
+    const auto length = static_cast<int>(TrimRight(key, " ").size());
+    xw_field_def definition{};
+    xw_get_field_def(window, field, &definition);
+    if (length <= LengthOf(definition))
+        return;
+    definition.text_length = static_cast<short>(length);
+    xw_chg_field(window, field, &definition);
+}
+
 short xk_custom_list_put_field(short window, short field, short kind, x_value_def* value)
 {
     if (!value->alpha[0]) {

@@ -1,4 +1,5 @@
 #include "datafile/detail/values.h"
+#include "datafile/internal/fitted_numbers.h"
 #include "datafile/marks.h"
 #include "platform/sys/internal/clock.h"
 
@@ -46,8 +47,11 @@ short GetNumber(const knio_fld_entry& field, const uint8_t* place, double& numbe
     return Status::Ok;
 }
 
+// A number that the bytes cannot hold is not stored as what they would make of it: it becomes the nearest
+// that the field holds.
 short PutNumber(const knio_fld_entry& field, uint8_t* place, double number)
 {
+    FitNumber(field.type, field.length, field.storage, number, Fit::Digits);
     const int64_t whole = std::fabs(number) < 0x1p63 ? static_cast<int64_t>(number) : 0;
     switch (field.storage) {
     case 1: *place = static_cast<uint8_t>(whole); break;

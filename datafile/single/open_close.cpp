@@ -4,6 +4,7 @@
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/sections.h"
 #include "datafile/detail/values.h"
+#include "platform/sys/paths.h"
 #include "recmgr/internal/ixf.h"
 
 using namespace kn;
@@ -118,10 +119,13 @@ short knio_open_file(xio_open_def* open, short keep_definitions, short lock_wait
     block->lockWait = lock_wait;
     block->engine = std::make_unique<ixf_control_block>();
 
+    // The engine goes by the whole path: a name relative to the current folder would lead its rollback
+    // file, and a removal, to another file of that name once the folder changes.
+    const std::string wholePath = GetFullPathName(block->path);
     ixf_control_block* cb = block->engine.get();
-    if (const short status =
-            StatusOfFileCall(ixf_open(cb, block->path.c_str(), ShareLetter(open->share),
-                                      block->readOnly ? kReadAccess : kUpdateAccess, nullptr)))
+    if (const short status = StatusOfFileCall(
+            ixf_open(cb, (wholePath.empty() ? block->path : wholePath).c_str(), ShareLetter(open->share),
+                     block->readOnly ? kReadAccess : kUpdateAccess, nullptr)))
         return status;
     if (!block->readOnly)
         ixf_set_commit_mode(cb, kCommitGuarded);
@@ -209,7 +213,7 @@ short knio_remove_file(short file)
     knio_file_block* block = nullptr;
     if (const short status = knio_get_file(file, 1, 0, &block))
         return status;
-    const std::string path = block->path;
+    const std::string path = block->engine->path_name;
     const short closed = knio_cls_file(file);
     return FirstFailure(closed, ixf_delete_file(path.c_str()) ? +Status::Ok : LastErrorStatus());
 }

@@ -160,6 +160,10 @@ private:
 // The record manager's handle of an open data file, which holds it: a swap through it lets nobody open the
 // name in between. INVALID_HANDLE_VALUE when the file is not open.
 HANDLE EngineHandle(short file);
+// The whole path by which the record manager holds an open data file. The path that the file reports is
+// the name as given, which may be relative to a folder that is no longer the current one. Empty when the
+// file is not open.
+std::string EnginePath(short file);
 // The type of a data file: the last three characters of its name, in capitals; empty for a shorter path.
 std::string FileType(std::string_view path);
 // A library name of the first two letters of a type and "COMMON"; empty unless they are letters or digits.

@@ -25,6 +25,8 @@ void CountPages(Program& program);
 void MakeTabs(Program& program, short window, bool headers);
 std::string PagePanel(const Program& program, short page);
 void ShowCurrentPage(Program& program);
+// Chooses the tab of the page on screen, as after a refusal to leave it for the tab the user chose.
+void SelectPageTab(Program& program);
 // Loads the panels of the pages before it to find where the page's fields begin.
 short FirstFieldOf(Program& program, short page, short firstField);
 short PageOfTab(const Program& program, short tab);
@@ -100,6 +102,9 @@ std::string CancelQuestion(const Program& program);
 bool GiveUpRecord(Program& program);
 void Delete(Program& program);
 bool FieldChecks(Program& program, short window, short field, short& target, bool forward);
+// Whether the number typed into field `i` of `window` has no more whole digits than `def`, its field of the
+// file, keeps; false, with the user told and the field active, when the file would find it too big.
+bool DigitsKept(short window, short i, const xio_fld_def& def, const x_value_def& typed);
 void PageList(Program& program, short window, short field);
 void ApplyPrefills(Program& program);
 void StartPrefills(Program& program);

@@ -213,8 +213,10 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     } else if (IsText(type)) {
         // A key's text is right-justified as stored; other blanks were typed and count.
         CopyText(value.alpha, keyKind_ ? TrimLeft(TextOf(working_.value), " ") : TextOf(working_.value));
-        if (keyKind_)
+        if (keyKind_) {
             FormatStoredKey(keyKind_, keyPart_, value.alpha);
+            screen::HoldWholeKey(window, kValueField, value.alpha);
+        }
     } else if (type == FieldType::YesNo) {
         value.yes_no = Load<short>(working_.value);
     } else if (type == FieldType::Date) {

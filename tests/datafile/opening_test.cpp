@@ -220,6 +220,49 @@ TEST_F(Opening, AFileOpenedForReadingIsNeverWritten)
     EXPECT_TRUE(Contents(kPath) == before);
 }
 
+// Another company's folder holds a file of the same name; choosing that company makes it the current folder.
+TEST_F(Opening, AFileOpenedByARelativeNameStaysThatFileWhenTheFolderChanges)
+{
+    constexpr char kOther[] = R"(C:\beta\books.tsm)";
+    AddCustomers(3);
+    file.Close();
+    ASSERT_TRUE(CreateDirectory(R"(C:\beta)"));
+    CreateWith(kOther, "TSM", kCustomer, {Customer(50)});
+    const std::string sound = Contents(kPath);
+    const auto openHereAndMove = [] {
+        EXPECT_TRUE(SetCurrentDirectory(R"(C:\)"));
+        DataFile opened = DataFile::Open("books.tsm");
+        EXPECT_TRUE(SetCurrentDirectory(R"(C:\beta)"));
+        return opened;
+    };
+
+    // A writer killed in an update leaves what it wrote to be put back, as with a whole path.
+    for (int write = 1;; write += 3) {
+        PutFile(kPath, sound);
+        Child writer([&] {
+            const DataFile own = openHereAndMove();
+            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+            xio_start_writes(own);
+            for (int number = 101; number <= 140; ++number)
+                own.Add(kCustomer, Customer(number));
+            xio_end_writes(own);
+            return kill.Struck();
+        });
+        if (writer.Wait() == 0)
+            break;
+        ASSERT_EQ(TryOpen(), Status::Ok) << write;
+        file = DataFile::Open(kPath);
+        EXPECT_EQ(Scan(kCustomer, kPrimaryKey, "CODE").size(), size_t{3}) << write;
+        file.Close();
+    }
+
+    ASSERT_EQ(xio_remove_file(openHereAndMove()), Status::Ok);
+    EXPECT_FALSE(FileExists(kPath));
+    const DataFile other = DataFile::Open(kOther);
+    EXPECT_EQ(xio_rd_first(other, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(other.Get("CODE"), "C0050");
+}
+
 TEST_F(Opening, AStatusIsShownOrInTheBackgroundLogged)
 {
     xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);

@@ -431,6 +431,44 @@ TEST_F(Records, ALongTextSurvivesBeingPutBackAndIsCutToItsField)
         EXPECT_EQ(knio_put_field(file, owner, file.Field("REMARKS"), &value), Status::BadRecordType);
 }
 
+// A number is stored as itself or, where its bytes cannot hold it, as the nearest that the field holds; never
+// as what the bytes would make of it. Within the bytes the caller keeps the digits, and the file check
+// measures them.
+TEST_F(Records, ANumberTooLargeForItsBytesIsStoredAsTheNearestTheFieldHolds)
+{
+    InstallDictionary("big", R"(dictionary TS B 5.0.10 Sizes
+        record entry code
+          field CODE  Code  alpha 4 key
+          field ONE   One   numeric 2
+          field TWO   Two   numeric 4 signed
+          field FOUR  Four  numeric 9 decimals=2
+          field EIGHT Eight numeric 12 signed)");
+    const DataFile sizes = DataFile::Create(R"(C:\sizes.tsb)", "big");
+    struct Case {
+        const char* field;
+        double put, stored;
+    };
+    for (const auto [name, put, stored] : {Case{"ONE", 99, 99},
+                                           {"ONE", 100, 100}, // past the digits: the caller's to keep
+                                           {"ONE", 256, 99},
+                                           {"ONE", -1, 0},
+                                           {"TWO", 9999, 9999},
+                                           {"TWO", -9999, -9999},
+                                           {"TWO", 70000, 9999},
+                                           {"TWO", -70000, -9999},
+                                           {"FOUR", 999'999'999, 999'999'999},
+                                           {"FOUR", 9'999'999'999, 999'999'999},
+                                           {"FOUR", -9'999'999'999, -999'999'999},
+                                           {"EIGHT", 999'999'999'999, 999'999'999'999},
+                                           {"EIGHT", -9'999'999'999'999, -9'999'999'999'999}}) {
+        x_value_def value{.num = put};
+        EXPECT_EQ(knio_put_field(sizes, 0, sizes.Field(name), &value), Status::Ok);
+        x_value_def back{};
+        knio_get_field(sizes, 0, sizes.Field(name), &back, nullptr);
+        EXPECT_EQ(back.num, stored) << name << " " << put;
+    }
+}
+
 TEST_F(Records, AFieldIsTakenFromTheBufferItNamesOrNotAtAll)
 {
     file.Put({{"CODE", "C1"}, {"XCODE", "X1"}});

@@ -224,7 +224,7 @@ TEST_F(Damage, IsReportedByKindAndPhase)
          [] {
              ChangeCustomer("C0002", [](short file) {
                  Put(file, "NAME", Text("Bad\x01name"));
-                 Put(file, "TERMS", {.num = -5});
+                 Put(file, "TERMS", {.num = 150});
                  Put(file, "ACTIVE", {.yes_no = 2});
                  Put(file, "SINCE", {.date = {13, 1, 1999}});
                  Put(file, "OPENS", {.time = {25, 0, 0, 0}});
@@ -235,7 +235,7 @@ TEST_F(Damage, IsReportedByKindAndPhase)
              });
          },
          {{Phase::Records, 41, "Unprintable characters found", ""},
-          {Phase::Records, 41, "Number too big", ""}, // -5 wraps in an unsigned field
+          {Phase::Records, 41, "Number too big", ""}, // past its two digits, which its byte holds
           {Phase::Records, 41, "Checkbox field not valid", ""},
           {Phase::Records, 41, "Date invalid", ""},
           {Phase::Records, 41, "Time invalid", ""},

@@ -161,6 +161,31 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
     EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
+// The caller opened its file by a name relative to the company folder, and another company, with a file of
+// that name, has been chosen since: the caller's file is the one updated and given back.
+TEST_F(KeyFile, AFileOpenedByARelativeNameIsTheOneUpdatedWhenTheFolderChanged)
+{
+    constexpr char kOther[] = R"(C:\beta\books.tsk)";
+    xio_cls_file(std::exchange(file, 0));
+    PutFile(kOther, original);
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\)"));
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, "books.tsk");
+    CopyText(open.password, "SESAME");
+    ASSERT_EQ(xio_open_file(&open), Status::Ok);
+    short caller = file = open.file;
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\beta)"));
+
+    ASSERT_EQ(Update({{&caller, change, 1}}), Status::Ok);
+    file = caller;
+    ASSERT_NE(caller, 0) << "reopened";
+    EXPECT_TRUE(Active(caller, change));
+    EXPECT_EQ(xio_rd_first(caller, kInvoice, change, kNoLock), Status::Ok);
+    EXPECT_TRUE(ActiveIn(kPath, change));
+    EXPECT_TRUE(Contents(kOther) == original);
+    EXPECT_THAT(WorkFiles(R"(C:\beta\)"), IsEmpty());
+}
+
 // While it lives, no file of this process grows past `bytes`: a write beyond fails instead of filling the
 // drive.
 class WritesCapped {

@@ -566,6 +566,28 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get(called), "13:05:30");
 }
 
+// A number field drawn wider than its digits, as a dictionary's width may draw it, refuses digits that the
+// file does not keep.
+TEST_F(CustomRecord, ANumberDrawnWiderThanItsDigitsRefusesDigitsThatTheFileDoesNotKeep)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    xio_fld_def seats = Shown("Seats", FieldType::Numeric, 6);
+    seats.length = 4;
+    const std::string name = AddedName(seats);
+    dictionary.reset();
+    data->Read(kExtras, {{"XCODE", "ACME"}});
+    const short window = Open();
+    xw_set_active_field(window, xw_num_fields(window));
+    user.AcknowledgeBoxes();
+    user.Type("123456{Alt+o}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
+    EXPECT_EQ(told, 0);
+    TypeAndAccept("{Ctrl+A}1234");
+    EXPECT_EQ(data->Get(name), "1234");
+}
+
 // A long text shown in a field of one short line shows whole, stays whole when not typed, and keeps what was.
 TEST_F(CustomRecord, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasTyped)
 {

@@ -840,6 +840,32 @@ TEST_F(Maintenance, AHeaderRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     EXPECT_FALSE(Running());
 }
 
+// A header page that refuses to be left, for such digits, keeps its own tab chosen.
+TEST_F(Maintenance, AHeaderPageThatRefusesToBeLeftKeepsItsTabChosen)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.page_count = 2;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[2] = '2'; // a first page without the region, which a second page holds
+        return short{1};
+    };
+    Run();
+    const short window = recmaint::Program::Of(xw_active_window())->headerWindow;
+    user.Type("Acme{Enter}1234567");
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "header-tabs");
+        ClickCell(window, 1, 12); // the second tab
+    });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(window)->artwork.Tabs()), 0) << "the tab of the page shown";
+    user.Type("{Ctrl+A}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(2), "12");
+}
+
 // An application that looks at the header as the file has it, while the program holds it, does not cost the
 // program its lock: OK still writes what was typed.
 TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
@@ -894,36 +920,139 @@ TEST_F(Maintenance, AWiderFormatThatCannotBeStoredIsNotTaken)
                             HasSubstr("exceeded the default width")));
 }
 
-// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
-// format. The key window shows it as stored, and Enter says that it does not fit: with its separators it
-// would show, and be taken back, as another code, whose member Enter would then open or add.
-TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+// The company's member codes, kind 40, in the format "x-xx-xx", or "x-x-x" when the last sections are of
+// one character too.
+void NarrowMemberCodes(short last = 2)
 {
     constexpr short kMemberCode = 40;
     PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A M  6  6   U\r\n");
     x_free_knfield_table();
     x_load_knfield_table();
     const short control = xc_open_control_file(ControlFileMode::Write);
-    for (const auto& [section, width, separator] : {std::tuple{1, 1, '-'}, {2, 2, '-'}, {3, 2, '\0'}}) {
+    for (const auto& [section, width, separator] :
+         {std::tuple{1, short{1}, '-'}, {2, last, '-'}, {3, last, '\0'}}) {
         xc_section_def definition{.width = static_cast<short>(width), .separator = separator};
         CopyText(definition.description, "Member code");
         xc_put_section_def(kMemberCode, static_cast<short>(section), &definition);
     }
     ASSERT_TRUE(xc_wr_control_file(control));
     xc_cls_control_file(control);
+}
+
+// A code typed into a page field in its format is shown with its separators once the field is left, and OK
+// stores it, also when Enter left the field first.
+TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
+{
+    constexpr short kRegion = 3;
+    NarrowMemberCodes();
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "12345", "Abel");
+    Run();
+    const short page = xw_active_window();
+    user.Type("Acme{Enter}12{Enter}12345{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, kRegion), "1-23-45");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(kRegion), "12345");
+}
+
+// The header's region, a member code, was stored as "123456" before the company narrowed the format to
+// "x-xx-xx", and then to "x-x-x", shorter than the code even with its separators. The page shows it as
+// stored, and OK keeps it; picked again from the member list it goes in as stored, and OK refuses it aloud.
+// Cut to the format it would be another member's code, "2-34-56" or "12345", which OK would then store.
+TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStored)
+{
+    constexpr short kRegion = 3;
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "123456", "Abel");
+    Run();
+    user.Type("Acme{Enter}12{Enter}123456{F2}");
+    user.Settle();
+    ASSERT_EQ(HeaderText(kRegion), "123456");
+
+    // Longer than the format with its separators, the code asks first whether the format is to be widened.
+    for (const auto& [last, refusal] :
+         {std::pair{short{2}, "Too many characters entered."}, {short{1}, "exceeded the default width"}}) {
+        NarrowMemberCodes(last);
+        Run();
+        const short page = xw_active_window();
+        EXPECT_EQ(TextOfField(page, kRegion), "123456") << last;
+        user.Type("{Ctrl+A}Acme Ltd{F2}");
+        user.Settle();
+        EXPECT_EQ(HeaderText(kRegion), "123456") << "kept by OK " << last;
+
+        Run();
+        user.AcknowledgeBoxes();
+        user.Type("{Enter}{Enter}{Alt+L}");
+        user.Then([&] { user.Type("{Enter}"); }); // the one member
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, kRegion), "123456") << last;
+        if (last == 1)
+            user.AnswerBox(IDNO); // not widened
+        user.Type("{F2}");
+        user.Settle();
+        ASSERT_FALSE(user.BoxTexts().empty());
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr(refusal));
+        EXPECT_EQ(HeaderText(kRegion), "123456") << "not stored as another member's code " << last;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
+// A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
+// format; narrowed to "x-x-x", it has more even than the format with its separators. The key window shows it
+// as stored, and Enter says that it does not fit: cut to the format it would show, and be taken back, as
+// another code, whose member Enter would then open or add.
+TEST_F(Maintenance, ACodeLongerThanItsFormatIsShownAsStoredAndRefusedRatherThanTakenForAnother)
+{
     AddMember(Other(), "123456", "Abel");
     AddMember(Other(), "23456", "Bea");
+    for (const short last : {2, 1}) {
+        NarrowMemberCodes(last);
+        Run();
+        const short key = xw_active_window();
+        user.Type("{Alt+N}{Alt+N}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), "Abel") << last;
+        EXPECT_EQ(TextOfField(key, 1), "123456") << last;
+        user.AcknowledgeBoxes();
+        user.Type("{Enter}");
+        user.Settle();
+        ASSERT_FALSE(user.BoxTexts().empty());
+        EXPECT_THAT(user.BoxTexts().back(), HasSubstr("Too many characters entered.")) << last;
+        EXPECT_TRUE(Lockable("23456")) << "the other member is not taken " << last;
+        EXPECT_FALSE(Exists("12345")) << "nor another added " << last;
+        user.Type("{Alt+S}"); // Close
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
+// The same code picked from the member list on a subscription's first key goes in as stored, and Enter
+// refuses it, rather than go on to the subscriptions of the other member.
+TEST_F(Maintenance, ACodeLongerThanItsFormatPickedForAnEarlierKeyGoesInAsStored)
+{
+    NarrowMemberCodes();
+    AddMember(Other(), "123456", "Abel");
+    definition.record_type = kSubscription;
     Run();
     const short key = xw_active_window();
-    user.Type("{Alt+N}{Alt+N}");
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); }); // the one member
     user.Settle();
-    EXPECT_EQ(TextOfField(key, 2), "Abel");
     EXPECT_EQ(TextOfField(key, 1), "123456");
     user.AcknowledgeBoxes();
-    user.Type("{Enter}");
+    user.Type("{Shift+Tab}{Enter}");
     user.Settle();
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many characters entered.")));
-    EXPECT_TRUE(Lockable("23456")) << "the other member is not taken";
+    EXPECT_EQ(xw_active_field(key), 1);
 }
 
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
@@ -1492,6 +1621,46 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     user.Settle();
     EXPECT_THAT(Log(), testing::Not(HasSubstr("Remark")));
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
+}
+
+// The custom-fields page refuses, on a tab and on Save, a number with more whole digits than the file's field
+// keeps, which a dictionary's width may draw wider; a page refusing to be left keeps its own tab chosen.
+TEST_F(Maintenance, TheCustomFieldsPageRefusesDigitsThatTheFileDoesNotKeepAndKeepsItsTabChosen)
+{
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    std::string dictionary = kMembersDictionary;
+    const std::string remark = R"(field XTEXT   "Remark"  alpha 10)";
+    ASSERT_NE(dictionary.find(remark), std::string::npos);
+    dictionary.insert(dictionary.find(remark) + remark.size(), R"(
+      field XSEATS  "Seats"   numeric 4 width=6)");
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}123456");
+    });
+    user.Then([&] { ClickCell(frame, 4, 3); }); // back on the first tab
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
+    EXPECT_EQ(xw_active_window(), program.customWindow);
+    EXPECT_EQ(TabCtrl_GetCurSel(screen::Checked(frame)->artwork.Tabs()), 1) << "the tab of the page shown";
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u);
+    const auto seats = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        return file.Read(kMemberFields, {{"XCODE", "AB1"}}) == Status::Ok ? file.Get("XSEATS") : "none";
+    };
+    EXPECT_EQ(seats(), "none");
+    user.Type("{Ctrl+A}1234{F2}");
+    user.Settle();
+    EXPECT_EQ(seats(), "1234");
 }
 
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
@@ -2239,6 +2408,65 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
 // user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
 // for new records, has what they typed.
+// Page fields wider than the numbers of the record, of one, two, four and eight bytes: a number with more
+// digits before the point than the record's field holds is refused as one too wide for the page field.
+TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
+{
+    constexpr short kSizes = 10; // after the lockers
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20
+    record "sizes" "sizes code"
+      field ZCODE   "Code"    alpha 4 key capitals
+      field ZNAME   "Name"    alpha 10
+      field ONE     "One"     numeric 2
+      field TWO     "Two"     numeric 4
+      field FOUR    "Four"    numeric 9 decimals=2
+      field EIGHT   "Eight"   numeric 12)");
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
+    definition.record_type = kSizes;
+    user.AcknowledgeBoxes();
+    Run();
+    struct Case {
+        int place; // on the page
+        const char* field;
+        std::string typed;
+        const char* stored; // "" when refused
+        const char* told;
+    };
+    std::map<std::string, std::string> last; // stored
+    for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
+                              {1, "ONE", "100", "", "Too many digits entered."},
+                              {2, "TWO", "9999", "9999", ""},
+                              {2, "TWO", "10000", "", "Too many digits entered."},
+                              {3, "FOUR", "9999999.99", "999999999", ""},
+                              {3, "FOUR", "10000000", "", "Too many digits entered."},
+                              {3, "FOUR", "99999999.99", "", "Too many digits to left of point."},
+                              {4, "EIGHT", "999999999999", "999999999999", ""},
+                              {4, "EIGHT", "1000000000000", "", "Too many digits entered."}}) {
+        SCOPED_TRACE(entry.typed);
+        const size_t boxes = user.BoxTexts().size();
+        std::string keys = "{Ctrl+A}s1{Enter}{Enter}";
+        for (int place = 1; place < entry.place; ++place)
+            keys += "{Enter}";
+        user.Type(keys + "{Ctrl+A}" + entry.typed + "{F2}");
+        user.Settle();
+        const std::vector<std::string> told = user.BoxTexts();
+        EXPECT_EQ(told.size() > boxes ? told.back() : "", entry.told);
+        if (*entry.stored)
+            last[entry.field] = entry.stored;
+        EXPECT_EQ(HeldIn(kSizes, "ZCODE", "S1", entry.field), last[entry.field]);
+        if (*entry.stored)
+            continue;
+        user.AnswerBox(IDYES); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+    }
+}
+
 TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
@@ -2319,7 +2547,7 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
           Case{kSaying, "SCODE2", "S1", "SCOUNT", "12345", "{Enter}{Ctrl+A}9999{F2}", "9999", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "1.00", "{Enter}{Enter}{Ctrl+A}123456.75{F2}", "12345675", ""},
           Case{kRemark, "RCODE", "R1", "DUE", "123456.75", "{Enter}{Enter}{Ctrl+A}1234567.5{F2}", "12345675",
-               "Too many digits entered."}}) {
+               "Too many digits to left of point."}}) {
         SCOPED_TRACE(change.typed);
         definition.record_type = change.recordType;
         Run();
@@ -2378,6 +2606,77 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
     user.Type("{Ctrl+A}45{F2}c2{Enter}Go{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C2", "SEATS"), "45");
+}
+
+// Nor does a number key field of the key window, which would add the record under a key that the file does
+// not keep.
+TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    definition.record_type = kLocker;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("123{Enter}");
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+    user.Type("{Ctrl+A}12{Enter}Kim{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(xio_rd_first(file, kLocker, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(file.Get("LOCKER"), "12");
+    EXPECT_EQ(file.Get("HOLDER"), "Kim");
+    EXPECT_NE(xio_rd_next(file, kLocker, kPrimaryKey, kNoLock), Status::Ok) << "no locker added before";
+}
+
+// Nor do Next, Previous and List step from such a key, which the file would take for another: 300 in two
+// digits would step from locker 44.
+TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
+{
+    constexpr short kLocker = kShelf + 1;
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)");
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        for (const char* locker : {"12", "44", "50"})
+            ASSERT_EQ(file.Add(kLocker, {{"LOCKER", locker}, {"HOLDER", std::string("Holder of ") + locker}}),
+                      Status::Ok);
+    }
+    definition.record_type = kLocker;
+    struct Case {
+        const char* step;
+        const char* from45; // the holder shown, stepping from 45
+    };
+    for (const auto& [step, from45] : {Case{"{Alt+N}", "Holder of 50"}, Case{"{Alt+P}", "Holder of 44"},
+                                       Case{"{Alt+L}", "Holder of 50"}}) {
+        SCOPED_TRACE(step);
+        Run();
+        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const bool list = std::string(step) == "{Alt+L}";
+        user.AcknowledgeBoxes();
+        user.Type((std::string("300") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at, were it open
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().empty() ? "" : user.BoxTexts().back(), "Too many digits entered.");
+        EXPECT_EQ(TextOfField(page, 1), "") << "no locker shown";
+        user.Type((std::string("{Ctrl+A}45") + step).c_str());
+        if (list)
+            user.Then([&] { user.Type("{Enter}"); }); // the record that the list opens at
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), from45);
+        user.Type("{Esc}{Alt+S}"); // Cancel, Close
+        user.Settle();
+    }
 }
 
 // So is one shown as the record's name beside its code.

@@ -543,6 +543,44 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
     EXPECT_EQ(Scan(), selected);
 }
 
+// Narrowed further, to "x-x-x", the format is shorter even with its separators than the code: the field of
+// Change still holds the code whole, rather than cut it into another that OK would keep.
+TEST_F(ConditionWindow, ACodeLongerThanItsFormatWithSeparatorsIsHeldWhole)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  6  6\r\n");
+    x_free_knfield_table();
+    x_load_knfield_table();
+    const auto sections = [](short width) {
+        const xc_section_def definitions[] = {
+            {"customer", 0, width, '-'}, {"customer", 0, width, '-'}, {"customer", 0, width}};
+        for (short section = 1; section <= 3; ++section)
+            xc_put_section_def(kCustomerKind, section, &definitions[section - 1]);
+    };
+    sections(2);
+    AddJobs({"123456", "12345"}, 1, 1);
+    user.Type("{Tab}{Tab}");
+    user.Then([&] { user.Type("123456{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
+
+    sections(1);
+    std::string shown;
+    user.Type("{Enter}");
+    user.Then([&] {
+        x_value_def value{};
+        xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+        shown = value.alpha;
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_EQ(shown, "123456");
+    EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"123456\""));
+    EXPECT_EQ(Scan(), selected);
+}
+
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
 TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
 {

@@ -1,3 +1,4 @@
+#include "base/values/internal/stored_key.h"
 #include "tests/support/application.h"
 #include "tests/values/fixture.h"
 
@@ -81,6 +82,38 @@ TEST_F(KeyFormat, TypedKeysComeBackShownAndStoreBare)
         EXPECT_STREQ(value.alpha, bare);
         xk_format_field(kind, 0, value.alpha);
         EXPECT_STREQ(value.alpha, shown);
+    }
+}
+
+// A stored key goes into its entry field with its separators, as xk_format_field puts them, unless they leave
+// no room for a character of it, as in a key kept from before the company narrowed the format: that one stays
+// as stored, where cut to the format it would read as another key.
+TEST_F(KeyFormat, AStoredKeyTakesItsSeparatorsUnlessTheFormatHasNoRoomForIt)
+{
+    const struct {
+        short kind, part;
+        const char *stored, *put;
+        bool fits;
+    } cases[] = {
+        {kCostCode, 0, "1234567", "12-345-67", true},
+        {kCostCode, 0, "  123456", "1-234-56", true},
+        {kCostCode, 0, "ABC DEF", "AB-C D-EF", true},
+        {kCostCode, 0, "\xC7\xE0\xF1\xFF\xDF\xE6\x9C", "\xC7\xE0-\xF1\xFF\xDF-\xE6\x9C", true},
+        {kCostCode, 2, "3456", "3456", true},
+        {kAccountKind, 0, "102100000", "1-02-1000.00", true},
+        {kRegion, 0, "ABCDEFGHIJKL", "ABCDEFGHIJKL", true},
+        {kCostCode, 0, "12345678", "12345678", false},
+        {kCostCode, 0, "ABCDEFGH", "ABCDEFGH", false},
+        {kCostCode, 0, "\xC7\xE0\xF1\xFF\xDF\xE6\x9C\xC9", "\xC7\xE0\xF1\xFF\xDF\xE6\x9C\xC9", false},
+        {kAccountKind, 0, "12345678901", "12345678901", false},
+    };
+    for (const auto [kind, part, stored, put, fits] : cases) {
+        x_value_def value = Alpha(stored);
+        FormatStoredKey(kind, part, value.alpha);
+        EXPECT_STREQ(value.alpha, put) << stored;
+        x_value_def formatted = Alpha(stored);
+        xk_format_field(kind, part, formatted.alpha);
+        EXPECT_EQ(std::string_view(formatted.alpha) == put, fits) << stored;
     }
 }
 

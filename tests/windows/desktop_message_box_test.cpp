@@ -88,5 +88,34 @@ TEST(MessageBoxOnTheDesktop, AndADialogAreDialogsOfTheirOwnerWithoutMinimizeOrMa
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
+// The title bar's close box, as the window manager closes a window, takes Cancel where the box has it; a
+// question of yes or no waits for its answer, whichever button is its default.
+struct Answering {
+    const char* name;
+    UINT style;
+    std::vector<std::string> keys;
+    int answer;
+};
+
+TEST(MessageBoxOnTheDesktop, TakesTheButtonThatWasMeant)
+{
+    const Answering cases[] = {
+        {"Close on yes or no", MB_YESNO, {"alt+F4", "n"}, IDNO},
+        {"Close on no or yes", MB_YESNO | MB_DEFBUTTON2, {"alt+F4", "y"}, IDYES},
+        {"Close on yes, no or cancel", MB_YESNOCANCEL, {"alt+F4"}, IDCANCEL},
+        {"Close on OK or cancel", MB_OKCANCEL, {"alt+F4"}, IDCANCEL},
+        {"Escape on no or yes", MB_YESNO | MB_DEFBUTTON2, {"Escape", "y"}, IDYES},
+        {"Back to yes", MB_YESNOCANCEL | MB_DEFBUTTON2, {"shift+Tab", "space"}, IDYES},
+    };
+    const Desktop desktop;
+    for (const Answering& each : cases) {
+        Child program([&] { return MessageBox("Delete the customer?", each.name, each.style); });
+        desktop.AwaitActive(each.name, Desktop::Match::Whole);
+        for (const std::string& key : each.keys)
+            desktop.Press({key});
+        EXPECT_EQ(desktop.AwaitEnd(program), each.answer) << each.name;
+    }
+}
+
 } // namespace
 } // namespace kn::test

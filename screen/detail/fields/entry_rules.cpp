@@ -59,9 +59,12 @@ std::optional<Complaint> CheckCharacters(const xw_field_def& field, std::string_
 
 int RoomForWholeDigits(const xw_field_def& field)
 {
-    const int room =
-        CapacityOf(field) - (field.decimals ? field.decimals + 1 : 0) - (field.is_signed ? 1 : 0);
-    return field.commas ? room - room / 4 : room;
+    int room = CapacityOf(field) - (field.decimals ? field.decimals + 1 : 0) - (field.is_signed ? 1 : 0);
+    if (field.commas)
+        room -= room / 4;
+    if (field.bound_digits > 0)
+        room = std::min(room, field.bound_digits - field.bound_decimals);
+    return room;
 }
 
 std::string LayOutNumber(const xw_field_def& field, bool negative, std::string_view whole,

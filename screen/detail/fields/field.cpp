@@ -34,7 +34,8 @@ xw_field_def OwnSettings(xw_field_def def)
     keepFor(def.type == FieldType::Alpha, def.allowed, def.total_lines, def.capitals, def.alpha_reserved,
             def.right_justify);
     keepFor(def.type == FieldType::Numeric, def.is_signed, def.no_zero, def.decimals, def.minimum,
-            def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero);
+            def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero, def.bound_digits,
+            def.bound_decimals);
     keepFor(def.type == FieldType::Date, def.month_year);
     keepFor(def.type == FieldType::Time, def.elapsed_time);
     keepFor(def.type == FieldType::List, def.no_scroll_bar, def.multiple_selection);
