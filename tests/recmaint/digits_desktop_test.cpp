@@ -87,8 +87,12 @@ void AwaitFrame(const Desktop& desktop, const std::string& frame, bool over = fa
 {
     using namespace std::chrono_literals;
     for (const auto end = std::chrono::steady_clock::now() + 1min; std::chrono::steady_clock::now() < end;) {
-        if ((desktop.Xdotool({"getactivewindow"}) == frame) != over)
-            return;
+        try {
+            if ((desktop.Xdotool({"getactivewindow"}) == frame) != over)
+                return;
+        } catch (const std::runtime_error&) {
+            // None is active for a moment, between two windows.
+        }
         std::this_thread::sleep_for(20ms);
     }
     ShootActiveWindow("not-awaited");
