@@ -191,7 +191,19 @@ std::vector<x_kn_nam_info> kn::FileTypes()
         count = xa_get_kn_nam(count, types.data(), nullptr);
     }
     types.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(types.size()))));
-    return types;
+    // A type listed twice would be offered, gone through and given a place twice. Its line is the one that a
+    // read by its id finds: the first whose id is in lower case, else the first.
+    std::vector<x_kn_nam_info> once;
+    for (const x_kn_nam_info& type : types) {
+        const auto same = std::ranges::find_if(
+            once, [&](const x_kn_nam_info& kept) { return EqualNoCase(kept.id, type.id); });
+        if (same == once.end())
+            once.push_back(type);
+        else if (ToLower(same->id) != same->id && ToLower(type.id) == type.id)
+            *same = type;
+    }
+    std::ranges::stable_sort(once, {}, [](const x_kn_nam_info& type) { return TextOf(type.id); });
+    return once;
 }
 
 short xa_appl_installed(const char* code)

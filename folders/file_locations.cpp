@@ -7,6 +7,7 @@
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
@@ -53,8 +54,7 @@ Row LoadRow(std::string_view kind, std::string description, bool named = true, b
 
 std::vector<Row> LoadRows()
 {
-    std::vector<x_kn_nam_info> types(xa_get_kn_nam(0, nullptr, nullptr));
-    xa_get_kn_nam(static_cast<short>(types.size()), types.data(), nullptr);
+    std::vector<x_kn_nam_info> types = FileTypes();
     const bool media = std::erase_if(types, [](const auto& type) { return EqualNoCase(type.id, "MAG"); });
     std::vector<Row> rows;
     for (x_kn_nam_info& type : types) {

@@ -55,6 +55,24 @@ std::string InSystemFolder(const fs::path& relative)
     return path;
 }
 
+// An installed dictionary holds the fields that the company added to it. Before a newer one takes its place,
+// it is kept in the install folder, from which the install upgrade carries those fields into the new one; a
+// dictionary kept there already, not yet carried, stays. Answers why it could not be kept, or nothing.
+std::string KeepReplacedDictionary(const std::string& target)
+{
+    const std::string folder(knPath::Dictionaries());
+    const std::string_view name = std::string_view(target).substr(std::min(folder.size(), target.size()));
+    if (!EqualNoCase(std::string_view(target).substr(0, folder.size()), folder) ||
+        !EndsWithNoCase(name, ".dct") || name.find('\\') != name.npos || !FileExists(target))
+        return "";
+    const std::string kept(knPath::Install(name));
+    if (FileExists(kept))
+        return "";
+    if (!CreateFolders(std::string(knPath::Install())) || !CopyFile(target, kept, true))
+        return "cannot keep " + target + " as " + kept + ": " + LastErrorText();
+    return "";
+}
+
 // The copy takes the place of the installed file only once it is whole, and keeps the medium's time: a later
 // medium, made before this one was installed, still counts as newer than what this one put in. Answers why
 // the file could not be put in, or nothing.
@@ -71,6 +89,8 @@ std::string CopyWhenNewer(const fs::path& source, const std::string& target)
     const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file)
         return "the medium's file cannot be read";
+    if (std::string why = KeepReplacedDictionary(target); !why.empty())
+        return why;
     // A program that holds the installed file open keeps it; the system says so.
     if (!WriteWholeFile(target, contents))
         return LastErrorText();

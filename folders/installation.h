@@ -18,7 +18,10 @@ namespace kn {
 // name, merges {system}\wininst\{name}.apl, .nam and .fld: a line replaces those of its key, and the lines
 // of other products stay. Running it again brings the files up to date. Answers what failed, with the
 // system's reason where a file cannot be copied (one that a program holds open stays), or nothing; a
-// catalogue that lacks a line of the medium's afterwards counts as failed.
+// catalogue that lacks a line of the medium's afterwards counts as failed. An installed dictionary that a
+// newer one replaces is kept in the install folder first, as the family's install scripts keep it: the
+// install upgrade (xinst_update_dict, filecheck/upgrade.h) then carries the company's own fields into the new
+// one.
 std::string InstallMedium(const std::string& medium, std::string_view catalogues = {});
 
 } // namespace kn

@@ -76,6 +76,19 @@ void MarkChanged(short window, short i)
     xw_chg_field(window, i, &shown);
 }
 
+// Whether the field holds a code that the user has not typed over, shown as stored since its format, narrowed
+// since it was stored, has no room for it: checked against that format, it would be refused or have the
+// format widened, though nobody typed it.
+bool KeptAsStored(short window, short i, const xio_fld_def& def, const x_value_def& shown)
+{
+    if (FieldWasChanged(window, i))
+        return false;
+    x_value_def asStored = shown, formatted = shown;
+    FormatStoredKey(def.key_format, def.key_part, asStored.alpha);
+    xk_format_field(def.key_format, def.key_part, formatted.alpha);
+    return TextOf(asStored.alpha) == TextOf(shown.alpha) && TextOf(formatted.alpha) != TextOf(shown.alpha);
+}
+
 // Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
 bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, const x_value_def& typed)
 {
@@ -227,7 +240,7 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
     xw_get_field(window, i, &typed);
     if (def.uses_key_format) {
         short position = 0;
-        if (!Trim(typed.alpha, " ").empty()) {
+        if (!Trim(typed.alpha, " ").empty() && !KeptAsStored(window, i, def, typed)) {
             if (!WidenKeyFormat(program, window, i, def, typed)) {
                 xw_set_active_field(window, i);
                 return false;

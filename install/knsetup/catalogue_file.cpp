@@ -2,6 +2,9 @@
 
 #include "platform/sys/files.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace kn::install {
 
 namespace {
@@ -41,13 +44,25 @@ int32_t FieldKey(std::string_view line)
     return ParseInt(TrimLeft(line, " ").substr(0, kMostDigits));
 }
 
-int32_t InterfaceKey(std::string_view line)
+// The target code stands in columns 13-14, after six one-letter flags, each behind a blank. Where a flag is
+// left blank, the words of the line no longer tell the target's place; the columns still do.
+std::string_view InterfaceTarget(std::string_view line)
 {
-    constexpr size_t kTargetWord = 6;
+    constexpr size_t kTargetColumn = 13, kCodeLength = 2, kTargetWord = 6;
+    const bool laidOut = line.size() >= kTargetColumn + kCodeLength &&
+                         std::ranges::all_of(std::initializer_list<size_t>{2, 4, 6, 8, 10, 12},
+                                             [&](size_t column) { return line[column] == ' '; });
+    if (laidOut)
+        return line.substr(kTargetColumn, kCodeLength);
     std::vector<std::string_view> words = Split(line, ' ');
     std::erase(words, "");
-    return words.size() > kTargetWord ? CodeKey(line) * kLetters * kLetters + CodeKey(words[kTargetWord])
-                                      : kNoKey;
+    return words.size() > kTargetWord ? words[kTargetWord] : std::string_view();
+}
+
+int32_t InterfaceKey(std::string_view line)
+{
+    const std::string_view target = InterfaceTarget(line);
+    return target.empty() ? kNoKey : CodeKey(line) * kLetters * kLetters + CodeKey(target);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "base/path.h"
 #include "base/preferences.h"
+#include "datafile/knio.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "dialogs/internal/file_info.h"
 #include "folders/control.h"
@@ -264,6 +266,50 @@ TEST(SetUp, KeepsARegisteredSystemFolder)
     EXPECT_EQ(RunSetup().first, 0);
     EXPECT_TRUE(FileExists(JoinPath(kElsewhere, R"(screen\EX.scr)")));
     EXPECT_FALSE(FolderExists(kSystemFolder));
+}
+
+// A set-up that brings a newer dictionary keeps the custom fields that the company added to the one it
+// replaces, as Custom Fields adds them to the installed dictionary.
+TEST(SetUp, ANewerDictionaryKeepsTheCustomFieldsOfTheOneItReplaces)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const std::string installed = System(R"(dict\exc.dct)");
+    const auto fieldIsThere = [] {
+        xio_open_dict_def open{.read_only = 1};
+        CopyText(open.path, "exc");
+        EXPECT_EQ(xio_open_dictionary(&open), Status::Ok);
+        const bool found = xio_num(open.file, OwnerKind::Record, 2, "CREGION") != 0;
+        knio_cls_file(open.file);
+        return found;
+    };
+    {
+        xio_open_dict_def open{};
+        CopyText(open.path, "exc");
+        ASSERT_EQ(xio_open_dictionary(&open), Status::Ok);
+        xio_fld_def region = AlphaRecordField("CREGION", "Region", 8, 2);
+        mark::UserDefined(region) = 1;
+        ASSERT_EQ(knio_add_field(open.file, &region), Status::Ok);
+        ASSERT_EQ(knio_cls_file(open.file), Status::Ok);
+    }
+    ASSERT_TRUE(fieldIsThere());
+    // Older than the build's, as a later release finds it.
+    std::filesystem::last_write_time(HostPathOf(installed), std::filesystem::file_time_type::clock::now() -
+                                                                std::chrono::hours(24 * 365));
+    {
+        // A program that holds the dictionary open stops the set-up after the dictionary was kept: the next
+        // run brings the newer one in and still carries.
+        const File held(installed, GENERIC_READ, kShareAll);
+        ASSERT_TRUE(held);
+        EXPECT_NE(RunSetup().first, 0);
+        EXPECT_TRUE(FileExists(System(R"(wininst\exc.dct)")));
+    }
+    ASSERT_TRUE(fieldIsThere()) << "the installed dictionary is whole";
+    EXPECT_EQ(RunSetup().first, 0);
+    EXPECT_GT(std::filesystem::last_write_time(HostPathOf(installed)),
+              std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 300))
+        << "the newer dictionary is in";
+    EXPECT_TRUE(fieldIsThere());
+    EXPECT_FALSE(FileExists(System(R"(wininst\exc.dct)"))) << "carried, the kept one has served";
 }
 
 // Before start-up: commands are made and run by the test.

@@ -62,6 +62,14 @@ TEST(Catalogue, AllFileTypesAreReadHoweverManyThereAre)
     ASSERT_EQ(types.size(), size_t{kTypes});
     EXPECT_STREQ(types.front().id, "aam");
     EXPECT_STREQ(types.back().id, "crm");
+
+    // A type listed again, also in capitals, is one type: the windows and runs over all types take it once.
+    PutCatalogue("kn.nam", lines + "aam Again Standard\nAAM Capitals Standard\n");
+    const std::vector<x_kn_nam_info> once = FileTypes();
+    ASSERT_EQ(once.size(), size_t{kTypes});
+    EXPECT_STREQ(once.front().id, "aam");
+    EXPECT_STREQ(once.front().name, "") << "the first line, which a read by its id finds";
+    EXPECT_STREQ(once[1].id, "abm");
 }
 
 TEST(FieldTable, IsReadUpToTheFirstEmptyLine)

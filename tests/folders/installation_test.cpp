@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -73,6 +74,24 @@ TEST(Installation, ALaterMediumReplacesWhatAnEarlierOnePutIn)
         fs::last_write_time(medium.folder / "dict/sup.dct", age);
         EXPECT_EQ(InstallMedium(medium.folder), "");
         EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
+    }
+}
+
+// What a company added to an installed dictionary goes into the newer one by the install upgrade, from the
+// install folder: a replaced dictionary is kept there, unless one kept earlier still waits there.
+TEST(Installation, KeepsAReplacedDictionaryForTheInstallUpgrade)
+{
+    using namespace std::chrono_literals;
+    Medium medium;
+    const auto made = fs::file_time_type::clock::now() - 24h * 90;
+    const std::string kept(knPath::Install("sup.dct"));
+    for (const auto& [edition, age, keeps] :
+         {std::tuple{"first", made, ""}, {"second", made + 24h, "first"}, {"third", made + 48h, "first"}}) {
+        medium.Put("dict/sup.dct", edition);
+        fs::last_write_time(medium.folder / "dict/sup.dct", age);
+        EXPECT_EQ(InstallMedium(medium.folder), "");
+        EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
+        EXPECT_EQ(FileExists(kept) ? Contents(kept) : "", keeps) << edition;
     }
 }
 

@@ -409,6 +409,25 @@ TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
     }
 }
 
+// A type that the catalogue lists twice, also in capitals, is one row: a second row would put its old
+// directory back over the edit of the first.
+TEST_F(FolderWindows, LocationsListATypeOnceThoughTheCatalogueRepeatsIt)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "gla General\ngla Ledger\nGLA Again\n");
+    MakeCompany(R"(C:\ACME)", "Acme");
+    std::string second;
+    user.Then([&] {
+        second = FieldText(xw_active_window(), 4);
+        user.Type("{Tab}first{F2}");
+    });
+    (new knFileLocationsTask)->Start();
+    EXPECT_EQ(second, "Printouts");
+    Restart();
+    xc_file_def location{.kind = "GLA"};
+    xc_get_file_control_def(&location);
+    EXPECT_STREQ(location.directory, "first\\");
+}
+
 TEST_F(FolderWindows, LocationsBeepAtTheLastRowAndGoHomeToTheFirst)
 {
     std::string types;

@@ -85,6 +85,21 @@ TEST_F(Knsetup, ACatalogueThatCannotBeReadOrWrittenStaysWhole)
     }
 }
 
+// An interface is known by its source and target codes, which stand in fixed columns: a flag left blank moves
+// no other word into the target's place.
+TEST_F(Knsetup, AnInterfaceLineWithABlankFlagReplacesTheOneOfItsTarget)
+{
+    PutFile(kMisc + "kn.dst", "GL N N N M Y AP Payables\r\nGL N N N M Y AR Receivables\r\n");
+    for (const char* line :
+         {"GL N N N   Y AP Payables, no posting kind", "GL   N N M Y AR Receivables again"})
+        KNSETUP(KND_TgtMergeDST)(kSystem.c_str(), "", line);
+    EXPECT_EQ(Contents(kMisc + "kn.dst"),
+              "GL N N N   Y AP Payables, no posting kind\r\nGL   N N M Y AR Receivables again\r\n");
+    x_kn_dst_info interface {};
+    EXPECT_EQ(xa_get_kn_dst(1, &interface, "GL", "AP"), 1);
+    EXPECT_EQ(interface.posting_kind, 0);
+}
+
 TEST_F(Knsetup, LargeCataloguesKeepEveryLine)
 {
     std::string lines;

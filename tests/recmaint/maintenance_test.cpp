@@ -1006,6 +1006,30 @@ TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStore
     }
 }
 
+// The same stored code, passed over on the page untouched, is kept as stored: neither refused nor asked
+// about, so that OK still stores what else was typed.
+TEST_F(Maintenance, AStoredCodeLongerThanItsFormatPassedOverOnAPageIsKept)
+{
+    constexpr short kRegion = 3;
+    definition.header = 1;
+    definition.record_type = 0;
+    AddMember(Other(), "123456", "Abel");
+    Run();
+    user.Type("Acme{Enter}12{Enter}123456{F2}");
+    user.Settle();
+    for (const short last : {2, 1}) {
+        NarrowMemberCodes(last);
+        Run();
+        user.AcknowledgeBoxes();
+        user.Type("{Enter}{Ctrl+A}34{Enter}{Enter}{F2}");
+        user.Settle();
+        EXPECT_THAT(user.BoxTexts(), ElementsAre()) << last;
+        EXPECT_EQ(HeaderText(2), "34") << last;
+        EXPECT_EQ(HeaderText(kRegion), "123456") << last;
+        ASSERT_FALSE(Running()) << last;
+    }
+}
+
 // A member code stored before the company narrowed its format to "x-xx-xx" has more characters than the
 // format; narrowed to "x-x-x", it has more even than the format with its separators. The key window shows it
 // as stored, and Enter says that it does not fit: cut to the format it would show, and be taken back, as

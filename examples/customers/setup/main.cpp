@@ -2,11 +2,12 @@
 // example's, which also registers the system folder where none is (folders/installation.h), enters the
 // example in the catalogues, and makes a company folder with its customer file and, where the system has
 // never had one, an empty operator file. Data that is there already is never touched, and what went since is
-// not made again; program files are brought up to date. Prints the company folder, which the example then
-// opens.
+// not made again; program files are brought up to date, a newer dictionary with the custom fields that the
+// companies added to the one it replaces. Prints the company folder, which the example then opens.
 
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "filecheck/upgrade.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/installation.h"
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,48 @@ void Install(const char* medium)
 {
     const std::string failure = kn::InstallMedium(medium);
     Check(failure.empty(), failure);
+}
+
+// The installed dictionaries with their times: one that an install replaces takes the medium's, and its
+// predecessor waits in the install folder for the install upgrade to carry from it.
+using Dictionaries = std::vector<std::pair<std::string, fs::file_time_type>>;
+
+Dictionaries InstalledDictionaries()
+{
+    Dictionaries dictionaries;
+    for (const kn::FolderEntry& entry : kn::FindFiles(std::string(knPath::Dictionaries("*.dct")))) {
+        std::error_code unknown;
+        dictionaries.emplace_back(entry.name,
+                                  fs::last_write_time(HostPath(knPath::Dictionaries(entry.name)), unknown));
+    }
+    return dictionaries;
+}
+
+// Whether an install replaced one of the dictionaries that were installed before it. Not whether it kept
+// one: a set-up stopped after the install kept a dictionary but before it put the new one in leaves the kept
+// one there, and the next run's install keeps no other.
+bool ReplacedADictionary(const Dictionaries& before)
+{
+    const Dictionaries after = InstalledDictionaries();
+    return std::ranges::any_of(before, [&](const Dictionaries::value_type& dictionary) {
+        const auto now = std::ranges::find(after, dictionary.first, &Dictionaries::value_type::first);
+        return now != after.end() && now->second != dictionary.second;
+    });
+}
+
+// The fields that the companies added to a dictionary that the install replaced go into the new one. Only
+// after an install that replaced one: a dictionary kept by an earlier install, of another data version, waits
+// there for the upgrade of the data files, and carrying from it again would undo later changes of the
+// fields.
+void CarryCustomFields()
+{
+    Check(xinst_initialize() == 1, "cannot start the install upgrade");
+    const short result = xinst_update_dict();
+    xinst_terminate();
+    constexpr short kCarriedDiffering = 1, kCarried = 2;
+    Check(result == kCarried || result == kCarriedDiffering,
+          "the custom fields of a replaced dictionary could not all be carried; it is kept in " +
+              std::string(knPath::Install()));
 }
 
 // A catalogue gets the example's line when it has none with that key; the lines of others stay, and so
@@ -224,8 +269,11 @@ void CheckWindowsFolder()
 int main()
 {
     try {
+        const auto installed = InstalledDictionaries();
         Install(KNCORE_SHARE_DIR);
         Install(CUSTOMERS_SHARE_DIR);
+        if (ReplacedADictionary(installed))
+            CarryCustomFields();
         const std::string system(knPath::System());
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
