@@ -13,6 +13,10 @@
 namespace kn {
 namespace {
 
+// A double holds every whole number below 2 to the power of 53, and above it no longer every one: a sum in
+// units of its last decimal that passes it has lost digits on the way.
+constexpr double kExactWholeNumbers = 9007199254740992.0;
+
 // Room for the largest double with its commas.
 using NumberText = FixedText<512>;
 
@@ -132,7 +136,14 @@ int Cell::ShowNumber()
 {
     if (field_.blank_when_zero && value_.num == 0)
         return Fill(' ');
-    return std::isfinite(value_.num) ? ShowDigits(Digits(value_.num, decimals_)) : ShowOverflow();
+    if (!std::isfinite(value_.num))
+        return ShowOverflow();
+    const int shown = ShowDigits(Digits(value_.num, decimals_));
+    if (std::abs(value_.num) < kExactWholeNumbers)
+        return shown;
+    // The last digits of such a number would be made up: it shows as stars, as wide as its digits would be.
+    width_ = shown;
+    return ShowOverflow();
 }
 
 int Cell::ShowSampleNumber()

@@ -75,13 +75,14 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     default: return std::string(value.Text());
     }
     xe_edit_field(&field, &record);
-    return std::string(Trim(TextOf(record.alpha), " "));
+    const std::string text(Trim(TextOf(record.alpha), " "));
+    return value.type == FieldType::Numeric ? StarredPastDigitsCarried(text, record.num) : text;
 }
 
 double CutToWhole(double units)
 {
     constexpr double kBinaryError = 2 * std::numeric_limits<double>::epsilon();
-    constexpr double kLargestAllowance = 0.5;
+    constexpr double kLargestAllowance = 0.25;
     const double whole = std::floor(units);
     const double allowance = std::min(std::max(kRoundingTolerance, units * kBinaryError), kLargestAllowance);
     return whole + 1 - units <= allowance ? whole + 1 : whole;
@@ -89,7 +90,10 @@ double CutToWhole(double units)
 
 double Stored(double number, int decimals)
 {
-    const double units = CutToWhole(std::abs(number) * PowerOfTen(decimals) + 0.5);
+    const double scaled = std::abs(number) * PowerOfTen(decimals);
+    // A whole number of units is its own stored form: past 2 to the power of 52 a double has no halves, and
+    // half a unit added to an odd one would round it up to the next.
+    const double units = scaled == std::floor(scaled) ? scaled : CutToWhole(scaled + 0.5);
     return number < 0 && units != 0 ? -units : units;
 }
 
@@ -107,6 +111,13 @@ std::string FixedText(double number, int decimals)
         size = std::nextafter(size, HUGE_VAL);
     const std::string digits = Format("%.*f", decimals, size);
     return number < 0 && digits.find_first_not_of("0.") != std::string::npos ? '-' + digits : digits;
+}
+
+std::string StarredPastDigitsCarried(std::string text, double units)
+{
+    if (!(std::abs(units) < kUnitsCarried))
+        std::ranges::replace_if(text, IsDigit, '*');
+    return text;
 }
 
 DateOrder CurrentDateOrder()

@@ -68,13 +68,18 @@ double Stored(double number, int decimals);
 int Whole(double number);
 // "-0.50", with ties rounded away from zero.
 std::string FixedText(double number, int decimals);
+// A formula counts in doubles, which carry 15 digits: a number with more in units of its last decimal shows
+// its digits as stars, rather than last digits that the counting made up.
+inline constexpr double kUnitsCarried = 1e15;
+std::string StarredPastDigitsCarried(std::string text, double units);
 
 // Lets a number that is meant to end in 5 round up, and 0.29 cut to 2 places stay 0.29, though their binary
 // forms lie just below them.
 inline constexpr double kRoundingTolerance = 5e-11;
 // A number of units that falls short of a whole one by no more than the tolerance, or by the error of its
 // binary form (which grows with its size, two units of its last binary place at most), is that whole one. The
-// allowance stays below one unit, so that a whole number is never raised to the next.
+// allowance stays below half a unit, so that a whole number is never raised to the next, also when half a
+// unit is added to round it.
 double CutToWhole(double units);
 
 // The parts of a date in the order of the current date style.

@@ -9,6 +9,9 @@ namespace {
 
 // More would leave a small pool too little room for leaves.
 constexpr uint8_t kBranchReprieves = 3;
+// A buffer among the newest eighth of the pool is not moved when it is used again: a find passes through the
+// same few branch nodes each time, and would otherwise move each of them to the newest end.
+constexpr size_t kRecentShare = 8;
 
 } // namespace
 
@@ -35,6 +38,7 @@ int BufferPool::Build()
         return kOutOfMemory;
     }
     capacity_ = capacity;
+    recentMoves_ = static_cast<uint32_t>(capacity / kRecentShare);
     ++builds_;
     for (Buffer& buffer : Buffers())
         MoveBehind(buffer, ring_);
@@ -56,21 +60,9 @@ int BufferPool::Free()
     return kOk;
 }
 
-const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
-{
-    const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
-    return buffer ? &NodeOf(*buffer) : nullptr;
-}
-
 bool BufferPool::Holds(const ixf_control_block& cb, int32_t block) const
 {
-    if (capacity_ == 0)
-        return false;
-    for (const Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
-        if (buffer->block == block && buffer->owner == &cb)
-            return true;
-    }
-    return false;
+    return capacity_ != 0 && Lookup(cb, block);
 }
 
 BufferPool::Place BufferPool::PlaceOf(const Node* node) const
@@ -92,8 +84,7 @@ const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, Place
     Buffer& held = buffers_[place.buffer];
     if (held.owner != &cb || held.block != block)
         return nullptr;
-    held.passedOver = 0;
-    MoveBehind(held, ring_);
+    Touch(held);
     return &NodeOf(held);
 }
 
@@ -153,8 +144,12 @@ int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
         return result;
     cb.header_dirty = true;
     Forget();
-    Buffer* buffer = Find(cb, block);
-    if (!buffer) {
+    // The split that follows finds the stored buffer as the newest.
+    Buffer* buffer = Lookup(cb, block);
+    if (buffer) {
+        buffer->passedOver = 0;
+        MakeNewest(*buffer);
+    } else {
         buffer = &ChooseVictim();
         if (const int result = Vacate(*buffer))
             return result;
@@ -217,30 +212,6 @@ void BufferPool::Drop(const ixf_control_block& cb)
     }
 }
 
-BufferPool::Buffer*& BufferPool::Bucket(const ixf_control_block* owner, int32_t block)
-{
-    const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
-    return buckets_[hash & (buckets_.size() - 1)];
-}
-
-BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t block) const
-{
-    return const_cast<BufferPool*>(this)->Bucket(owner, block);
-}
-
-// What is found becomes the newest.
-BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
-{
-    for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
-        if (buffer->block == block && buffer->owner == &cb) {
-            buffer->passedOver = 0;
-            MoveBehind(*buffer, ring_);
-            return buffer;
-        }
-    }
-    return nullptr;
-}
-
 // A branch node serves dozens of leaves, so it is worth keeping several times as long as one of them.
 BufferPool::Buffer& BufferPool::ChooseVictim()
 {
@@ -249,8 +220,14 @@ BufferPool::Buffer& BufferPool::ChooseVictim()
         if (!oldest.isBranch || oldest.passedOver == kBranchReprieves)
             return oldest;
         ++oldest.passedOver;
-        MoveBehind(oldest, ring_);
+        MakeNewest(oldest);
     }
+}
+
+void BufferPool::MakeNewest(Buffer& buffer)
+{
+    buffer.madeNewest = ++newestMoves_;
+    MoveBehind(buffer, ring_);
 }
 
 void BufferPool::MoveBehind(Buffer& buffer, Buffer& newer)
@@ -270,7 +247,7 @@ void BufferPool::Assign(Buffer& buffer, ixf_control_block& cb, int32_t block)
     buffer.owner = &cb;
     buffer.block = block;
     buffer.sameHash = std::exchange(Bucket(&cb, block), &buffer);
-    MoveBehind(buffer, ring_);
+    MakeNewest(buffer);
 }
 
 void BufferPool::Release(Buffer& buffer)

@@ -17,8 +17,12 @@ public:
     int Build();
     int Free();
 
-    // Null when it is not here.
-    const Node* Peek(const ixf_control_block& cb, int32_t block);
+    // Null when it is not here. Inline, for a find asks it at every level of the tree.
+    const Node* Peek(const ixf_control_block& cb, int32_t block)
+    {
+        const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
+        return buffer ? &NodeOf(*buffer) : nullptr;
+    }
     // The same question, leaving the order of replacement alone.
     bool Holds(const ixf_control_block& cb, int32_t block) const;
     // Whether the pool has to let a file's block go for the next one it takes; whether that is a branch node.
@@ -81,7 +85,8 @@ private:
         int32_t block = kNoBlock;
         bool dirty = false;
         bool isBranch = false;
-        uint8_t passedOver = 0; // as a victim, since it was last used
+        uint8_t passedOver = 0;  // as a victim, since it was last used
+        uint32_t madeNewest = 0; // the pool's count of such moves when it last was
         KeyPrefixes prefixes;
         Buffer* sameHash = nullptr;
         Buffer* newer = this;
@@ -90,12 +95,43 @@ private:
 
     std::span<Buffer> Buffers() { return {buffers_.get(), capacity_}; }
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
-    Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
-    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
-    Buffer* Find(const ixf_control_block& cb, int32_t block);
+    Buffer*& Bucket(const ixf_control_block* owner, int32_t block)
+    {
+        const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
+        return buckets_[hash & (buckets_.size() - 1)];
+    }
+    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const
+    {
+        return const_cast<BufferPool*>(this)->Bucket(owner, block);
+    }
+    Buffer* Lookup(const ixf_control_block& cb, int32_t block) const
+    {
+        for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
+            if (buffer->block == block && buffer->owner == &cb)
+                return buffer;
+        }
+        return nullptr;
+    }
+    // What is found becomes the newest, unless it is one of the newest already.
+    Buffer* Find(const ixf_control_block& cb, int32_t block)
+    {
+        Buffer* buffer = Lookup(cb, block);
+        if (buffer)
+            Touch(*buffer);
+        return buffer;
+    }
     int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
+    void MakeNewest(Buffer& buffer);
+    // For a buffer used again. One made the newest within the recent moves has fewer buffers than that
+    // between it and the newest end, so leaving it there lets it go hardly any sooner.
+    void Touch(Buffer& buffer)
+    {
+        buffer.passedOver = 0;
+        if (newestMoves_ - buffer.madeNewest >= recentMoves_)
+            MakeNewest(buffer);
+    }
     void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
     void Release(Buffer& buffer);
     int Vacate(Buffer& buffer);
@@ -107,6 +143,8 @@ private:
 
     int size_ = kDefaultSize;
     uint32_t builds_ = 0;
+    uint32_t newestMoves_ = 0;
+    uint32_t recentMoves_ = 0; // a buffer made the newest within so many moves stays where it is when used
     Node lent_;
     const ixf_control_block* lentOwner_ = nullptr;
     int32_t lentBlock_ = kNoBlock;

@@ -23,8 +23,8 @@ public:
 
     // The slot of the first entry for which `before` is false, as a search by the whole entries would find
     // it, even in a node out of order; or -1 where the target is not a text of the node's index that
-    // reaches past the four bytes.
-    int Search(const Node& node, const SortKey& target, auto before) const
+    // reaches past the four bytes. Written out where it is used: a find takes it at every branch node.
+    [[gnu::always_inline]] int Search(const Node& node, const SortKey& target, auto before) const
     {
         if (target.index != index_ || target.key.size() < static_cast<size_t>(from_) + kWidth)
             return -1;

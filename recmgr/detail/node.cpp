@@ -602,7 +602,8 @@ void Node::FindEntries(int smallest, int wanted)
     wanted = std::min(wanted, kMaxEntries);
     int found = 0;
     int start = 0;
-    for (; found < wanted && start < kEntryArea; ++found) {
+    // The area has room past its end, so a length byte can be read there too: what it says ends the entries.
+    for (; found < wanted; ++found) {
         const int size = area[start] + 1;
         if (size < smallest || start + size > kEntryArea)
             break;

@@ -6,12 +6,88 @@
 namespace kn::recmgr {
 namespace {
 
+// The node's header and the start of its first entry.
+constexpr size_t kLeafHead = 64;
+
+// The pool is asked once: a block that it holds is found, and one that it would have to give up another
+// for is read beside it.
+[[gnu::always_inline]] inline int FetchOrLend(ixf_control_block& cb, int32_t block, int level,
+                                              const Node*& node)
+{
+    node = Pool().Peek(cb, block);
+    if (node)
+        return kOk;
+    if (!(level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()))
+        return Pool().FetchAbsent(cb, block, node);
+    Node& lent = Pool().LendingBuffer();
+    const int result = ReadUsedPart(cb, block, lent);
+    if (result == kOk)
+        Pool().Lent(cb, block);
+    node = &lent;
+    return result;
+}
+
+// A find compares a dozen entries a node: where keys are texts in the order of their bytes, the rules are
+// asked that once, and a walk down asks them once for all its nodes.
+bool SearchesBytewise(const KeyRules& rules, const SortKey& target)
+{
+    return target.bias == Bias::None && rules.ComparesBytes();
+}
+
+// SearchNode and FetchBlock, written out in the walk down, which takes both at every level of the tree.
+[[gnu::always_inline]] inline int Search(const KeyRules& rules, bool bytewise, const Node& node,
+                                         const SortKey& target)
+{
+    if (!bytewise)
+        return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
+    const auto before = [&](Entry entry) { return BeforeBytewise(entry, target); };
+    if (const KeyPrefixes* prefixes = Pool().PrefixesOf(node)) {
+        if (const int slot = prefixes->Search(node, target, before); slot >= 0)
+            return slot;
+    }
+    return LowerBound(node, before);
+}
+
+[[gnu::always_inline]] inline int Fetch(ixf_control_block& cb, int32_t block, int level, const Node*& node,
+                                        Source source)
+{
+    int result = kOk;
+    if (source == Source::PoolOnly) {
+        node = Pool().Peek(cb, block);
+        if (!node)
+            return kNotCached;
+    } else {
+        result = source == Source::File ? Pool().Fetch(cb, block, node) : FetchOrLend(cb, block, level, node);
+    }
+    if (result != kOk) {
+        // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
+        if (result == kFailed)
+            return AsTransferFailure(cb, result);
+        return result == kShortRead || result == kNegativeBlock ? kDamagedTree : result;
+    }
+    return node->IsSound() && (level == kAnyLevel || node->level == level) ? kOk : kDamagedTree;
+}
+
+} // namespace
+
+int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
+{
+    return Search(rules, SearchesBytewise(rules, target), node, target);
+}
+
+int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
+{
+    return Fetch(cb, block, level, node, source);
+}
+
+namespace {
+
 // Goes down from the root, asking `choose` for the slot in each node.
 int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool movesRight, auto choose)
 {
     int32_t block = TreeRoot(cb, tree);
     const Node* node = nullptr;
-    if (const int result = FetchBlock(cb, block, kAnyLevel, node, source))
+    if (const int result = Fetch(cb, block, kAnyLevel, node, source))
         return result;
     path.tree = tree;
     path.rootLevel = node->level;
@@ -32,7 +108,11 @@ int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool mo
             block = node->Child(slot);
             --level;
         }
-        if (const int result = FetchBlock(cb, block, level, node, source))
+        // A leaf that a find may read beside the pool is seldom in the processor's cache: the head of it
+        // in the mapped file, which tells how much of it is in use, is on its way while the pool is asked.
+        if (level == 0 && source == Source::FileLending)
+            HintBlock(cb, block, kLeafHead);
+        if (const int result = Fetch(cb, block, level, node, source))
             return result;
     }
 }
@@ -47,60 +127,6 @@ std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
     if (length > std::min<size_t>(entry.Body().size(), kSegmentRoom))
         return {};
     return length;
-}
-
-namespace {
-
-// The pool is asked once: a block that it holds is found, and one that it would have to give up another
-// for is read beside it.
-int FetchOrLend(ixf_control_block& cb, int32_t block, int level, const Node*& node)
-{
-    node = Pool().Peek(cb, block);
-    if (node)
-        return kOk;
-    if (!(level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()))
-        return Pool().FetchAbsent(cb, block, node);
-    Node& lent = Pool().LendingBuffer();
-    const int result = ReadBlock(cb, block, lent);
-    if (result == kOk)
-        Pool().Lent(cb, block);
-    node = &lent;
-    return result;
-}
-
-} // namespace
-
-int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
-{
-    // A find compares a dozen entries a node: where keys are texts in the order of their bytes, the rules
-    // are asked that once.
-    if (target.bias != Bias::None || !rules.ComparesBytes())
-        return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
-    const auto before = [&](Entry entry) { return BeforeBytewise(entry, target); };
-    if (const KeyPrefixes* prefixes = Pool().PrefixesOf(node)) {
-        if (const int slot = prefixes->Search(node, target, before); slot >= 0)
-            return slot;
-    }
-    return LowerBound(node, before);
-}
-
-int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
-{
-    int result = kOk;
-    if (source == Source::PoolOnly) {
-        node = Pool().Peek(cb, block);
-        if (!node)
-            return kNotCached;
-    } else {
-        result = source == Source::File ? Pool().Fetch(cb, block, node) : FetchOrLend(cb, block, level, node);
-    }
-    if (result != kOk) {
-        // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
-        if (result == kFailed)
-            return AsTransferFailure(cb, result);
-        return result == kShortRead || result == kNegativeBlock ? kDamagedTree : result;
-    }
-    return node->IsSound() && (level == kAnyLevel || node->level == level) ? kOk : kDamagedTree;
 }
 
 int CopyNode(ixf_control_block& cb, int32_t block, int level, Node& copy)
@@ -122,8 +148,9 @@ int DescendTo(ixf_control_block& cb, int tree, const SortKey& target, Path& path
     const KeyRules rules(cb, target.index);
     if (target.bias == Bias::None && !rules.CanCompare())
         return kBadDescriptors;
+    const bool bytewise = SearchesBytewise(rules, target);
     return WalkDown(cb, tree, path, source, true,
-                    [&](const Node& node) { return SearchNode(rules, node, target); });
+                    [&](const Node& node) { return Search(rules, bytewise, node, target); });
 }
 
 int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path)

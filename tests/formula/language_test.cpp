@@ -179,6 +179,26 @@ TEST_F(Language, NumericFunctions)
            {"MATCH(RAND(), 0..32767)", "1"}});
 }
 
+// A field holds up to 16 digits, and a formula's result in units of its decimals keeps every one of them: a
+// whole number is not raised to the next, nor does half a unit that lies a hair below itself go down.
+TEST_F(Language, AResultInUnitsKeepsTheLastOfSixteenDigits)
+{
+    for (const auto& [value, places, units] : {std::tuple(1234567890123456.0, 0, 1234567890123456.0),
+                                               {-1234567890123456.0, 0, -1234567890123456.0},
+                                               {9007199254740990.0, 0, 9007199254740990.0},
+                                               {5000000000000001.0, 0, 5000000000000001.0},
+                                               {-4503599627370497.0, 0, -4503599627370497.0},
+                                               {123456789012345.6, 1, 1234567890123456.0},
+                                               {12345678901234.56, 2, 1234567890123456.0},
+                                               {-1234567890123.456, 3, -1234567890123456.0},
+                                               {561234567890123.5, 0, 561234567890124.0},
+                                               {1.005, 2, 101.0}}) {
+        double number = value;
+        xf_adjust_number(&number, static_cast<short>(places));
+        EXPECT_EQ(Format("%.0f", number), Format("%.0f", units)) << Format("%.4f", value) << " at " << places;
+    }
+}
+
 TEST_F(Language, TextFunctions)
 {
     Check({{"FORMAT(1234.50, '9,999.99')", "1,234.50"},
@@ -223,6 +243,14 @@ TEST_F(Language, TextFunctions)
            {"SWITCH(0 - 5.35 / 2)", "2.68-"},
            {"SWITCH(163.73 / 2)", "81.87"},
            {"SWITCH(0 - 0.01 / 3)", "0.00"},
+           // A formula carries 15 digits in units of its last decimal; with more the last ones would be made
+           // up, so they show as stars, as in a column too narrow for them.
+           {"FORMAT(12345554382.1470 * 1, '9,999,999,999,999.9999')", "12,345,554,382.1470"},
+           {"FORMAT(123455543.82147 * 1000, '9,999,999,999,999.99999')", "**,***,***,***.*****"},
+           {"FORMAT(0 - 1234555438.2147 * 1000, '99999999999999999')", "*****************-"},
+           {"SWITCH(1234555438.2147 * 1000)", "*************.****"},
+           {"SWITCH(0 - 12345554382.1470 * 100)", "*************.****-"},
+           {"JOIN(1234555438.2147 * 1000)", "***************.****"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});

@@ -655,6 +655,27 @@ TEST(Damage, ACircularChainOfLeavesEndsAScan)
     EXPECT_EQ(file.result, kDamagedTree);
 }
 
+// A find that reads a leaf beside a full pool copies the part in use that the leaf's free space tells: where
+// the entries run on past it, they are found in the whole block, as every other read finds them.
+TEST(Damage, AFreeSpaceThatLeavesOutEntriesHidesNoneFromAFind)
+{
+    constexpr int16_t kAllFree = kBlockSize - 18;
+    const Records records = MakeFile(40, 100);
+    std::string image = test::Contents(kPath);
+    const std::vector<size_t> leaves = test::LeavesOf(image);
+    ASSERT_GE(leaves.size(), 3u);
+    for (const size_t leaf : {leaves[1], leaves[2]})
+        Store<int16_t>(&image[leaf + 16], kAllFree);
+    test::PutFile(kPath, image);
+    ASSERT_EQ(ixf_set_num_buffers(2), kOk);
+    RecordFile file;
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+    for (const auto& [key, data] : records) {
+        ASSERT_EQ(file.Find(key), kOk) << key;
+        EXPECT_EQ(file.Data(), data);
+    }
+}
+
 // A leaf among the blocks handed out that reads as zeros, or as a copy of another leaf, lost what it held:
 // the recovery tells the damage and keeps every record of the other leaves, once. A copy past them is free
 // space.

@@ -81,6 +81,46 @@ TEST_F(Fields, ANumberCountsAsTypedWhetherOrNotItsFieldWasLeftWithItsChecks)
     }
 }
 
+// A number too wide for its field is never cut to a smaller one: it shows as stars, and the program reads
+// back the number it put until the user types another.
+TEST_F(Fields, ANumberTooWideForItsFieldShowsAsStarsAndKeepsItsValue)
+{
+    const short window = Display("all");
+    for (const auto& [number, shown] : {std::pair(1234567890.0, "12,345,678.90"),
+                                        {1234567890123.0, "*************"},
+                                        {12345678901234567.0, "*************"},
+                                        {-1234567890.0, "*************"},
+                                        {-123456789.0, "-1,234,567.89"}}) {
+        x_value_def value{.num = number};
+        xw_put_field(window, 2, &value);
+        EXPECT_EQ(TextOfField(window, 2), shown) << number;
+        EXPECT_EQ(ValueOf(window, 2).num, number);
+    }
+    // Passed over, it stays; typed over, it is what was typed.
+    for (const auto& [keys, number] : {std::pair("{Tab}{Esc}", 1234567890123.0), {"5{Tab}{Esc}", 500.0}}) {
+        x_value_def value{.num = 1234567890123};
+        xw_put_field(window, 2, &value);
+        xw_read_def read{.start_field = 2};
+        user.Type(keys);
+        xw_rd_panel(&read);
+        EXPECT_EQ(read.type, InputEvent::Button) << keys;
+        EXPECT_EQ(ValueOf(window, 2).num, number) << keys;
+    }
+    // Its stars hold no digits to check: a field that refuses zero takes the number they stand for.
+    xw_field_def def{};
+    xw_get_field_def(window, 2, &def);
+    def.no_zero = 1;
+    xw_chg_field(window, 2, &def);
+    x_value_def name{};
+    CopyText(name.alpha, "Smith & Sons");
+    xw_put_field(window, 1, &name);
+    x_value_def value{.num = 1234567890123};
+    xw_put_field(window, 2, &value);
+    short field = 0, position = 0;
+    EXPECT_TRUE(xw_edit_panel(window, &field, &position)) << "field " << field;
+    EXPECT_EQ(ValueOf(window, 2).num, 1234567890123);
+}
+
 TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
 {
     const struct {

@@ -31,6 +31,14 @@ TEST_F(Display, Numbers)
         {money, 123456789012, "********.** "},
         {money, NAN, "********.** "},
         {money, 1e300, "********.** "},
+        // Past 2 to the power of 53 units a number no longer carries its last digits: a sum of
+        // 1,234,555,438,214.7067 in units of .0001 would show as ...214.7062. Below that every digit is its
+        // own, 16 of them too.
+        {with({{&F::width, 24}, {&F::decimals, 4}}), 12345554382147062, "******************.**** "},
+        {with({{&F::width, 0}, {&F::decimals, 4}}), -12345554382147062, "*****************.**** "},
+        {with({{&F::width, 24}, {&F::decimals, 0}}), 9007199254740992, "*********************** "},
+        {with({{&F::width, 24}, {&F::decimals, 0}}), 9007199254740991, "  9,007,199,254,740,991 "},
+        {with({{&F::width, 0}, {&F::decimals, 4}, {&F::commas, 0}}), -1234567890123456, "123456789012.3456-"},
         {with({{&F::leading_minus, 1}, {&F::dollar_sign, 1}}), -150, "      $-1.50"},
         {with({{&F::dollar_sign, 1}, {&F::asterisk_fill, 1}}), 123456, "$**1,234.56 "},
         {with({{&F::zero_fill, 1}}), 150, "00000001.50 "},

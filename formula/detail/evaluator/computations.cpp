@@ -90,7 +90,7 @@ std::string_view CharactersOf(std::string_view text, int start, int length)
 std::string Pictured(double number, int decimals, std::string_view picture)
 {
     const double units = Stored(number, decimals);
-    std::string text = FixedText(std::abs(units), 0);
+    std::string text = StarredPastDigitsCarried(FixedText(std::abs(units), 0), units);
     // An amount below 1 keeps the zero in front of a point that the picture has among its digits and within
     // the amount's decimals, so that 0.50 in 9.99 reads 0.50; a picture such as ".99" or "9999" has no place
     // for it.
@@ -137,7 +137,7 @@ std::string NumberAsText(double number, int decimals)
     // From the amount in units of its last decimal, as it is stored and shown, so that the half of an amount
     // that lies a hair below it in binary (1.005) goes up here too.
     const double units = std::isfinite(number) ? Stored(number, decimals) : 0;
-    std::string text = FixedText(std::abs(units), 0);
+    std::string text = StarredPastDigitsCarried(FixedText(std::abs(units), 0), units);
     const auto places = static_cast<size_t>(std::max(decimals, 0));
     if (places > 0) {
         text.insert(0, places + 1 - std::min(text.size(), places + 1), '0');

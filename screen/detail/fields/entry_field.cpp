@@ -147,6 +147,14 @@ bool EntryField::Validate(short& position)
 {
     if (validated_)
         return true;
+    // Stars hold no digits to check: the number that they stand for is checked in their place.
+    if (const auto put = NumberUnshown()) {
+        const auto complaint = CheckNumber(def_, *put);
+        if (complaint)
+            Voice(*complaint);
+        position = static_cast<short>(text_.size() + 1);
+        return validated_ = !complaint;
+    }
     const auto verdict = CheckEntry(def_, text_, _xw_fixed_decimal());
     short fault = 0;
     if (const Complaint* complaint = std::get_if<Complaint>(&verdict)) {

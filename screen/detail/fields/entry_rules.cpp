@@ -302,6 +302,11 @@ bool IsSurelyValid(const xw_field_def& field, bool blank)
            (field.type == FieldType::Numeric && field.maximum == 0 && !field.no_zero);
 }
 
+std::optional<Complaint> CheckNumber(const xw_field_def& field, double number)
+{
+    return CheckRange(field, number);
+}
+
 Verdict CheckEntry(const xw_field_def& field, std::string_view text, bool fixedDecimal)
 {
     text = TrimRight(text, " ");

@@ -3,6 +3,7 @@
 
 #include "screen/fields.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,9 @@ inline constexpr char kInvalidCharacter[] = "Invalid character";
 bool MayBeTyped(const xw_field_def& field, char character);
 // Whether checking could find nothing wrong, so that it need not run.
 bool IsSurelyValid(const xw_field_def& field, bool blank);
+
+// What is wrong with a number, in units of its last decimal, by the field's range and its refusal of zero.
+std::optional<Complaint> CheckNumber(const xw_field_def& field, double number);
 
 // The text in its proper form, or what is wrong with it. Key formats are not looked at.
 std::variant<std::string, Complaint> CheckEntry(const xw_field_def& field, std::string_view text,

@@ -164,10 +164,20 @@ void Field::ResetMarks()
     validated_ = IsSurelyValid(def_, text_.empty());
 }
 
+// A number is never cut to a smaller one: one too wide for the field shows as stars, and is read back as it
+// was put while they stand.
 void Field::Put(const x_value_def& value)
 {
-    SetText(TextOfValue(def_, value));
+    const std::string text = TextOfValue(def_, value);
+    const bool fits = def_.type != FieldType::Numeric || std::ssize(text) <= CapacityOf(def_);
+    SetText(fits ? text : std::string(CapacityOf(def_), '*'));
+    unshown_ = fits ? std::nullopt : std::optional(value.num);
     ResetMarks();
+}
+
+std::optional<double> Field::NumberUnshown() const
+{
+    return unshown_ && text_ == std::string(CapacityOf(def_), '*') ? unshown_ : std::nullopt;
 }
 
 void Field::Initialise()
@@ -179,6 +189,7 @@ void Field::Initialise()
 void Field::CopyValueOf(const Field& other)
 {
     SetText(std::string(other.text_));
+    unshown_ = other.unshown_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -191,6 +202,8 @@ short Field::Get(x_value_def& value)
         value.text = (handedOut_ = text_).data();
     } else {
         ReadValue(def_, TextToRead(), value);
+        if (const auto put = NumberUnshown())
+            value.num = *put;
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {

@@ -7,6 +7,7 @@
 #include "screen/fields.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -100,6 +101,8 @@ protected:
     // the program's next read has entered it, so that one click chooses there too.
     bool ChooseByClick(int control, WORD notification);
     void SetText(std::string_view text);
+    // The number put that the field's stars stand for, while they stand.
+    std::optional<double> NumberUnshown() const;
 
     // For the fields that hold a choice
 
@@ -123,6 +126,8 @@ private:
 
     short number_ = 0;
     std::string handedOut_; // the long text of the last Get
+    // A number put that is too wide to show, while its stars stand for it.
+    std::optional<double> unshown_;
 };
 
 using FieldRef = std::shared_ptr<Field>;
