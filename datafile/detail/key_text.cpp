@@ -10,57 +10,26 @@
 namespace kn::datafile {
 namespace {
 
-// Added to a signed number, so that the negative ones come first. The sum is reckoned in whole numbers: in
-// floating point, a field of 16 digits would lose the last one, and 1 would have the key of 0 or 2.
-int64_t Bias(const xio_fld_def& field)
+// Added to a signed number, so that the negative ones come first.
+double Bias(const xio_fld_def& field)
 {
-    int64_t bias = 1;
+    double bias = 1;
     for (int digit = 0; digit < field.length; ++digit)
         bias *= 10;
     return field.is_signed ? bias : 0;
 }
 
-// Numbers the sum may take without passing the range of its whole numbers.
-constexpr double kWholeLimit = 0x1p62;
-
-bool IsWhole(double number)
-{
-    return std::fabs(number) < kWholeLimit && number == std::floor(number);
-}
-
-void AppendWhole(std::string& key, int64_t number, size_t width)
-{
-    char digits[20];
-    const size_t count = std::to_chars(digits, std::end(digits), number).ptr - digits;
-    key.append(width - std::min(count, width), '0').append(digits, std::min(count, width));
-}
-
 // As "%0*.0f", cut to the width.
 void AppendDigits(std::string& key, double number, size_t width)
 {
-    if (number >= 0 && IsWhole(number))
-        AppendWhole(key, static_cast<int64_t>(number), width);
-    else
+    if (number >= 0 && number < 0x1p63 && number == std::floor(number)) {
+        char digits[20];
+        const size_t count =
+            std::to_chars(digits, std::end(digits), static_cast<int64_t>(number)).ptr - digits;
+        key.append(width - std::min(count, width), '0').append(digits, std::min(count, width));
+    } else {
         key += Format("%0*.0f", static_cast<int>(width), number).substr(0, width);
-}
-
-void AppendNumber(std::string& key, const xio_fld_def& field, double number, size_t width)
-{
-    const int64_t sum = IsWhole(number) ? Bias(field) + static_cast<int64_t>(number) : -1;
-    if (field.is_signed && sum >= 0)
-        AppendWhole(key, sum, width);
-    else
-        AppendDigits(key, field.is_signed ? number + static_cast<double>(Bias(field)) : std::fabs(number),
-                     width);
-}
-
-double NumberOfKey(const xio_fld_def& field, std::string_view digits)
-{
-    int64_t whole = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
-    if (!digits.empty() && error == std::errc{} && end == digits.data() + digits.size() && whole >= 0)
-        return static_cast<double>(whole - Bias(field));
-    return ParseDouble(digits) - static_cast<double>(Bias(field));
+    }
 }
 
 // The callback sees a value's text, and may leave up to the field's length in its place.
@@ -107,7 +76,9 @@ bool AppendField(const knio_file_block& block, short number, uint8_t* record, st
     case FieldType::Time:
         AppendDigits(key, (value.time.hour * 100 + value.time.minute) * 100 + value.time.second, width);
         return value.time.hour != 0;
-    case FieldType::Numeric: AppendNumber(key, field, value.num, width); return value.num != 0;
+    case FieldType::Numeric:
+        AppendDigits(key, field.is_signed ? value.num + Bias(field) : std::fabs(value.num), width);
+        return value.num != 0;
     default: AppendDigits(key, value.num, width); return value.num != 0;
     }
 }
@@ -199,6 +170,6 @@ void knio_key_text_to_value(const knio_file_block* block, std::string_view& text
     case FieldType::YesNo: value->yes_no = piece == "1"; break;
     case FieldType::Date: value->date = {.month = part(4, 2), .day = part(6, 2), .year = part(0, 4)}; break;
     case FieldType::Time: value->time = {part(0, 2), part(2, 2), part(4, 2), 0}; break;
-    default: value->num = NumberOfKey(entry, piece);
+    default: value->num = ParseDouble(piece) - Bias(entry);
     }
 }

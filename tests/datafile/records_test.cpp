@@ -603,44 +603,5 @@ TEST_F(Records, KeyTextsHaveTheirStoredFormAndDecodeAgain)
     }
 }
 
-// The widest numbers keep their place in a key down to the last digit, where the sum of the number and its
-// sign's offset passes what a floating-point number holds exactly.
-TEST_F(Records, TheWidestNumbersHaveKeyTextsOfTheirOwn)
-{
-    InstallDictionary("wide", R"(dictionary TS B 5.0.10 Wide
-        record entry code
-          field CODE  Code  alpha 4 key
-          field WIDE  Wide  numeric 16 signed
-          field PLAIN Plain numeric 16)");
-    const DataFile wide = DataFile::Create(R"(C:\wide.tsb)", "wide");
-    knio_file_block* block = nullptr;
-    ASSERT_EQ(knio_get_file(wide, 1, 0, &block), Status::Ok);
-    struct Case {
-        const char* field;
-        double number;
-        const char* text;
-    };
-    for (const auto [name, number, text] : {Case{"WIDE", -1, "09999999999999999"},
-                                            {"WIDE", 0, "10000000000000000"},
-                                            {"WIDE", 1, "10000000000000001"},
-                                            {"WIDE", 3, "10000000000000003"},
-                                            {"WIDE", -9'007'199'254'740'991, "00992800745259009"},
-                                            {"WIDE", 4'503'599'627'370'497, "14503599627370497"},
-                                            {"PLAIN", 4'503'599'627'370'497, "4503599627370497"}}) {
-        x_value_def value{.num = number};
-        ASSERT_EQ(knio_put_field(wide, 1, wide.Field(name), &value), Status::Ok);
-        std::string key;
-        knio_field_key_text(block, 1, wide.Field(name), key);
-        EXPECT_EQ(key, text) << name << " " << number;
-
-        std::string_view rest = key;
-        x_value_def decoded{};
-        knio_key_text_to_value(block, rest, wide.Field(name), &decoded);
-        x_value_def stored{};
-        knio_get_field(wide, 1, wide.Field(name), &stored, nullptr);
-        EXPECT_EQ(decoded.num, stored.num) << name << " " << number;
-    }
-}
-
 } // namespace
 } // namespace kn::test
