@@ -2447,7 +2447,8 @@ TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
       field ONE     "One"     numeric 2
       field TWO     "Two"     numeric 4
       field FOUR    "Four"    numeric 9 decimals=2
-      field EIGHT   "Eight"   numeric 12)");
+      field EIGHT   "Eight"   numeric 12
+      field FIRM    "Firm"    alpha 20)");
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
     ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
