@@ -14,8 +14,10 @@ struct AskFor {
 struct xio_ask_def {
     short task;
     char file_kind[4];
-    short mode;      // kn::AskFor; any other value asks for a destination alone
-    short file_code; // masks of the file codes that will do
+    short mode; // kn::AskFor; any other value asks for a destination alone
+    // Masks of the file codes that will do: of the one file, or of the source of two; the second is the
+    // destination's. The handles come back the other way round, as `file` and `second_file` say.
+    short file_code;
     short second_file_code;
     short may_create;
     short read_only;

@@ -307,9 +307,10 @@ short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
     const std::string password(TextOf(definition.password));
     Line(Format("Updating keys for %s", shown.c_str()));
     // Closed and opened again by the whole path: the name given may be relative to a folder that another
-    // company's choice has replaced, where another file may have that name.
+    // company's choice has replaced, where another file may have that name. A whole path longer than an
+    // open takes would open nothing, and the caller would lose its file: that one goes by the name given.
     const std::string held = EnginePath(*number);
-    const std::string& path = held.empty() ? shown : held;
+    const std::string& path = held.empty() || held.size() >= sizeof(xio_open_def{}.path) ? shown : held;
 
     Filter(changes, reopen);
     short result = Status::Ok;

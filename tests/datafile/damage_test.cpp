@@ -48,16 +48,7 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
     const std::string sound = Contents(kPath);
     for (int write = 1;; ++write) {
         PutFile(kPath, sound);
-        Child writer([&] {
-            const DataFile own = DataFile::Open(kPath);
-            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
-            xio_start_writes(own);
-            for (int number = 101; number <= 140; ++number)
-                own.Add(kCustomer, Customer(number));
-            xio_end_writes(own);
-            return kill.Struck();
-        });
-        if (writer.Wait() == 0)
+        if (!AddsKilledAt(write))
             break;
         ASSERT_EQ(TryOpen(), Status::Ok) << write;
         CheckAndReopen();

@@ -3,10 +3,13 @@
 
 #include "datafile/internal/hooks.h"
 #include "datafile/knio.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/text.h"
+#include "tests/support/child.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kn::test {
@@ -43,6 +46,24 @@ protected:
         for (int number = 1; number <= count; ++number)
             ASSERT_EQ(file.Add(kCustomer, Customer(number)), Status::Ok);
         ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+
+    // A writer in its own process adds customers 101 to 140 in one update, through the file that `open`
+    // gives, and is killed at its `write`th write: false when it ended before that write, so that there is no
+    // later one.
+    static bool AddsKilledAt(
+        int write, const std::function<DataFile()>& open = [] { return DataFile::Open(kPath); })
+    {
+        Child writer([&] {
+            const DataFile own = open();
+            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+            xio_start_writes(own);
+            for (int number = 101; number <= 140; ++number)
+                own.Add(kCustomer, Customer(number));
+            xio_end_writes(own);
+            return kill.Struck();
+        });
+        return writer.Wait() != 0;
     }
 
     std::vector<std::string> Scan(short type, short key, const std::string& field) const

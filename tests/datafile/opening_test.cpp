@@ -239,16 +239,7 @@ TEST_F(Opening, AFileOpenedByARelativeNameStaysThatFileWhenTheFolderChanges)
     // A writer killed in an update leaves what it wrote to be put back, as with a whole path.
     for (int write = 1;; write += 3) {
         PutFile(kPath, sound);
-        Child writer([&] {
-            const DataFile own = openHereAndMove();
-            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
-            xio_start_writes(own);
-            for (int number = 101; number <= 140; ++number)
-                own.Add(kCustomer, Customer(number));
-            xio_end_writes(own);
-            return kill.Struck();
-        });
-        if (writer.Wait() == 0)
+        if (!AddsKilledAt(write, openHereAndMove))
             break;
         ASSERT_EQ(TryOpen(), Status::Ok) << write;
         file = DataFile::Open(kPath);

@@ -186,6 +186,35 @@ TEST_F(KeyFile, AFileOpenedByARelativeNameIsTheOneUpdatedWhenTheFolderChanged)
     EXPECT_THAT(WorkFiles(R"(C:\beta\)"), IsEmpty());
 }
 
+// The whole path of a file opened by a short name in a deep folder can be longer than a name that an open
+// takes: the file is updated and given back all the same.
+TEST_F(KeyFile, AFileOpenedByAShortNameInADeepFolderIsUpdatedAndGivenBack)
+{
+    // Folders of ten characters and one of five: the whole path has 257, its work files 256.
+    constexpr int kDepth = 24;
+    xio_cls_file(std::exchange(file, 0));
+    std::string folder = "C:";
+    for (int level = 0; level <= kDepth; ++level) {
+        folder += level < kDepth ? R"(\FOLDER)" + std::to_string(100 + level) : std::string(R"(\LAST)");
+        ASSERT_TRUE(CreateDirectory(folder)) << folder;
+    }
+    const std::string deep = folder + R"(\books.tsk)";
+    ASSERT_GE(deep.size(), sizeof(xio_open_def{}.path));
+    PutFile(deep.c_str(), Contents(kPath));
+    ASSERT_TRUE(SetCurrentDirectory(folder));
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, "books.tsk");
+    CopyText(open.password, "SESAME");
+    ASSERT_EQ(xio_open_file(&open), Status::Ok);
+    short caller = file = open.file;
+
+    ASSERT_EQ(Update({{&caller, change, 1}}), Status::Ok) << testing::PrintToString(Lines());
+    file = caller;
+    ASSERT_NE(caller, 0) << "reopened";
+    EXPECT_TRUE(Active(caller, change));
+    EXPECT_THAT(WorkFiles(folder + "\\"), IsEmpty());
+}
+
 // While it lives, no file of this process grows past `bytes`: a write beyond fails instead of filling the
 // drive.
 class WritesCapped {

@@ -108,6 +108,8 @@ protected:
         return texts;
     }
 
+    void KeepsACodeLongerThanItsFormat(short first, short rest, const std::string& other);
+
     std::vector<std::string> ListLines() const
     {
         const short window = select::FindConditionSet(set)->Windows()->ListWindow();
@@ -504,22 +506,23 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
     }
 }
 
-// A customer code stored in a condition before the company narrowed its format from "xx-xx-xx" to "x-xx-xx"
-// has more characters than the format. Change shows it as stored, so that OK keeps it: with its separators it
-// would show, and be taken back, as another code, and the condition would then select another customer.
-TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
+// A customer code stored in a condition as "123456" under the format "xx-xx-xx", which the company then
+// narrows (to `first`-`rest`-`rest` characters), has more characters than the format: Change shows it as
+// stored, so that OK keeps it. With its separators, or cut to the field's width, it would show, and be taken
+// back, as `other`, and the condition would then select another customer.
+void ConditionWindow::KeepsACodeLongerThanItsFormat(short first, short rest, const std::string& other)
 {
     PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  6  6\r\n");
     x_free_knfield_table();
     x_load_knfield_table();
-    const auto sections = [](short first) {
+    const auto sections = [](short head, short tail) {
         const xc_section_def definitions[] = {
-            {"customer", 0, first, '-'}, {"customer", 0, 2, '-'}, {"customer", 0, 2}};
+            {"customer", 0, head, '-'}, {"customer", 0, tail, '-'}, {"customer", 0, tail}};
         for (short section = 1; section <= 3; ++section)
             xc_put_section_def(kCustomerKind, section, &definitions[section - 1]);
     };
-    sections(2);
-    AddJobs({"123456", "23456"}, 1, 1);
+    sections(2, 2);
+    AddJobs({"123456", other}, 1, 1);
     user.Type("{Tab}{Tab}");
     user.Then([&] { user.Type("123456{F2}"); });
     user.Then([&] { user.Type("{F2}"); });
@@ -527,7 +530,7 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
     const std::vector<std::string> selected = Scan();
     ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
 
-    sections(1);
+    sections(first, rest);
     std::string shown;
     user.Type("{Enter}");
     user.Then([&] {
@@ -543,42 +546,15 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
     EXPECT_EQ(Scan(), selected);
 }
 
-// Narrowed further, to "x-x-x", the format is shorter even with its separators than the code: the field of
-// Change still holds the code whole, rather than cut it into another that OK would keep.
+TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
+{
+    KeepsACodeLongerThanItsFormat(1, 2, "23456");
+}
+
+// Narrowed further, to "x-x-x", the format is shorter even with its separators than the code.
 TEST_F(ConditionWindow, ACodeLongerThanItsFormatWithSeparatorsIsHeldWhole)
 {
-    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  6  6\r\n");
-    x_free_knfield_table();
-    x_load_knfield_table();
-    const auto sections = [](short width) {
-        const xc_section_def definitions[] = {
-            {"customer", 0, width, '-'}, {"customer", 0, width, '-'}, {"customer", 0, width}};
-        for (short section = 1; section <= 3; ++section)
-            xc_put_section_def(kCustomerKind, section, &definitions[section - 1]);
-    };
-    sections(2);
-    AddJobs({"123456", "12345"}, 1, 1);
-    user.Type("{Tab}{Tab}");
-    user.Then([&] { user.Type("123456{F2}"); });
-    user.Then([&] { user.Type("{F2}"); });
-    Select();
-    const std::vector<std::string> selected = Scan();
-    ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
-
-    sections(1);
-    std::string shown;
-    user.Type("{Enter}");
-    user.Then([&] {
-        x_value_def value{};
-        xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
-        shown = value.alpha;
-        user.Type("{F2}");
-    });
-    user.Then([&] { user.Type("{F2}"); });
-    Select();
-    EXPECT_EQ(shown, "123456");
-    EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"123456\""));
-    EXPECT_EQ(Scan(), selected);
+    KeepsACodeLongerThanItsFormat(1, 1, "12345");
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
