@@ -43,7 +43,8 @@ void InstallSizes()
       field TWO     "Two"     numeric 4
       field FOUR    "Four"    numeric 9 decimals=2
       field EIGHT   "Eight"   numeric 12
-      field FIRM    "Firm"    alpha 20)");
+      field FIRM    "Firm"    alpha 20
+      field ZNOTE   "Note"    alpha 80 long)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
     MakeControlFile("tsr", R"(C:\Books\)", "Books Ltd");
@@ -132,12 +133,14 @@ TEST(NumbersOnARealDesktop, TakeNoMoreDigitsThanTheRecordsFieldHolds)
                           {3, "FOUR", "99999999.99", false},
                           {4, "EIGHT", "999999999999", true},
                           {4, "EIGHT", "1000000000000", false}};
-    // A text takes no more characters than the record's field holds: the keys typed past them are not
-    // taken, and the Backspace after them takes off the last character that the file keeps.
+    // A text, short or long, takes no more characters than the record's field holds: the keys typed past
+    // them are not taken, and the Backspace after them takes off the last character that the file keeps.
     desktop.Press({"ctrl+a"});
     desktop.Type("s1");
     desktop.Press({"Return", "Return", "Return", "Return", "Return", "Return"});
     desktop.Type("Müller-Lüdenscheidt&Co");
+    desktop.Press({"BackSpace", "Return"});
+    desktop.Type(std::string(82, 'n'));
     desktop.Press({"BackSpace", "F2"});
     for (const Case& entry : cases) {
         desktop.Press({"ctrl+a"});
@@ -167,6 +170,7 @@ TEST(NumbersOnARealDesktop, TakeNoMoreDigitsThanTheRecordsFieldHolds)
     ASSERT_EQ(file.Read(kSizes, {{"ZCODE", "S1"}}), Status::Ok);
     EXPECT_EQ(file.Get("FIRM"), "M\xFCller-L\xFC"
                                 "denscheidt");
+    EXPECT_EQ(file.Get("ZNOTE"), std::string(79, 'n'));
     EXPECT_EQ(file.Get("ONE"), "99");
     EXPECT_EQ(file.Get("TWO"), "9999");
     EXPECT_EQ(file.Get("FOUR"), "999999999");

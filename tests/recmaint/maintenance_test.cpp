@@ -2448,7 +2448,8 @@ TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
       field TWO     "Two"     numeric 4
       field FOUR    "Four"    numeric 9 decimals=2
       field EIGHT   "Eight"   numeric 12
-      field FIRM    "Firm"    alpha 20)");
+      field FIRM    "Firm"    alpha 20
+      field ZNOTE   "Note"    alpha 80 long)");
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
     ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
