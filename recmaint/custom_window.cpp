@@ -205,6 +205,9 @@ void CustomFieldWindow::InsertField(short index, short row)
         shown.is_signed = definition.is_signed;
         shown.no_zero = mark::NoZero(definition);
         shown.decimals = definition.decimals;
+        // A dictionary's width may draw the field wider than the digits that the file keeps.
+        shown.bound_digits = definition.length;
+        shown.bound_decimals = definition.decimals;
         shown.commas = mark::Commas(definition);
         shown.show_zero = mark::ShowZero(definition);
         break;
@@ -265,25 +268,11 @@ void CustomFieldWindow::Refresh()
 bool CustomFieldWindow::Validate()
 {
     short field = 0, position = 0;
-    if (visible == 0)
+    if (visible == 0 || xw_edit_panel(window, &field, &position))
         return true;
-    if (!xw_edit_panel(window, &field, &position)) {
-        ActivateField(field);
-        xw_move_entry_cursor(window, field, position);
-        return false;
-    }
-    // A number field drawn wider than its digits, as a dictionary's width may draw it, takes digits that
-    // the file does not keep.
-    bool kept = true;
-    ForEachShownField(window, [&](short index, const xw_field_def&) {
-        x_value_def typed{};
-        xw_get_field(window, index, &typed);
-        if (kept && !DigitsKept(window, index, FieldDef(index), typed)) {
-            kept = false;
-            ActivateField(index);
-        }
-    });
-    return kept;
+    ActivateField(field);
+    xw_move_entry_cursor(window, field, position);
+    return false;
 }
 
 // Only what the user changed: a field may show less than the file holds (a two-digit year, a time without its

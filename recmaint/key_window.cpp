@@ -59,19 +59,22 @@ bool PutKeyField(Program& program, short i)
         }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
-    if (!DigitsKept(program.keyWindow, i, def, typed))
-        return false;
     xio_put_field(program.file, 0, field, &typed);
     return true;
 }
 
-// Whether key field `i` holds no more whole digits than the file keeps; false, with the user told, otherwise.
+// Whether a number typed into key field `i` passes the field's checks, which know the digits that the file
+// keeps; false, with the user told and the cursor there, otherwise. A button leaves the field unchecked.
 bool KeyDigitsKept(const Program& program, short i)
 {
-    x_value_def typed{};
-    xw_get_field(program.keyWindow, i, &typed);
-    return DigitsKept(program.keyWindow, i,
-                      program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief), typed);
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, i, &shown);
+    short failed = 0, position = 0;
+    if (shown.type != FieldType::Numeric || xw_edit_fields(program.keyWindow, i, i, &failed, &position))
+        return true;
+    xw_set_active_field(program.keyWindow, i);
+    xw_move_entry_cursor(program.keyWindow, i, position);
+    return false;
 }
 
 void PutKeysFromScreen(Program& program)

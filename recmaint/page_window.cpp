@@ -18,7 +18,6 @@
 #include "select/lookup_list.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kn::recmaint {
 
@@ -117,44 +116,7 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
     return written;
 }
 
-// Whether a number typed into the field has no more whole digits than the file's field keeps. A number
-// that was not typed stays as the file holds it, even past its digits.
-bool FitsTheFile(short window, short i, const xio_fld_def& def, const x_value_def& typed)
-{
-    xw_field_def shown{};
-    xw_get_field_def(window, i, &shown);
-    const int wholeDigits = def.length - std::max<int>(def.decimals, 0);
-    if (def.type != FieldType::Numeric || shown.type != FieldType::Numeric || def.length < 1 ||
-        !shown.changed)
-        return true;
-    const double whole = std::floor(std::fabs(typed.num) / std::pow(10.0, std::max<int>(shown.decimals, 0)));
-    return whole < std::pow(10.0, std::max(wholeDigits, 0));
-}
-
-constexpr char kTooManyDigits[] = "Too many digits entered.";
-
-// The first field of the page whose typed number the file would not keep, 0 when there is none.
-short FieldUnfitForTheFile(Program& program, short window)
-{
-    for (short i = 1; i <= xw_num_fields(window); ++i) {
-        x_value_def typed{};
-        xw_get_field(window, i, &typed);
-        if (!FitsTheFile(window, i, program.FieldDef(RecordFieldOf(program, i), kBrief), typed))
-            return i;
-    }
-    return 0;
-}
-
 } // namespace
-
-bool DigitsKept(short window, short i, const xio_fld_def& def, const x_value_def& typed)
-{
-    if (FitsTheFile(window, i, def, typed))
-        return true;
-    xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
-    xw_set_active_field(window, i);
-    return false;
-}
 
 void OfferChangeDescription(Program& program, short window, short i)
 {
@@ -258,8 +220,6 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_wr_fields(window, i, i);
         }
     }
-    if (!DigitsKept(window, i, def, typed))
-        return false;
     if (forward && !KeyedRecordExists(program, window, def, typed)) {
         xw_set_active_field(window, i);
         return false;
@@ -614,12 +574,6 @@ void TabInPages(Program& program, short window, short tab)
             xw_move_entry_cursor(window, failed, position);
             return;
         }
-        if (const short unfit = FieldUnfitForTheFile(program, window)) {
-            SelectPageTab(program);
-            xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
-            ActivateTarget(program, window, unfit);
-            return;
-        }
         ReadPageIntoRecord(program, window, 0);
     } else {
         ReadCustomWindow(program);
@@ -756,12 +710,6 @@ void PrefillEvent(Program& program, short window, short i, short type, short cod
                 tab = static_cast<short>(tab + program.present[p]);
             xw_select_tab(program.frame, tab);
             xw_set_active_field(window, std::max<short>(i, 1));
-            return;
-        }
-        if (const short unfit = FieldUnfitForTheFile(program, window)) {
-            SelectPageTab(program);
-            xw_wr_message(window, MessageKind::Warning, kTooManyDigits);
-            xw_set_active_field(window, unfit);
             return;
         }
         ReadPrefills(program, window);

@@ -446,6 +446,9 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
     }
 }
 
+// The storage of the numbers of one or two digits.
+constexpr short kUnsignedByte = 1;
+
 } // namespace
 
 void SetUpFields(Program& program, short window, short firstRecordField)
@@ -474,10 +477,13 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.text_length = def.length;
             xw_chg_field(window, i, &shown);
         }
-        // A panel field may be wider than the number that the record holds.
+        // A panel field may be wider than the number that the record holds, or signed over one byte, which
+        // holds no sign: a negative number would be kept as 0.
         if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
             shown.bound_digits = def.length;
             shown.bound_decimals = def.decimals;
+            if (!def.is_signed && def.storage == kUnsignedByte)
+                shown.is_signed = 0;
             xw_chg_field(window, i, &shown);
         }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;

@@ -94,7 +94,9 @@ std::string FixedHalvesAway(double value, int decimals)
     }
     if (decimals > 0)
         digits.insert(point, 1, '.');
-    return std::signbit(value) ? '-' + digits : digits;
+    // A negative that rounds to nothing is a plain zero.
+    const bool negative = std::signbit(value) && digits.find_first_not_of("0.") != std::string::npos;
+    return negative ? '-' + digits : digits;
 }
 
 } // namespace

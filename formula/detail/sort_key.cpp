@@ -18,6 +18,10 @@ namespace {
 constexpr int kElapsedHourDigits = 5;
 constexpr size_t kElapsedTimeWidth = kElapsedHourDigits + 4;
 
+// How far a signed number and its offset are reckoned in whole numbers.
+constexpr int kWholeOffsetDigits = 18;
+constexpr double kWholeLimit = 0x1p62;
+
 xio_fld_def FormOf(const xs_key_section_def& section)
 {
     xio_fld_def form{};
@@ -66,9 +70,19 @@ std::string NumberText(const xio_fld_def& form, double number, size_t width)
 {
     // Rounded before the offset, which would turn a negative half upward.
     number = std::round(number);
-    if (form.is_signed)
-        number += std::pow(10.0, form.length);
-    const std::string digits = Format("%0*.0f", static_cast<int>(width), number > 0 ? number : 0.0);
+    std::string digits;
+    if (form.is_signed && form.length <= kWholeOffsetDigits && std::fabs(number) < kWholeLimit) {
+        // In whole numbers: in floating point, the offset of the widest formulas takes their last digit.
+        int64_t offset = 1;
+        for (int digit = 0; digit < form.length; ++digit)
+            offset *= 10;
+        digits = Format("%0*lld", static_cast<int>(width),
+                        static_cast<long long>(std::max<int64_t>(offset + static_cast<int64_t>(number), 0)));
+    } else {
+        if (form.is_signed)
+            number += std::pow(10.0, form.length);
+        digits = Format("%0*.0f", static_cast<int>(width), number > 0 ? number : 0.0);
+    }
     return digits.size() > width ? std::string(width, '9') : digits;
 }
 

@@ -102,9 +102,6 @@ std::string CancelQuestion(const Program& program);
 bool GiveUpRecord(Program& program);
 void Delete(Program& program);
 bool FieldChecks(Program& program, short window, short field, short& target, bool forward);
-// Whether the number typed into field `i` of `window` has no more whole digits than `def`, its field of the
-// file, keeps; false, with the user told and the field active, when the file would find it too big.
-bool DigitsKept(short window, short i, const xio_fld_def& def, const x_value_def& typed);
 void PageList(Program& program, short window, short field);
 void ApplyPrefills(Program& program);
 void StartPrefills(Program& program);

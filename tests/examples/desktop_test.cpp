@@ -745,6 +745,8 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         ShootActiveWindow("maintenance-key-window");
         // Every new customer gets 30 days.
         desktop.Press({"alt+r"});
+        // Heard first, or the wait for the records after F2 could pass on their title from before.
+        example.AwaitDocument(std::string(kRecords) + " - Prefilled Values");
         example.documents.Click(desktop, 109, 125); // the tab "Contact"
         desktop.Type("\t30");
         ShootActiveWindow("maintenance-prefills");

@@ -189,26 +189,28 @@ TEST_F(Sort, AFormulasNumberIsRoundedForItsKey)
 {
     struct Case {
         bool isSigned;
+        short length;
         std::array<double, 3> byId;
         std::vector<int> order;
     };
     static const Case* current = nullptr;
     const Case cases[] = {
-        {false, {0.29 * 100, 28.6, 28.4}, {3, 1, 2}},
-        {true, {-28.5, -28.6, -28.4}, {1, 2, 3}},
-        {true, {-0.4, 0.4, -0.6}, {3, 1, 2}},
+        {false, 3, {0.29 * 100, 28.6, 28.4}, {3, 1, 2}},
+        {true, 3, {-28.5, -28.6, -28.4}, {1, 2, 3}},
+        {true, 3, {-0.4, 0.4, -0.6}, {3, 1, 2}},
+        {true, 16, {1, 0, -1}, {3, 2, 1}}, // the widest keep their last digit
     };
     Fill(3, 1);
     for (const Case& each : cases) {
         current = &each;
-        const auto threeDigits = [&](auto& result) {
+        const auto digits = [&](auto& result) {
             result.type = FieldType::Numeric;
-            result.length = 3;
+            result.length = each.length;
             result.isSigned = each.isSigned;
         };
         EXPECT_EQ(
-            ByFormula(threeDigits, [](short, short, xs_key_section_def* section, x_value_def* value,
-                                      void*) { value->num = current->byId[Number(section->file, kId) - 1]; }),
+            ByFormula(digits, [](short, short, xs_key_section_def* section, x_value_def* value,
+                                 void*) { value->num = current->byId[Number(section->file, kId) - 1]; }),
             each.order)
             << each.byId[0];
     }

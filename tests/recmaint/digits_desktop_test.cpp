@@ -23,28 +23,14 @@
 namespace kn::test {
 namespace {
 
-constexpr short kSizes = 10; // after the lockers
-
-// The members file with a record type of numbers of every size and a text, shown in page fields wider than
+// The members file with a record type of numbers of every size and texts, shown in page fields wider than
 // they are.
 void InstallSizes()
 {
     PutFile(knPath::Miscellaneous("kn.nam"), "tsr Members Standard PRENAMED\n");
     PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A    6  6   U\r\n");
     PutBuiltFile(knPath::Screens("TR.scr"), "tests/recmaint/TR.scr");
-    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
-    record "locker" "locker"
-      field LOCKER  "Locker"  numeric 2 key
-      field HOLDER  "Holder"  alpha 20
-    record "sizes" "sizes code"
-      field ZCODE   "Code"    alpha 4 key capitals
-      field ZNAME   "Name"    alpha 10
-      field ONE     "One"     numeric 2
-      field TWO     "Two"     numeric 4
-      field FOUR    "Four"    numeric 9 decimals=2
-      field EIGHT   "Eight"   numeric 12
-      field FIRM    "Firm"    alpha 20
-      field ZNOTE   "Note"    alpha 80 long)");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord);
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
     MakeControlFile("tsr", R"(C:\Books\)", "Books Ltd");
@@ -102,8 +88,12 @@ void AwaitFrame(const Desktop& desktop, const std::string& frame, bool over = fa
 {
     using namespace std::chrono_literals;
     for (const auto end = std::chrono::steady_clock::now() + 1min; std::chrono::steady_clock::now() < end;) {
-        if ((desktop.Xdotool({"getactivewindow"}) == frame) != over)
-            return;
+        try {
+            if ((desktop.Xdotool({"getactivewindow"}) == frame) != over)
+                return;
+        } catch (const std::runtime_error&) {
+            // None is active for a moment, between two windows.
+        }
         std::this_thread::sleep_for(20ms);
     }
     ShootActiveWindow("not-awaited");

@@ -73,6 +73,25 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field SHELF   "Shelf"   alpha 4 key capitals
       field LABEL   "Label"   alpha 20)";
 
+// Record types that a test adds to the members dictionary, after its own: lockers of a two-digit number,
+// and after them numbers of every size.
+inline constexpr short kLocker = kShelf + 1;
+inline constexpr short kSizes = kLocker + 1;
+inline constexpr char kLockerRecord[] = R"(
+    record "locker" "locker"
+      field LOCKER  "Locker"  numeric 2 key
+      field HOLDER  "Holder"  alpha 20)";
+inline constexpr char kSizesRecord[] = R"(
+    record "sizes" "sizes code"
+      field ZCODE   "Code"    alpha 4 key capitals
+      field ZNAME   "Name"    alpha 10
+      field ONE     "One"     numeric 2
+      field TWO     "Two"     numeric 4
+      field FOUR    "Four"    numeric 9 decimals=2
+      field EIGHT   "Eight"   numeric 12
+      field FIRM    "Firm"    alpha 20
+      field ZNOTE   "Note"    alpha 80 long)";
+
 class Maintenance : public Screens {
 protected:
     Maintenance() : task(new Task("Members", 0, kMembersTask))

@@ -2436,20 +2436,7 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // digits before the point than the record's field holds is refused as one too wide for the page field.
 TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
 {
-    constexpr short kSizes = 10; // after the lockers
-    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
-    record "locker" "locker"
-      field LOCKER  "Locker"  numeric 2 key
-      field HOLDER  "Holder"  alpha 20
-    record "sizes" "sizes code"
-      field ZCODE   "Code"    alpha 4 key capitals
-      field ZNAME   "Name"    alpha 10
-      field ONE     "One"     numeric 2
-      field TWO     "Two"     numeric 4
-      field FOUR    "Four"    numeric 9 decimals=2
-      field EIGHT   "Eight"   numeric 12
-      field FIRM    "Firm"    alpha 20
-      field ZNOTE   "Note"    alpha 80 long)");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord);
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
     ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
@@ -2466,6 +2453,8 @@ TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
     std::map<std::string, std::string> last; // stored
     for (const Case& entry : {Case{1, "ONE", "99", "99", ""},
                               {1, "ONE", "100", "", "Too many digits entered."},
+                              // Drawn signed over a field that holds no sign, it takes none: the '-' beeps.
+                              {1, "ONE", "-5", "5", ""},
                               {2, "TWO", "9999", "9999", ""},
                               {2, "TWO", "10000", "", "Too many digits entered."},
                               {3, "FOUR", "9999999.99", "999999999", ""},
@@ -2638,12 +2627,8 @@ TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
 // not keep.
 TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
 {
-    constexpr short kLocker = kShelf + 1;
     ASSERT_TRUE(DeleteFile(kMembersFile));
-    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
-    record "locker" "locker"
-      field LOCKER  "Locker"  numeric 2 key
-      field HOLDER  "Holder"  alpha 20)");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord);
     DataFile::Create(kMembersFile, "tsr").Close();
     definition.record_type = kLocker;
     Run();
@@ -2664,12 +2649,8 @@ TEST_F(Maintenance, ANumberKeyRefusesDigitsThatTheFileDoesNotKeep)
 // digits would step from locker 44.
 TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKeep)
 {
-    constexpr short kLocker = kShelf + 1;
     ASSERT_TRUE(DeleteFile(kMembersFile));
-    InstallDictionary("tsr", std::string(kMembersDictionary) + R"(
-    record "locker" "locker"
-      field LOCKER  "Locker"  numeric 2 key
-      field HOLDER  "Holder"  alpha 20)");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord);
     DataFile::Create(kMembersFile, "tsr").Close();
     {
         const DataFile file = Other();

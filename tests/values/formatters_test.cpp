@@ -113,6 +113,9 @@ TEST_F(Formatters, AValueShownRoundsHalvesAsTypingDoes)
         EXPECT_EQ(tenths.FormatValue(value), CString(shown)) << value;
     EXPECT_EQ(knNumFormatter(3, 0).FormatValue(2.5), "3");
     EXPECT_EQ(knNumFormatter(6, 2).FormatValue(1234.125), "1,234.13");
+    // What rounds to nothing has no sign left, as a formula's -0 * 5 has none.
+    for (const auto& [value, shown] : {std::pair{-0.004, "0.00"}, {-0.0, "0.00"}, {-0.005, "-0.01"}})
+        EXPECT_EQ(knNumFormatter(6, 2).FormatValue(value), CString(shown)) << value;
 }
 
 // The half is that of the decimal number, not of the double just below it that holds 1.005: a number typed
