@@ -469,6 +469,14 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.text_length = def.length;
             xw_chg_field(window, i, &shown);
         }
+        // A panel field may be wider than the text that the record holds, short or long: it takes no more
+        // than the file keeps, as a field of that width would, rather than showing characters that Save
+        // would drop.
+        if (!def.uses_key_format && def.type == FieldType::Alpha && def.length > 0 &&
+            shown.type == FieldType::Alpha && shown.lines <= 1 && screen::LengthOf(shown) > def.length) {
+            shown.text_length = def.length;
+            xw_chg_field(window, i, &shown);
+        }
         // A panel field may be wider than the number that the record holds, or signed over one byte, which
         // holds no sign: a negative number would be kept as 0.
         if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {

@@ -23,7 +23,8 @@
 namespace kn::test {
 namespace {
 
-// The members file with a record type of numbers of every size, shown in page fields wider than they are.
+// The members file with a record type of numbers of every size and texts, shown in page fields wider than
+// they are.
 void InstallSizes()
 {
     PutFile(knPath::Miscellaneous("kn.nam"), "tsr Members Standard PRENAMED\n");
@@ -100,7 +101,7 @@ void AwaitFrame(const Desktop& desktop, const std::string& frame, bool over = fa
 }
 
 // Typed by the keys: a number at the digits of the record's field is saved, one past them is refused aloud
-// and never stored, however much wider the page field is.
+// and never stored, however much wider the page field is; a text stops at the record field's length.
 TEST(NumbersOnARealDesktop, TakeNoMoreDigitsThanTheRecordsFieldHolds)
 {
     InstallSystem();
@@ -122,6 +123,15 @@ TEST(NumbersOnARealDesktop, TakeNoMoreDigitsThanTheRecordsFieldHolds)
                           {3, "FOUR", "99999999.99", false},
                           {4, "EIGHT", "999999999999", true},
                           {4, "EIGHT", "1000000000000", false}};
+    // A text, short or long, takes no more characters than the record's field holds: the keys typed past
+    // them are not taken, and the Backspace after them takes off the last character that the file keeps.
+    desktop.Press({"ctrl+a"});
+    desktop.Type("s1");
+    desktop.Press({"Return", "Return", "Return", "Return", "Return", "Return"});
+    desktop.Type("Müller-Lüdenscheidt&Co");
+    desktop.Press({"BackSpace", "Return"});
+    desktop.Type(std::string(82, 'n'));
+    desktop.Press({"BackSpace", "F2"});
     for (const Case& entry : cases) {
         desktop.Press({"ctrl+a"});
         desktop.Type("s1");
@@ -148,6 +158,9 @@ TEST(NumbersOnARealDesktop, TakeNoMoreDigitsThanTheRecordsFieldHolds)
     xio_initialize();
     const DataFile file = DataFile::Open(kMembersFile);
     ASSERT_EQ(file.Read(kSizes, {{"ZCODE", "S1"}}), Status::Ok);
+    EXPECT_EQ(file.Get("FIRM"), "M\xFCller-L\xFC"
+                                "denscheidt");
+    EXPECT_EQ(file.Get("ZNOTE"), std::string(79, 'n'));
     EXPECT_EQ(file.Get("ONE"), "99");
     EXPECT_EQ(file.Get("TWO"), "9999");
     EXPECT_EQ(file.Get("FOUR"), "999999999");

@@ -88,7 +88,9 @@ inline constexpr char kSizesRecord[] = R"(
       field ONE     "One"     numeric 2
       field TWO     "Two"     numeric 4
       field FOUR    "Four"    numeric 9 decimals=2
-      field EIGHT   "Eight"   numeric 12)";
+      field EIGHT   "Eight"   numeric 12
+      field FIRM    "Firm"    alpha 20
+      field ZNOTE   "Note"    alpha 80 long)";
 
 class Maintenance : public Screens {
 protected:
