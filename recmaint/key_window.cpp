@@ -64,13 +64,15 @@ bool PutKeyField(Program& program, short i)
 }
 
 // Whether a number typed into key field `i` passes the field's checks, which know the digits that the file
-// keeps; false, with the user told and the cursor there, otherwise. A button leaves the field unchecked.
+// keeps; false, with the user told and the cursor there, otherwise. A button leaves the field unchecked, and
+// a blank one, which steps from the start even where a record needs its key typed, is none.
 bool KeyDigitsKept(const Program& program, short i)
 {
     xw_field_def shown{};
     xw_get_field_def(program.keyWindow, i, &shown);
     short failed = 0, position = 0;
-    if (shown.type != FieldType::Numeric || xw_edit_fields(program.keyWindow, i, i, &failed, &position))
+    if (shown.type != FieldType::Numeric || !shown.non_blank ||
+        xw_edit_fields(program.keyWindow, i, i, &failed, &position))
         return true;
     xw_set_active_field(program.keyWindow, i);
     xw_move_entry_cursor(program.keyWindow, i, position);

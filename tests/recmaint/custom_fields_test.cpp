@@ -567,25 +567,47 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
 }
 
 // A number field drawn wider than its digits, as a dictionary's width may draw it, refuses digits that the
-// file does not keep.
+// file does not keep, in each size that the file keeps a number in, and says where they are too many.
 TEST_F(CustomRecord, ANumberDrawnWiderThanItsDigitsRefusesDigitsThatTheFileDoesNotKeep)
 {
+    struct Case {
+        short length, decimals;
+        std::string refused, told, kept, stored;
+    };
+    const Case cases[] = {
+        {2, 0, "100", "Too many digits entered.", "99", "99"},
+        {4, 0, "123456", "Too many digits entered.", "1234", "1234"},
+        {9, 2, "12345678.5", "Too many digits to left of point.", "1234567.5", "123456750"},
+        {12, 0, "1234567890123", "Too many digits entered.", "123456789012", "123456789012"},
+    };
     dictionary = DataFile::OpenDictionary("tsc", false);
     target.dictionary = *dictionary;
-    xio_fld_def seats = Shown("Seats", FieldType::Numeric, 6);
-    seats.length = 4;
-    const std::string name = AddedName(seats);
+    std::vector<std::string> names;
+    for (const Case& each : cases) {
+        xio_fld_def number = Shown(("Number " + std::to_string(each.length)).c_str(), FieldType::Numeric,
+                                   static_cast<short>(each.length + 3));
+        number.length = each.length;
+        number.decimals = each.decimals;
+        names.push_back(AddedName(number));
+    }
     dictionary.reset();
     data->Read(kExtras, {{"XCODE", "ACME"}});
-    const short window = Open();
-    xw_set_active_field(window, xw_num_fields(window));
-    user.AcknowledgeBoxes();
-    user.Type("123456{Alt+o}");
-    user.Settle();
-    EXPECT_THAT(user.BoxTexts(), ElementsAre("Too many digits entered."));
-    EXPECT_EQ(told, 0);
-    TypeAndAccept("{Ctrl+A}1234");
-    EXPECT_EQ(data->Get(name), "1234");
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const Case& each = cases[index];
+        SCOPED_TRACE(each.refused);
+        told = 0;
+        const short window = Open(12);
+        xw_set_active_field(window, static_cast<short>(xw_num_fields(window) - std::size(cases) + 1 + index));
+        user.AcknowledgeBoxes();
+        const size_t boxes = user.BoxTexts().size();
+        user.Type("{Ctrl+A}" + each.refused + "{Alt+o}");
+        user.Settle();
+        const std::vector<std::string> shown = user.BoxTexts();
+        EXPECT_EQ(shown.size() > boxes ? shown.back() : "", each.told);
+        EXPECT_EQ(told, 0);
+        TypeAndAccept("{Ctrl+A}" + each.kept);
+        EXPECT_EQ(data->Get(names[index]), each.stored);
+    }
 }
 
 // A long text shown in a field of one short line shows whole, stays whole when not typed, and keeps what was.

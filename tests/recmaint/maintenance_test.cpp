@@ -2684,6 +2684,11 @@ TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKee
         user.Type("{Esc}{Alt+S}"); // Cancel, Close
         user.Settle();
     }
+    // A key that nothing was typed into, though one is required to name a record, steps from the start.
+    Run();
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(recmaint::Program::Of(xw_active_window())->pageWindow, 1), "Holder of 12");
 }
 
 // So is one shown as the record's name beside its code.
