@@ -110,6 +110,22 @@ protected:
 
     void KeepsACodeLongerThanItsFormat(short first, short rest, const std::string& other);
 
+    // Change on the one condition, and OK twice: the value that its window showed.
+    std::string ValueShownByChange()
+    {
+        std::string shown;
+        user.Type("{Enter}");
+        user.Then([&] {
+            x_value_def value{};
+            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+            shown = value.alpha;
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        return shown;
+    }
+
     std::vector<std::string> ListLines() const
     {
         const short window = select::FindConditionSet(set)->Windows()->ListWindow();
@@ -491,17 +507,7 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
         EXPECT_EQ(selected, Filter(each.selects)) << each.typed;
         EXPECT_FALSE(selected.empty()) << each.typed;
 
-        std::string shown;
-        user.Type("{Enter}");
-        user.Then([&] {
-            x_value_def value{};
-            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
-            shown = value.alpha;
-            user.Type("{F2}");
-        });
-        user.Then([&] { user.Type("{F2}"); });
-        Select();
-        EXPECT_EQ(shown, each.again);
+        EXPECT_EQ(ValueShownByChange(), each.again);
         EXPECT_EQ(Scan(), selected) << each.typed;
     }
 }
@@ -531,17 +537,7 @@ void ConditionWindow::KeepsACodeLongerThanItsFormat(short first, short rest, con
     ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
 
     sections(first, rest);
-    std::string shown;
-    user.Type("{Enter}");
-    user.Then([&] {
-        x_value_def value{};
-        xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
-        shown = value.alpha;
-        user.Type("{F2}");
-    });
-    user.Then([&] { user.Type("{F2}"); });
-    Select();
-    EXPECT_EQ(shown, "123456");
+    EXPECT_EQ(ValueShownByChange(), "123456");
     EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"123456\""));
     EXPECT_EQ(Scan(), selected);
 }
