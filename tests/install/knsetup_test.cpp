@@ -97,7 +97,7 @@ TEST_F(Knsetup, AnInterfaceLineWithABlankFlagReplacesTheOneOfItsTarget)
               "GL N N N   Y AP Payables, no posting kind\r\nGL   N N M Y AR Receivables again\r\n");
     x_kn_dst_info interface {};
     EXPECT_EQ(xa_get_kn_dst(1, &interface, "GL", "AP"), 1);
-    EXPECT_EQ(interface.posting_kind, 0);
+    EXPECT_EQ(short{interface.posting_kind}, 0);
 }
 
 TEST_F(Knsetup, LargeCataloguesKeepEveryLine)
