@@ -13,6 +13,7 @@
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
 #include "tests/support/field_definition.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,8 @@ void InstallClients()
 int RunTheTask()
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 700});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    OpenFrame(application, 1000, 700);
     xio_initialize();
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     auto* task = new knCustomFieldsTask;
     task->Start();
     _xw_close_all_windows();

@@ -13,6 +13,7 @@
 #include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -57,25 +58,12 @@ private:
 int RunTheProgram()
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 900, 600});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    CMDIFrameWnd* const frame = OpenFrame(application, 900, 600);
     x_load_knfield_table();
     xio_initialize();
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     const short screens = xw_open_screen_file("TR");
     new SizesTask(frame->m_hWnd);
-    x_setup_def definition{.task_group = kMembersTask / 1000,
-                           .task_number = kMembersTask % 1000,
-                           .file_type = "tsr",
-                           .record_type = kSizes,
-                           .page_count = 1,
-                           .screen_file = screens};
-    CopyText(definition.title, "Sizes");
+    x_setup_def definition = MembersSetup(kSizes, screens, "Sizes");
     x_setup_file(&definition);
     application.Run();
     xw_cls_screen_file(screens);

@@ -92,6 +92,19 @@ inline constexpr char kSizesRecord[] = R"(
       field FIRM    "Firm"    alpha 20
       field ZNOTE   "Note"    alpha 80 long)";
 
+// The maintenance program's set-up for a record type of the members file, of one page on `screens`.
+inline x_setup_def MembersSetup(short recordType, short screens, const char* title)
+{
+    x_setup_def definition{.task_group = kMembersTask / 1000,
+                           .task_number = kMembersTask % 1000,
+                           .file_type = "tsr",
+                           .record_type = recordType,
+                           .page_count = 1,
+                           .screen_file = screens};
+    CopyText(definition.title, title);
+    return definition;
+}
+
 class Maintenance : public Screens {
 protected:
     Maintenance() : task(new Task("Members", 0, kMembersTask))
@@ -107,13 +120,7 @@ protected:
         xio_initialize();
         DataFile::Create(kMembersFile, "tsr").Close();
         screens = xw_open_screen_file("TR");
-        definition = {.task_group = kMembersTask / 1000,
-                      .task_number = kMembersTask % 1000,
-                      .file_type = "tsr",
-                      .record_type = kMember,
-                      .page_count = 1,
-                      .screen_file = screens};
-        CopyText(definition.title, "Members of the club");
+        definition = MembersSetup(kMember, screens, "Members of the club");
     }
     ~Maintenance() override
     {
@@ -160,6 +167,18 @@ protected:
     void Run()
     {
         x_setup_file(&definition);
+        user.Settle();
+    }
+
+    // The header kept with the name "Acme", 12, and as its region the member code `region`, which another
+    // user added as Abel's.
+    void StoreHeaderRegion(const char* region)
+    {
+        definition.header = 1;
+        definition.record_type = 0;
+        AddMember(Other(), region, "Abel");
+        Run();
+        user.Type(std::string("Acme{Enter}12{Enter}") + region + "{F2}");
         user.Settle();
     }
 

@@ -967,12 +967,7 @@ TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
 TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStored)
 {
     constexpr short kRegion = 3;
-    definition.header = 1;
-    definition.record_type = 0;
-    AddMember(Other(), "123456", "Abel");
-    Run();
-    user.Type("Acme{Enter}12{Enter}123456{F2}");
-    user.Settle();
+    StoreHeaderRegion("123456");
     ASSERT_EQ(HeaderText(kRegion), "123456");
 
     // Longer than the format with its separators, the code asks first whether the format is to be widened.
@@ -1011,12 +1006,7 @@ TEST_F(Maintenance, AStoredCodeLongerThanItsFormatIsShownAndPickedOnAPageAsStore
 TEST_F(Maintenance, AStoredCodeLongerThanItsFormatPassedOverOnAPageIsKept)
 {
     constexpr short kRegion = 3;
-    definition.header = 1;
-    definition.record_type = 0;
-    AddMember(Other(), "123456", "Abel");
-    Run();
-    user.Type("Acme{Enter}12{Enter}123456{F2}");
-    user.Settle();
+    StoreHeaderRegion("123456");
     for (const short last : {2, 1}) {
         NarrowMemberCodes(last);
         Run();
