@@ -162,6 +162,17 @@ TEST_F(Pickers, TypesComeFromTheCatalogueAndMayNeedFilesInTheirFolder)
     });
     EXPECT_EQ(xl_list_types(&types), 1);
     EXPECT_STREQ(types.result, "TSM");
+
+    // A type that the control file gives no folder keeps its files in the company's own.
+    PutFile(R"(C:\Acme\stock.uvm)", "");
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\Acme)"));
+    user.Then([&] {
+        EXPECT_THAT(Texts(xw_active_window()), ElementsAre(Format("%-20s \tLedger File", "Ledger"),
+                                                           Format("%-20s \tStock File", "Stock")));
+        user.Type("{Down}{F2}");
+    });
+    EXPECT_EQ(xl_list_types(&types), 1);
+    EXPECT_STREQ(types.result, "UVM");
 }
 
 TEST_F(Pickers, AModalPickerNeedsAWindowOfItsOwn)
