@@ -194,6 +194,8 @@ void ToggleAndStep(short window)
         x_value_def value{};
         value.num = item + 1;
         xw_put_field(window, kList, &value);
+        // Shown where the next Enter goes.
+        xw_wr_fields(window, kList, kList);
     }
 }
 

@@ -105,7 +105,11 @@ TEST_F(Pickers, SeveralChosenInTheCallersWindowComeBackJoinedByCommas)
     files.user = 1;
     EXPECT_EQ(xl_list_files(&files), window);
     EXPECT_EQ(Texts(window).size(), 4u);
-    user.Type("{Down}{Enter}{Enter}{F2}");
+    // Enter chooses the line and shows the next as current, where the next Enter goes.
+    user.Type("{Down}{Enter}");
+    user.Settle();
+    EXPECT_EQ(List_GetCurSel(GetDlgItem(_xw_get_hwnd(window), 100)) + 1, Chosen(window));
+    user.Type("{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(result, "ALPHA,BETA");
     xw_wind_def shrunk{};
