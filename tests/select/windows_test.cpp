@@ -60,6 +60,20 @@ TEST_F(Windows, TheIndexSwitchesGroupsAndCancelComesBack)
                                      PickerChange::Activate));
 }
 
+// The owner's choice of a group while the Index is open is the line that the Index shows chosen.
+TEST_F(Windows, TheOpenIndexShowsTheGroupThatTheOwnerChooses)
+{
+    const short list = Open();
+    for (const char* name : {"first", "second", "third"})
+        AddItems(list, name, {name});
+    select::PickerList& picker = select::CheckedList(list);
+    select::OpenIndex(picker);
+    ASSERT_NE(picker.indexWindow, 0);
+    xle_show_list(list, 3, 0);
+    EXPECT_EQ(List_GetCurSel(ListBoxOf(picker.indexWindow)), 2);
+    EXPECT_EQ(ActiveGroup(list), 3);
+}
+
 TEST_F(Windows, ButtonsLieInHalfCellsOfTheLayout)
 {
     xle_init_def definition = Definition();
