@@ -324,13 +324,7 @@ void FillFiles(PickState& state, short window, const xl_file_def& definition)
 
 bool TypeHasFiles(const std::string& id)
 {
-    xc_file_def location{};
-    CopyText(location.kind, id);
-    // A type that the control file gives no folder keeps its files in the company folder, the current one.
-    std::string folder;
-    if (xc_get_file_control_def(&location) && location.directory[0] != '\0')
-        folder = WithBackslash(std::string(TextOf(location.directory)));
-    const std::string pattern = folder + "*." + id;
+    const std::string pattern = TypeFolder(id) + "*." + id;
     const bool found = x_dir_open(pattern.c_str()) != 0;
     x_dir_close();
     return found;

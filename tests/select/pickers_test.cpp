@@ -167,16 +167,24 @@ TEST_F(Pickers, TypesComeFromTheCatalogueAndMayNeedFilesInTheirFolder)
     EXPECT_EQ(xl_list_types(&types), 1);
     EXPECT_STREQ(types.result, "TSM");
 
-    // A type that the control file gives no folder keeps its files in the company's own.
+    // A type that the control file gives no folder keeps its files in the company's own, also where its entry
+    // is kept for the files' names alone.
     PutFile(R"(C:\Acme\stock.uvm)", "");
     ASSERT_TRUE(SetCurrentDirectory(R"(C:\Acme)"));
-    user.Then([&] {
-        EXPECT_THAT(Texts(xw_active_window()), ElementsAre(Format("%-20s \tLedger File", "Ledger"),
-                                                           Format("%-20s \tStock File", "Stock")));
-        user.Type("{Down}{F2}");
-    });
-    EXPECT_EQ(xl_list_types(&types), 1);
-    EXPECT_STREQ(types.result, "UVM");
+    for (bool entry : {false, true}) {
+        if (entry) {
+            xc_file_def named{.kind = "UVM", .may_be_named = 1};
+            xc_put_file_control_def(&named);
+        }
+        user.Then([&] {
+            EXPECT_THAT(Texts(xw_active_window()), ElementsAre(Format("%-20s \tLedger File", "Ledger"),
+                                                               Format("%-20s \tStock File", "Stock")))
+                << entry;
+            user.Type("{Down}{F2}");
+        });
+        EXPECT_EQ(xl_list_types(&types), 1);
+        EXPECT_STREQ(types.result, "UVM");
+    }
 }
 
 TEST_F(Pickers, AModalPickerNeedsAWindowOfItsOwn)
