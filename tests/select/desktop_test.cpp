@@ -50,32 +50,87 @@ int ReadAList()
     return group == 2 && read.key == KeyCode::Tab && told501 && told505 ? 0 : 10 + group;
 }
 
+// A group's window has no title: it is the active one once neither the frame, the owner nor the Index is.
+void AwaitGroup(const Desktop& desktop)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        std::string name;
+        try {
+            name = desktop.Xdotool({"getactivewindow", "getwindowname"});
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (name.find("Owner") == std::string::npos && name.find("Index") == std::string::npos &&
+            name.find("Example") == std::string::npos)
+            return;
+    }
+    FAIL() << "no group window became active";
+}
+
 TEST(PickListsOnARealDesktop, TheIndexTakesTheUsersKeys)
 {
     InstallSystem();
     const Desktop desktop;
     Child program(ReadAList);
-    // A group's window has no title: it is the active one once neither the frame, the owner nor the Index is.
-    const auto awaitGroup = [&] {
-        for (int tries = 0; tries < 3000; ++tries) {
-            std::string name;
-            try {
-                name = desktop.Xdotool({"getactivewindow", "getwindowname"});
-            } catch (const std::exception&) {
-                continue;
-            }
-            if (name.find("Owner") == std::string::npos && name.find("Index") == std::string::npos &&
-                name.find("Example") == std::string::npos)
-                return;
-        }
-        FAIL() << "no group window became active";
-    };
-    awaitGroup();
+    AwaitGroup(desktop);
     desktop.Press({"alt+i"});
     desktop.AwaitActive("Index");
     desktop.Press({"Down", "Return"});
-    awaitGroup();
+    AwaitGroup(desktop);
     desktop.Press({"Tab"});
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
+// A list of one group read once: Alt+N starts Find, "smith" and Enter find the third item, Enter again ends
+// Find, Tab ends the read. Each item found must be the line shown chosen as it is told.
+short findList = 0;
+int shownWrong = 0;
+
+short OnFound(short, short message, short, short, short, short, short)
+{
+    if (message == PickerMessage::Selected) {
+        short group = 0, item = 0;
+        xle_get_active_list(findList, &group, &item);
+        if (List_GetCurSel(GetDlgItem(_xw_get_hwnd(xw_active_window()), 100)) + 1 != item)
+            ++shownWrong;
+    }
+    return 1;
+}
+
+int FindInAList()
+{
+    Application application;
+    OpenFrame(application, 800, 600);
+    xw_wind_def ownerWindow{
+        .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = OnFound};
+    const xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),
+                                  .group_layout = {.rows = 12, .columns = 40, .input = 1}};
+    findList = xle_init_list(&definition);
+    xle_group_def group{.kind = PickerGroupKind::Items};
+    CopyText(group.name, "names");
+    xle_ins_group(findList, &group, 1);
+    for (const char* text : {"Smith", "Jones", "Blacksmith", "Brown"}) {
+        const xle_item_def item{.text = text};
+        xle_ins_custom_item(findList, group.number, 0, &item);
+    }
+    xw_read_def read{};
+    xle_rd_list(findList, 1, 1, 0, &read);
+    short chosen = 0, item = 0;
+    xle_get_active_list(findList, &chosen, &item);
+    xle_term_list(findList);
+    _xw_close_all_windows();
+    return item == 3 && shownWrong == 0 && read.key == KeyCode::Tab ? 0 : 10 + item + 20 * shownWrong;
+}
+
+TEST(PickListsOnARealDesktop, FindShowsChosenTheLineItFinds)
+{
+    InstallSystem();
+    const Desktop desktop;
+    Child program(FindInAList);
+    AwaitGroup(desktop);
+    desktop.Press({"alt+n"});
+    desktop.Type("smith");
+    desktop.Press({"Return", "Return", "Tab"});
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
