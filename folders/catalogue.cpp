@@ -2,7 +2,6 @@
 
 #include "base/errors.h"
 #include "base/path.h"
-#include "folders/control.h"
 #include "folders/detail/columns.h"
 #include "folders/internal/file_types.h"
 #include "platform/sys/files.h"
@@ -205,19 +204,6 @@ std::vector<x_kn_nam_info> kn::FileTypes()
     }
     std::ranges::stable_sort(once, {}, [](const x_kn_nam_info& type) { return TextOf(type.id); });
     return once;
-}
-
-std::string kn::TypeFolder(std::string_view type, bool* mayBeNamed)
-{
-    xc_file_def location{};
-    CopyText(location.kind, ToUpper(type));
-    const bool found = xc_get_file_control_def(&location) == 1;
-    std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    if (mayBeNamed)
-        *mayBeNamed = found && location.may_be_named == 1;
-    return folder;
 }
 
 short xa_appl_installed(const char* code)
