@@ -2,6 +2,7 @@
 #include "platform/gui/classes.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "tests/select/picker_fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/frame.h"
@@ -19,26 +20,26 @@ short OnOwner(short, short message, short, short, short, short, short)
     return 1;
 }
 
+// A list under an owner window of its own, whose messages `told` hears; with `index`, a layout for its Index.
+short OpenList(xw_message_fun told, bool index)
+{
+    xw_wind_def ownerWindow{
+        .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = told};
+    xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),
+                            .group_layout = {.rows = 12, .columns = 40, .input = 1}};
+    if (index)
+        definition.index_layout = {.rows = 10, .columns = 30, .input = 1};
+    return xle_init_list(&definition);
+}
+
 // A list of three groups read once: Alt+I opens the Index, Down and Enter go to the second group, Tab ends.
 int ReadAList()
 {
     Application application;
     OpenFrame(application, 800, 600);
-    xw_wind_def ownerWindow{
-        .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = OnOwner};
-    const xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),
-                                  .index_layout = {.rows = 10, .columns = 30, .input = 1},
-                                  .group_layout = {.rows = 12, .columns = 40, .input = 1}};
-    const short list = xle_init_list(&definition);
-    for (const char* name : {"first", "second", "third"}) {
-        xle_group_def group{.kind = PickerGroupKind::Items};
-        CopyText(group.name, name);
-        xle_ins_group(list, &group, 1);
-        for (const char* text : {"one", "two"}) {
-            const xle_item_def item{.text = text};
-            xle_ins_custom_item(list, group.number, 0, &item);
-        }
-    }
+    const short list = OpenList(OnOwner, true);
+    for (const char* name : {"first", "second", "third"})
+        PickerTest::AddItems(list, name, {"one", "two"});
     xw_read_def read{};
     xle_rd_list(list, 1, 0, 0, &read);
     short group = 0, item = 0;
@@ -101,18 +102,8 @@ int FindInAList()
 {
     Application application;
     OpenFrame(application, 800, 600);
-    xw_wind_def ownerWindow{
-        .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = OnFound};
-    const xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),
-                                  .group_layout = {.rows = 12, .columns = 40, .input = 1}};
-    findList = xle_init_list(&definition);
-    xle_group_def group{.kind = PickerGroupKind::Items};
-    CopyText(group.name, "names");
-    xle_ins_group(findList, &group, 1);
-    for (const char* text : {"Smith", "Jones", "Blacksmith", "Brown"}) {
-        const xle_item_def item{.text = text};
-        xle_ins_custom_item(findList, group.number, 0, &item);
-    }
+    findList = OpenList(OnFound, false);
+    PickerTest::AddItems(findList, "names", {"Smith", "Jones", "Blacksmith", "Brown"});
     xw_read_def read{};
     xle_rd_list(findList, 1, 1, 0, &read);
     short chosen = 0, item = 0;
