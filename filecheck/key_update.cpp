@@ -24,6 +24,7 @@
 #include "filecheck/report.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/internal/file_types.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -201,13 +202,8 @@ short KeyUpdate::Types(std::vector<knKeyChange>& changes)
     std::ranges::stable_sort(changes, Before);
     short first = Status::Ok;
     for (size_t start = 0; start < changes.size();) {
-        xc_file_def location{};
-        CopyText(location.kind, ToUpper(changes[start].type));
-        const bool found = xc_get_file_control_def(&location) == 1;
-        std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
-        if (!folder.empty() && folder.back() != '\\')
-            folder += '\\';
-        const bool mayBeNamed = found && location.may_be_named == 1;
+        bool mayBeNamed = false;
+        const std::string folder = TypeFolder(changes[start].type, &mayBeNamed);
         size_t end = start + 1;
         while (end < changes.size() && EqualNoCase(changes[end].type, changes[start].type) &&
                (mayBeNamed || changes[end].fileCodeIndex == changes[start].fileCodeIndex))

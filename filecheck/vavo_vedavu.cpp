@@ -65,20 +65,6 @@ std::string CapitalFirst(std::string text)
     return UpperFirst(Lower(std::move(text)));
 }
 
-// The folder of a type's location in the control file, ready for a name; and whether files are named.
-std::string LocationFolder(const std::string& type, bool* mayBeNamed = nullptr)
-{
-    xc_file_def location{};
-    CopyText(location.kind, Upper(type));
-    const bool found = xc_get_file_control_def(&location) == 1;
-    std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    if (mayBeNamed)
-        *mayBeNamed = found && location.may_be_named == 1;
-    return folder;
-}
-
 // The module that takes over an old file's type keeps the old type's location in the control file.
 void CopyLocation(const std::string& from, const std::string& to)
 {
@@ -119,7 +105,7 @@ short TaskId(const knVavoVedavuState& state)
 void AddNamed(knVavoVedavuState& state, const std::string& type, const std::string& code,
               const std::string& prefix)
 {
-    const std::string folder = LocationFolder(type);
+    const std::string folder = TypeFolder(type);
     for (const std::string& name : kn::check::Listed(folder + "*." + type)) {
         if (MovesToNewModule(type, folder + name))
             continue;
@@ -260,7 +246,7 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
 
 void knFileLocationDir(const char* type, char* path)
 {
-    const std::string folder = LocationFolder(TextOrEmpty(type).data());
+    const std::string folder = TypeFolder(TextOrEmpty(type));
     std::string result;
     if (folder.starts_with("\\") && !folder.starts_with("\\\\")) {
         if (const char drive = CurrentDrive())
@@ -396,7 +382,7 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
         return true;
     }
     bool mayBeNamed = false;
-    LocationFolder(type, &mayBeNamed);
+    TypeFolder(type, &mayBeNamed);
     if (mayBeNamed) {
         if (code != 0)
             return true;
@@ -452,7 +438,7 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         if (entry.no_dct)
             continue;
         bool mayBeNamed = false;
-        const std::string folder = LocationFolder(type, &mayBeNamed);
+        const std::string folder = TypeFolder(type, &mayBeNamed);
         if (mayBeNamed) {
             AddNamed(state, type, code, "");
         } else {
@@ -489,7 +475,7 @@ void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state)
     const std::string zv = Lower(std::string(TextOrEmpty(type)));
     const std::string wx = "WX" + Upper(zv.substr(std::min<size_t>(zv.size(), 2)));
     bool mayBeNamed = false;
-    const std::string folder = LocationFolder(zv, &mayBeNamed);
+    const std::string folder = TypeFolder(zv, &mayBeNamed);
     if (zv == "zvt" && mayBeNamed) {
         for (const std::string& name : kn::check::Listed(folder + "*." + zv)) {
             if (!knZvFileNeedsConversion((folder + name).c_str()))
@@ -520,7 +506,7 @@ void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state)
 void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state)
 {
     const std::string uy = Lower(std::string(TextOrEmpty(type)));
-    const std::string folder = LocationFolder(uy);
+    const std::string folder = TypeFolder(uy);
     if (!knFileExists(folder + "issue." + uy) || !knUjInstalled())
         return;
     state.folderFiles.push_back({"UJ  Issue file", "issue." + uy});

@@ -3,6 +3,7 @@
 #include "appframe/application.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/text.h"
 
 #include <memory>
@@ -75,6 +76,19 @@ short xc_get_file_control_def(xc_file_def* location)
         !directory.empty() && !directory.ends_with('\\') && !directory.ends_with(':'))
         CopyText(location->directory, directory + '\\');
     return 1;
+}
+
+std::string kn::TypeFolder(std::string_view type, bool* mayBeNamed)
+{
+    xc_file_def location{};
+    CopyText(location.kind, ToUpper(type));
+    const bool found = xc_get_file_control_def(&location) == 1;
+    std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
+    if (!folder.empty() && folder.back() != '\\')
+        folder += '\\';
+    if (mayBeNamed)
+        *mayBeNamed = found && location.may_be_named == 1;
+    return folder;
 }
 
 void xc_put_file_control_def(const xc_file_def* location)

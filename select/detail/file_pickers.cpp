@@ -194,6 +194,8 @@ void ToggleAndStep(short window)
         x_value_def value{};
         value.num = item + 1;
         xw_put_field(window, kList, &value);
+        // Shown where the next Enter goes.
+        xw_wr_fields(window, kList, kList);
     }
 }
 
@@ -322,11 +324,7 @@ void FillFiles(PickState& state, short window, const xl_file_def& definition)
 
 bool TypeHasFiles(const std::string& id)
 {
-    xc_file_def location{};
-    CopyText(location.kind, id);
-    if (!xc_get_file_control_def(&location))
-        return false;
-    const std::string pattern = WithBackslash(std::string(TextOf(location.directory))) + "*." + id;
+    const std::string pattern = TypeFolder(id) + "*." + id;
     const bool found = x_dir_open(pattern.c_str()) != 0;
     x_dir_close();
     return found;

@@ -366,6 +366,7 @@ void Select(PickerList& list, short group, short item)
                 x_value_def value{};
                 value.num = position;
                 xw_put_field(list.indexWindow, kListField, &value);
+                xw_wr_fields(list.indexWindow, kListField, kListField);
             }
         }
     }

@@ -62,6 +62,8 @@ void SelectItem(Group& group, short position)
     x_value_def value{};
     value.num = position;
     xw_put_field(group.window, kListField, &value);
+    // The line shown chosen is the one that the list gives, also while Find's text has the keys.
+    xw_wr_fields(group.window, kListField, kListField);
 }
 
 short SelectedItem(const Group& group)

@@ -165,6 +165,22 @@ TEST_F(VavoVedavu, ListsTheFolderFilesOfTheCatalogue)
     ASSERT_EQ(state.folderFiles.size(), 1u);
     EXPECT_EQ(state.folderFiles[0].text, "No files available");
     EXPECT_EQ(state.folderFilesEmpty, 1);
+
+    // A type whose files may be named lists each of its files by name, in the folder that its location
+    // names, or in the company folder where it names none.
+    CreateDirectory(R"(C:\OLD)");
+    for (const auto& [directory, folder] : {std::pair{"", R"(C:\)"}, std::pair{R"(C:\OLD)", R"(C:\OLD\)"}}) {
+        xc_file_def named{.kind = "TSK", .may_be_named = 1};
+        CopyText(named.directory, directory);
+        xc_put_file_control_def(&named);
+        PutFile(std::string(folder) + "ledger.tsk", "");
+        PutFile(std::string(folder) + "PAY.TSK", "");
+        EXPECT_THAT(ListedFolderFiles(),
+                    testing::UnorderedElementsAre("TS  Ledger.tsk|Ledger.tsk", "TS  Pay.tsk|Pay.tsk"))
+            << folder;
+        DeleteFile(std::string(folder) + "ledger.tsk");
+        DeleteFile(std::string(folder) + "PAY.TSK");
+    }
 }
 
 // What follows each file's check: a clean file is compacted; a damaged one is marked and counts as an

@@ -36,7 +36,7 @@ public:
     static xle_init_def Definition();
     short Open(xle_init_def definition = Definition());
     short AddFile(short list, short kind, short subNumber, short fill = 1);
-    short AddItems(short list, const char* name, std::initializer_list<const char*> texts);
+    static short AddItems(short list, const char* name, std::initializer_list<const char*> texts);
 
     // The texts of a group's items, or of any window's list field.
     static std::vector<std::string> Texts(short window, short field = 1);

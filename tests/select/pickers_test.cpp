@@ -105,7 +105,11 @@ TEST_F(Pickers, SeveralChosenInTheCallersWindowComeBackJoinedByCommas)
     files.user = 1;
     EXPECT_EQ(xl_list_files(&files), window);
     EXPECT_EQ(Texts(window).size(), 4u);
-    user.Type("{Down}{Enter}{Enter}{F2}");
+    // Enter chooses the line and shows the next as current, where the next Enter goes.
+    user.Type("{Down}{Enter}");
+    user.Settle();
+    EXPECT_EQ(List_GetCurSel(GetDlgItem(_xw_get_hwnd(window), 100)) + 1, Chosen(window));
+    user.Type("{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(result, "ALPHA,BETA");
     xw_wind_def shrunk{};
@@ -162,6 +166,25 @@ TEST_F(Pickers, TypesComeFromTheCatalogueAndMayNeedFilesInTheirFolder)
     });
     EXPECT_EQ(xl_list_types(&types), 1);
     EXPECT_STREQ(types.result, "TSM");
+
+    // A type that the control file gives no folder keeps its files in the company's own, also where its entry
+    // is kept for the files' names alone.
+    PutFile(R"(C:\Acme\stock.uvm)", "");
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\Acme)"));
+    for (bool entry : {false, true}) {
+        if (entry) {
+            xc_file_def named{.kind = "UVM", .may_be_named = 1};
+            xc_put_file_control_def(&named);
+        }
+        user.Then([&] {
+            EXPECT_THAT(Texts(xw_active_window()), ElementsAre(Format("%-20s \tLedger File", "Ledger"),
+                                                               Format("%-20s \tStock File", "Stock")))
+                << entry;
+            user.Type("{Down}{F2}");
+        });
+        EXPECT_EQ(xl_list_types(&types), 1);
+        EXPECT_STREQ(types.result, "UVM");
+    }
 }
 
 TEST_F(Pickers, AModalPickerNeedsAWindowOfItsOwn)

@@ -9,6 +9,12 @@ namespace {
 using Windows = PickerTest;
 using testing::ElementsAre;
 
+// The control of a window's field 1.
+HWND ListBoxOf(short window)
+{
+    return GetDlgItem(_xw_get_hwnd(window), 100);
+}
+
 short ActiveGroup(short list)
 {
     short group = 0, item = 0;
@@ -52,6 +58,20 @@ TEST_F(Windows, TheIndexSwitchesGroupsAndCancelComesBack)
             reasons.push_back(one.a1);
     EXPECT_THAT(reasons, ElementsAre(PickerChange::OpenIndex, PickerChange::Activate, PickerChange::OpenIndex,
                                      PickerChange::Activate));
+}
+
+// The owner's choice of a group while the Index is open is the line that the Index shows chosen.
+TEST_F(Windows, TheOpenIndexShowsTheGroupThatTheOwnerChooses)
+{
+    const short list = Open();
+    for (const char* name : {"first", "second", "third"})
+        AddItems(list, name, {name});
+    select::PickerList& picker = select::CheckedList(list);
+    select::OpenIndex(picker);
+    ASSERT_NE(picker.indexWindow, 0);
+    xle_show_list(list, 3, 0);
+    EXPECT_EQ(List_GetCurSel(ListBoxOf(picker.indexWindow)), 2);
+    EXPECT_EQ(ActiveGroup(list), 3);
 }
 
 TEST_F(Windows, ButtonsLieInHalfCellsOfTheLayout)
@@ -140,10 +160,13 @@ TEST_F(Windows, FindStepsBothWaysAndWrapsWithoutCountingWhereItStarts)
     const short list = Open();
     const short group = AddItems(list, "names", {"Smith", "Jones", "Blacksmith", "Brown", "Goldsmith"});
     const short window = Window(list, group);
-    std::vector<short> found;
+    // Each item found, and the line that the list box shows chosen meanwhile.
+    std::vector<short> found, shown;
     answer = [&](const Told& one) {
-        if (one.message == PickerMessage::Selected)
+        if (one.message == PickerMessage::Selected) {
             found.push_back(Chosen(window));
+            shown.push_back(static_cast<short>(List_GetCurSel(ListBoxOf(window)) + 1));
+        }
         return one.message == PickerMessage::NotFound ? short{0} : short{1};
     };
     xw_read_def read{};
@@ -164,6 +187,7 @@ TEST_F(Windows, FindStepsBothWaysAndWrapsWithoutCountingWhereItStarts)
     });
     xle_rd_list(list, group, 1, 0, &read);
     EXPECT_THAT(found, ElementsAre(3, 5, 1, 5));
+    EXPECT_EQ(shown, found);
 
     // When only the selected item matches, nothing is found.
     told.clear();
