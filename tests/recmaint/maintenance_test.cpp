@@ -975,19 +975,27 @@ TEST_F(Maintenance, ACodeTypedAsTheNameIsStoredAsThePagesStoreIt)
     definition.record_type = kClub;
     Run();
     const short key = xw_active_window();
-    for (const auto& [typed, leave] :
-         {std::pair{"12345", "{Enter}"}, {"1-23-45", "{Enter}"}, {"1-23-45", ""}}) {
-        SCOPED_TRACE(std::string(typed) + leave);
-        user.Type(std::string("{Home}{Ctrl+A}c1{Enter}{Ctrl+A}") + typed + leave);
+    for (const auto& [typed, shown, stored] :
+         {std::tuple{"12345", "1-23-45", "12345"}, {"5-43-21", "5-43-21", "54321"}}) {
+        SCOPED_TRACE(typed);
+        user.Type(std::string("{Home}{Ctrl+A}c1{Enter}{Ctrl+A}") + typed + "{Enter}");
         user.Settle();
-        if (*leave) {
-            EXPECT_EQ(TextOfField(key, 2), "1-23-45");
-        }
+        EXPECT_EQ(TextOfField(key, 2), shown);
         user.Type("{F2}");
         user.Settle();
         EXPECT_THAT(user.BoxTexts(), ElementsAre());
-        EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), "12345");
+        EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), stored);
     }
+    // One that does not fit is refused aloud, and the name stays to be typed again.
+    user.AcknowledgeBoxes();
+    user.Type("{Home}{Ctrl+A}c1{Enter}{Ctrl+A}1-2345{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many digits entered in section.")));
+    EXPECT_EQ(xw_active_window(), key);
+    EXPECT_EQ(xw_active_field(key), 2);
+    user.Type("{Ctrl+A}12345{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), "12345");
 }
 
 // The header's region, a member code, was stored as "123456" before the company narrowed the format to
