@@ -993,7 +993,14 @@ TEST_F(Maintenance, ACodeTypedAsTheNameIsStoredAsThePagesStoreIt)
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many digits entered in section.")));
     EXPECT_EQ(xw_active_window(), key);
     EXPECT_EQ(xw_active_field(key), 2);
-    user.Type("{Ctrl+A}12345{Enter}{F2}");
+    // A character that the format does not allow keeps the cursor on it, to be put right where it stands.
+    user.Type("{Ctrl+A}1-23/45{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("in section."), HasSubstr("Invalid character.")));
+    user.Type("{Delete}-{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "1-23-45");
+    user.Type("{F2}");
     user.Settle();
     EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), "12345");
 }
