@@ -51,12 +51,8 @@ bool PutKeyField(Program& program, short i)
     x_value_def typed{};
     xw_get_field(program.keyWindow, i, &typed);
     if (def.uses_key_format) {
-        short position = 0;
-        if (!xk_valid(def.key_format, def.key_part, nullptr, &position, &typed)) {
-            xw_set_active_field(program.keyWindow, i);
-            xw_move_entry_cursor(program.keyWindow, i, position);
+        if (!FitsKeyFormat(program.keyWindow, i, def, typed))
             return false;
-        }
         xk_unformat_field(def.key_format, def.key_part, typed.alpha);
     }
     xio_put_field(program.file, 0, field, &typed);
@@ -641,11 +637,20 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
     xw_get_field_def(program.keyWindow, name, &shown);
     if (shown.changed) {
         const short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+        const xio_fld_def def = program.FieldDef(field, kBrief);
         x_value_def typed{};
         xw_get_field(program.keyWindow, name, &typed);
-        ShortFieldIntoLongText(program.FieldDef(field, kBrief), typed);
-        const bool recorded = Recording(program) &&
-                              !RecordHolds(program, 0, field, program.FieldDef(field, kBrief).type, typed);
+        // A code is checked against its format, shown with its separators, and stored without them, as the
+        // key fields and the pages store it.
+        if (def.uses_key_format && !Trim(typed.alpha, " ").empty()) {
+            if (!FitsKeyFormat(program.keyWindow, name, def, typed))
+                return;
+            xw_put_field(program.keyWindow, name, &typed);
+            xw_wr_fields(program.keyWindow, name, name);
+            xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        }
+        ShortFieldIntoLongText(def, typed);
+        const bool recorded = Recording(program) && !RecordHolds(program, 0, field, def.type, typed);
         const short entry = AuditEntry(program, field);
         if (recorded)
             FieldBefore(program, field, entry, false);

@@ -201,17 +201,13 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
     x_value_def typed{};
     xw_get_field(window, i, &typed);
     if (def.uses_key_format) {
-        short position = 0;
         if (!Trim(typed.alpha, " ").empty() && !KeptAsStored(window, i, def, typed)) {
             if (!WidenKeyFormat(program, window, i, def, typed)) {
                 xw_set_active_field(window, i);
                 return false;
             }
-            if (!xk_valid(def.key_format, def.key_part, nullptr, &position, &typed)) {
-                xw_set_active_field(window, i);
-                xw_move_entry_cursor(window, i, position);
+            if (!FitsKeyFormat(window, i, def, typed))
                 return false;
-            }
             // Putting the checked key back clears the mark of what the user typed, by which Save reads it.
             const bool typedOver = FieldWasChanged(window, i);
             xw_put_field(window, i, &typed);

@@ -598,6 +598,16 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
     });
 }
 
+bool FitsKeyFormat(short window, short i, const xio_fld_def& def, x_value_def& typed)
+{
+    short position = 0;
+    if (xk_valid(def.key_format, def.key_part, nullptr, &position, &typed))
+        return true;
+    xw_set_active_field(window, i);
+    xw_move_entry_cursor(window, i, position);
+    return false;
+}
+
 void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
 {
     if (def.long_text && !screen::HoldsLongText(shown) && value.text)

@@ -34,6 +34,9 @@ void SetUpFields(Program& program, short window, short firstRecordField);
 void WriteCustomDescriptions(Program& program, short window, short firstRecordField);
 void WriteRecordIntoPage(Program& program, short owner);
 void ReadPageIntoRecord(Program& program, short window, short owner);
+// Whether the code typed into field `i` fits its sectioned key format; it is then in its shown form. False,
+// with the user told and the cursor where the code goes wrong, when it does not.
+bool FitsKeyFormat(short window, short i, const xio_fld_def& def, x_value_def& typed);
 // A long text of the record shown in a field of one short line: the screen takes and gives that field's value
 // in `alpha`, the record in `text`.
 void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);

@@ -10,6 +10,7 @@
 #include "select/detail/range_state.h"
 #include "select/detail/texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,20 @@ namespace {
 bool IsNumber(short type)
 {
     return type == FieldType::Numeric || (type >= FieldType::SocialSecurity && type <= FieldType::Combo);
+}
+
+// A text compared with a sectioned key is justified as the key is; a number of a section of digits, which
+// pages keep with its leading zeros, gets them too, so that 12 is the section's 0012.
+void JustifyAsKey(char* text, const FieldFacts& facts)
+{
+    RightJustify(text, facts.width, facts.multiSection);
+    if (!facts.digits)
+        return;
+    char* digits = text;
+    while (*digits == ' ')
+        ++digits;
+    if (*digits != '\0' && std::all_of(digits, digits + std::strlen(digits), IsDigit))
+        std::fill(text, digits, '0');
 }
 
 // The literal of a condition, held in the form of its own value type.
@@ -194,7 +209,7 @@ void ConditionSet::Evaluate(const ConditionEntry& entry, const xc_operand_def& o
         if (operand.key_section != 0)
             xk_get_section(facts.keyKind, facts.ownPart, operand.key_section, &value);
         if (facts.keyFormat)
-            RightJustify(value.alpha, facts.width, facts.multiSection);
+            JustifyAsKey(value.alpha, facts);
     } else if (operand.kind == OperandKind::Caller && value_) {
         value_(OperandKind::Caller, operand.sub_kind, operand.number, &value, user_);
     }
@@ -208,7 +223,7 @@ void ConditionSet::Evaluate(const ConditionEntry& entry, const xc_operand_def& o
         operand.value_type == FieldType::Alpha && other.value_type == FieldType::Alpha) {
         const FieldFacts& facts = &other == &entry.left ? entry.leftFacts : entry.rightFacts;
         if (facts.keyFormat)
-            RightJustify(value.alpha, facts.width, facts.multiSection);
+            JustifyAsKey(value.alpha, facts);
     }
 }
 

@@ -247,8 +247,11 @@ FieldFacts ConditionSet::FactsOf(const xc_operand_def& operand) const
     facts.ownPart = field.key_part;
     facts.decimals = field.decimals;
     if (facts.keyFormat) {
-        facts.width = xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
+        const short part = operand.key_section ? operand.key_section : field.key_part;
+        facts.width = xk_width(field.key_format, part);
         facts.multiSection = xk_multi_section(field.key_format);
+        facts.digits =
+            facts.multiSection && part > 1 && xk_type(field.key_format, part) == FieldType::Numeric;
     }
     const TypeSlot slot = Find(operand.file, operand.record_type);
     facts.fileSlot = slot.file;

@@ -26,8 +26,9 @@ struct FieldFacts {
     short ownPart = 0; // the part that the field holds
     short width = 0;   // of the section compared, 0 when not a sectioned key
     bool multiSection = false;
-    short decimals = 0; // of a number, whose value counts units of its last decimal place
-    int fileSlot = -1;  // of the field's record type in the set's lists
+    bool digits = false; // a section of digits after the first, which pages keep with leading zeros
+    short decimals = 0;  // of a number, whose value counts units of its last decimal place
+    int fileSlot = -1;   // of the field's record type in the set's lists
     int typeSlot = -1;
 };
 

@@ -960,6 +960,51 @@ TEST_F(Maintenance, ACodeTypedOnAPageIsShownInItsFormatAndStoredByOK)
     EXPECT_EQ(HeaderText(kRegion), "12345");
 }
 
+// So is one typed as the name of the key window, which the key fields and the pages store without its
+// separators: stored with them, a club named by a member's code would name no member.
+TEST_F(Maintenance, ACodeTypedAsTheNameIsStoredAsThePagesStoreIt)
+{
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    std::string dictionary = kMembersDictionary;
+    const std::string title = R"(TITLE   "Title"   alpha 30)";
+    dictionary.replace(dictionary.find(title), title.size(),
+                       R"(TITLE   "Title"   alpha 6 capitals format=40)");
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    NarrowMemberCodes();
+    definition.record_type = kClub;
+    Run();
+    const short key = xw_active_window();
+    for (const auto& [typed, shown, stored] :
+         {std::tuple{"12345", "1-23-45", "12345"}, {"5-43-21", "5-43-21", "54321"}}) {
+        SCOPED_TRACE(typed);
+        user.Type(std::string("{Home}{Ctrl+A}c1{Enter}{Ctrl+A}") + typed + "{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), shown);
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_THAT(user.BoxTexts(), ElementsAre());
+        EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), stored);
+    }
+    // One that does not fit is refused aloud, and the name stays to be typed again.
+    user.AcknowledgeBoxes();
+    user.Type("{Home}{Ctrl+A}c1{Enter}{Ctrl+A}1-2345{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("Too many digits entered in section.")));
+    EXPECT_EQ(xw_active_window(), key);
+    EXPECT_EQ(xw_active_field(key), 2);
+    // A character that the format does not allow keeps the cursor on it, to be put right where it stands.
+    user.Type("{Ctrl+A}1-23/45{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("in section."), HasSubstr("Invalid character.")));
+    user.Type("{Delete}-{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "1-23-45");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kClub, "CLUB", "C1", "TITLE"), "12345");
+}
+
 // The header's region, a member code, was stored as "123456" before the company narrowed the format to
 // "x-xx-xx", and then to "x-x-x", shorter than the code even with its separators. The page shows it as
 // stored, and OK keeps it; picked again from the member list it goes in as stored, and OK refuses it aloud.

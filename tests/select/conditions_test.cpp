@@ -1,15 +1,21 @@
 #include "appframe/macros.h"
+#include "base/path.h"
 #include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/root.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -112,6 +118,49 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
         const short set = Set(c.conditions);
         const std::vector<std::string> expected = Filter(c.selects);
         EXPECT_EQ(Scan(set), expected) << c.what;
+        xc_term_conditions(set);
+    }
+}
+
+// Customer codes of two letters and four digits, "AB-0012": a number typed for the digits' section is the
+// number that they hold, as the page keeps them with their leading zeros, so that 12 finds 0012 and 5 lies
+// between 0001 and 0012, rather than below every code as four blanks would.
+TEST_F(Conditions, ANumberForASectionOfDigitsComparesAsTheNumberThatTheSectionHolds)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M 6  6\r\n");
+    x_free_knfield_table();
+    x_load_knfield_table();
+    for (const auto& [part, type, width, separator] :
+         {std::tuple{short{1}, short{FieldType::Alpha}, short{2}, '-'},
+          {short{2}, short{FieldType::Numeric}, short{4}, '\0'}}) {
+        xc_section_def section{.type = type, .width = width, .separator = separator};
+        CopyText(section.description, "Customer");
+        xc_put_section_def(kCustomerKind, part, &section);
+    }
+    AddJobs({"AB0001", "AB0012", "CD0003"}, 1, 1);
+    const auto digits = [&](short op, const char* text) {
+        xc_cond_def condition = TextCondition("CUST", op, text);
+        condition.left.key_section = 2;
+        return condition;
+    };
+    const auto section = [&] { return std::atoi(Get("CUST").substr(2).c_str()); };
+    const struct {
+        short op;
+        const char* text;
+        std::function<bool(int)> selects;
+    } cases[] = {
+        {Op::Equal, "12", [](int n) { return n == 12; }},
+        {Op::Above, "5", [](int n) { return n > 5; }},
+        {Op::Below, "0005", [](int n) { return n < 5; }},
+    };
+    for (const auto& c : cases) {
+        const short set = Set({digits(c.op, c.text)});
+        // Among the codes of that form: the other customers' codes are shorter.
+        const auto ofTheForm = [&](std::vector<std::string> jobs) {
+            std::erase_if(jobs, [](const std::string& job) { return job.find('/') != 6; });
+            return jobs;
+        };
+        EXPECT_EQ(ofTheForm(Scan(set)), ofTheForm(Filter([&] { return c.selects(section()); }))) << c.text;
         xc_term_conditions(set);
     }
 }
