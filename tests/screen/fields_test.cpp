@@ -283,6 +283,21 @@ TEST_F(Fields, APasteCutAtTheFieldsWidthBeeps)
     }
 }
 
+// A field of capitals holds capitals however its letters came: a code pasted in small letters would be
+// stored as another code than the one typed.
+TEST_F(Fields, APasteIntoAFieldOfCapitalsGoesInInCapitals)
+{
+    auto* paste = new knAction("Paste", 2030);
+    const short window = Display("ask");
+    const xw_field_def field{.row = 3, .column = 3, .width = 12, .capitals = 1};
+    xw_ins_field(window, 1, &field);
+    xw_set_active_field(window, 1);
+    user.Settle();
+    SetClipboardText("zo1 m\xFCller");
+    paste->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "ZO1 M\xDCLLER");
+}
+
 // A letter that the code page lacks is refused as any character that a field refuses: with a beep and a word
 // in the status line, and the rest of what was typed goes in.
 TEST_F(Fields, ALetterTheCodePageLacksIsRefusedAloud)
