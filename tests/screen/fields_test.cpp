@@ -250,6 +250,58 @@ TEST_F(Fields, ADateOrTimeShownInPartIsReadBackWholeUntilTypedOver)
     EXPECT_EQ(std::tuple(typed.year, typed.month, typed.day), std::tuple(1997, 1, 5));
 }
 
+// Once the user has typed, pasted or cleared, the text is the user's, read as a blank field would read it,
+// even where it comes out as the text that was put: "1/5/49" typed over a date of 1949 means 2049. Undoing
+// back to the text put brings its date back; the date a field gives itself on entry is its own.
+TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
+{
+    new knAction("Paste", 2030);
+    new knAction("Undo", 2040);
+    new knAction("Redo", 2050);
+    SetClipboardText("1/5/49");
+    const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8},
+        time{.type = FieldType::Time, .row = 3, .column = 3, .width = 5};
+    const struct {
+        const xw_field_def& field;
+        const char *keys, *read;
+    } cases[] = {
+        {date, "1/5/49", "2049-1-5"},    {date, "{Backspace}1/5/49", "2049-1-5"},
+        {date, "{Ctrl+V}", "2049-1-5"},  {date, "1/5/49{Ctrl+U}{Ctrl+Y}", "2049-1-5"},
+        {date, "7{Ctrl+U}", "1949-1-5"}, {date, "{Left}{Backspace}{Ctrl+U}", "1949-1-5"},
+        {time, "13:05", "13:05:00"},
+    };
+    for (const auto& [field, keys, read] : cases) {
+        const short window = Display("ask");
+        xw_ins_field(window, 1, &field);
+        x_value_def put{.date = {1, 5, 1949}, .time = {13, 5, 30, 0}};
+        xw_put_field(window, 1, &put);
+        user.Type(std::string(keys) + "{F2}");
+        xw_read_def reading{};
+        EXPECT_TRUE(xw_rd_panel(&reading)) << keys;
+        const x_value_def value = ValueOf(window, 1);
+        const auto [month, day, year] = value.date;
+        const auto [hour, minute, second, hundredths] = value.time;
+        EXPECT_EQ(field.type == FieldType::Date ? Format("%d-%d-%d", year, month, day)
+                                                : Format("%d:%02d:%02d", hour, minute, second),
+                  read)
+            << keys;
+        xw_cls_window(window);
+    }
+
+    x_date_type today{};
+    xd_get_date(&today);
+    xw_field_def onEntry = date;
+    onEntry.value_on_entry = 1;
+    const short window = Display("ask");
+    xw_ins_field(window, 1, &onEntry);
+    x_value_def put{.date = {today.month, today.day, static_cast<short>(today.year - 100)}};
+    xw_put_field(window, 1, &put);
+    user.Type("{F2}");
+    xw_read_def reading{};
+    EXPECT_TRUE(xw_rd_panel(&reading));
+    EXPECT_EQ(ValueOf(window, 1).date.year, today.year);
+}
+
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
 {
     auto *cut = new knAction("Cut", 2010), *copy = new knAction("Copy", 2020),

@@ -82,14 +82,14 @@ void EntryField::Show()
     if (!IsEdited()) {
         Display(text_);
         view_.Select(0, 0);
-    } else if (draft_.text != text_) {
-        Adopt({text_, std::min<int>(draft_.cursor, text_.size())});
+    } else if (draft_.text != text_ || draft_.typed != TypedOver()) {
+        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver()});
     }
 }
 
 void EntryField::TakeTextThatWasPut()
 {
-    if (TrimRight(draft_.text, " ") != text_)
+    if (TrimRight(draft_.text, " ") != text_ || draft_.typed != TypedOver())
         Show();
 }
 
@@ -115,7 +115,7 @@ void EntryField::MoveCursor(short position)
 void EntryField::Entered()
 {
     touched_ = false;
-    draft_ = {text_, static_cast<int>(text_.size())};
+    draft_ = {text_, static_cast<int>(text_.size()), TypedOver()};
     history_ = {draft_};
     current_ = 0;
     Display(text_);

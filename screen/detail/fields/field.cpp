@@ -176,6 +176,7 @@ void Field::Put(const x_value_def& value)
     const bool monthDay = def_.width == 5 && !def_.month_year;
     const bool isMoment = (def_.type == FieldType::Date && !monthDay) || def_.type == FieldType::Time;
     moment_ = isMoment ? std::optional<Moment>({text_, value.date, value.time}) : std::nullopt;
+    typedOver_ = false;
     ResetMarks();
 }
 
@@ -196,6 +197,7 @@ void Field::CopyValueOf(const Field& other)
     SetText(std::string(other.text_));
     unshown_ = other.unshown_;
     moment_ = other.moment_;
+    typedOver_ = other.typedOver_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -211,10 +213,12 @@ short Field::Get(x_value_def& value)
         if (const auto put = NumberUnshown())
             value.num = *put;
         // Read from its text, it would lose what the field does not show.
-        if (moment_ && moment_->text == text_ && def_.type == FieldType::Date)
-            value.date = moment_->date;
-        else if (moment_ && moment_->text == text_)
-            value.time = moment_->time;
+        if (moment_ && !typedOver_ && moment_->text == text_) {
+            if (def_.type == FieldType::Date)
+                value.date = moment_->date;
+            else
+                value.time = moment_->time;
+        }
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {
@@ -249,6 +253,8 @@ void Field::Enter()
 {
     if (def_.value_on_entry) {
         SetText(DefaultText(def_, def_.value_on_entry));
+        // What the field gives itself is read as it shows: today's date may show as one put a century ago.
+        moment_.reset();
         validated_ = IsSurelyValid(def_, text_.empty());
     }
     Entered();

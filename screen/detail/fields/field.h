@@ -103,6 +103,10 @@ protected:
     void SetText(std::string_view text);
     // The number put that the field's stars stand for, while they stand.
     std::optional<double> NumberUnshown() const;
+    // The user's typing, pasting or clearing made the text: it is read as it stands, even where it is the
+    // text that was put.
+    bool TypedOver() const { return typedOver_; }
+    void SetTypedOver(bool typedOver) { typedOver_ = typedOver; }
 
     // For the fields that hold a choice
 
@@ -136,6 +140,7 @@ private:
         x_time_type time;
     };
     std::optional<Moment> moment_;
+    bool typedOver_ = false;
 };
 
 using FieldRef = std::shared_ptr<Field>;
