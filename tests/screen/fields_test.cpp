@@ -424,6 +424,24 @@ TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
     EXPECT_EQ(TextOfField(window, 2), "a b");
 }
 
+// A program that writes back what it read at each change leaves the typing as it was: the blank typed between
+// two words is still there when the second comes.
+TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
+{
+    const short window = Display("text");
+    answer = [&](const Told& told) {
+        if (told.message == WindowMessage::FieldChanged && told.a1 == 1) {
+            x_value_def value = ValueOf(window, 1);
+            xw_put_field(window, 1, &value);
+        }
+        return 1;
+    };
+    user.Type("a b{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(TextOfField(window, 1), "a b");
+}
+
 TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
 {
     constexpr short kTerritory = 21;

@@ -82,15 +82,17 @@ void EntryField::Show()
     if (!IsEdited()) {
         Display(text_);
         view_.Select(0, 0);
-    } else if (draft_.text != text_ || draft_.typed != TypedOver()) {
+    } else if (draft_.text != text_) {
         Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver()});
     }
 }
 
+// A text put that the user sees already changes only whose it is: the blanks typed at its end stay.
 void EntryField::TakeTextThatWasPut()
 {
-    if (TrimRight(draft_.text, " ") != text_ || draft_.typed != TypedOver())
+    if (TrimRight(draft_.text, " ") != text_)
         Show();
+    draft_.typed = TypedOver();
 }
 
 void EntryField::ShowCursor(int anchor)
