@@ -300,6 +300,28 @@ TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
     xw_read_def reading{};
     EXPECT_TRUE(xw_rd_panel(&reading));
     EXPECT_EQ(ValueOf(window, 1).date.year, today.year);
+    xw_cls_window(window);
+
+    // The user's date stays the user's when the field is entered again and when it moves to another field;
+    // the next date that the program puts is the program's.
+    const short again = Display("ask");
+    xw_field_def beside = date;
+    beside.column = 14;
+    xw_ins_field(again, 1, &date);
+    xw_ins_field(again, 2, &beside);
+    const x_value_def born{.date = {1, 5, 1949}};
+    xw_put_field(again, 1, &born);
+    xw_put_field(again, 2, &born);
+    user.Type("1/5/49{F2}{Left}{Ctrl+U}{F2}");
+    for (int read = 0; read < 2; ++read) {
+        reading = {.start_field = 1};
+        EXPECT_TRUE(xw_rd_panel(&reading));
+    }
+    EXPECT_EQ(ValueOf(again, 1).date.year, 2049);
+    xw_move_fields(again, 1, 1, 2);
+    EXPECT_EQ(ValueOf(again, 2).date.year, 2049);
+    xw_put_field(again, 1, &born);
+    EXPECT_EQ(ValueOf(again, 1).date.year, 1949);
 }
 
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
