@@ -288,7 +288,8 @@ TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
         xw_cls_window(window);
     }
 
-    x_date_type today{};
+    // Read before the field gives itself today's date and after, the clock may have passed midnight between.
+    x_date_type today{}, later{};
     xd_get_date(&today);
     xw_field_def onEntry = date;
     onEntry.value_on_entry = 1;
@@ -299,7 +300,8 @@ TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
     user.Type("{F2}");
     xw_read_def reading{};
     EXPECT_TRUE(xw_rd_panel(&reading));
-    EXPECT_EQ(ValueOf(window, 1).date.year, today.year);
+    xd_get_date(&later);
+    EXPECT_THAT(ValueOf(window, 1).date, testing::AnyOf(today, later));
     xw_cls_window(window);
 
     // The user's date stays the user's when the field is entered again and when it moves to another field;
