@@ -466,6 +466,28 @@ TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
     EXPECT_EQ(TextOfField(window, 1), "a b");
 }
 
+// A date that the program puts while the user is in its field is the program's, as it would be anywhere else,
+// even where it shows as the one typed; undoing back to it finds it so.
+TEST_F(Fields, ADatePutWhileTheUserIsInItsFieldIsTheProgramsToUndoBackTo)
+{
+    new knAction("Undo", 2040);
+    const short window = Display("ask");
+    const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8};
+    xw_ins_field(window, 1, &date);
+    answer = [&](const Told& told) {
+        if (told.message == WindowMessage::FieldChanged && TextOfField(window, 1) == " 1/05/49") {
+            const x_value_def born{.date = {1, 5, 1949}};
+            xw_put_field(window, 1, &born);
+        }
+        return 1;
+    };
+    user.Type(" 1/05/49{Left}{Backspace}{Ctrl+U}{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(TextOfField(window, 1), " 1/05/49");
+    EXPECT_EQ(ValueOf(window, 1).date.year, 1949);
+}
+
 TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
 {
     constexpr short kTerritory = 21;
