@@ -448,22 +448,33 @@ TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
     EXPECT_EQ(TextOfField(window, 2), "a b");
 }
 
-// A program that writes back what it read at each change leaves the typing as it was: the blank typed between
-// two words is still there when the second comes.
+// A program that writes back what it read at each change, and shows it, leaves the typing as it was: the
+// blank typed between two words is still there when the second comes. One that writes another text has the
+// user go on in that.
 TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
 {
-    const short window = Display("text");
-    answer = [&](const Told& told) {
-        if (told.message == WindowMessage::FieldChanged && told.a1 == 1) {
+    const struct {
+        bool shows, capitals;
+        const char* after;
+    } cases[] = {{false, false, "a b"}, {true, false, "a b"}, {true, true, "A B"}};
+    for (const auto [shows, capitals, after] : cases) {
+        const short window = Display("text");
+        answer = [&](const Told& told) {
+            if (told.message != WindowMessage::FieldChanged || told.a1 != 1)
+                return 1;
             x_value_def value = ValueOf(window, 1);
-            xw_put_field(window, 1, &value);
-        }
-        return 1;
-    };
-    user.Type("a b{F2}");
-    xw_read_def read{};
-    EXPECT_TRUE(xw_rd_panel(&read));
-    EXPECT_EQ(TextOfField(window, 1), "a b");
+            if (shows)
+                PutText(window, 1, capitals ? ToUpper(value.alpha) : value.alpha);
+            else
+                xw_put_field(window, 1, &value);
+            return 1;
+        };
+        user.Type("a b{F2}");
+        xw_read_def read{};
+        EXPECT_TRUE(xw_rd_panel(&read));
+        EXPECT_EQ(TextOfField(window, 1), after) << shows << capitals;
+        xw_cls_window(window);
+    }
 }
 
 // A date that the program puts while the user is in its field is the program's, as it would be anywhere else,

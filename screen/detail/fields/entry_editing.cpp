@@ -237,7 +237,7 @@ void EntryField::BindActions()
                 const WindowRef window = window_.shared_from_this();
                 const FieldRef self = window->fields.Edited();
                 SetFocus(Control());
-                TakeTextThatWasPut();
+                Show();
                 command();
             },
             std::move(enabled));

@@ -45,7 +45,6 @@ private:
     void ShowCursor(int anchor);
     void ShowCursor() { ShowCursor(draft_.cursor); }
     void ShapeCaret() const;
-    void TakeTextThatWasPut();
     bool MayLeave(Exit exit);
     void TakeFormQuietly();
     std::optional<std::string> FormPassingTheChecks() const;
