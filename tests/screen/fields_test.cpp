@@ -450,7 +450,7 @@ TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
 
 // A program that writes back what it read at each change, and shows it, leaves the typing as it was: the
 // blank typed between two words is still there when the second comes. One that writes another text has the
-// user go on in that.
+// user go on in that, and it shows in the field at once.
 TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
 {
     const struct {
@@ -469,10 +469,16 @@ TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
                 xw_put_field(window, 1, &value);
             return 1;
         };
-        user.Type("a b{F2}");
+        user.Type("a b");
+        std::string shown;
+        user.Then([&] {
+            shown = GetWindowText(GetDlgItem(_xw_get_hwnd(window), 100));
+            user.Type("{F2}");
+        });
         xw_read_def read{};
         EXPECT_TRUE(xw_rd_panel(&read));
         EXPECT_EQ(TextOfField(window, 1), after) << shows << capitals;
+        EXPECT_EQ(shown, after) << "while the user is in the field" << capitals;
         xw_cls_window(window);
     }
 }
