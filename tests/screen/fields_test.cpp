@@ -207,6 +207,125 @@ TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
     EXPECT_EQ(user.Beeps(), 0);
 }
 
+// A date or a time whose field shows only some of it (two digits of the year, no day, no seconds) is read
+// back as it was put while its text stands: a program that writes back what it read would otherwise move a
+// birth date of 1949 to 2049. What the user types is read as typed.
+TEST_F(Fields, ADateOrTimeShownInPartIsReadBackWholeUntilTypedOver)
+{
+    constexpr x_date_type kBorn{1, 5, 1949};
+    constexpr x_time_type kAt{13, 5, 30, 0};
+    const struct {
+        xw_field_def field;
+        const char* shown;
+    } cases[] = {
+        {{.type = FieldType::Date, .row = 3, .column = 3, .width = 8}, " 1/05/49"},
+        {{.type = FieldType::Date, .row = 3, .column = 3, .width = 5, .month_year = 1}, " 1/49"},
+        {{.type = FieldType::Time, .row = 3, .column = 3, .width = 5}, "13:05"},
+    };
+    for (const auto& [field, shown] : cases) {
+        const short window = Display("ask");
+        xw_ins_field(window, 1, &field);
+        x_value_def put{.date = kBorn, .time = kAt};
+        xw_put_field(window, 1, &put);
+        EXPECT_EQ(TextOfField(window, 1), shown);
+        xw_read_def read{};
+        user.Type("{F2}");
+        EXPECT_TRUE(xw_rd_panel(&read)) << shown;
+        const x_value_def back = ValueOf(window, 1);
+        if (field.type == FieldType::Date)
+            EXPECT_EQ(std::tuple(back.date.year, back.date.month, back.date.day), std::tuple(1949, 1, 5));
+        else
+            EXPECT_EQ(std::tuple(back.time.hour, back.time.minute, back.time.second), std::tuple(13, 5, 30));
+        xw_cls_window(window);
+    }
+
+    const short window = Display("ask");
+    xw_ins_field(window, 1, &cases[0].field);
+    x_value_def put{.date = kBorn};
+    xw_put_field(window, 1, &put);
+    user.Type("1/5/97{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    const x_date_type typed = ValueOf(window, 1).date;
+    EXPECT_EQ(std::tuple(typed.year, typed.month, typed.day), std::tuple(1997, 1, 5));
+}
+
+// Once the user has typed, pasted or cleared, the text is the user's, read as a blank field would read it,
+// even where it comes out as the text that was put: "1/5/49" typed over a date of 1949 means 2049. Undoing
+// back to the text put brings its date back; the date a field gives itself on entry is its own.
+TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
+{
+    new knAction("Paste", 2030);
+    new knAction("Undo", 2040);
+    new knAction("Redo", 2050);
+    SetClipboardText("1/5/49");
+    const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8},
+        time{.type = FieldType::Time, .row = 3, .column = 3, .width = 5};
+    const struct {
+        const xw_field_def& field;
+        const char *keys, *read;
+    } cases[] = {
+        {date, "1/5/49", "2049-1-5"},    {date, "{Backspace}1/5/49", "2049-1-5"},
+        {date, "{Ctrl+V}", "2049-1-5"},  {date, "1/5/49{Ctrl+U}{Ctrl+Y}", "2049-1-5"},
+        {date, "7{Ctrl+U}", "1949-1-5"}, {date, "{Left}{Backspace}{Ctrl+U}", "1949-1-5"},
+        {time, "13:05", "13:05:00"},
+    };
+    for (const auto& [field, keys, read] : cases) {
+        const short window = Display("ask");
+        xw_ins_field(window, 1, &field);
+        x_value_def put{.date = {1, 5, 1949}, .time = {13, 5, 30, 0}};
+        xw_put_field(window, 1, &put);
+        user.Type(std::string(keys) + "{F2}");
+        xw_read_def reading{};
+        EXPECT_TRUE(xw_rd_panel(&reading)) << keys;
+        const x_value_def value = ValueOf(window, 1);
+        const auto [month, day, year] = value.date;
+        const auto [hour, minute, second, hundredths] = value.time;
+        EXPECT_EQ(field.type == FieldType::Date ? Format("%d-%d-%d", year, month, day)
+                                                : Format("%d:%02d:%02d", hour, minute, second),
+                  read)
+            << keys;
+        xw_cls_window(window);
+    }
+
+    // Read before the field gives itself today's date and after, the clock may have passed midnight between.
+    x_date_type today{}, later{};
+    xd_get_date(&today);
+    xw_field_def onEntry = date;
+    onEntry.value_on_entry = 1;
+    const short window = Display("ask");
+    xw_ins_field(window, 1, &onEntry);
+    x_value_def put{.date = {today.month, today.day, static_cast<short>(today.year - 100)}};
+    xw_put_field(window, 1, &put);
+    user.Type("{F2}");
+    xw_read_def reading{};
+    EXPECT_TRUE(xw_rd_panel(&reading));
+    xd_get_date(&later);
+    EXPECT_THAT(ValueOf(window, 1).date, testing::AnyOf(today, later));
+    xw_cls_window(window);
+
+    // The user's date stays the user's when the field is entered again and when it moves to another field;
+    // the next date that the program puts is the program's.
+    const short again = Display("ask");
+    xw_field_def beside = date;
+    beside.column = 14;
+    xw_ins_field(again, 1, &date);
+    xw_ins_field(again, 2, &beside);
+    const x_value_def born{.date = {1, 5, 1949}};
+    xw_put_field(again, 1, &born);
+    xw_put_field(again, 2, &born);
+    user.Type("1/5/49{F2}{Left}{Ctrl+U}{F2}");
+    for (int read = 0; read < 2; ++read) {
+        reading = {.start_field = 1};
+        EXPECT_TRUE(xw_rd_panel(&reading));
+    }
+    EXPECT_EQ(ValueOf(again, 1).date.year, 2049);
+    xw_move_fields(again, 1, 1, 2);
+    EXPECT_EQ(ValueOf(again, 2).date.year, 2049);
+    xw_put_field(again, 1, &born);
+    EXPECT_EQ(ValueOf(again, 1).date.year, 1949);
+}
+
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
 {
     auto *cut = new knAction("Cut", 2010), *copy = new knAction("Copy", 2020),
@@ -283,6 +402,21 @@ TEST_F(Fields, APasteCutAtTheFieldsWidthBeeps)
     }
 }
 
+// A field of capitals holds capitals however its letters came: a code pasted in small letters would be
+// stored as another code than the one typed.
+TEST_F(Fields, APasteIntoAFieldOfCapitalsGoesInInCapitals)
+{
+    auto* paste = new knAction("Paste", 2030);
+    const short window = Display("ask");
+    const xw_field_def field{.row = 3, .column = 3, .width = 12, .capitals = 1};
+    xw_ins_field(window, 1, &field);
+    xw_set_active_field(window, 1);
+    user.Settle();
+    SetClipboardText("zo1 m\xFCller");
+    paste->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "ZO1 M\xDCLLER");
+}
+
 // A letter that the code page lacks is refused as any character that a field refuses: with a beep and a word
 // in the status line, and the rest of what was typed goes in.
 TEST_F(Fields, ALetterTheCodePageLacksIsRefusedAloud)
@@ -312,6 +446,63 @@ TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
     user.Settle();
     EXPECT_EQ(xw_active_field(window), 2);
     EXPECT_EQ(TextOfField(window, 2), "a b");
+}
+
+// A program that writes back what it read at each change, and shows it, leaves the typing as it was: the
+// blank typed between two words is still there when the second comes. One that writes another text has the
+// user go on in that, and it shows in the field at once.
+TEST_F(Fields, TypingSurvivesAProgramWritingBackWhatItRead)
+{
+    const struct {
+        bool shows, capitals;
+        const char* after;
+    } cases[] = {{false, false, "a b"}, {true, false, "a b"}, {true, true, "A B"}};
+    for (const auto [shows, capitals, after] : cases) {
+        const short window = Display("text");
+        answer = [&](const Told& told) {
+            if (told.message != WindowMessage::FieldChanged || told.a1 != 1)
+                return 1;
+            x_value_def value = ValueOf(window, 1);
+            if (shows)
+                PutText(window, 1, capitals ? ToUpper(value.alpha) : value.alpha);
+            else
+                xw_put_field(window, 1, &value);
+            return 1;
+        };
+        user.Type("a b");
+        std::string shown;
+        user.Then([&] {
+            shown = GetWindowText(GetDlgItem(_xw_get_hwnd(window), 100));
+            user.Type("{F2}");
+        });
+        xw_read_def read{};
+        EXPECT_TRUE(xw_rd_panel(&read));
+        EXPECT_EQ(TextOfField(window, 1), after) << shows << capitals;
+        EXPECT_EQ(shown, after) << "while the user is in the field" << capitals;
+        xw_cls_window(window);
+    }
+}
+
+// A date that the program puts while the user is in its field is the program's, as it would be anywhere else,
+// even where it shows as the one typed; undoing back to it finds it so.
+TEST_F(Fields, ADatePutWhileTheUserIsInItsFieldIsTheProgramsToUndoBackTo)
+{
+    new knAction("Undo", 2040);
+    const short window = Display("ask");
+    const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8};
+    xw_ins_field(window, 1, &date);
+    answer = [&](const Told& told) {
+        if (told.message == WindowMessage::FieldChanged && TextOfField(window, 1) == " 1/05/49") {
+            const x_value_def born{.date = {1, 5, 1949}};
+            xw_put_field(window, 1, &born);
+        }
+        return 1;
+    };
+    user.Type(" 1/05/49{Left}{Backspace}{Ctrl+U}{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(TextOfField(window, 1), " 1/05/49");
+    EXPECT_EQ(ValueOf(window, 1).date.year, 1949);
 }
 
 TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)

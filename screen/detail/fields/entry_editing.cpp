@@ -104,6 +104,7 @@ void EntryField::Adopt(const Draft& draft)
     if (TrimRight(draft_.text, " ") != text_)
         validated_ = false;
     SetText(draft_.text);
+    SetTypedOver(draft_.typed);
     Display(draft_.text);
     ShowCursor();
 }
@@ -111,7 +112,9 @@ void EntryField::Adopt(const Draft& draft)
 // Beeps, and changes nothing, when the result would not fit the field or its lines.
 bool EntryField::Replace(EditSelection range, std::string_view text)
 {
-    Draft changed{draft_.text, range.start + static_cast<int>(text.size())};
+    // Typed over the same characters, it is the user's text all the same.
+    Draft changed{draft_.text, range.start + static_cast<int>(text.size()),
+                  draft_.typed || range.start < range.end || !text.empty()};
     changed.text.replace(range.start, range.end - range.start, text);
     const int capacity = CapacityOf(def_);
     bool fits = changed.cursor <= capacity && std::ssize(TrimRight(changed.text, " ")) <= capacity;
@@ -234,7 +237,7 @@ void EntryField::BindActions()
                 const WindowRef window = window_.shared_from_this();
                 const FieldRef self = window->fields.Edited();
                 SetFocus(Control());
-                TakeTextThatWasPut();
+                Show();
                 command();
             },
             std::move(enabled));
@@ -280,6 +283,9 @@ void EntryField::Paste()
     if (!text || !Writable())
         return;
     std::erase_if(*text, [this](char c) { return c == '\n' || c == '\0' || (c == '\r' && !HasLines()); });
+    // Its letters go in as typed ones would.
+    if (def_.capitals)
+        *text = ToUpper(*text);
     const EditSelection range = Selection();
     const size_t room = std::max(CapacityOf(def_) - Length() + range.end - range.start, 0);
     // What does not fit is dropped, as a key typed past the end would be, and heard so.

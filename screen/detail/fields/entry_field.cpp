@@ -77,20 +77,18 @@ void EntryField::Display(std::string_view text)
     view_.Show(shown);
 }
 
+// In the field being edited, a text put that the user sees already changes only whose it is: the blanks typed
+// at its end stay, and the cursor after them.
 void EntryField::Show()
 {
     if (!IsEdited()) {
         Display(text_);
         view_.Select(0, 0);
-    } else if (draft_.text != text_) {
-        Adopt({text_, std::min<int>(draft_.cursor, text_.size())});
+    } else if (TrimRight(draft_.text, " ") != text_) {
+        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver()});
+    } else {
+        draft_.typed = TypedOver();
     }
-}
-
-void EntryField::TakeTextThatWasPut()
-{
-    if (TrimRight(draft_.text, " ") != text_)
-        Show();
 }
 
 void EntryField::ShowCursor(int anchor)
@@ -115,7 +113,7 @@ void EntryField::MoveCursor(short position)
 void EntryField::Entered()
 {
     touched_ = false;
-    draft_ = {text_, static_cast<int>(text_.size())};
+    draft_ = {text_, static_cast<int>(text_.size()), TypedOver()};
     history_ = {draft_};
     current_ = 0;
     Display(text_);
@@ -220,7 +218,8 @@ bool EntryField::MayLeave(Exit exit)
 
 Outcome EntryField::Handle(const Window& source, const Event& event)
 {
-    TakeTextThatWasPut();
+    // What the program put since the last event is taken first.
+    Show();
     justChanged_ = false;
     const Exit exit = event.type == InputEvent::Key ? OnKey(event) : OnOtherEvent(source, event);
     const bool changed = justChanged_;

@@ -26,7 +26,8 @@ private:
     // The text while it is edited. Unlike the field's, it keeps the blanks typed at its end.
     struct Draft {
         std::string text;
-        int cursor = 0; // the characters before it
+        int cursor = 0;     // the characters before it
+        bool typed = false; // by the user (Field::TypedOver)
     };
 
     // What becomes of the user, as far as the field is concerned.
@@ -44,7 +45,6 @@ private:
     void ShowCursor(int anchor);
     void ShowCursor() { ShowCursor(draft_.cursor); }
     void ShapeCaret() const;
-    void TakeTextThatWasPut();
     bool MayLeave(Exit exit);
     void TakeFormQuietly();
     std::optional<std::string> FormPassingTheChecks() const;

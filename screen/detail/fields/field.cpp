@@ -172,6 +172,11 @@ void Field::Put(const x_value_def& value)
     const bool fits = def_.type != FieldType::Numeric || std::ssize(text) <= CapacityOf(def_);
     SetText(fits ? text : std::string(CapacityOf(def_), '*'));
     unshown_ = fits ? std::nullopt : std::optional(value.num);
+    // A month and a day hold no year, as read from any text.
+    const bool monthDay = def_.width == 5 && !def_.month_year;
+    const bool isMoment = (def_.type == FieldType::Date && !monthDay) || def_.type == FieldType::Time;
+    moment_ = isMoment ? std::optional<Moment>({text_, value.date, value.time}) : std::nullopt;
+    typedOver_ = false;
     ResetMarks();
 }
 
@@ -183,6 +188,7 @@ std::optional<double> Field::NumberUnshown() const
 void Field::Initialise()
 {
     SetText(DefaultText(def_, def_.initial_value));
+    moment_.reset();
     ResetMarks();
 }
 
@@ -190,6 +196,8 @@ void Field::CopyValueOf(const Field& other)
 {
     SetText(std::string(other.text_));
     unshown_ = other.unshown_;
+    moment_ = other.moment_;
+    typedOver_ = other.typedOver_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -204,6 +212,13 @@ short Field::Get(x_value_def& value)
         ReadValue(def_, TextToRead(), value);
         if (const auto put = NumberUnshown())
             value.num = *put;
+        // Read from its text, it would lose what the field does not show.
+        if (moment_ && !typedOver_ && moment_->text == text_) {
+            if (def_.type == FieldType::Date)
+                value.date = moment_->date;
+            else
+                value.time = moment_->time;
+        }
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {
@@ -238,6 +253,8 @@ void Field::Enter()
 {
     if (def_.value_on_entry) {
         SetText(DefaultText(def_, def_.value_on_entry));
+        // What the field gives itself is read as it shows: today's date may show as one put a century ago.
+        moment_.reset();
         validated_ = IsSurelyValid(def_, text_.empty());
     }
     Entered();

@@ -103,6 +103,10 @@ protected:
     void SetText(std::string_view text);
     // The number put that the field's stars stand for, while they stand.
     std::optional<double> NumberUnshown() const;
+    // The user's typing, pasting or clearing made the text: it is read as it stands, even where it is the
+    // text that was put.
+    bool TypedOver() const { return typedOver_; }
+    void SetTypedOver(bool typedOver) { typedOver_ = typedOver; }
 
     // For the fields that hold a choice
 
@@ -128,6 +132,15 @@ private:
     std::string handedOut_; // the long text of the last Get
     // A number put that is too wide to show, while its stars stand for it.
     std::optional<double> unshown_;
+    // A date or a time put, whose field may show only some of it (two digits of the year, no day, no
+    // seconds), and the text it showed as.
+    struct Moment {
+        std::string text;
+        x_date_type date;
+        x_time_type time;
+    };
+    std::optional<Moment> moment_;
+    bool typedOver_ = false;
 };
 
 using FieldRef = std::shared_ptr<Field>;
