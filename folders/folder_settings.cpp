@@ -85,7 +85,8 @@ public:
         PutCompanyFields(window_, company);
         shownFolderSetting_ = FolderSettingItemOf(company.folder_setting);
         PutFieldChoice(window_, kFolderSetting, shownFolderSetting_);
-        PutFieldChoice(window_, kBatchTotals, company.batch_totals && !keepers_.empty() ? kUsed : kNotUsed);
+        shownBatchTotals_ = company.batch_totals && !keepers_.empty() ? kUsed : kNotUsed;
+        PutFieldChoice(window_, kBatchTotals, shownBatchTotals_);
         EnableField(window_, kBatchTotals, !keepers_.empty());
         UpdateBatchButton();
         while (!Answered()) {
@@ -156,7 +157,10 @@ private:
         if (const short chosen = xw_get_field(window_, kFolderSetting, nullptr);
             chosen != shownFolderSetting_)
             company.folder_setting = chosen;
-        company.batch_totals = UsesBatchTotals();
+        // Where no application here keeps batch control totals, the item shown is not the company's: those
+        // of the workstations that keep them stay as they are, as does a word that another program stored.
+        if (xw_get_field(window_, kBatchTotals, nullptr) != shownBatchTotals_)
+            company.batch_totals = UsesBatchTotals();
         xc_put_control_def(&company);
         if (UsesBatchTotals() && keepersChanged_)
             for (const BatchKeeper& keeper : keepers_)
@@ -173,6 +177,7 @@ private:
     short controlFile_;
     short window_ = 0;
     short shownFolderSetting_ = kStandard;
+    short shownBatchTotals_ = kNotUsed;
     std::vector<BatchKeeper> keepers_ = BatchKeepers();
     bool keepersChanged_ = false;
 };

@@ -304,6 +304,33 @@ TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChose
     }
 }
 
+// A company shared with workstations that keep batch control totals, opened where no application that keeps
+// them is installed: the window shows them as not used and cannot change them, and OK after another change
+// leaves them used for the others. Where the user may choose, the choice is stored.
+TEST_F(FolderWindows, SettingsKeepBatchTotalsThatThisWorkstationCannotChoose)
+{
+    constexpr const char* kToNotUsed = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Right}{Tab}{F2}";
+    knTask* const task = new knFolderSettingsTask;
+    for (const auto& [applications, keys, kept] :
+         {std::tuple{"EX Example\n", "{Tab}{Tab}{Tab}Bern{F2}", short{1}},
+          {"EX Example\nGL Ledger BATCH_TOTALS\n", kToNotUsed, short{0}}}) {
+        PutFile(knPath::Miscellaneous("kn.apl"), applications);
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        Keys(keys);
+        task->Start();
+        Restart();
+        xc_control_def stored;
+        xc_get_control_def(&stored);
+        EXPECT_EQ(stored.batch_totals, kept) << applications;
+        DeleteFile("kn.ctl");
+    }
+}
+
 // Typed into a new folder, each text as long as the record holds goes whole into its control file.
 TEST_F(FolderWindows, ANewFolderTakesTheLongestTextsOfTheCompany)
 {
