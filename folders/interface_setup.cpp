@@ -8,6 +8,7 @@
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/once_per_code.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
@@ -18,8 +19,6 @@
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/window.h"
-
-#include <algorithm>
 
 using namespace kn;
 using namespace kn::folders;
@@ -48,21 +47,16 @@ std::vector<Interface> OfferedInterfaces(const char* application, xc_interface_o
 {
     std::vector<x_kn_dst_info> lines(xa_get_kn_dst(0, nullptr, application, nullptr));
     xa_get_kn_dst(static_cast<short>(lines.size()), lines.data(), application, nullptr);
-    // An older install script may have left a second line for an interface beside its first. Listed twice,
-    // the line the user left alone would undo on OK what was chosen in the other, since both store one
-    // definition. The first is the line that a read of the interface finds.
-    std::vector<x_kn_dst_info> once;
-    for (const x_kn_dst_info& line : lines)
-        if (std::ranges::none_of(
-                once, [&](const x_kn_dst_info& kept) { return EqualNoCase(kept.target, line.target); }))
-            once.push_back(line);
     std::vector<Interface> offered;
-    for (const x_kn_dst_info& line : once) {
+    for (const x_kn_dst_info& line : lines) {
         const bool installed = xa_appl_installed(line.target);
         if (line.offered && (!offer || offer(line.target)) && (installed || !line.target_must_be_installed))
             offered.push_back({line, installed});
     }
-    return offered;
+    // Two rows would store one definition. A read of the interface asks for its target in capitals.
+    return OncePerCode(
+        offered, [](const Interface& row) { return TextOf(row.line.target); },
+        [](std::string_view target) { return ToUpper(target); });
 }
 
 // Belongs to its window, and goes with it.

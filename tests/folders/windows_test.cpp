@@ -713,28 +713,31 @@ TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
 }
 
 // An installation made by an older install script may list an interface twice, the second line beside the
-// first. The window lists it once, with the line that the catalogue reads for it, and OK stores what the user
-// chose there, switched on or off.
+// first. The window lists it once, with the first line that it would list, and OK stores what the user chose
+// there, switched on or off. A first line that is not offered leaves the second to be listed.
 TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
 {
     PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
-    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\nEX N N N M Y AP Payables\n"
-                                             "EX N N N   Y GL Ledger, merged again\n");
     MakeCompany(R"(C:\ACME)", "Acme");
-    for (const bool on : {true, false}) {
-        xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
-        short fields = 0;
-        user.Then([&] {
-            fields = xw_num_fields(xw_active_window());
-            // The ledger's box, below the payables'.
-            xw_set_active_field(xw_active_window(), 5);
-            user.Type("{Space}{F2}");
-        });
-        user.Settle();
-        EXPECT_EQ(fields, 1 + 2 * 3) << "the posting setting and two interfaces";
-        Restart();
-        xc_interface_def ledger{.target = "GL"};
-        EXPECT_EQ(xc_get_interface_def(&ledger), on);
+    for (const char* const catalogue :
+         {"EX N N N E Y GL Ledger\nEX N N N M Y AP Payables\nEX N N N   Y GL Ledger, merged again\n",
+          "EX N N N E N GL Ledger, not offered\nEX N N N M Y AP Payables\nEX N N N E Y GL Ledger\n"}) {
+        PutFile(knPath::Miscellaneous("kn.dst"), catalogue);
+        for (const bool on : {true, false}) {
+            xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+            short fields = 0;
+            user.Then([&] {
+                // The ledger's box, below the payables'.
+                if ((fields = xw_num_fields(xw_active_window())) >= 5)
+                    xw_set_active_field(xw_active_window(), 5);
+                user.Type("{Space}{F2}");
+            });
+            user.Settle();
+            EXPECT_EQ(fields, 1 + 2 * 3) << "the posting setting and two interfaces\n" << catalogue;
+            Restart();
+            xc_interface_def ledger{.target = "GL"};
+            EXPECT_EQ(xc_get_interface_def(&ledger), on) << catalogue;
+        }
     }
 }
 
