@@ -5,6 +5,7 @@
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/once_per_code.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -43,13 +44,17 @@ std::vector<BatchKeeper> BatchKeepers()
 {
     std::vector<x_kn_apl_info> installed(xa_get_kn_apl(0, nullptr, nullptr));
     xa_get_kn_apl(static_cast<short>(installed.size()), installed.data(), nullptr);
+    std::erase_if(installed, [](const x_kn_apl_info& application) { return !application.batch_totals; });
+    // An application listed twice has one box, or the second would store over what was chosen in the first. A
+    // read of it asks for its code in capitals.
     std::vector<BatchKeeper> keepers;
-    for (const x_kn_apl_info& application : installed)
-        if (application.batch_totals) {
-            xc_interface_def& setting = keepers.emplace_back(BatchKeeper{application.name}).setting;
-            CopyText(setting.application, application.code);
-            xc_get_interface_def(&setting);
-        }
+    for (const x_kn_apl_info& application : OncePerCode(
+             installed, [](const x_kn_apl_info& entry) { return TextOf(entry.code); },
+             [](std::string_view code) { return ToUpper(code); })) {
+        xc_interface_def& setting = keepers.emplace_back(BatchKeeper{application.name}).setting;
+        CopyText(setting.application, application.code);
+        xc_get_interface_def(&setting);
+    }
     return keepers;
 }
 

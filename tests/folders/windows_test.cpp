@@ -565,25 +565,33 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
     EXPECT_FALSE(FileExists(R"(C:\kn.ctl)"));
 }
 
+// An application that the catalogue lists twice, as a merge of an older line may leave it, has one box: a
+// second would store over the first what the user left in it.
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
 {
-    PutFile(knPath::Miscellaneous("kn.apl"), "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n");
-    MakeCompany(R"(C:\ACME)", "Acme");
-    const short file = xc_open_control_file(ControlFileMode::Write);
-    const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
-    xc_put_control_def(&company);
-    xc_wr_control_file(file);
-    xc_cls_control_file(file);
-    Keys("{Alt+B}");
-    Keys("{Tab}{Space}");
-    Keys("{F2}", "batch-totals");
-    Keys("{F2}");
-    (new knFolderSettingsTask)->Start();
-    Restart();
-    xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
-    xc_get_interface_def(&ledger);
-    xc_get_interface_def(&payroll);
-    EXPECT_TRUE(!ledger.use_control_totals && payroll.use_control_totals);
+    for (const char* const applications :
+         {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n",
+          "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\nGL Ledger BATCH_TOTALS UPDATES\n"}) {
+        PutFile(knPath::Miscellaneous("kn.apl"), applications);
+        xc_init_control_file();
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        Keys("{Alt+B}");
+        Keys("{Tab}{Space}");
+        Keys("{F2}", "batch-totals");
+        Keys("{F2}");
+        (new knFolderSettingsTask)->Start();
+        Restart();
+        xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
+        xc_get_interface_def(&ledger);
+        xc_get_interface_def(&payroll);
+        EXPECT_TRUE(!ledger.use_control_totals && payroll.use_control_totals) << applications;
+        DeleteFile("kn.ctl");
+    }
 }
 
 TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
