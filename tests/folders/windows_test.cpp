@@ -569,6 +569,7 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
 // second would store over the first what the user left in it.
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
 {
+    knTask* const task = new knFolderSettingsTask;
     for (const char* const applications :
          {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n",
           "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\nGL Ledger BATCH_TOTALS UPDATES\n"}) {
@@ -584,7 +585,7 @@ TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
         Keys("{Tab}{Space}");
         Keys("{F2}", "batch-totals");
         Keys("{F2}");
-        (new knFolderSettingsTask)->Start();
+        task->Start();
         Restart();
         xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
         xc_get_interface_def(&ledger);
