@@ -44,17 +44,25 @@ std::vector<BatchKeeper> BatchKeepers()
 {
     std::vector<x_kn_apl_info> installed(xa_get_kn_apl(0, nullptr, nullptr));
     xa_get_kn_apl(static_cast<short>(installed.size()), installed.data(), nullptr);
-    std::erase_if(installed, [](const x_kn_apl_info& application) { return !application.batch_totals; });
-    // An application listed twice has one box, or the second would store over what was chosen in the first. A
-    // read of it asks for its code in capitals.
-    std::vector<BatchKeeper> keepers;
-    for (const x_kn_apl_info& application : OncePerCode(
-             installed, [](const x_kn_apl_info& entry) { return TextOf(entry.code); },
-             [](std::string_view code) { return ToUpper(code); })) {
-        xc_interface_def& setting = keepers.emplace_back(BatchKeeper{application.name}).setting;
-        CopyText(setting.application, application.code);
-        xc_get_interface_def(&setting);
+    // An application listed twice has one box, or the second would store over what was chosen in the first.
+    // Its line is the one that a read by its code finds, and so the application itself: that read asks for
+    // the code in capitals, and takes the first such line, which the catalogue, given in order of name, no
+    // longer tells.
+    std::vector<x_kn_apl_info> once = OncePerCode(
+        installed, [](const x_kn_apl_info& entry) { return TextOf(entry.code); },
+        [](std::string_view code) { return ToUpper(code); });
+    if (once.size() < installed.size()) {
+        for (x_kn_apl_info& application : once)
+            xa_get_kn_apl(1, &application, application.code);
+        std::ranges::stable_sort(once, {}, [](const x_kn_apl_info& entry) { return TextOf(entry.name); });
     }
+    std::vector<BatchKeeper> keepers;
+    for (const x_kn_apl_info& application : once)
+        if (application.batch_totals) {
+            xc_interface_def& setting = keepers.emplace_back(BatchKeeper{application.name}).setting;
+            CopyText(setting.application, application.code);
+            xc_get_interface_def(&setting);
+        }
     return keepers;
 }
 

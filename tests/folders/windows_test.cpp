@@ -566,13 +566,19 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
 }
 
 // An application that the catalogue lists twice, as a merge of an older line may leave it, has one box: a
-// second would store over the first what the user left in it.
+// second would store over the first what the user left in it. The box is as the line that a read by the
+// application's code finds, the first: its name, and whether it keeps batch control totals at all.
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
 {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n", {"Ledger", "Payroll"}},
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\nGL Ledger BATCH_TOTALS UPDATES\n",
+         {"Ledger", "Payroll"}},
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nGL General Ledger BATCH_TOTALS\n",
+         {"Ledger", "Payroll"}},
+        {"GL Ledger\nPR Payroll BATCH_TOTALS\nGL Ledger BATCH_TOTALS UPDATES\n", {"Payroll"}}};
     knTask* const task = new knFolderSettingsTask;
-    for (const char* const applications :
-         {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n",
-          "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\nGL Ledger BATCH_TOTALS UPDATES\n"}) {
+    for (const auto& [applications, expected] : cases) {
         PutFile(knPath::Miscellaneous("kn.apl"), applications);
         xc_init_control_file();
         MakeCompany(R"(C:\ACME)", "Acme");
@@ -581,11 +587,23 @@ TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
         xc_put_control_def(&company);
         xc_wr_control_file(file);
         xc_cls_control_file(file);
+        std::vector<std::string> boxes;
         Keys("{Alt+B}");
-        Keys("{Tab}{Space}");
+        user.Then([&] {
+            const short window = xw_active_window();
+            for (short field = 1; field <= xw_num_fields(window); ++field) {
+                char name[64];
+                xw_get_checkbox_alpha(window, field, name);
+                boxes.emplace_back(name);
+                if (boxes.back() == "Payroll")
+                    xw_set_active_field(window, field);
+            }
+            user.Type("{Space}");
+        });
         Keys("{F2}", "batch-totals");
         Keys("{F2}");
         task->Start();
+        EXPECT_EQ(boxes, expected) << applications;
         Restart();
         xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
         xc_get_interface_def(&ledger);
@@ -722,30 +740,35 @@ TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
 }
 
 // An installation made by an older install script may list an interface twice, the second line beside the
-// first. The window lists it once, with the first line that it would list, and OK stores what the user chose
-// there, switched on or off. A first line that is not offered leaves the second to be listed.
+// first. The window lists it once, as the line that a read of the interface finds, and OK stores what the
+// user chose there, switched on or off. Where that line is not offered, neither is the interface: the second
+// line's box would show as a switch what the posting takes from the first, here that the interface is always
+// active.
 TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
 {
     PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
     MakeCompany(R"(C:\ACME)", "Acme");
-    for (const char* const catalogue :
-         {"EX N N N E Y GL Ledger\nEX N N N M Y AP Payables\nEX N N N   Y GL Ledger, merged again\n",
-          "EX N N N E N GL Ledger, not offered\nEX N N N M Y AP Payables\nEX N N N E Y GL Ledger\n"}) {
+    const std::pair<const char*, bool> catalogues[] = {
+        {"EX N N N E Y GL Ledger\nEX N N N M Y AP Payables\nEX N N N   Y GL Ledger, merged again\n", true},
+        {"EX N Y N E N GL Ledger, not offered\nEX N N N M Y AP Payables\nEX N N N E Y GL Ledger\n", false}};
+    for (const auto& [catalogue, listed] : catalogues) {
         PutFile(knPath::Miscellaneous("kn.dst"), catalogue);
         for (const bool on : {true, false}) {
             xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
             short fields = 0;
             user.Then([&] {
+                fields = xw_num_fields(xw_active_window());
                 // The ledger's box, below the payables'.
-                if ((fields = xw_num_fields(xw_active_window())) >= 5)
+                if (listed)
                     xw_set_active_field(xw_active_window(), 5);
-                user.Type("{Space}{F2}");
+                user.Type(listed ? "{Space}{F2}" : "{F2}");
             });
             user.Settle();
-            EXPECT_EQ(fields, 1 + 2 * 3) << "the posting setting and two interfaces\n" << catalogue;
+            EXPECT_EQ(fields, 1 + (listed ? 2 : 1) * 3) << "the posting setting and the interfaces\n"
+                                                        << catalogue;
             Restart();
             xc_interface_def ledger{.target = "GL"};
-            EXPECT_EQ(xc_get_interface_def(&ledger), on) << catalogue;
+            EXPECT_EQ(xc_get_interface_def(&ledger), listed ? on : true) << catalogue;
         }
     }
 }
