@@ -743,9 +743,10 @@ TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
 // first. The window lists it once, as the line that a read of the interface finds, and OK stores what the
 // user chose there, switched on or off. Where that line is not offered, neither is the interface: the second
 // line's box would show as a switch what the posting takes from the first, here that the interface is always
-// active.
+// active. The application's offer function still hears of each offered line.
 TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
 {
+    static std::vector<std::string> asked;
     PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
     MakeCompany(R"(C:\ACME)", "Acme");
     const std::pair<const char*, bool> catalogues[] = {
@@ -754,7 +755,11 @@ TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
     for (const auto& [catalogue, listed] : catalogues) {
         PutFile(knPath::Miscellaneous("kn.dst"), catalogue);
         for (const bool on : {true, false}) {
-            xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+            asked.clear();
+            xc_interface_setup(nullptr, kControlFileNotOpen, [](const char* target) -> short {
+                asked.emplace_back(target);
+                return 1;
+            });
             short fields = 0;
             user.Then([&] {
                 fields = xw_num_fields(xw_active_window());
@@ -766,6 +771,9 @@ TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
             user.Settle();
             EXPECT_EQ(fields, 1 + (listed ? 2 : 1) * 3) << "the posting setting and the interfaces\n"
                                                         << catalogue;
+            EXPECT_EQ(asked, (listed ? std::vector<std::string>{"AP", "GL", "GL"}
+                                     : std::vector<std::string>{"AP", "GL"}))
+                << catalogue;
             Restart();
             xc_interface_def ledger{.target = "GL"};
             EXPECT_EQ(xc_get_interface_def(&ledger), listed ? on : true) << catalogue;
