@@ -45,9 +45,9 @@ std::vector<BatchKeeper> BatchKeepers()
     std::vector<x_kn_apl_info> installed(xa_get_kn_apl(0, nullptr, nullptr));
     xa_get_kn_apl(static_cast<short>(installed.size()), installed.data(), nullptr);
     // An application listed twice has one box, or the second would store over what was chosen in the first.
-    // Its line is the one that a read by its code finds, and so the application itself: that read asks for
-    // the code in capitals, and takes the first such line, which the catalogue, given in order of name, no
-    // longer tells.
+    // The box is as the line that a read by its code finds, as the application itself reads it: the first in
+    // capitals. Given in order of name, the catalogue no longer tells which line came first, so such a read
+    // is asked.
     std::vector<x_kn_apl_info> once = OncePerCode(
         installed, [](const x_kn_apl_info& entry) { return TextOf(entry.code); },
         [](std::string_view code) { return ToUpper(code); });

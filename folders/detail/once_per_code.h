@@ -11,7 +11,8 @@
 namespace kn::folders {
 
 // Each thing once, its codes compared without regard to case. Of its lines, the one kept is the first whose
-// code is spelled as a read by that code asks for it (`spelled`), which such a read finds, else the first.
+// code is spelled as a read by that code asks for it (`spelled`), else the first: the line that such a read
+// finds, where the lines of one code come in the catalogue's order, as a sort by code leaves them.
 // Kept twice, a thing would be offered, gone through or stored twice, the line that the user left alone
 // undoing what was chosen in the other.
 template <class Entry, class Code, class Spelled>
