@@ -10,9 +10,10 @@
 
 namespace kn::folders {
 
-// Each thing once, its codes compared without regard to case. Of its lines, the one kept is the first whose
-// code is spelled as a read by that code asks for it (`spelled`), else the first: the line that such a read
-// finds, where the lines of one code come in the catalogue's order, as a sort by code leaves them.
+// Each thing once, its codes compared without regard to case. Of its lines, the one kept is the one that a
+// read by that code finds: the first whose code is spelled as such a read asks for it (`spelled`), where the
+// lines of one code come in the catalogue's order, as a sort by code leaves them. Where no line is spelled
+// so, and a read finds none, the first is kept.
 // Kept twice, a thing would be offered, gone through or stored twice, the line that the user left alone
 // undoing what was chosen in the other.
 template <class Entry, class Code, class Spelled>
