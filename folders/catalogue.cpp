@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/path.h"
 #include "folders/detail/columns.h"
+#include "folders/detail/once_per_code.h"
 #include "folders/internal/file_types.h"
 #include "platform/sys/files.h"
 #include "resources/messages/folders.h"
@@ -191,17 +192,11 @@ std::vector<x_kn_nam_info> kn::FileTypes()
         count = xa_get_kn_nam(count, types.data(), nullptr);
     }
     types.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(types.size()))));
-    // A type listed twice would be offered, gone through and given a place twice. Its line is the one that a
-    // read by its id finds: the first whose id is in lower case, else the first.
-    std::vector<x_kn_nam_info> once;
-    for (const x_kn_nam_info& type : types) {
-        const auto same = std::ranges::find_if(
-            once, [&](const x_kn_nam_info& kept) { return EqualNoCase(kept.id, type.id); });
-        if (same == once.end())
-            once.push_back(type);
-        else if (ToLower(same->id) != same->id && ToLower(type.id) == type.id)
-            *same = type;
-    }
+    // A type listed twice would be offered, gone through and given a place twice. A read by its id asks for
+    // it in lower case.
+    std::vector<x_kn_nam_info> once = OncePerCode(
+        types, [](const x_kn_nam_info& type) { return TextOf(type.id); },
+        [](std::string_view id) { return ToLower(id); });
     std::ranges::stable_sort(once, {}, [](const x_kn_nam_info& type) { return TextOf(type.id); });
     return once;
 }

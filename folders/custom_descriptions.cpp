@@ -321,8 +321,11 @@ private:
         if (row.fields.width) {
             x_value_def value{};
             xw_get_field(list_, row.fields.width, &value);
-            form.width =
-                static_cast<short>(std::clamp<double>(value.num, 0, row.maxWidth > 0 ? row.maxWidth : 99));
+            // A width above the largest, which the sections or another program may have stored, stays as it
+            // is until the user types another.
+            if (value.num != row.current.width)
+                form.width = static_cast<short>(
+                    std::clamp<double>(value.num, 0, row.maxWidth > 0 ? row.maxWidth : 99));
         }
         if (row.mayJustify)
             form.right = xw_get_field(list_, row.fields.right, nullptr) != 0;

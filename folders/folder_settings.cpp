@@ -5,6 +5,7 @@
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/once_per_code.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -43,8 +44,20 @@ std::vector<BatchKeeper> BatchKeepers()
 {
     std::vector<x_kn_apl_info> installed(xa_get_kn_apl(0, nullptr, nullptr));
     xa_get_kn_apl(static_cast<short>(installed.size()), installed.data(), nullptr);
+    // An application listed twice has one box, or the second would store over what was chosen in the first.
+    // The box is as the line that a read by its code finds, as the application itself reads it: the first in
+    // capitals. Given in order of name, the catalogue no longer tells which line came first, so such a read
+    // is asked.
+    std::vector<x_kn_apl_info> once = OncePerCode(
+        installed, [](const x_kn_apl_info& entry) { return TextOf(entry.code); },
+        [](std::string_view code) { return ToUpper(code); });
+    if (once.size() < installed.size()) {
+        for (x_kn_apl_info& application : once)
+            xa_get_kn_apl(1, &application, application.code);
+        std::ranges::stable_sort(once, {}, [](const x_kn_apl_info& entry) { return TextOf(entry.name); });
+    }
     std::vector<BatchKeeper> keepers;
-    for (const x_kn_apl_info& application : installed)
+    for (const x_kn_apl_info& application : once)
         if (application.batch_totals) {
             xc_interface_def& setting = keepers.emplace_back(BatchKeeper{application.name}).setting;
             CopyText(setting.application, application.code);
@@ -85,7 +98,8 @@ public:
         PutCompanyFields(window_, company);
         shownFolderSetting_ = FolderSettingItemOf(company.folder_setting);
         PutFieldChoice(window_, kFolderSetting, shownFolderSetting_);
-        PutFieldChoice(window_, kBatchTotals, company.batch_totals && !keepers_.empty() ? kUsed : kNotUsed);
+        shownBatchTotals_ = company.batch_totals && !keepers_.empty() ? kUsed : kNotUsed;
+        PutFieldChoice(window_, kBatchTotals, shownBatchTotals_);
         EnableField(window_, kBatchTotals, !keepers_.empty());
         UpdateBatchButton();
         while (!Answered()) {
@@ -156,7 +170,10 @@ private:
         if (const short chosen = xw_get_field(window_, kFolderSetting, nullptr);
             chosen != shownFolderSetting_)
             company.folder_setting = chosen;
-        company.batch_totals = UsesBatchTotals();
+        // Where no application here keeps batch control totals, the item shown is not the company's: those
+        // of the workstations that keep them stay as they are, as does a word that another program stored.
+        if (xw_get_field(window_, kBatchTotals, nullptr) != shownBatchTotals_)
+            company.batch_totals = UsesBatchTotals();
         xc_put_control_def(&company);
         if (UsesBatchTotals() && keepersChanged_)
             for (const BatchKeeper& keeper : keepers_)
@@ -173,6 +190,7 @@ private:
     short controlFile_;
     short window_ = 0;
     short shownFolderSetting_ = kStandard;
+    short shownBatchTotals_ = kNotUsed;
     std::vector<BatchKeeper> keepers_ = BatchKeepers();
     bool keepersChanged_ = false;
 };

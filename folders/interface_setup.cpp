@@ -8,6 +8,7 @@
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/once_per_code.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
@@ -46,12 +47,23 @@ std::vector<Interface> OfferedInterfaces(const char* application, xc_interface_o
 {
     std::vector<x_kn_dst_info> lines(xa_get_kn_dst(0, nullptr, application, nullptr));
     xa_get_kn_dst(static_cast<short>(lines.size()), lines.data(), application, nullptr);
-    std::vector<Interface> offered;
+    // The offer function hears of every line, the second of an interface too.
+    std::vector<std::pair<Interface, bool>> rows;
     for (const x_kn_dst_info& line : lines) {
         const bool installed = xa_appl_installed(line.target);
-        if (line.offered && (!offer || offer(line.target)) && (installed || !line.target_must_be_installed))
-            offered.push_back({line, installed});
+        rows.push_back({{line, installed},
+                        line.offered && (!offer || offer(line.target)) &&
+                            (installed || !line.target_must_be_installed)});
     }
+    // Two rows would store one definition. An interface listed twice is as the line that a read of it finds,
+    // which asks for its target in capitals: where that line is not offered, the posting, which reads it,
+    // would not heed the other line's box.
+    std::vector<Interface> offered;
+    for (const auto& [row, listed] : OncePerCode(
+             rows, [](const auto& entry) { return TextOf(entry.first.line.target); },
+             [](std::string_view target) { return ToUpper(target); }))
+        if (listed)
+            offered.push_back(row);
     return offered;
 }
 

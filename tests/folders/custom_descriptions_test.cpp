@@ -188,6 +188,25 @@ TEST_F(CustomDescriptions, ALongerDescriptionIsKeptWhenOnlyTheWidthChanges)
     EXPECT_EQ(+stored.width, 12);
 }
 
+// A width wider than the field table's largest, as the sections that an application's format dialog gives a
+// field may make it, or as another program stored it: a change beside it leaves it as it is.
+TEST_F(CustomDescriptions, AStoredWidthAboveTheLargestStaysWhenAnotherSettingChanges)
+{
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    xc_section_def area{.width = 24};
+    CopyText(area.description, "Area");
+    xc_put_section_def(20, 0, &area);
+    ASSERT_TRUE(xc_wr_control_file(file));
+    xc_cls_control_file(file);
+
+    Open();
+    Keys(Field::RegionCapitals, " ");
+    Finish("{F2}");
+    const xc_section_def stored = Stored(20);
+    EXPECT_EQ(+stored.capitals, 1);
+    EXPECT_EQ(+stored.width, 24);
+}
+
 TEST_F(CustomDescriptions, TheListIsChosenInItsLineEditedAndSetBack)
 {
     // The item chosen in the line becomes the list's default.

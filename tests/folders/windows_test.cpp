@@ -304,6 +304,33 @@ TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChose
     }
 }
 
+// A company shared with workstations that keep batch control totals, opened where no application that keeps
+// them is installed: the window shows them as not used and cannot change them, and OK after another change
+// leaves them used for the others. Where the user may choose, the choice is stored.
+TEST_F(FolderWindows, SettingsKeepBatchTotalsThatThisWorkstationCannotChoose)
+{
+    constexpr const char* kToNotUsed = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Right}{Tab}{F2}";
+    knTask* const task = new knFolderSettingsTask;
+    for (const auto& [applications, keys, kept] :
+         {std::tuple{"EX Example\n", "{Tab}{Tab}{Tab}Bern{F2}", short{1}},
+          {"EX Example\nGL Ledger BATCH_TOTALS\n", kToNotUsed, short{0}}}) {
+        PutFile(knPath::Miscellaneous("kn.apl"), applications);
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        Keys(keys);
+        task->Start();
+        Restart();
+        xc_control_def stored;
+        xc_get_control_def(&stored);
+        EXPECT_EQ(stored.batch_totals, kept) << applications;
+        DeleteFile("kn.ctl");
+    }
+}
+
 // Typed into a new folder, each text as long as the record holds goes whole into its control file.
 TEST_F(FolderWindows, ANewFolderTakesTheLongestTextsOfTheCompany)
 {
@@ -538,25 +565,52 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
     EXPECT_FALSE(FileExists(R"(C:\kn.ctl)"));
 }
 
+// An application that the catalogue lists twice, as a merge of an older line may leave it, has one box: a
+// second would store over the first what the user left in it. The box is as the line that a read by the
+// application's code finds, the first: its name, and whether it keeps batch control totals at all.
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
 {
-    PutFile(knPath::Miscellaneous("kn.apl"), "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n");
-    MakeCompany(R"(C:\ACME)", "Acme");
-    const short file = xc_open_control_file(ControlFileMode::Write);
-    const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
-    xc_put_control_def(&company);
-    xc_wr_control_file(file);
-    xc_cls_control_file(file);
-    Keys("{Alt+B}");
-    Keys("{Tab}{Space}");
-    Keys("{F2}", "batch-totals");
-    Keys("{F2}");
-    (new knFolderSettingsTask)->Start();
-    Restart();
-    xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
-    xc_get_interface_def(&ledger);
-    xc_get_interface_def(&payroll);
-    EXPECT_TRUE(!ledger.use_control_totals && payroll.use_control_totals);
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n", {"Ledger", "Payroll"}},
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\nGL Ledger BATCH_TOTALS UPDATES\n",
+         {"Ledger", "Payroll"}},
+        {"GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nGL General Ledger BATCH_TOTALS\n",
+         {"Ledger", "Payroll"}},
+        {"GL Ledger\nPR Payroll BATCH_TOTALS\nGL Ledger BATCH_TOTALS UPDATES\n", {"Payroll"}}};
+    knTask* const task = new knFolderSettingsTask;
+    for (const auto& [applications, expected] : cases) {
+        PutFile(knPath::Miscellaneous("kn.apl"), applications);
+        xc_init_control_file();
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        std::vector<std::string> boxes;
+        Keys("{Alt+B}");
+        user.Then([&] {
+            const short window = xw_active_window();
+            for (short field = 1; field <= xw_num_fields(window); ++field) {
+                char name[64];
+                xw_get_checkbox_alpha(window, field, name);
+                boxes.emplace_back(name);
+                if (boxes.back() == "Payroll")
+                    xw_set_active_field(window, field);
+            }
+            user.Type("{Space}");
+        });
+        Keys("{F2}", "batch-totals");
+        Keys("{F2}");
+        task->Start();
+        EXPECT_EQ(boxes, expected) << applications;
+        Restart();
+        xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
+        xc_get_interface_def(&ledger);
+        xc_get_interface_def(&payroll);
+        EXPECT_TRUE(!ledger.use_control_totals && payroll.use_control_totals) << applications;
+        DeleteFile("kn.ctl");
+    }
 }
 
 TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
@@ -682,6 +736,48 @@ TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
         ASSERT_TRUE(xc_get_interface_def(&ledger)) << kind;
         EXPECT_EQ(shown, posting) << kind;
         EXPECT_EQ(ledger.posting, posting) << kind;
+    }
+}
+
+// An installation made by an older install script may list an interface twice, the second line beside the
+// first. The window lists it once, as the line that a read of the interface finds, and OK stores what the
+// user chose there, switched on or off. Where that line is not offered, neither is the interface: the second
+// line's box would show as a switch what the posting takes from the first, here that the interface is always
+// active. The application's offer function still hears of each offered line.
+TEST_F(FolderWindows, AnInterfaceListedTwiceInTheCatalogueIsShownAndStoredOnce)
+{
+    static std::vector<std::string> asked;
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    MakeCompany(R"(C:\ACME)", "Acme");
+    const std::pair<const char*, bool> catalogues[] = {
+        {"EX N N N E Y GL Ledger\nEX N N N M Y AP Payables\nEX N N N   Y GL Ledger, merged again\n", true},
+        {"EX N Y N E N GL Ledger, not offered\nEX N N N M Y AP Payables\nEX N N N E Y GL Ledger\n", false}};
+    for (const auto& [catalogue, listed] : catalogues) {
+        PutFile(knPath::Miscellaneous("kn.dst"), catalogue);
+        for (const bool on : {true, false}) {
+            asked.clear();
+            xc_interface_setup(nullptr, kControlFileNotOpen, [](const char* target) -> short {
+                asked.emplace_back(target);
+                return 1;
+            });
+            short fields = 0;
+            user.Then([&] {
+                fields = xw_num_fields(xw_active_window());
+                // The ledger's box, below the payables'.
+                if (listed)
+                    xw_set_active_field(xw_active_window(), 5);
+                user.Type(listed ? "{Space}{F2}" : "{F2}");
+            });
+            user.Settle();
+            EXPECT_EQ(fields, 1 + (listed ? 2 : 1) * 3) << "the posting setting and the interfaces\n"
+                                                        << catalogue;
+            EXPECT_EQ(asked, (listed ? std::vector<std::string>{"AP", "GL", "GL"}
+                                     : std::vector<std::string>{"AP", "GL"}))
+                << catalogue;
+            Restart();
+            xc_interface_def ledger{.target = "GL"};
+            EXPECT_EQ(xc_get_interface_def(&ledger), listed ? on : true) << catalogue;
+        }
     }
 }
 
