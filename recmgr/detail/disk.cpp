@@ -110,26 +110,6 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
     return kOk;
 }
 
-int ReadUsedPart(const ixf_control_block& cb, int32_t block, Node& node)
-{
-    constexpr size_t kHead = offsetof(Node, area);
-    const int64_t offset = OffsetOfBlock(block);
-    uint32_t word = 0;
-    if (block < 0 || !cb.view || !cb.view->Covers(offset, kBlockSize) ||
-        !cb.view->LoadWord(offset + offsetof(Node, free), word))
-        return ReadBlock(cb, block, node);
-    // The free space is looked at in the map, so that the block still costs one read.
-    uint8_t bytes[sizeof word];
-    std::memcpy(bytes, &word, sizeof word);
-    const int used = std::clamp(kEntryArea - Ordered(Load<int16_t>(bytes), IsSwapped(cb)), 0, kEntryArea);
-    if (!cb.view->Read(offset, &node, kHead + used))
-        return kFailed;
-    node.Decode(IsSwapped(cb));
-    // Where finding the entries ran past the part in use, as it may in a damaged node, they are found in
-    // the whole block, as every other read finds them.
-    return node.FoundWithin(used) ? kOk : ReadBlock(cb, block, node);
-}
-
 int ReadInPlace(const ixf_control_block& cb, int32_t block, Node& node)
 {
     const int64_t offset = OffsetOfBlock(block);

@@ -122,11 +122,6 @@ struct Node {
     bool FitTheirSegments() const;
     Entry operator[](int slot) const { return {entries + starts[slot], swapped}; }
     int Used() const { return starts[readable]; }
-    // Whether Decode found the entries without looking at that many bytes of the area, or more.
-    bool FoundWithin(int bytes) const
-    {
-        return Used() < bytes || (Used() == bytes && readable == std::min<int>(count, kMaxEntries));
-    }
 
     // Children count from 0, the leftmost; entry i lies between the children i and i + 1.
     int32_t Child(int place) const { return place == 0 ? leftmost : (*this)[place - 1].Child(); }
