@@ -908,7 +908,10 @@ void ApplyPrefills(Program& program)
                 xk_unformat_field(def.key_format, def.key_part, value.alpha);
             break;
         case FieldType::YesNo: value.yes_no = held.checked; break;
-        case FieldType::Date: value.date = held.date; break;
+        case FieldType::Date:
+            value.date = held.date;
+            DayOfTheRecordIntoMonth(program, 0, field, value);
+            break;
         case FieldType::Time: value.time = held.time; break;
         default: value.num = held.number; break;
         }

@@ -1,6 +1,7 @@
 // The record screens: the frame from panel "R", the key window from panel "K" over its top, and the page
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
+#include "base/dates.h"
 #include "base/values.h"
 #include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
@@ -477,6 +478,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.text_length = def.length;
             xw_chg_field(window, i, &shown);
         }
+        // So does one of several lines, over all of them.
+        if (!def.uses_key_format && def.type == FieldType::Alpha && def.length > 0 &&
+            shown.type == FieldType::Alpha && shown.lines > 1 && screen::CapacityOf(shown) > def.length) {
+            shown.bound_length = def.length;
+            xw_chg_field(window, i, &shown);
+        }
         // A panel field may be wider than the number that the record holds, or signed over one byte, which
         // holds no sign: a negative number would be kept as 0.
         if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
@@ -587,6 +594,8 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         ShortFieldIntoLongText(def, typed);
+        if (def.type == FieldType::Date)
+            DayOfTheRecordIntoMonth(program, owner, field, typed);
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -608,6 +617,20 @@ void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value)
 {
     if (def.long_text && !value.text)
         value.text = value.alpha;
+}
+
+void DayOfTheRecordIntoMonth(const Program& program, short owner, short field, x_value_def& value)
+{
+    x_date_type& date = value.date;
+    if (date.month == 0 || date.day != 0 || date.year == 0)
+        return;
+    const xio_fld_def def = program.FieldDef(field);
+    if (def.month_year || mark::DateStyle(def) == mark::kMonthAndDay)
+        return;
+    x_value_def held{};
+    xio_get_field(program.file, owner, field, &held);
+    date.day = held.date.month != 0 && held.date.day > 0 ? held.date.day : short{1};
+    date.day = std::min(date.day, xd_month_length(&date));
 }
 
 short FieldToActivate(short window)

@@ -91,6 +91,15 @@ inline constexpr char kSizesRecord[] = R"(
       field EIGHT   "Eight"   numeric 12
       field FIRM    "Firm"    alpha 20
       field ZNOTE   "Note"    alpha 80 long)";
+// After the sizes, a record type whose page draws its fields otherwise than the file keeps them.
+inline constexpr short kBindings = kSizes + 1;
+inline constexpr char kBindingsRecord[] = R"(
+    record "bindings" "bindings code"
+      field BCODE   "Code"    alpha 4 key capitals
+      field PRICE   "Price"   numeric 9 decimals=2
+      field RATE    "Rate"    numeric 6 decimals=2
+      field BMEMO   "Memo"    alpha 20
+      field BEGUN   "Begun"   date)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

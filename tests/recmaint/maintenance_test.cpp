@@ -2576,6 +2576,58 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
     }
 }
 
+// A page field drawn otherwise than the file keeps its field stores what was typed, or says why not: a
+// number drawn with other decimals shows and stores the amount (1.5 typed was stored as 15.00), a text of
+// several lines takes no more than the file keeps (Save cut the rest), and a month and year typed over a
+// whole date keeps the day that the record held, within that month, or the first (it stored no day).
+TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings,
+                          {{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}),
+              Status::Ok);
+    definition.record_type = kBindings;
+    user.AcknowledgeBoxes();
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field, const char* code = "B1") {
+        return HeldIn(kBindings, "BCODE", code, field);
+    };
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "12.340");
+    EXPECT_EQ(TextOfField(page, 2), "1.6"); // 1.55, to the decimal shown
+    // Past the text's 20 characters the keys are not taken, and the Backspace takes off the 20th.
+    user.Type("{Ctrl+A}1.5{Enter}{Enter}" + std::string(22, 'm') + "{Backspace}{Tab}{Ctrl+A}02-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "150");
+    EXPECT_EQ(held("RATE"), "155") << "not typed over";
+    EXPECT_EQ(held("BMEMO"), std::string(19, 'm'));
+    EXPECT_EQ(held("BEGUN"), "2024-02-29");
+
+    const size_t boxes = user.BoxTexts().size();
+    user.Type("{Ctrl+A}b1{Enter}{Ctrl+A}1.505{F2}");
+    user.Settle();
+    ASSERT_GT(user.BoxTexts().size(), boxes);
+    EXPECT_EQ(user.BoxTexts().back(), "Too many digits to right of point.");
+    EXPECT_EQ(held("PRICE"), "150");
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+
+    user.Type("{Ctrl+A}b2{Enter}{Enter}{Enter}{Tab}{Ctrl+A}05-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held("BEGUN", "B2"), "2024-05-01");
+    // A prefilled value too.
+    user.Type("{Alt+R}2.5{Enter}{Enter}{Tab}03-2024{F2}{Ctrl+A}b3{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE", "B3"), "250");
+    EXPECT_EQ(held("BEGUN", "B3"), "2024-03-01");
+}
+
 // Nor does another tab take such a number into the record.
 TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
 {
