@@ -638,6 +638,7 @@ void ReadPrefills(Program& program, short window)
         x_value_def typed{};
         xw_get_field(window, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
+        CheckBoxIntoNumber(def, shown, typed);
         xio_fld_def asShown = def;
         asShown.type = shown.type == FieldType::YesNo ? short{FieldType::YesNo} : def.type;
         if (Blank(asShown, typed)) {

@@ -20,6 +20,9 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kn::recmaint {
 
 namespace {
@@ -553,6 +556,7 @@ void WriteRecordIntoPage(Program& program, short owner)
             screen::HoldWholeKey(window, i, program.value.alpha);
         }
         LongTextIntoShortField(def, shown, program.value);
+        NumberIntoCheckBox(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });
     xw_wr_panel(window);
@@ -594,6 +598,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         ShortFieldIntoLongText(def, typed);
+        CheckBoxIntoNumber(def, shown, typed);
         if (def.type == FieldType::Date)
             DayOfTheRecordIntoMonth(program, owner, field, typed);
         // A field read again after a refused save, or typed over with what it held, is no change.
@@ -617,6 +622,18 @@ void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value)
 {
     if (def.long_text && !value.text)
         value.text = value.alpha;
+}
+
+void NumberIntoCheckBox(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
+{
+    if (shown.type == FieldType::YesNo && def.type == FieldType::Numeric)
+        value.yes_no = value.num != 0;
+}
+
+void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
+{
+    if (shown.type == FieldType::YesNo && def.type == FieldType::Numeric)
+        value.num = value.yes_no ? std::pow(10.0, def.decimals) : 0;
 }
 
 void DayOfTheRecordIntoMonth(const Program& program, short owner, short field, x_value_def& value)

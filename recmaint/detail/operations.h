@@ -38,6 +38,10 @@ void ReadPageIntoRecord(Program& program, short window, short owner);
 // in `alpha`, the record in `text`.
 void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
 void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value);
+// A check box over a number of the record shows whether the number is other than zero, and stores one
+// when it is checked, else zero.
+void NumberIntoCheckBox(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
+void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
 // A month and year typed for a field of the record that keeps a whole date: the day that the record (or
 // header) holds stays, within the month typed, and one that holds no date takes the first of the month.
 void DayOfTheRecordIntoMonth(const Program& program, short owner, short field, x_value_def& value);

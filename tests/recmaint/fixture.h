@@ -99,7 +99,8 @@ inline constexpr char kBindingsRecord[] = R"(
       field PRICE   "Price"   numeric 9 decimals=2
       field RATE    "Rate"    numeric 6 decimals=2
       field BMEMO   "Memo"    alpha 20
-      field BEGUN   "Begun"   date)";
+      field BEGUN   "Begun"   date
+      field PAID    "Paid"    numeric 1)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

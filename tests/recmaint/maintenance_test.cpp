@@ -2628,6 +2628,35 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
     EXPECT_EQ(held("BEGUN", "B3"), "2024-03-01");
 }
 
+// A check box over a number shows whether it is other than zero and stores one or zero: the number 1
+// showed as an empty box, and checking it stored 0.
+TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PAID", "1"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "PAID"); };
+    const std::string toTheBox = "{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 5), "X");
+    user.Type(toTheBox + " {F2}");
+    user.Settle();
+    EXPECT_EQ(held("B1"), "0");
+    user.Type("{Ctrl+A}b1{Enter}" + toTheBox + " {F2}");
+    user.Settle();
+    EXPECT_EQ(held("B1"), "1");
+    // A prefilled value too.
+    user.Type("{Alt+R}" + toTheBox + " {F2}{Ctrl+A}b2{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("B2"), "1");
+}
+
 // Nor does another tab take such a number into the record.
 TEST_F(Maintenance, AnotherTabRefusesANumberWithDigitsThatTheFileDoesNotKeep)
 {
