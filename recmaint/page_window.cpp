@@ -911,7 +911,7 @@ void ApplyPrefills(Program& program)
         case FieldType::YesNo: value.yes_no = held.checked; break;
         case FieldType::Date:
             value.date = held.date;
-            DayOfTheRecordIntoMonth(program, 0, field, value);
+            DateInTheRecordsForm(program, 0, field, value);
             break;
         case FieldType::Time: value.time = held.time; break;
         default: value.num = held.number; break;

@@ -600,7 +600,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         ShortFieldIntoLongText(def, typed);
         CheckBoxIntoNumber(def, shown, typed);
         if (def.type == FieldType::Date)
-            DayOfTheRecordIntoMonth(program, owner, field, typed);
+            DateInTheRecordsForm(program, owner, field, typed);
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -636,18 +636,31 @@ void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_val
         value.num = value.yes_no ? std::pow(10.0, def.decimals) : 0;
 }
 
-void DayOfTheRecordIntoMonth(const Program& program, short owner, short field, x_value_def& value)
+void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value)
 {
     x_date_type& date = value.date;
-    if (date.month == 0 || date.day != 0 || date.year == 0)
-        return;
+    if (date.month == 0)
+        return; // no date
     const xio_fld_def def = program.FieldDef(field);
-    if (def.month_year || mark::DateStyle(def) == mark::kMonthAndDay)
+    if (def.month_year) {
+        date.day = 0;
+        return;
+    }
+    if (mark::DateStyle(def) == mark::kMonthAndDay) {
+        date.year = 0;
+        return;
+    }
+    if (date.day != 0 && date.year != 0)
         return;
     x_value_def held{};
     xio_get_field(program.file, owner, field, &held);
-    date.day = held.date.month != 0 && held.date.day > 0 ? held.date.day : short{1};
-    date.day = std::min(date.day, xd_month_length(&date));
+    const bool wasHeld = held.date.month != 0;
+    if (!wasHeld)
+        xd_get_date(&held.date);
+    if (date.year == 0)
+        date.year = held.date.year;
+    if (date.day == 0)
+        date.day = std::min(wasHeld && held.date.day > 0 ? held.date.day : short{1}, xd_month_length(&date));
 }
 
 short FieldToActivate(short window)

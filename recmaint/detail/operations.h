@@ -42,9 +42,10 @@ void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value);
 // when it is checked, else zero.
 void NumberIntoCheckBox(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
 void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
-// A month and year typed for a field of the record that keeps a whole date: the day that the record (or
-// header) holds stays, within the month typed, and one that holds no date takes the first of the month.
-void DayOfTheRecordIntoMonth(const Program& program, short owner, short field, x_value_def& value);
+// A date typed in a field of other parts than the record's (or header's) field keeps takes that field's
+// form: a part that it does not keep is dropped, and one that it keeps and the field did not show stays as
+// it was held, a day within the month typed; where no date was held, the first of the month, this year.
+void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value);
 // Whether the record (or header) already holds the value typed into a field of that dictionary type.
 bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed);
 short FieldToActivate(short window);

@@ -100,7 +100,10 @@ inline constexpr char kBindingsRecord[] = R"(
       field RATE    "Rate"    numeric 6 decimals=2
       field BMEMO   "Memo"    alpha 20
       field BEGUN   "Begun"   date
-      field PAID    "Paid"    numeric 1)";
+      field PAID    "Paid"    numeric 1
+      field PERIOD  "Period"  date month-year
+      field ANNIV   "Anniversary" date month-day
+      field SINCE   "Since"   date)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

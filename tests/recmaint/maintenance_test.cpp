@@ -2628,6 +2628,26 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
     EXPECT_EQ(held("BEGUN", "B3"), "2024-03-01");
 }
 
+// A date field drawn with other parts than the file's field keeps stores the date in the file's form: a
+// whole date typed over a month and year, or over a month and day, stored a day or a year that such a field
+// does not hold, and a month and day typed over a whole date no year; the file check would empty each.
+TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PERIOD"), "2024-05-00");
+    EXPECT_EQ(held("ANNIV"), "0000-12-25");
+    EXPECT_EQ(held("SINCE"), "2020-03-01");
+}
+
 // A check box over a number shows whether it is other than zero and stores one or zero: the number 1
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
