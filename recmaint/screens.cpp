@@ -496,6 +496,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
                 shown.is_signed = 0;
             xw_chg_field(window, i, &shown);
         }
+        // A field drawn for hours past a day, over a time of day, would store hours that it does not keep.
+        if (shown.type == FieldType::Time && def.type == FieldType::Time && shown.elapsed_time &&
+            !def.elapsed) {
+            shown.elapsed_time = 0;
+            xw_chg_field(window, i, &shown);
+        }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
         if ((emptyList || shown.type == FieldType::Combo) && IsChoice(def.type)) {
             // The record holds the item's number, and the field its place: they are one only in the

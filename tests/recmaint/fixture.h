@@ -103,7 +103,8 @@ inline constexpr char kBindingsRecord[] = R"(
       field PAID    "Paid"    numeric 1
       field PERIOD  "Period"  date month-year
       field ANNIV   "Anniversary" date month-day
-      field SINCE   "Since"   date)";
+      field SINCE   "Since"   date
+      field CLOCK   "Clock"   time)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

@@ -2648,6 +2648,28 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
     EXPECT_EQ(held("SINCE"), "2020-03-01");
 }
 
+// A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
+// would empty: 30:00:00 was taken and stored.
+TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "CLOCK"); };
+    const std::string toTheClock = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}" + toTheClock + "30:00:00{F2}");
+    user.Settle();
+    EXPECT_EQ(StatusText(), "Invalid time");
+    EXPECT_EQ(held(), "00:00:00");
+    user.Type("{Ctrl+A}12:30:00{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "12:30:00");
+}
+
 // A check box over a number shows whether it is other than zero and stores one or zero: the number 1
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
