@@ -2648,6 +2648,27 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
     EXPECT_EQ(held("SINCE"), "2020-03-01");
 }
 
+// A month and day typed over a whole date of a year that has no such day, 29 February over 2021, is
+// refused as the entry refuses a day that its month lacks: it was stored as a date that does not exist.
+TEST_F(Maintenance, AMonthAndDayThatTheRecordsYearLacksIsRefused)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "SINCE"); };
+    user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}02-29{F2}");
+    user.Settle();
+    EXPECT_EQ(StatusText(), "Invalid date");
+    EXPECT_EQ(held(), "2021-01-10");
+    user.Type("{Ctrl+A}02-28{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "2021-02-28");
+}
+
 // A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
 // would empty: 30:00:00 was taken and stored.
 TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
