@@ -207,6 +207,49 @@ TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
     EXPECT_EQ(user.Beeps(), 0);
 }
 
+// A date or a time whose field shows only some of it (two digits of the year, no day, no seconds) is read
+// back as it was put while its text stands: a program that writes back what it read would otherwise move a
+// birth date of 1949 to 2049. What the user types is read as typed.
+TEST_F(Fields, ADateOrTimeShownInPartIsReadBackWholeUntilTypedOver)
+{
+    constexpr x_date_type kBorn{1, 5, 1949};
+    constexpr x_time_type kAt{13, 5, 30, 0};
+    const struct {
+        xw_field_def field;
+        const char* shown;
+    } cases[] = {
+        {{.type = FieldType::Date, .row = 3, .column = 3, .width = 8}, " 1/05/49"},
+        {{.type = FieldType::Date, .row = 3, .column = 3, .width = 5, .month_year = 1}, " 1/49"},
+        {{.type = FieldType::Time, .row = 3, .column = 3, .width = 5}, "13:05"},
+    };
+    for (const auto& [field, shown] : cases) {
+        const short window = Display("ask");
+        xw_ins_field(window, 1, &field);
+        x_value_def put{.date = kBorn, .time = kAt};
+        xw_put_field(window, 1, &put);
+        EXPECT_EQ(TextOfField(window, 1), shown);
+        xw_read_def read{};
+        user.Type("{F2}");
+        EXPECT_TRUE(xw_rd_panel(&read)) << shown;
+        const x_value_def back = ValueOf(window, 1);
+        if (field.type == FieldType::Date)
+            EXPECT_EQ(std::tuple(back.date.year, back.date.month, back.date.day), std::tuple(1949, 1, 5));
+        else
+            EXPECT_EQ(std::tuple(back.time.hour, back.time.minute, back.time.second), std::tuple(13, 5, 30));
+        xw_cls_window(window);
+    }
+
+    const short window = Display("ask");
+    xw_ins_field(window, 1, &cases[0].field);
+    x_value_def put{.date = kBorn};
+    xw_put_field(window, 1, &put);
+    user.Type("1/5/97{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    const x_date_type typed = ValueOf(window, 1).date;
+    EXPECT_EQ(std::tuple(typed.year, typed.month, typed.day), std::tuple(1997, 1, 5));
+}
+
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
 {
     auto *cut = new knAction("Cut", 2010), *copy = new knAction("Copy", 2020),
@@ -281,6 +324,21 @@ TEST_F(Fields, APasteCutAtTheFieldsWidthBeeps)
         EXPECT_EQ(TextOfField(window, 1), after) << pasted;
         EXPECT_EQ(user.Beeps() - heard, beeps) << pasted;
     }
+}
+
+// A field of capitals holds capitals however its letters came: a code pasted in small letters would be
+// stored as another code than the one typed.
+TEST_F(Fields, APasteIntoAFieldOfCapitalsGoesInInCapitals)
+{
+    auto* paste = new knAction("Paste", 2030);
+    const short window = Display("ask");
+    const xw_field_def field{.row = 3, .column = 3, .width = 12, .capitals = 1};
+    xw_ins_field(window, 1, &field);
+    xw_set_active_field(window, 1);
+    user.Settle();
+    SetClipboardText("zo1 m\xFCller");
+    paste->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "ZO1 M\xDCLLER");
 }
 
 // A letter that the code page lacks is refused as any character that a field refuses: with a beep and a word

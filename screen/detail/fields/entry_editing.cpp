@@ -280,6 +280,9 @@ void EntryField::Paste()
     if (!text || !Writable())
         return;
     std::erase_if(*text, [this](char c) { return c == '\n' || c == '\0' || (c == '\r' && !HasLines()); });
+    // Its letters go in as typed ones would.
+    if (def_.capitals)
+        *text = ToUpper(*text);
     const EditSelection range = Selection();
     const size_t room = std::max(CapacityOf(def_) - Length() + range.end - range.start, 0);
     // What does not fit is dropped, as a key typed past the end would be, and heard so.

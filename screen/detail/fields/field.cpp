@@ -172,6 +172,10 @@ void Field::Put(const x_value_def& value)
     const bool fits = def_.type != FieldType::Numeric || std::ssize(text) <= CapacityOf(def_);
     SetText(fits ? text : std::string(CapacityOf(def_), '*'));
     unshown_ = fits ? std::nullopt : std::optional(value.num);
+    // A month and a day hold no year, as read from any text.
+    const bool monthDay = def_.width == 5 && !def_.month_year;
+    const bool isMoment = (def_.type == FieldType::Date && !monthDay) || def_.type == FieldType::Time;
+    moment_ = isMoment ? std::optional<Moment>({text_, value.date, value.time}) : std::nullopt;
     ResetMarks();
 }
 
@@ -183,6 +187,7 @@ std::optional<double> Field::NumberUnshown() const
 void Field::Initialise()
 {
     SetText(DefaultText(def_, def_.initial_value));
+    moment_.reset();
     ResetMarks();
 }
 
@@ -190,6 +195,7 @@ void Field::CopyValueOf(const Field& other)
 {
     SetText(std::string(other.text_));
     unshown_ = other.unshown_;
+    moment_ = other.moment_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -204,6 +210,11 @@ short Field::Get(x_value_def& value)
         ReadValue(def_, TextToRead(), value);
         if (const auto put = NumberUnshown())
             value.num = *put;
+        // Read from its text, it would lose what the field does not show.
+        if (moment_ && moment_->text == text_ && def_.type == FieldType::Date)
+            value.date = moment_->date;
+        else if (moment_ && moment_->text == text_)
+            value.time = moment_->time;
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {

@@ -128,6 +128,14 @@ private:
     std::string handedOut_; // the long text of the last Get
     // A number put that is too wide to show, while its stars stand for it.
     std::optional<double> unshown_;
+    // A date or a time put, whose field may show only some of it (two digits of the year, no day, no
+    // seconds), and the text it showed as.
+    struct Moment {
+        std::string text;
+        x_date_type date;
+        x_time_type time;
+    };
+    std::optional<Moment> moment_;
 };
 
 using FieldRef = std::shared_ptr<Field>;
