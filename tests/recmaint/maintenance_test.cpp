@@ -2648,25 +2648,66 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
     EXPECT_EQ(held("SINCE"), "2020-03-01");
 }
 
-// A month and day typed over a whole date of a year that has no such day, 29 February over 2021, is
-// refused as the entry refuses a day that its month lacks: it was stored as a date that does not exist.
-TEST_F(Maintenance, AMonthAndDayThatTheRecordsYearLacksIsRefused)
+// A month and day typed over a whole date takes the year that the record holds, or this year where it
+// holds no date; a day that year lacks, 29 February over 2021, is refused as the entry refuses a day that
+// its month lacks: it was stored as a date that does not exist.
+TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
 {
     InstallDictionary("tsr",
                       std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}), Status::Ok);
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}}), Status::Ok);
     definition.record_type = kBindings;
     Run();
-    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "SINCE"); };
-    user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}02-29{F2}");
+    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "SINCE"); };
+    const std::string toSince = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}" + toSince + "{Ctrl+A}02-29{F2}");
     user.Settle();
     EXPECT_EQ(StatusText(), "Invalid date");
-    EXPECT_EQ(held(), "2021-01-10");
+    EXPECT_EQ(held("B1"), "2021-01-10");
     user.Type("{Ctrl+A}02-28{F2}");
     user.Settle();
-    EXPECT_EQ(held(), "2021-02-28");
+    EXPECT_EQ(held("B1"), "2021-02-28");
+
+    // The year may turn while the record is saved.
+    x_date_type before{}, after{};
+    xd_get_date(&before);
+    user.Type("{Ctrl+A}b2{Enter}" + toSince + "03-01{F2}");
+    user.Settle();
+    xd_get_date(&after);
+    const std::string stored = held("B2");
+    EXPECT_TRUE(stored == std::to_string(before.year) + "-03-01" ||
+                stored == std::to_string(after.year) + "-03-01")
+        << stored;
+}
+
+// A month and year over a whole date reads back the whole date that it was given until it is typed over,
+// as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
+TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "BEGUN"); };
+    user.Type("b1{Enter}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(page, 4, &shown);
+    EXPECT_EQ(shown.date, (x_date_type{1, 31, 2024}));
+    // Typed over with what it shows, it is no change.
+    user.Type("{Tab}{Tab}{Tab}{Ctrl+A}01-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "2024-01-31");
+    user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Ctrl+A}04-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "2024-04-30");
 }
 
 // A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
