@@ -563,6 +563,8 @@ void WriteRecordIntoPage(Program& program, short owner)
         }
         LongTextIntoShortField(def, shown, program.value);
         NumberIntoCheckBox(def, shown, program.value);
+        if (def.type == FieldType::Date)
+            DateIntoWholeDate(shown, program.value);
         xw_put_field(window, i, &program.value);
     });
     xw_wr_panel(window);
@@ -667,6 +669,23 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
         date.year = held.date.year;
     if (date.day == 0)
         date.day = std::min(wasHeld && held.date.day > 0 ? held.date.day : short{1}, xd_month_length(&date));
+}
+
+void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value)
+{
+    x_date_type& date = value.date;
+    const bool monthDay = shown.width == 5 && !shown.month_year;
+    if (shown.type != FieldType::Date || shown.month_year || monthDay || date.month == 0)
+        return;
+    if (date.day == 0)
+        date.day = 1;
+    if (date.year == 0) {
+        x_date_type today{};
+        xd_get_date(&today);
+        date.year = today.year;
+        while (date.day > xd_month_length(&date))
+            ++date.year;
+    }
 }
 
 short FieldToActivate(short window)

@@ -46,6 +46,9 @@ void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_val
 // form: a part that it does not keep is dropped, and one that it keeps and the field did not show stays as
 // it was held, a day within the month typed; where no date was held, the first of the month, this year.
 void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value);
+// A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
+// date: the first of the month, or this year (or the next that has the day).
+void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value);
 // Whether the record (or header) already holds the value typed into a field of that dictionary type.
 bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed);
 short FieldToActivate(short window);

@@ -2710,6 +2710,36 @@ TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
     EXPECT_EQ(held(), "2024-04-30");
 }
 
+// A whole date drawn over a month and year, or over a month and day, shows a whole date, the first of the
+// month or this year, which the record keeps as it was: it showed the record's parts alone, which the
+// whole date refused, and no change to the record could be saved.
+TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}),
+              Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}");
+    user.Settle();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    EXPECT_EQ(TextOfField(page, 6), " 5/01/2024");
+    x_value_def shown{};
+    xw_get_field(page, 7, &shown);
+    EXPECT_EQ(shown.date.day, 29);
+    EXPECT_NE(shown.date.year, 0);
+    EXPECT_EQ(xd_month_length(&shown.date), 29) << "in a year that has the day";
+    user.Type("{Ctrl+A}7{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "700");
+    EXPECT_EQ(held("PERIOD"), "2024-05-00");
+    EXPECT_EQ(held("ANNIV"), "0000-02-29");
+}
+
 // A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
 // would empty: 30:00:00 was taken and stored.
 TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
