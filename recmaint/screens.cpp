@@ -496,10 +496,11 @@ void SetUpFields(Program& program, short window, short firstRecordField)
                 shown.is_signed = 0;
             xw_chg_field(window, i, &shown);
         }
-        // A field drawn for hours past a day, over a time of day, would store hours that it does not keep.
-        if (shown.type == FieldType::Time && def.type == FieldType::Time && shown.elapsed_time &&
-            !def.elapsed) {
-            shown.elapsed_time = 0;
+        // A field drawn for hours past a day, over a time of day, would store hours that it does not keep;
+        // one drawn for a time of day, over hours past a day, would refuse those that it holds.
+        if (shown.type == FieldType::Time && def.type == FieldType::Time &&
+            (shown.elapsed_time != 0) != (def.elapsed != 0)) {
+            shown.elapsed_time = def.elapsed != 0;
             xw_chg_field(window, i, &shown);
         }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;

@@ -104,7 +104,8 @@ inline constexpr char kBindingsRecord[] = R"(
       field PERIOD  "Period"  date month-year
       field ANNIV   "Anniversary" date month-day
       field SINCE   "Since"   date
-      field CLOCK   "Clock"   time)";
+      field CLOCK   "Clock"   time
+      field LAPSE   "Lapse"   time elapsed)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

@@ -2762,6 +2762,27 @@ TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
     EXPECT_EQ(held(), "12:30:00");
 }
 
+// The other way, a time of day drawn over hours past a day takes them as the file does: 30:15:00 held
+// was refused as an invalid time, and no change to the record could be saved.
+TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}), Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}{Ctrl+A}7{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "700");
+    EXPECT_EQ(held("LAPSE"), "30:15:00");
+    user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}41:00:00{F2}");
+    user.Settle();
+    EXPECT_EQ(held("LAPSE"), "41:00:00");
+}
+
 // A check box over a number shows whether it is other than zero and stores one or zero: the number 1
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
