@@ -166,6 +166,16 @@ protected:
         const DataFile file = Other();
         return file.Read(type, {{keyField, code}}) == Status::Ok ? file.Get(field) : std::string();
     }
+    // The members file made anew with the record type whose page draws its fields otherwise than the file
+    // keeps them, to be maintained.
+    void MaintainBindings()
+    {
+        InstallDictionary("tsr",
+                          std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        definition.record_type = kBindings;
+    }
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")
     {

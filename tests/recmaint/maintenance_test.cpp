@@ -2582,14 +2582,10 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
 // whole date keeps the day that the record held, within that month, or the first (it stored no day).
 TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings,
                           {{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}),
               Status::Ok);
-    definition.record_type = kBindings;
     user.AcknowledgeBoxes();
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
@@ -2633,12 +2629,8 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
 // does not hold, and a month and day typed over a whole date no year; the file check would empty each.
 TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
@@ -2653,13 +2645,9 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
 // its month lacks: it was stored as a date that does not exist.
 TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}), Status::Ok);
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "SINCE"); };
     const std::string toSince = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
@@ -2687,12 +2675,8 @@ TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "BEGUN"); };
@@ -2715,13 +2699,9 @@ TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 // whole date refused, and no change to the record could be saved.
 TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}),
               Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}");
@@ -2744,12 +2724,8 @@ TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
 // would empty: 30:00:00 was taken and stored.
 TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "CLOCK"); };
     const std::string toTheClock = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
@@ -2766,12 +2742,8 @@ TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 // was refused as an invalid time, and no change to the record could be saved.
 TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}{Ctrl+A}7{F2}");
@@ -2787,12 +2759,8 @@ TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    MaintainBindings();
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PAID", "1"}}), Status::Ok);
-    definition.record_type = kBindings;
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "PAID"); };
