@@ -473,6 +473,14 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.text_length = def.length;
             xw_chg_field(window, i, &shown);
         }
+        // On fewer lines than it needs, it scrolls through as many as hold it, rather than keep only what the
+        // lines show, and lose the rest at Save.
+        if (def.long_text && shown.type == FieldType::Alpha && shown.lines > 1 &&
+            screen::CapacityOf(shown) < def.length && screen::LengthOf(shown) > 0) {
+            const int width = screen::LengthOf(shown);
+            shown.total_lines = static_cast<short>((def.length + width - 1) / width);
+            xw_chg_field(window, i, &shown);
+        }
         // A panel field may be wider than the text that the record holds, short or long: it takes no more
         // than the file keeps, as a field of that width would, rather than showing characters that Save
         // would drop.

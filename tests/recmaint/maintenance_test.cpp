@@ -2515,6 +2515,34 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
 }
 
+// A long text in a field of two short lines holds all of it: a user who deletes one character of it, or types
+// over it to its full length, has the rest kept or all that was typed, rather than what the lines show.
+TEST_F(Maintenance, ALongTextOnFewerLinesThanItNeedsKeepsAllOfIt)
+{
+    std::string remark;
+    for (int n = 0; remark.size() < 200; ++n)
+        remark += "Line " + std::to_string(n) + " of the remark, ";
+    remark.resize(200);
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}}), Status::Ok);
+    definition.record_type = kRemark;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'L';
+        return short{1};
+    };
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    for (const auto& [typed, kept] : {std::pair{std::string("{Ctrl+Home}{Delete}{F2}"), remark.substr(1)},
+                                      {"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x')}}) {
+        SCOPED_TRACE(typed);
+        user.Type("{Ctrl+A}r1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), HeldIn(kRemark, "RCODE", "R1", "REMARK"));
+        user.Type(typed.c_str());
+        user.Settle();
+        EXPECT_EQ(HeldIn(kRemark, "RCODE", "R1", "REMARK"), kept);
+    }
+}
+
 // Under the audit trail, such a field tells what it held and what was typed over it.
 TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewText)
 {
