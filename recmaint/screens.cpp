@@ -450,6 +450,31 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
     }
 }
 
+// A text field drawn otherwise than the file keeps its text holds what the file keeps, no less and no more:
+// a field shorter than the text scrolls through it, on its one line or through as many lines as it needs,
+// rather than keep only what it shows and lose the rest at Save; a longer one takes no more than the file
+// keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
+bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
+{
+    if (shown.type != FieldType::Alpha || def.type != FieldType::Alpha || def.length <= 0 ||
+        (def.uses_key_format && !def.long_text))
+        return false;
+    const int length = screen::LengthOf(shown), capacity = screen::CapacityOf(shown);
+    const bool grows = capacity < def.length && length > 0;
+    const bool shrinks = !def.uses_key_format && capacity > def.length;
+    if (!grows && !shrinks)
+        return false;
+    if (shown.lines <= 1) {
+        shown.text_length = def.length;
+        return true;
+    }
+    if (grows)
+        shown.total_lines = static_cast<short>((def.length + length - 1) / length);
+    if (!def.uses_key_format && screen::CapacityOf(shown) > def.length)
+        shown.bound_length = def.length;
+    return true;
+}
+
 // The storage of the numbers of one or two digits.
 constexpr short kUnsignedByte = 1;
 
@@ -467,34 +492,8 @@ void SetUpFields(Program& program, short window, short firstRecordField)
         }
         if (def.uses_key_format)
             xk_set_field(def.key_format, def.key_part, i, window);
-        // A long text scrolls in a field narrower than itself, so that all of it can be seen and edited.
-        if (def.long_text && shown.type == FieldType::Alpha && shown.lines <= 1 &&
-            screen::LengthOf(shown) < def.length) {
-            shown.text_length = def.length;
+        if (HoldWhatTheFileKeeps(def, shown))
             xw_chg_field(window, i, &shown);
-        }
-        // On fewer lines than it needs, it scrolls through as many as hold it, rather than keep only what the
-        // lines show, and lose the rest at Save.
-        if (def.long_text && shown.type == FieldType::Alpha && shown.lines > 1 &&
-            screen::CapacityOf(shown) < def.length && screen::LengthOf(shown) > 0) {
-            const int width = screen::LengthOf(shown);
-            shown.total_lines = static_cast<short>((def.length + width - 1) / width);
-            xw_chg_field(window, i, &shown);
-        }
-        // A panel field may be wider than the text that the record holds, short or long: it takes no more
-        // than the file keeps, as a field of that width would, rather than showing characters that Save
-        // would drop.
-        if (!def.uses_key_format && def.type == FieldType::Alpha && def.length > 0 &&
-            shown.type == FieldType::Alpha && shown.lines <= 1 && screen::LengthOf(shown) > def.length) {
-            shown.text_length = def.length;
-            xw_chg_field(window, i, &shown);
-        }
-        // So does one of several lines, over all of them.
-        if (!def.uses_key_format && def.type == FieldType::Alpha && def.length > 0 &&
-            shown.type == FieldType::Alpha && shown.lines > 1 && screen::CapacityOf(shown) > def.length) {
-            shown.bound_length = def.length;
-            xw_chg_field(window, i, &shown);
-        }
         // A panel field may be wider than the number that the record holds, or signed over one byte, which
         // holds no sign: a negative number would be kept as 0.
         if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {

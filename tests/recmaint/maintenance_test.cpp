@@ -2543,6 +2543,43 @@ TEST_F(Maintenance, ALongTextOnFewerLinesThanItNeedsKeepsAllOfIt)
     }
 }
 
+// So does a short text, on one line or on several: a user who changes one character of it, or types over it
+// past its length, has the rest kept or as much as the file keeps, rather than what the field shows.
+TEST_F(Maintenance, AShortTextInAShorterFieldKeepsAllOfIt)
+{
+    const std::string memo =
+        "Pays M\xFCller's invoices first, then Zo\xEB's, and the porter's at the end of May.";
+    const std::string lines = "Ring after six, never on Sunday, or late";
+    ASSERT_EQ(Other().Add(kMemo, {{"MCODE", "M1"}, {"MEMO", memo}, {"LINES", lines}}), Status::Ok);
+    definition.record_type = kMemo;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'S';
+        return short{1};
+    };
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
+    struct Case {
+        std::string typed; // on the page, from its first field
+        std::string memo, lines;
+    };
+    for (const Case& change :
+         {Case{"{Right}{Backspace}!{F2}", memo.substr(0, memo.size() - 1) + "!", lines},
+          Case{"{Tab}{Ctrl+Home}{Delete}{F2}", memo.substr(0, memo.size() - 1) + "!", lines.substr(1)},
+          Case{"{Ctrl+A}" + std::string(90, 'y') + "{Tab}{Ctrl+A}" + std::string(50, 'z') + "{F2}",
+               std::string(80, 'y'), std::string(40, 'z')}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}m1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
+        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("MEMO"), change.memo);
+        EXPECT_EQ(held("LINES"), change.lines);
+    }
+}
+
 // Under the audit trail, such a field tells what it held and what was typed over it.
 TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewText)
 {
