@@ -91,12 +91,16 @@ bool KeptAsStored(short window, short i, const xio_fld_def& def, const x_value_d
 
 // Whether a date typed over the record's (or header's) field lacks a day in the year that it would take
 // there, as 29 February typed as a month and day over a whole date of 2021: it is refused as the entry
-// refuses a day that its month lacks.
+// refuses a day that its month lacks. A prefilled value goes into records added from now on, which hold no
+// date: it takes this year.
 bool LacksTheDayInTheRecord(const Program& program, short window, short i, short field, x_value_def typed)
 {
     if (!FieldWasChanged(window, i))
         return false;
-    DateInTheRecordsForm(program, program.header, field, typed);
+    if (program.mode == Mode::Prefills)
+        DateInANewRecordsForm(program, field, typed);
+    else
+        DateInTheRecordsForm(program, program.header, field, typed);
     const x_date_type& date = typed.date;
     return date.month != 0 && date.year != 0 && date.day > xd_month_length(&date);
 }
@@ -233,9 +237,7 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_wr_fields(window, i, i);
         }
     }
-    // Outside the prefilled values, which are taken by records not yet read.
-    if (def.type == FieldType::Date && program.mode != Mode::Prefills &&
-        LacksTheDayInTheRecord(program, window, i, field, typed)) {
+    if (def.type == FieldType::Date && LacksTheDayInTheRecord(program, window, i, field, typed)) {
         xw_beep();
         xw_wr_message(window, MessageKind::StatusLine, "Invalid date");
         xw_set_active_field(window, i);

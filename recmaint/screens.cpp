@@ -652,7 +652,11 @@ void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_val
         value.num = value.yes_no ? std::pow(10.0, def.decimals) : 0;
 }
 
-void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value)
+namespace {
+
+// The parts that the field did not show are taken from the record's date, or from none (`fromRecord` false).
+void DateInTheFieldsForm(const Program& program, short owner, short field, x_value_def& value,
+                         bool fromRecord)
 {
     x_date_type& date = value.date;
     if (date.month == 0)
@@ -669,7 +673,8 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
     if (date.day != 0 && date.year != 0)
         return;
     x_value_def held{};
-    xio_get_field(program.file, owner, field, &held);
+    if (fromRecord)
+        xio_get_field(program.file, owner, field, &held);
     const bool wasHeld = held.date.month != 0;
     if (!wasHeld)
         xd_get_date(&held.date);
@@ -677,6 +682,18 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
         date.year = held.date.year;
     if (date.day == 0)
         date.day = std::min(wasHeld && held.date.day > 0 ? held.date.day : short{1}, xd_month_length(&date));
+}
+
+} // namespace
+
+void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value)
+{
+    DateInTheFieldsForm(program, owner, field, value, true);
+}
+
+void DateInANewRecordsForm(const Program& program, short field, x_value_def& value)
+{
+    DateInTheFieldsForm(program, 0, field, value, false);
 }
 
 void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value)

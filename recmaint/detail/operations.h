@@ -46,6 +46,8 @@ void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_val
 // form: a part that it does not keep is dropped, and one that it keeps and the field did not show stays as
 // it was held, a day within the month typed; where no date was held, the first of the month, this year.
 void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value);
+// The same for a record that holds no date yet, as one that a prefilled value goes into.
+void DateInANewRecordsForm(const Program& program, short field, x_value_def& value);
 // A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
 // date: the first of the month, or this year (or the next that has the day).
 void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value);

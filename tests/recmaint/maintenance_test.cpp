@@ -2736,6 +2736,29 @@ TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
         << stored;
 }
 
+// A month and day prefilled over a whole date goes into records added from now on, which hold no date: this
+// year's, so a day that this year lacks is refused as on a page, where 29 February went into new records of a
+// year without it.
+TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
+{
+    MaintainBindings();
+    Run();
+    x_date_type today{};
+    xd_get_date(&today);
+    const x_date_type leapDay{2, 29, today.year};
+    const bool thisYearHasIt = xd_month_length(&leapDay) == 29;
+    user.Type("{Alt+R}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}02-29{F2}");
+    user.Settle();
+    if (!thisYearHasIt) {
+        EXPECT_EQ(StatusText(), "Invalid date");
+        user.Type("{Ctrl+A}02-28{F2}");
+    }
+    user.Type("b3{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldIn(kBindings, "BCODE", "B3", "SINCE"),
+              std::to_string(today.year) + (thisYearHasIt ? "-02-29" : "-02-28"));
+}
+
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
