@@ -2738,25 +2738,31 @@ TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
 
 // A month and day prefilled over a whole date goes into records added from now on, which hold no date: this
 // year's, so a day that this year lacks is refused as on a page, where 29 February went into new records of a
-// year without it.
+// year without it. The year may turn while the test runs: either year that it may have taken is right.
 TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
 {
     MaintainBindings();
     Run();
-    x_date_type today{};
-    xd_get_date(&today);
-    const x_date_type leapDay{2, 29, today.year};
-    const bool thisYearHasIt = xd_month_length(&leapDay) == 29;
+    x_date_type before{}, after{};
+    xd_get_date(&before);
     user.Type("{Alt+R}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}02-29{F2}");
     user.Settle();
-    if (!thisYearHasIt) {
-        EXPECT_EQ(StatusText(), "Invalid date");
+    const bool refused = StatusText() == "Invalid date";
+    if (refused)
         user.Type("{Ctrl+A}02-28{F2}");
-    }
     user.Type("b3{Enter}{F2}");
     user.Settle();
-    EXPECT_EQ(HeldIn(kBindings, "BCODE", "B3", "SINCE"),
-              std::to_string(today.year) + (thisYearHasIt ? "-02-29" : "-02-28"));
+    xd_get_date(&after);
+    const auto hasTheDay = [](short year) {
+        const x_date_type leapDay{2, 29, year};
+        return xd_month_length(&leapDay) == 29;
+    };
+    EXPECT_TRUE(refused ? !hasTheDay(before.year) || !hasTheDay(after.year)
+                        : hasTheDay(before.year) || hasTheDay(after.year))
+        << before.year;
+    const std::string day = refused ? "-02-28" : "-02-29", stored = HeldIn(kBindings, "BCODE", "B3", "SINCE");
+    EXPECT_TRUE(stored == std::to_string(before.year) + day || stored == std::to_string(after.year) + day)
+        << stored;
 }
 
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
