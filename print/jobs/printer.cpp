@@ -127,8 +127,11 @@ void FinishLastPage(xp_job_def& job)
 {
     if (job.ToPreview()) {
         // The footings may carry the last page over onto one that was asked for.
-        if (job.page_number > 0 && job.Ok())
+        const bool finished = job.page_number > 0 && job.Ok();
+        if (finished)
             FinishPage(job);
+        if (finished && !NoneInRange(job))
+            return;
         const bool printed = job.Ok() ? job.page_state != PageState::NoDocument && !NoneInRange(job)
                                       : job.status == JobStatus::PastLastPage;
         if (!printed && job.preview.window != 0 && !job.preview.closing)
