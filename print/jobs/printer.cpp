@@ -125,16 +125,20 @@ bool NoneInRange(const xp_job_def& job)
 
 void FinishLastPage(xp_job_def& job)
 {
-    const bool noneInRange = NoneInRange(job);
     if (job.ToPreview()) {
-        const bool printed = job.Ok() ? job.page_state != PageState::NoDocument && !noneInRange
-                                      : job.status == JobStatus::PastLastPage;
-        if (job.page_number > 0 && job.Ok() && !noneInRange)
+        // The footings may carry the last page over onto one that was asked for.
+        const bool finished = job.page_number > 0 && job.Ok();
+        if (finished)
             FinishPage(job);
-        else if (!printed && job.preview.window != 0 && !job.preview.closing)
+        if (finished && !NoneInRange(job))
+            return;
+        const bool printed = job.Ok() ? job.page_state != PageState::NoDocument && !NoneInRange(job)
+                                      : job.status == JobStatus::PastLastPage;
+        if (!printed && job.preview.window != 0 && !job.preview.closing)
             xw_post_message(job.preview.window, PreviewEvent::RunEnded);
         return;
     }
+    const bool noneInRange = NoneInRange(job);
     const bool opened = job.print_file || job.device;
     if (opened && (job.page_state == PageState::NoDocument || noneInRange) && base::InBackground() &&
         !job.opened_directly) {

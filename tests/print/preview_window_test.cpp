@@ -242,6 +242,40 @@ TEST_F(PreviewWindow, ARangePastTheLastPageSaysThereIsNothingToPrint)
     }
 }
 
+// A ledger whose total fills its page ends on a page that holds only the footing; asked for from that page
+// on, the preview shows it as the printer prints it.
+TEST_F(PreviewWindow, ARangeFromAPageThatHoldsOnlyTheFootingShowsItAsItPrints)
+{
+    const auto ranged = [](xp_setup_def setup) {
+        const short opened = Open(setup);
+        const LockedJob locked(opened);
+        locked->from_page = 2;
+        locked->to_page = 4;
+        return opened;
+    };
+    PrintLedger(ranged(SetupFor(Destination::DeviceFile, kPdf)), 55);
+    const std::vector<PdfPage> printedPages = ReadPdf(kPdf);
+    ASSERT_EQ(printedPages.size(), 1u);
+    ASSERT_EQ(printedPages[0].words.size(), 1u);
+    EXPECT_EQ(printedPages[0].words[0].text, "Unaudited");
+
+    job = ranged(SetupFor(Destination::Preview, ""));
+    xp_start_preview_job(job, OnEnd, 77, false);
+    xp_start_preview_thread(job, [this] {
+        PrintLedger(job, 55);
+        printed.set_value();
+    });
+    printed.get_future().wait();
+    user.Settle();
+    EXPECT_THAT(Messages(), testing::IsEmpty());
+    ASSERT_TRUE(xp_job_exists(job));
+    ASSERT_TRUE(IsWindowVisible(_xw_get_hwnd(Frame())));
+    EXPECT_EQ(Pages().size(), printedPages.size());
+    Press("Close");
+    user.Settle();
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(PreviewWindow, ClosingMidRunStopsTheWorkerAndLeavesNoPageFile)
 {
     const size_t filesBefore = FilesIn(R"(C:\Out)");
