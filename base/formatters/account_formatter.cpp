@@ -3,6 +3,23 @@
 #include "base/values/detail/key_layout.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
+
+namespace {
+
+// A key as its record holds it: every character, and no separator. Taken apart again, an account would gain
+// the zeros of a suffix left out and become another.
+kn::KeyText Bare(const kn::KeyLayout& layout, const CString& text)
+{
+    const bool stored = text.GetLength() == layout.Capacity() &&
+                        std::ranges::none_of(layout.Sections(), [&](const kn::KeyLayout::Section& section) {
+                            return section.separator != '\0' && text.Find(section.separator) >= 0;
+                        });
+    return stored ? kn::KeyText(text.str()) : layout.Bare(text);
+}
+
+} // namespace
+
 int knAccountFormatter::maxLength()
 {
     return xk_width(kind_, part_);
@@ -30,7 +47,7 @@ bool knAccountFormatter::IsValidExitField(CString& text, Range& range)
 
 CString knAccountFormatter::StripPunctuation(const CString& text) const
 {
-    return kn::KeyLayout(kind_, part_).Bare(text).View();
+    return Bare(kn::KeyLayout(kind_, part_), text).View();
 }
 
 bool knAccountFormatter::Paste(CString& text, std::string_view chars, Range& range)
@@ -39,7 +56,7 @@ bool knAccountFormatter::Paste(CString& text, std::string_view chars, Range& ran
     const kn::KeyLayout layout(kind_, part_);
     // A key that is too long, or has its sections marked, is checked as it is: cut to fit or dealt out
     // afresh, it could become another account.
-    const kn::KeyText bare = layout.Bare(text);
+    const kn::KeyText bare = Bare(layout, text);
     if (bare.Length() <= layout.Capacity() && !layout.HasAllSeparators(text))
         text = layout.Shown(bare).View();
     return true;

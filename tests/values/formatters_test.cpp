@@ -162,6 +162,26 @@ TEST_F(Formatters, APastedKeyKeepsTheSectionsThatItMarks)
         EXPECT_EQ(Set(code, text), shown);
 }
 
+// An account comes from its record bare, as "1234567890" for 12-34-5678.90. Set into its field it showed as
+// it came, and taken back for the record it gained the zeros of a missing suffix: "123456789000".
+TEST_F(Formatters, AStoredAccountShowsLaidOutAndGoesBackAsItCame)
+{
+    knAccountFormatter account(kAccountKind, 0);
+    for (const char* stored : {"1234567890", "ab12cdefgh"}) {
+        CString text = stored;
+        EXPECT_TRUE(account.FormatString(text)) << stored;
+        EXPECT_EQ(text.str(), Shown({.is_key = 1, .key_kind = kAccountKind}, Alpha(stored)));
+        account.getChars(text, knFormatter::kWithoutPunctuation);
+        EXPECT_EQ(text.str(), stored);
+        text = stored;
+        account.getChars(text, knFormatter::kWithoutPunctuation);
+        EXPECT_EQ(text.str(), stored);
+    }
+    // Typed without its suffix, an account still gets it.
+    EXPECT_EQ(Set(account, "12-34-5678"), "12-34-5678.00");
+    EXPECT_EQ(account.StripPunctuation("12-34-5678"), "1234567800");
+}
+
 TEST_F(Formatters, Times)
 {
     ExpectOnLeaving(knTimeFormatter(5), {{"0930", "9:30"},
