@@ -183,6 +183,9 @@ TEST_F(Display, Names)
     for (const auto& [stored, forms] : std::initializer_list<std::pair<const char*, const char*>>{
              {" Smith; John Q.;Jr.", "John|Smith|John Q. Smith Jr.|Smith, John Q.,Jr.|"},
              {"Smith;J. Q.", "J. Q.|Smith|J. Q. Smith|Smith,J. Q.|"},
+             // Only a middle initial goes: an abbreviated first name gave "Ch" and nothing.
+             {"Smith;Chas. Edward", "Chas. Edward|Smith|Chas. Edward Smith|Smith,Chas. Edward|"},
+             {"Jones;Wm. Henry", "Wm. Henry|Jones|Wm. Henry Jones|Jones,Wm. Henry|"},
              {"Acme", "||Acme|Acme|"}}) {
         std::string all;
         for (short form = NameForm::First; form <= NameForm::WithCommas; ++form) {
