@@ -179,6 +179,7 @@ TEST_F(Formatters, AStoredAccountShowsLaidOutAndGoesBackAsItCame)
     }
     // Typed without its suffix, an account still gets it.
     EXPECT_EQ(Set(account, "12-34-5678"), "12-34-5678.00");
+    EXPECT_EQ(Set(account, "12 34 5678"), "12-34-5678.00");
     EXPECT_EQ(account.StripPunctuation("12-34-5678"), "1234567800");
 }
 
