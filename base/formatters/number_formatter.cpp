@@ -296,10 +296,13 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
     }
 }
 
-// Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign.
+// Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign. A minus
+// inside the number is none: typed, it would go in front, and "10-20" would become -1,020.
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
+    if (pasted.number.Find('-') >= 0)
+        return Refuse("- signs are only allowed at the beginning or end of numeric fields");
     pasted.number = pasted.number.Left(PointOf(pasted.number) + 1 + decimals_);
     const bool parentheses = pasted.front == "(" && pasted.back == ")";
     const CString keys = parentheses ? pasted.number : pasted.Joined();

@@ -65,8 +65,12 @@ TEST_F(Formatters, NumbersWhileTyping)
                                      {"(123456.5)", "(123,456.50)"},
                                      {"$1,234.567", "1,234.56"},
                                      {"1234567", "!"},
-                                     {"", ""}})
-        EXPECT_EQ(Set(money, text), shown);
+                                     {"", ""},
+                                     // A minus inside is no sign: "12-34" was taken as -1,234.00.
+                                     {"12-34", "!"},
+                                     {"1e-05", "!"},
+                                     {"(12-3)", "!"}})
+        EXPECT_EQ(Set(money, text), shown) << text;
     knNumFormatter rate(0, 2);
     EXPECT_EQ(Set(rate, "0.25"), ".25");
     knNumFormatter count(3, 0);
