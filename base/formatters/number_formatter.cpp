@@ -297,12 +297,16 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
 }
 
 // Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign. A minus
-// inside the number is none: typed, it would go in front, and "10-20" would become -1,020.
+// inside the number is none: typed, it would go in front, and "10-20" would become -1,020. Nor are a comma or
+// a second point after the point decimals to cut off: "1.234,56" is laid out otherwise, and is no 1.23.
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
     if (pasted.number.Find('-') >= 0)
         return Refuse("- signs are only allowed at the beginning or end of numeric fields");
+    const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
+    if (const int stray = decimals.FindOneOf(".,"); stray >= 0)
+        return RefuseCharacter(decimals[stray]);
     pasted.number = pasted.number.Left(PointOf(pasted.number) + 1 + decimals_);
     const bool parentheses = pasted.front == "(" && pasted.back == ")";
     const CString keys = parentheses ? pasted.number : pasted.Joined();

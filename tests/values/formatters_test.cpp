@@ -69,7 +69,10 @@ TEST_F(Formatters, NumbersWhileTyping)
                                      // A minus inside is no sign: "12-34" was taken as -1,234.00.
                                      {"12-34", "!"},
                                      {"1e-05", "!"},
-                                     {"(12-3)", "!"}})
+                                     {"(12-3)", "!"},
+                                     // Nor is a separator after the point: "1.234,56" was taken as 1.23.
+                                     {"1.234,56", "!"},
+                                     {"1.234.567", "!"}})
         EXPECT_EQ(Set(money, text), shown) << text;
     knNumFormatter rate(0, 2);
     EXPECT_EQ(Set(rate, "0.25"), ".25");
