@@ -3,6 +3,7 @@
 #include "base/formatters/detail/parts.h"
 #include "base/values/detail/conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -50,6 +51,20 @@ bool HasMinus(const CString& text)
 int PointOf(const CString& text)
 {
     return kn::PartRange(text, '.', 0).end;
+}
+
+// Each comma stands before a group of three digits. Skipped as typed ones are, a decimal comma would make
+// "1234,56" into 123,456.
+bool CommasGroupThousands(const CString& whole)
+{
+    const std::string_view digits = whole.str();
+    for (size_t comma = digits.find(','); comma != digits.npos; comma = digits.find(',', comma + 1)) {
+        const std::string_view group = digits.substr(comma + 1, 3);
+        const bool ends = comma + 4 >= digits.size() || digits[comma + 4] == ',';
+        if (group.size() != 3 || !std::ranges::all_of(group, kn::IsDigit) || !ends)
+            return false;
+    }
+    return true;
 }
 
 void Shift(Range& range, int by)
@@ -307,6 +322,8 @@ bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
     const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
     if (const int stray = decimals.FindOneOf(".,"); stray >= 0)
         return RefuseCharacter(decimals[stray]);
+    if (!CommasGroupThousands(pasted.number.Left(PointOf(pasted.number))))
+        return RefuseCharacter(',');
     pasted.number = pasted.number.Left(PointOf(pasted.number) + 1 + decimals_);
     const bool parentheses = pasted.front == "(" && pasted.back == ")";
     const CString keys = parentheses ? pasted.number : pasted.Joined();

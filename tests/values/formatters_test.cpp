@@ -70,9 +70,14 @@ TEST_F(Formatters, NumbersWhileTyping)
                                      {"12-34", "!"},
                                      {"1e-05", "!"},
                                      {"(12-3)", "!"},
-                                     // Nor is a separator after the point: "1.234,56" was taken as 1.23.
+                                     // Nor is a separator after the point, or a comma before fewer than three
+                                     // digits: "1.234,56" was taken as 1.23, "1234,56" as 123,456.00.
                                      {"1.234,56", "!"},
-                                     {"1.234.567", "!"}})
+                                     {"1.234.567", "!"},
+                                     {"1234,56", "!"},
+                                     {"1,2345", "!"},
+                                     {"12,34,56", "!"},
+                                     {"123,456", "123,456.00"}})
         EXPECT_EQ(Set(money, text), shown) << text;
     knNumFormatter rate(0, 2);
     EXPECT_EQ(Set(rate, "0.25"), ".25");
