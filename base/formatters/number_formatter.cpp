@@ -392,6 +392,8 @@ bool knNumFormatter::IsValidExitField(CString& text, Range& range)
     if (!CheckSigns(text))
         return false;
     SignedText parts(text);
+    if (!CommasGroupThousands(parts.number.Left(PointOf(parts.number))))
+        return RefuseCharacter(',');
     kn::RemoveAll(parts.number, ",");
     if (!CheckCharacters(parts.number) || !FitDigits(parts.number))
         return false;

@@ -103,6 +103,8 @@ TEST_F(Formatters, NumbersOnLeaving)
                      {"+12", "+12.00"},
                      {"1+2", "!'+' is not a valid character"},
                      {"1..5", "!'.' is not a valid character"},
+                     {"12,34", "!',' is not a valid character"},
+                     {"1,234.5", "1,234.50"},
                      {"-999.995", "-1,000.00"},
                      {"9999.995", "!Too many digits before the decimal point."},
                      {"12345", "!Too many digits before decimal point"},
