@@ -7,11 +7,15 @@
 
 namespace {
 
-// A key as its record holds it: every character, and neither a separator nor a blank that could stand for
-// one. Taken apart again, an account would gain the zeros of a suffix left out and become another.
+// A key as its record holds it: too long to lack its suffix (its first section may be short), and neither a
+// separator nor a blank that could stand for one. Taken apart again, an account would gain the zeros of a
+// suffix left out and become another.
 kn::KeyText Bare(const kn::KeyLayout& layout, const CString& text)
 {
-    const bool stored = text.GetLength() == layout.Capacity() && text.Find(' ') < 0 &&
+    const int length = text.GetLength();
+    const bool whole =
+        length <= layout.Capacity() && length > layout.Capacity() - std::max(layout.SuffixWidth(), 1);
+    const bool stored = whole && text.Find(' ') < 0 &&
                         std::ranges::none_of(layout.Sections(), [&](const kn::KeyLayout::Section& section) {
                             return section.separator != '\0' && text.Find(section.separator) >= 0;
                         });

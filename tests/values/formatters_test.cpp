@@ -181,10 +181,12 @@ TEST_F(Formatters, APastedKeyKeepsTheSectionsThatItMarks)
 TEST_F(Formatters, AStoredAccountShowsLaidOutAndGoesBackAsItCame)
 {
     knAccountFormatter account(kAccountKind, 0);
-    for (const char* stored : {"1234567890", "ab12cdefgh"}) {
+    // The first section may be short: "234567890" is 2-34-5678.90, too long to be typed without a suffix.
+    for (const char* stored : {"1234567890", "ab12cdefgh", "234567890", "b12cdefgh"}) {
         CString text = stored;
         EXPECT_TRUE(account.FormatString(text)) << stored;
-        EXPECT_EQ(text.str(), Shown({.is_key = 1, .key_kind = kAccountKind}, Alpha(stored)));
+        // A printout pads the key to its column.
+        EXPECT_EQ(text.str(), TrimRight(Shown({.is_key = 1, .key_kind = kAccountKind}, Alpha(stored))));
         account.getChars(text, knFormatter::kWithoutPunctuation);
         EXPECT_EQ(text.str(), stored);
         text = stored;
