@@ -312,12 +312,14 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
 }
 
 // Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign. A minus
-// inside the number is none: typed, it would go in front, and "10-20" would become -1,020. Nor are a comma or
-// a second point after the point decimals to cut off: "1.234,56" is laid out otherwise, and is no 1.23.
+// after a digit is none: typed, it would go in front, and "10-20" would become -1,020; one before the digits,
+// as in "$-12", is the number's sign. Nor are a comma or a second point after the point decimals to cut off:
+// "1.234,56" is laid out otherwise, and is no 1.23.
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
-    if (pasted.number.Find('-') >= 0)
+    const size_t digit = pasted.number.str().find_first_of(kn::kDigits);
+    if (digit != std::string::npos && pasted.number.str().find('-', digit) != std::string::npos)
         return Refuse("- signs are only allowed at the beginning or end of numeric fields");
     const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
     if (const int stray = decimals.FindOneOf(".,"); stray >= 0)

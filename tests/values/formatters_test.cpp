@@ -70,6 +70,8 @@ TEST_F(Formatters, NumbersWhileTyping)
                                      {"12-34", "!"},
                                      {"1e-05", "!"},
                                      {"(12-3)", "!"},
+                                     // Before the digits it is the number's own sign.
+                                     {"$-1,234.5", "-1,234.50"},
                                      // Nor is a separator after the point, or a comma before fewer than three
                                      // digits: "1.234,56" was taken as 1.23, "1234,56" as 123,456.00.
                                      {"1.234,56", "!"},
