@@ -313,13 +313,15 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
 
 // Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign. A minus
 // after a digit is none: typed, it would go in front, and "10-20" would become -1,020; one before the digits,
-// as in "$-12", is the number's sign. Nor are a comma or a second point after the point decimals to cut off:
-// "1.234,56" is laid out otherwise, and is no 1.23.
+// as in "$-12" or a list's zero fill "000-12", is the number's sign. Nor are a comma or a second point after
+// the point decimals to cut off: "1.234,56" is laid out otherwise, and is no 1.23. Blanks between the number
+// and a sign after it are the decimals a list leaves out: "1,234   -".
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
-    const size_t digit = pasted.number.str().find_first_of(kn::kDigits);
-    if (digit != std::string::npos && pasted.number.str().find('-', digit) != std::string::npos)
+    pasted.number = kn::Trim(pasted.number.str());
+    const size_t figure = pasted.number.str().find_first_of("123456789.");
+    if (figure != std::string::npos && pasted.number.str().find('-', figure) != std::string::npos)
         return Refuse("- signs are only allowed at the beginning or end of numeric fields");
     const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
     if (const int stray = decimals.FindOneOf(".,"); stray >= 0)

@@ -96,6 +96,56 @@ TEST_F(Formatters, NumbersWhileTyping)
     EXPECT_EQ(LeaveField(money, "-5"), "!Value must be greater than or equal to 0.00");
 }
 
+// What a list or a printout shows of an amount, copied and pasted into its field, is that amount again:
+// with a dollar sign, a fill of zeros or stars, blanked decimals and the minus before or after it.
+TEST_F(Formatters, AnAmountPastedAsItIsShownKeepsItsValue)
+{
+    knNumFormatter money(9, 2);
+    xp_field_def field{.type = FieldType::Numeric, .decimals = 2, .commas = 1};
+    // Width, sign position, dollar sign, zero fill, star fill, leading minus, blanked decimals.
+    for (const auto [width, sign, dollar, zeros, stars, leading, suppressed] :
+         {std::array<short, 7>{0, 0, 0, 0, 0, 0, 0},
+          {0, 1, 1, 0, 0, 0, 0},
+          {0, 1, 1, 0, 0, 1, 0},
+          {15, 1, 1, 0, 0, 0, 0},
+          {15, 1, 1, 0, 0, 1, 0},
+          {15, 1, 0, 1, 0, 0, 0},
+          {15, 1, 0, 1, 0, 1, 0},
+          {15, 1, 1, 1, 0, 1, 0},
+          {15, 1, 1, 0, 1, 1, 0},
+          {15, 1, 1, 0, 1, 0, 0},
+          {15, 1, 0, 0, 0, 0, 2},
+          {15, 1, 1, 0, 0, 1, 2},
+          {0, 1, 0, 0, 0, 0, 1}}) {
+        field.width = width;
+        field.right_justify = width > 0;
+        field.sign = sign;
+        field.dollar_sign = dollar;
+        field.zero_fill = zeros;
+        field.asterisk_fill = stars;
+        field.leading_minus = leading;
+        field.suppressed_decimals = suppressed;
+        for (const double amount : {1234.5, -1234.5, -1234567.0, -0.5, 12.0}) {
+            // The record holds cents.
+            const std::string shown = Shown(field, {.num = amount * 100});
+            CString text = shown;
+            EXPECT_TRUE(money.FormatString(text) && money.Value(text) == amount) << '"' << shown << '"';
+        }
+    }
+    // As others write an amount.
+    for (const auto& [pasted, amount] : {std::pair{"-$1,234.50", -1234.5},
+                                         {"($1,234.50)", -1234.5},
+                                         {"$1,234.50-", -1234.5},
+                                         {"- 1,234.50", -1234.5},
+                                         {"1234.50 -", -1234.5},
+                                         {".5-", -0.5},
+                                         {"0.5", 0.5},
+                                         {"1,234,567.", 1234567.0}}) {
+        CString text = pasted;
+        EXPECT_TRUE(money.FormatString(text) && money.Value(text) == amount) << pasted;
+    }
+}
+
 TEST_F(Formatters, NumbersOnLeaving)
 {
     ExpectOnLeaving(knNumFormatter(4, 2, knNumFormatter::kAllDecimals),
