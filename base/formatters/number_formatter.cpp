@@ -320,6 +320,13 @@ bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
     pasted.number = kn::Trim(pasted.number.str());
+    // "$(12.50)" is negative as "($12.50)" is: its parenthesis opens after the currency mark.
+    const int open = pasted.number.Find('(');
+    if (pasted.back == ")" && pasted.front.IsEmpty() && open >= 0 &&
+        pasted.number.Left(open).FindOneOf(kn::kDigits) < 0) {
+        pasted.number.Delete(open);
+        pasted.front = "(";
+    }
     const size_t figure = pasted.number.str().find_first_of("123456789.");
     if (figure != std::string::npos && pasted.number.str().find('-', figure) != std::string::npos)
         return Refuse("- signs are only allowed at the beginning or end of numeric fields");

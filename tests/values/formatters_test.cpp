@@ -135,6 +135,7 @@ TEST_F(Formatters, AnAmountPastedAsItIsShownKeepsItsValue)
     // As others write an amount.
     for (const auto& [pasted, amount] : {std::pair{"-$1,234.50", -1234.5},
                                          {"($1,234.50)", -1234.5},
+                                         {"$(1,234.50)", -1234.5},
                                          {"$1,234.50-", -1234.5},
                                          {"- 1,234.50", -1234.5},
                                          {"1234.50 -", -1234.5},
