@@ -53,6 +53,12 @@ int PointOf(const CString& text)
     return kn::PartRange(text, '.', 0).end;
 }
 
+// Where the number itself begins: a fill of zeros, stars or blanks and a currency mark may stand before it.
+size_t FirstFigure(const CString& text)
+{
+    return text.str().find_first_of("123456789.");
+}
+
 // Each comma stands before a group of three digits. Skipped as typed ones are, a decimal comma would make
 // "1234,56" into 123,456.
 bool CommasGroupThousands(const CString& whole)
@@ -311,24 +317,26 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
     }
 }
 
-// Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign. A minus
-// after a digit is none: typed, it would go in front, and "10-20" would become -1,020; one before the digits,
-// as in "$-12" or a list's zero fill "000-12", is the number's sign. Nor are a comma or a second point after
-// the point decimals to cut off: "1.234,56" is laid out otherwise, and is no 1.23. Blanks between the number
-// and a sign after it are the decimals a list leaves out: "1,234   -".
+// A pasted amount is read as a list, a printout or a sheet shows it, and refused rather than read as another:
+// - Its sign is a minus before the number or after it, as in "-$12", "$-12", a list's zero fill "000-12" or
+//   "12-", or a pair of parentheses, the "(" before the number and the ")" at the end, as in "($12)", "$(12)"
+//   or "000(12)". A minus after the number's first figure is none: typed, it would go in front, and "10-20"
+//   would become -1,020.
+// - Blanks next to the sign are the decimals a list leaves out: "1,234   -".
+// - Commas group thousands, and nothing but digits follows the point: "1.234,56" is laid out otherwise, and
+//   is no 1.23. Surplus decimals are cut off.
+// What cannot be typed is then skipped, keys as typed; parentheses cannot be typed, but to skip them would
+// change the sign.
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
     pasted.number = kn::Trim(pasted.number.str());
-    // "$(12.50)" is negative as "($12.50)" is: its parenthesis opens after the currency mark.
-    const int open = pasted.number.Find('(');
-    if (pasted.back == ")" && pasted.front.IsEmpty() && open >= 0 &&
-        pasted.number.Left(open).FindOneOf(kn::kDigits) < 0) {
-        pasted.number.Delete(open);
+    const size_t open = pasted.number.str().find('(');
+    if (pasted.back == ")" && pasted.front.IsEmpty() && open < FirstFigure(pasted.number)) {
+        pasted.number.Delete(static_cast<int>(open));
         pasted.front = "(";
     }
-    const size_t figure = pasted.number.str().find_first_of("123456789.");
-    if (figure != std::string::npos && pasted.number.str().find('-', figure) != std::string::npos)
+    if (pasted.number.str().find('-', FirstFigure(pasted.number)) != std::string::npos)
         return Refuse("- signs are only allowed at the beginning or end of numeric fields");
     const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
     if (const int stray = decimals.FindOneOf(".,"); stray >= 0)
