@@ -3,6 +3,7 @@
 #include "base/formatters/detail/parts.h"
 #include "base/values/detail/conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -50,6 +51,26 @@ bool HasMinus(const CString& text)
 int PointOf(const CString& text)
 {
     return kn::PartRange(text, '.', 0).end;
+}
+
+// Where the number itself begins: a fill of zeros, stars or blanks and a currency mark may stand before it.
+size_t FirstFigure(const CString& text)
+{
+    return text.str().find_first_of("123456789.");
+}
+
+// Each comma stands before a group of three digits. Skipped as typed ones are, a decimal comma would make
+// "1234,56" into 123,456.
+bool CommasGroupThousands(const CString& whole)
+{
+    const std::string_view digits = whole.str();
+    for (size_t comma = digits.find(','); comma != digits.npos; comma = digits.find(',', comma + 1)) {
+        const std::string_view group = digits.substr(comma + 1, 3);
+        const bool ends = comma + 4 >= digits.size() || digits[comma + 4] == ',';
+        if (group.size() != 3 || !std::ranges::all_of(group, kn::IsDigit) || !ends)
+            return false;
+    }
+    return true;
 }
 
 void Shift(Range& range, int by)
@@ -296,10 +317,32 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
     }
 }
 
-// Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign.
+// A pasted amount is read as a list, a printout or a sheet shows it, and refused rather than read as another:
+// - Its sign is a minus before the number or after it, as in "-$12", "$-12", a list's zero fill "000-12" or
+//   "12-", or a pair of parentheses, the "(" before the number and the ")" at the end, as in "($12)", "$(12)"
+//   or "000(12)". A minus after the number's first figure is none: typed, it would go in front, and "10-20"
+//   would become -1,020.
+// - Blanks next to the sign are the decimals a list leaves out: "1,234   -".
+// - Commas group thousands, and nothing but digits follows the point: "1.234,56" is laid out otherwise, and
+//   is no 1.23. Surplus decimals are cut off.
+// What cannot be typed is then skipped, keys as typed; parentheses cannot be typed, but to skip them would
+// change the sign.
 bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     SignedText pasted(kn::Trim(chars));
+    pasted.number = kn::Trim(pasted.number.str());
+    const size_t open = pasted.number.str().find('(');
+    if (pasted.back == ")" && pasted.front.IsEmpty() && open < FirstFigure(pasted.number)) {
+        pasted.number.Delete(static_cast<int>(open));
+        pasted.front = "(";
+    }
+    if (pasted.number.str().find('-', FirstFigure(pasted.number)) != std::string::npos)
+        return Refuse("- signs are only allowed at the beginning or end of numeric fields");
+    const CString decimals = pasted.number.Mid(PointOf(pasted.number) + 1);
+    if (const int stray = decimals.FindOneOf(".,"); stray >= 0)
+        return RefuseCharacter(decimals[stray]);
+    if (!CommasGroupThousands(pasted.number.Left(PointOf(pasted.number))))
+        return RefuseCharacter(',');
     pasted.number = pasted.number.Left(PointOf(pasted.number) + 1 + decimals_);
     const bool parentheses = pasted.front == "(" && pasted.back == ")";
     const CString keys = parentheses ? pasted.number : pasted.Joined();
@@ -368,6 +411,8 @@ bool knNumFormatter::IsValidExitField(CString& text, Range& range)
     if (!CheckSigns(text))
         return false;
     SignedText parts(text);
+    if (!CommasGroupThousands(parts.number.Left(PointOf(parts.number))))
+        return RefuseCharacter(',');
     kn::RemoveAll(parts.number, ",");
     if (!CheckCharacters(parts.number) || !FitDigits(parts.number))
         return false;

@@ -7,8 +7,10 @@
 #include "base/values/detail/number_words.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace kn {
 namespace {
@@ -32,6 +34,24 @@ NumberText Digits(double number, int atLeast)
     text.Append('0', atLeast - static_cast<int>(end - digits));
     text.Append({digits, end});
     return text;
+}
+
+// Shortening an amount in words may take letters out of its words, and its small words ("no") away. When that
+// is not enough it cuts the end, and what is left tells another amount: "*1* m *234*" for 1,234,567.89.
+bool SaysTheSameAmount(std::string_view compact, std::string_view shortened)
+{
+    const auto figures = [](std::string_view text) {
+        std::string digits;
+        std::ranges::copy_if(text, std::back_inserter(digits), IsDigit);
+        return digits;
+    };
+    const auto words = [](std::string_view text, bool smallOnesGo) {
+        return std::ranges::count_if(Split(text, ' '), [&](std::string_view word) {
+            const bool small = word.size() == 2 && std::ranges::all_of(word, IsLower);
+            return !word.empty() && !(smallOnesGo && small);
+        });
+    };
+    return figures(compact) == figures(shortened) && words(compact, true) == words(shortened, false);
 }
 
 class Cell {
@@ -232,8 +252,12 @@ int Cell::ShowWords()
     }
     words = NumberInWords(value_.num, decimals_, true);
     width_ = room;
-    if (words.Length() > room)
+    if (words.Length() > room) {
+        const Words compact = words;
         x_abbreviate(words.Data(), static_cast<short>(room), kFixedPitchFont);
+        if (!SaysTheSameAmount(compact, words.Data()))
+            return ShowOverflow();
+    }
     return Place(words.Data());
 }
 

@@ -6,11 +6,14 @@
 namespace kn {
 namespace {
 
-// "John Q." becomes "John", while "J. Quincy" stays.
+// "John Q." becomes "John", while "J. Quincy" and "Chas. Edward" stay: the letter before the point is an
+// initial only after a blank.
 std::string_view WithoutInitial(std::string_view first)
 {
     const size_t point = first.find('.');
-    return point == first.npos || point < 2 ? first : TrimRight(first.substr(0, point - 2), " ");
+    if (point == first.npos || point < 2 || first[point - 2] != ' ')
+        return first;
+    return TrimRight(first.substr(0, point - 2), " ");
 }
 
 std::string Rewritten(std::string_view name, short form)

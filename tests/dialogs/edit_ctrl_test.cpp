@@ -400,7 +400,10 @@ TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
                               {"", 0, 0, "1234.5", "{Shift+Insert}", "1,234.50", 0},
                               {"12.34", 0, 5, "x", "{Ctrl+V}", "12.34", 1},
                               {"5.00", 0, 1, "12", "{Ctrl+V}", "12.00", 0},
-                              {"5.00", 0, 4, "(1234.5)", "{Ctrl+V}", "(1,234.50)", 0}}) {
+                              {"5.00", 0, 4, "(1234.5)", "{Ctrl+V}", "(1,234.50)", 0},
+                              {"5.00", 0, 4, "10-20", "{Ctrl+V}", "5.00", 1},
+                              {"5.00", 0, 4, "1.234,56", "{Ctrl+V}", "5.00", 1},
+                              {"5.00", 0, 4, "1 234,56", "{Ctrl+V}", "5.00", 1}}) {
         const int beeps = user.Beeps();
         SetClipboardText(tried.pasted);
         SetWindowText(field->m_hWnd, tried.before);

@@ -99,6 +99,28 @@ TEST_F(Display, AmountsInWords)
                 testing::MatchesRegex(R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"));
 }
 
+// Shortened to its width, an amount in words keeps every figure and every word such as "thousand", or shows
+// as stars: cut at the end, 1,234,567.89 read "*1* m *234*" and "... *567* d a 8".
+TEST_F(Display, AnAmountInWordsTooWideForItsColumnIsNeverCut)
+{
+    const struct {
+        short width, decimals;
+        double number;
+        const char* pattern;
+    } cases[] = {
+        {29, 2, 123456789, R"(\*1\* m[a-z]* \*234\* t[a-z]* \*567\* d[a-z]* a[a-z]* 89 c[a-z]*)"},
+        {20, 0, 123456789, R"(\*123\* m[a-z]* \*456\* t[a-z]* \*789\*? *)"},
+        {25, 2, 123456789, R"(\*{25})"},
+        {12, 2, 123456789, R"(\*{12})"},
+        {12, 0, 123456789, R"(\*{12})"},
+    };
+    for (const auto [width, decimals, number, pattern] : cases)
+        EXPECT_THAT(Shown({.type = kNumeric, .width = width, .decimals = decimals, .alternate_form = 1},
+                          {.num = number}),
+                    testing::MatchesRegex(pattern))
+            << width << " " << number;
+}
+
 TEST_F(Display, OtherTypesAndTheirSamples)
 {
     x_value_def value = Alpha("1234567");
@@ -161,6 +183,9 @@ TEST_F(Display, Names)
     for (const auto& [stored, forms] : std::initializer_list<std::pair<const char*, const char*>>{
              {" Smith; John Q.;Jr.", "John|Smith|John Q. Smith Jr.|Smith, John Q.,Jr.|"},
              {"Smith;J. Q.", "J. Q.|Smith|J. Q. Smith|Smith,J. Q.|"},
+             // Only a middle initial goes: an abbreviated first name gave "Ch" and nothing.
+             {"Smith;Chas. Edward", "Chas. Edward|Smith|Chas. Edward Smith|Smith,Chas. Edward|"},
+             {"Jones;Wm. Henry", "Wm. Henry|Jones|Wm. Henry Jones|Jones,Wm. Henry|"},
              {"Acme", "||Acme|Acme|"}}) {
         std::string all;
         for (short form = NameForm::First; form <= NameForm::WithCommas; ++form) {

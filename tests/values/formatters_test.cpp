@@ -65,8 +65,22 @@ TEST_F(Formatters, NumbersWhileTyping)
                                      {"(123456.5)", "(123,456.50)"},
                                      {"$1,234.567", "1,234.56"},
                                      {"1234567", "!"},
-                                     {"", ""}})
-        EXPECT_EQ(Set(money, text), shown);
+                                     {"", ""},
+                                     // A minus inside is no sign: "12-34" was taken as -1,234.00.
+                                     {"12-34", "!"},
+                                     {"1e-05", "!"},
+                                     {"(12-3)", "!"},
+                                     // Before the digits it is the number's own sign.
+                                     {"$-1,234.5", "-1,234.50"},
+                                     // Nor is a separator after the point, or a comma before fewer than three
+                                     // digits: "1.234,56" was taken as 1.23, "1234,56" as 123,456.00.
+                                     {"1.234,56", "!"},
+                                     {"1.234.567", "!"},
+                                     {"1234,56", "!"},
+                                     {"1,2345", "!"},
+                                     {"12,34,56", "!"},
+                                     {"123,456", "123,456.00"}})
+        EXPECT_EQ(Set(money, text), shown) << text;
     knNumFormatter rate(0, 2);
     EXPECT_EQ(Set(rate, "0.25"), ".25");
     knNumFormatter count(3, 0);
@@ -82,6 +96,63 @@ TEST_F(Formatters, NumbersWhileTyping)
     EXPECT_EQ(LeaveField(money, "-5"), "!Value must be greater than or equal to 0.00");
 }
 
+// What a list or a printout shows of an amount, copied and pasted into its field, is that amount again:
+// with a dollar sign, a fill of zeros or stars, blanked decimals and the minus before or after it.
+TEST_F(Formatters, AnAmountPastedAsItIsShownKeepsItsValue)
+{
+    knNumFormatter money(9, 2);
+    xp_field_def field{.type = FieldType::Numeric, .decimals = 2, .commas = 1};
+    // Width, sign position, dollar sign, zero fill, star fill, leading minus, blanked decimals.
+    for (const auto [width, sign, dollar, zeros, stars, leading, suppressed] :
+         {std::array<short, 7>{0, 0, 0, 0, 0, 0, 0},
+          {0, 1, 1, 0, 0, 0, 0},
+          {0, 1, 1, 0, 0, 1, 0},
+          {15, 1, 1, 0, 0, 0, 0},
+          {15, 1, 1, 0, 0, 1, 0},
+          {15, 1, 0, 1, 0, 0, 0},
+          {15, 1, 0, 1, 0, 1, 0},
+          {15, 1, 1, 1, 0, 1, 0},
+          {15, 1, 1, 0, 1, 1, 0},
+          {15, 1, 1, 0, 1, 0, 0},
+          {15, 1, 0, 0, 0, 0, 2},
+          {15, 1, 1, 0, 0, 1, 2},
+          {0, 1, 0, 0, 0, 0, 1}}) {
+        field.width = width;
+        field.right_justify = width > 0;
+        field.sign = sign;
+        field.dollar_sign = dollar;
+        field.zero_fill = zeros;
+        field.asterisk_fill = stars;
+        field.leading_minus = leading;
+        field.suppressed_decimals = suppressed;
+        for (const double amount : {1234.5, -1234.5, -1234567.0, -0.5, 12.0}) {
+            // The record holds cents.
+            const std::string shown = Shown(field, {.num = amount * 100});
+            CString text = shown;
+            EXPECT_TRUE(money.FormatString(text) && money.Value(text) == amount) << '"' << shown << '"';
+        }
+    }
+    // As others write an amount.
+    for (const auto& [pasted, amount] : {std::pair{"-$1,234.50", -1234.5},
+                                         {"($1,234.50)", -1234.5},
+                                         {"$(1,234.50)", -1234.5},
+                                         {"000(12.50)", -12.5},
+                                         {"(0.50)", -0.5},
+                                         {"0-5", -5.0},
+                                         {"00012.50-", -12.5},
+                                         {"-0", 0.0},
+                                         {"()", 0.0},
+                                         {"$1,234.50-", -1234.5},
+                                         {"- 1,234.50", -1234.5},
+                                         {"1234.50 -", -1234.5},
+                                         {".5-", -0.5},
+                                         {"0.5", 0.5},
+                                         {"1,234,567.", 1234567.0}}) {
+        CString text = pasted;
+        EXPECT_TRUE(money.FormatString(text) && money.Value(text) == amount) << pasted;
+    }
+}
+
 TEST_F(Formatters, NumbersOnLeaving)
 {
     ExpectOnLeaving(knNumFormatter(4, 2, knNumFormatter::kAllDecimals),
@@ -91,6 +162,8 @@ TEST_F(Formatters, NumbersOnLeaving)
                      {"+12", "+12.00"},
                      {"1+2", "!'+' is not a valid character"},
                      {"1..5", "!'.' is not a valid character"},
+                     {"12,34", "!',' is not a valid character"},
+                     {"1,234.5", "1,234.50"},
                      {"-999.995", "-1,000.00"},
                      {"9999.995", "!Too many digits before the decimal point."},
                      {"12345", "!Too many digits before decimal point"},
@@ -160,6 +233,29 @@ TEST_F(Formatters, APastedKeyKeepsTheSectionsThatItMarks)
     knAccountFormatter code(kCostCode, 0);
     for (const auto [text, shown] : {Case{"1234-567", "12-345-67"}, {"12-34-56", "12-034-56"}})
         EXPECT_EQ(Set(code, text), shown);
+}
+
+// An account comes from its record bare, as "1234567890" for 12-34-5678.90. Set into its field it showed as
+// it came, and taken back for the record it gained the zeros of a missing suffix: "123456789000".
+TEST_F(Formatters, AStoredAccountShowsLaidOutAndGoesBackAsItCame)
+{
+    knAccountFormatter account(kAccountKind, 0);
+    // The first section may be short: "234567890" is 2-34-5678.90, too long to be typed without a suffix.
+    for (const char* stored : {"1234567890", "ab12cdefgh", "234567890", "b12cdefgh"}) {
+        CString text = stored;
+        EXPECT_TRUE(account.FormatString(text)) << stored;
+        // A printout pads the key to its column.
+        EXPECT_EQ(text.str(), TrimRight(Shown({.is_key = 1, .key_kind = kAccountKind}, Alpha(stored))));
+        account.getChars(text, knFormatter::kWithoutPunctuation);
+        EXPECT_EQ(text.str(), stored);
+        text = stored;
+        account.getChars(text, knFormatter::kWithoutPunctuation);
+        EXPECT_EQ(text.str(), stored);
+    }
+    // Typed without its suffix, an account still gets it.
+    EXPECT_EQ(Set(account, "12-34-5678"), "12-34-5678.00");
+    EXPECT_EQ(Set(account, "12 34 5678"), "12-34-5678.00");
+    EXPECT_EQ(account.StripPunctuation("12-34-5678"), "1234567800");
 }
 
 TEST_F(Formatters, Times)
