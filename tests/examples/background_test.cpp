@@ -339,6 +339,30 @@ TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
     EXPECT_THAT(Log(), Not(HasSubstr("Start Customers")));
 }
 
+// A question that only a window could ask, such as which of a type's files to open, is not waited for where
+// no window can be seen: the command line says what was asked and ends without printing.
+TEST(InTheBackground, WithoutADisplayAQuestionForAFileEndsTheCommand)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const std::string catalogue(knPath::Miscellaneous("kn.nam"));
+    std::string lines = Contents(catalogue);
+    const size_t line = lines.find("exc Customers Standard ");
+    ASSERT_NE(line, std::string::npos);
+    lines.insert(line + std::strlen("exc Customers Standard "), "Archive ");
+    PutFile(catalogue, lines);
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    constexpr unsigned kSecondsToEnd = 30;
+    const int code = RunBuiltProgram({"customers", "list"}, HostPathOf(kShown), [] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        setenv("KNFOLDERS", kCompany, true);
+        alarm(kSecondsToEnd);
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(Contents(kShown), HasSubstr("Which EX Customers file?"));
+}
+
 // A customer file cut short, as by an interrupted copy, still opens: the background process logs the
 // damage where its reading stops, prints no total, and the list ends unsuccessful.
 TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
