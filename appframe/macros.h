@@ -103,7 +103,7 @@ static_assert(sizeof(xc_operand_def) == 48);
 // One condition as callers and macro steps hold it: version "1.3".
 struct xc_cond_def {
     xc_operand_def left;
-    xc_operand_def right;                // without a name the literal value is used
+    xc_operand_def right;                // without a name the literal value is used, read by its value type
     char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type
     char value_text[kn::kConditionValueSize];
     short op; // kn::ConditionOperator

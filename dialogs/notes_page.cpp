@@ -50,8 +50,11 @@ CString NotesPage::Text() const
 {
     CString text = WithoutTrailing(text_);
     const std::string_view shown = text;
-    if (!stamp_.IsEmpty() && shown.ends_with(std::string_view(stamp_)))
-        text = WithoutTrailing(shown.substr(0, shown.size() - stamp_.GetLength()));
+    // A stamp signed by an operator without a description, or with a blank at its end, ends in a blank that
+    // the first cut took.
+    const std::string_view stamp = kn::TrimRight(std::string_view(stamp_), kBlanksAndBreaks);
+    if (!stamp.empty() && shown.ends_with(stamp))
+        text = WithoutTrailing(shown.substr(0, shown.size() - stamp.size()));
     std::string stored = text.str();
     std::erase(stored, '\n');
     return stored;

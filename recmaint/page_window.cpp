@@ -1,5 +1,6 @@
 // The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
 // Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
+#include "base/dates.h"
 #include "base/values.h"
 #include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
@@ -86,6 +87,22 @@ bool KeptAsStored(short window, short i, const xio_fld_def& def, const x_value_d
     FormatStoredKey(def.key_format, def.key_part, asStored.alpha);
     xk_format_field(def.key_format, def.key_part, formatted.alpha);
     return TextOf(asStored.alpha) == TextOf(shown.alpha) && TextOf(formatted.alpha) != TextOf(shown.alpha);
+}
+
+// Whether a date typed over the record's (or header's) field lacks a day in the year that it would take
+// there, as 29 February typed as a month and day over a whole date of 2021: it is refused as the entry
+// refuses a day that its month lacks. A prefilled value goes into records added from now on, which hold no
+// date: it takes this year.
+bool LacksTheDayInTheRecord(const Program& program, short window, short i, short field, x_value_def typed)
+{
+    if (!FieldWasChanged(window, i))
+        return false;
+    if (program.mode == Mode::Prefills)
+        DateInANewRecordsForm(program, field, typed);
+    else
+        DateInTheRecordsForm(program, program.header, field, typed);
+    const x_date_type& date = typed.date;
+    return date.month != 0 && date.year != 0 && date.day > xd_month_length(&date);
 }
 
 // Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
@@ -215,6 +232,12 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
                 MarkChanged(window, i);
             xw_wr_fields(window, i, i);
         }
+    }
+    if (def.type == FieldType::Date && LacksTheDayInTheRecord(program, window, i, field, typed)) {
+        xw_beep();
+        xw_wr_message(window, MessageKind::StatusLine, "Invalid date");
+        xw_set_active_field(window, i);
+        return false;
     }
     if (forward && !KeyedRecordExists(program, window, def, typed)) {
         xw_set_active_field(window, i);
@@ -634,6 +657,7 @@ void ReadPrefills(Program& program, short window)
         x_value_def typed{};
         xw_get_field(window, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
+        CheckBoxIntoNumber(def, shown, typed);
         xio_fld_def asShown = def;
         asShown.type = shown.type == FieldType::YesNo ? short{FieldType::YesNo} : def.type;
         if (Blank(asShown, typed)) {
@@ -904,7 +928,10 @@ void ApplyPrefills(Program& program)
                 xk_unformat_field(def.key_format, def.key_part, value.alpha);
             break;
         case FieldType::YesNo: value.yes_no = held.checked; break;
-        case FieldType::Date: value.date = held.date; break;
+        case FieldType::Date:
+            value.date = held.date;
+            DateInTheRecordsForm(program, 0, field, value);
+            break;
         case FieldType::Time: value.time = held.time; break;
         default: value.num = held.number; break;
         }

@@ -1,6 +1,7 @@
 // The record screens: the frame from panel "R", the key window from panel "K" over its top, and the page
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
+#include "base/dates.h"
 #include "base/values.h"
 #include "base/values/internal/stored_key.h"
 #include "datafile/marks.h"
@@ -18,6 +19,9 @@
 #include "select/conditions.h"
 
 #include "base/errors.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kn::recmaint {
 
@@ -446,6 +450,31 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
     }
 }
 
+// A text field drawn otherwise than the file keeps its text holds what the file keeps, no less and no more:
+// a field shorter than the text scrolls through it, on its one line or through as many lines as it needs,
+// rather than keep only what it shows and lose the rest at Save; a longer one takes no more than the file
+// keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
+bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
+{
+    if (shown.type != FieldType::Alpha || def.type != FieldType::Alpha || def.length <= 0 ||
+        (def.uses_key_format && !def.long_text))
+        return false;
+    const int length = screen::LengthOf(shown), capacity = screen::CapacityOf(shown);
+    const bool grows = capacity < def.length && length > 0;
+    const bool shrinks = !def.uses_key_format && capacity > def.length;
+    if (!grows && !shrinks)
+        return false;
+    if (shown.lines <= 1) {
+        shown.text_length = def.length;
+        return true;
+    }
+    if (grows)
+        shown.total_lines = static_cast<short>((def.length + length - 1) / length);
+    if (!def.uses_key_format && screen::CapacityOf(shown) > def.length)
+        shown.bound_length = def.length;
+    return true;
+}
+
 // The storage of the numbers of one or two digits.
 constexpr short kUnsignedByte = 1;
 
@@ -463,20 +492,8 @@ void SetUpFields(Program& program, short window, short firstRecordField)
         }
         if (def.uses_key_format)
             xk_set_field(def.key_format, def.key_part, i, window);
-        // A long text scrolls in a field narrower than itself, so that all of it can be seen and edited.
-        if (def.long_text && shown.type == FieldType::Alpha && shown.lines <= 1 &&
-            screen::LengthOf(shown) < def.length) {
-            shown.text_length = def.length;
+        if (HoldWhatTheFileKeeps(def, shown))
             xw_chg_field(window, i, &shown);
-        }
-        // A panel field may be wider than the text that the record holds, short or long: it takes no more
-        // than the file keeps, as a field of that width would, rather than showing characters that Save
-        // would drop.
-        if (!def.uses_key_format && def.type == FieldType::Alpha && def.length > 0 &&
-            shown.type == FieldType::Alpha && shown.lines <= 1 && screen::LengthOf(shown) > def.length) {
-            shown.text_length = def.length;
-            xw_chg_field(window, i, &shown);
-        }
         // A panel field may be wider than the number that the record holds, or signed over one byte, which
         // holds no sign: a negative number would be kept as 0.
         if (shown.type == FieldType::Numeric && def.type == FieldType::Numeric && def.length > 0) {
@@ -484,6 +501,13 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             shown.bound_decimals = def.decimals;
             if (!def.is_signed && def.storage == kUnsignedByte)
                 shown.is_signed = 0;
+            xw_chg_field(window, i, &shown);
+        }
+        // A field drawn for hours past a day, over a time of day, would store hours that it does not keep;
+        // one drawn for a time of day, over hours past a day, would refuse those that it holds.
+        if (shown.type == FieldType::Time && def.type == FieldType::Time &&
+            (shown.elapsed_time != 0) != (def.elapsed != 0)) {
+            shown.elapsed_time = def.elapsed != 0;
             xw_chg_field(window, i, &shown);
         }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
@@ -546,6 +570,9 @@ void WriteRecordIntoPage(Program& program, short owner)
             screen::HoldWholeKey(window, i, program.value.alpha);
         }
         LongTextIntoShortField(def, shown, program.value);
+        NumberIntoCheckBox(def, shown, program.value);
+        if (def.type == FieldType::Date)
+            DateIntoWholeDate(shown, program.value);
         xw_put_field(window, i, &program.value);
     });
     xw_wr_panel(window);
@@ -587,6 +614,9 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         ShortFieldIntoLongText(def, typed);
+        CheckBoxIntoNumber(def, shown, typed);
+        if (def.type == FieldType::Date)
+            DateInTheRecordsForm(program, owner, field, typed);
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -618,6 +648,79 @@ void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value)
 {
     if (def.long_text && !value.text)
         value.text = value.alpha;
+}
+
+void NumberIntoCheckBox(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
+{
+    if (shown.type == FieldType::YesNo && def.type == FieldType::Numeric)
+        value.yes_no = value.num != 0;
+}
+
+void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
+{
+    if (shown.type == FieldType::YesNo && def.type == FieldType::Numeric)
+        value.num = value.yes_no ? std::pow(10.0, def.decimals) : 0;
+}
+
+namespace {
+
+// The parts that the field did not show are taken from the record's date, or from none (`fromRecord` false).
+void DateInTheFieldsForm(const Program& program, short owner, short field, x_value_def& value,
+                         bool fromRecord)
+{
+    x_date_type& date = value.date;
+    if (date.month == 0)
+        return; // no date
+    const xio_fld_def def = program.FieldDef(field);
+    if (def.month_year) {
+        date.day = 0;
+        return;
+    }
+    if (mark::DateStyle(def) == mark::kMonthAndDay) {
+        date.year = 0;
+        return;
+    }
+    if (date.day != 0 && date.year != 0)
+        return;
+    x_value_def held{};
+    if (fromRecord)
+        xio_get_field(program.file, owner, field, &held);
+    const bool wasHeld = held.date.month != 0;
+    if (!wasHeld)
+        xd_get_date(&held.date);
+    if (date.year == 0)
+        date.year = held.date.year;
+    if (date.day == 0)
+        date.day = std::min(wasHeld && held.date.day > 0 ? held.date.day : short{1}, xd_month_length(&date));
+}
+
+} // namespace
+
+void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value)
+{
+    DateInTheFieldsForm(program, owner, field, value, true);
+}
+
+void DateInANewRecordsForm(const Program& program, short field, x_value_def& value)
+{
+    DateInTheFieldsForm(program, 0, field, value, false);
+}
+
+void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value)
+{
+    x_date_type& date = value.date;
+    const bool monthDay = shown.width == 5 && !shown.month_year;
+    if (shown.type != FieldType::Date || shown.month_year || monthDay || date.month == 0)
+        return;
+    if (date.day == 0)
+        date.day = 1;
+    if (date.year == 0) {
+        x_date_type today{};
+        xd_get_date(&today);
+        date.year = today.year;
+        while (date.day > xd_month_length(&date))
+            ++date.year;
+    }
 }
 
 short FieldToActivate(short window)

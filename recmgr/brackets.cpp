@@ -214,8 +214,10 @@ int BeginRead(ixf_control_block& cb)
 
 int EndRead(ixf_control_block& cb)
 {
-    if (cb.read_depth > 0 && --cb.read_depth == 0 && cb.update_depth == 0 && IsShared(cb))
+    if (cb.read_depth > 0 && --cb.read_depth == 0 && cb.update_depth == 0 && IsShared(cb)) {
+        Pool().BracketEnded(cb);
         return FirstFailure(cb.pending_error, SetBracketLock(cb, BracketLock::None));
+    }
     return cb.pending_error;
 }
 
@@ -239,6 +241,8 @@ int EndUpdate(ixf_control_block& cb)
     if (cb.update_depth == 0 || --cb.update_depth > 0)
         return kOk;
     const int completed = CompleteChanges(cb);
+    if (cb.read_depth == 0 && IsShared(cb))
+        Pool().BracketEnded(cb);
     const int released = StopBeingWriter(cb);
     return FirstFailure(cb.pending_error, FirstFailure(completed, released));
 }

@@ -52,6 +52,9 @@ struct xw_field_def {
     short capitals;
     short alpha_reserved;
     short right_justify;
+    // The characters of the data file's text that the program shows in it, when it says so: over all its
+    // lines, it takes no more. 0: no such text.
+    short bound_length;
 
     // Numeric
     short is_signed;
@@ -65,7 +68,8 @@ struct xw_field_def {
     short show_zero;
     // The digits and decimals of the data file's field that the program shows in it, when it says so: a
     // number is then refused with more digits before the point than that field holds, as with more than
-    // the width holds. 0 digits: no such field.
+    // the width holds, or with digits after the point that it does not keep, and its value travels in units
+    // of that field's last decimal. 0 digits: no such field.
     short bound_digits;
     short bound_decimals;
 
@@ -150,8 +154,10 @@ inline int CapacityOf(const xw_field_def& field)
     case FieldType::Radio: return 2;
     case FieldType::Combo: return 3;
     case FieldType::List: return 4;
-    case FieldType::Alpha:
-        return LengthOf(field) * (field.lines > 1 ? std::max(field.lines, field.total_lines) : 1);
+    case FieldType::Alpha: {
+        const int shown = LengthOf(field) * (field.lines > 1 ? std::max(field.lines, field.total_lines) : 1);
+        return field.bound_length > 0 ? std::min<int>(shown, field.bound_length) : shown;
+    }
     default: return LengthOf(field);
     }
 }

@@ -106,3 +106,10 @@ bool FileView::Read(int64_t offset, void* buffer, size_t size) const
     std::memcpy(buffer, base_ + offset, size);
     return true;
 }
+
+const uint8_t* FileView::Bytes(int64_t offset, size_t size) const
+{
+    if (!Covers(offset, size) || FaultAt(DiskOperation::Read))
+        return nullptr;
+    return reinterpret_cast<const uint8_t*>(base_ + offset);
+}

@@ -41,6 +41,19 @@ bool FitsKeyFormat(short window, short i, const xio_fld_def& def, x_value_def& t
 // in `alpha`, the record in `text`.
 void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
 void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value);
+// A check box over a number of the record shows whether the number is other than zero, and stores one
+// when it is checked, else zero.
+void NumberIntoCheckBox(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
+void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
+// A date typed in a field of other parts than the record's (or header's) field keeps takes that field's
+// form: a part that it does not keep is dropped, and one that it keeps and the field did not show stays as
+// it was held, a day within the month typed; where no date was held, the first of the month, this year.
+void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value);
+// The same for a record that holds no date yet, as one that a prefilled value goes into.
+void DateInANewRecordsForm(const Program& program, short field, x_value_def& value);
+// A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
+// date: the first of the month, or this year (or the next that has the day).
+void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value);
 // Whether the record (or header) already holds the value typed into a field of that dictionary type.
 bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed);
 short FieldToActivate(short window);

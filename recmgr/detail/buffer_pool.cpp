@@ -112,7 +112,7 @@ int BufferPool::Admit(ixf_control_block& cb, int32_t block, const BlockImage& im
     if (node)
         return kOk;
     return Take(cb, block, node, [&](Node& into) {
-        std::memcpy(&into, image.data(), kBlockSize);
+        std::memcpy(static_cast<void*>(&into), image.data(), kBlockSize);
         into.Decode(IsSwapped(cb));
         return kOk;
     });

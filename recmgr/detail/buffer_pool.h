@@ -50,7 +50,8 @@ public:
 
     // The buffer beside the pool in which a read call reads a node alone (Source::FileLending). It holds
     // one node at a time, for all files, and what it holds stands until it is filled again or any block of
-    // any file is changed, stored or dropped.
+    // any file is changed, stored or dropped; a node lent in place, also until its file's view follows the
+    // file, and that of a shared file until its bracket ends.
     Node& LendingBuffer()
     {
         Forget();
@@ -60,6 +61,13 @@ public:
     void Lent(const ixf_control_block& cb, int32_t block);
     // A block of the file may have changed.
     void Forget() { lentOwner_ = nullptr; }
+    // A node lent in place (ReadInPlace) shows the file as it is, which another opener of a shared file may
+    // change once the bracket that read it has ended: it stands no longer.
+    void BracketEnded(const ixf_control_block& cb)
+    {
+        if (lentOwner_ == &cb && lent_.entries != lent_.area)
+            Forget();
+    }
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
     // The same, for a block that Peek has just not found.
     int FetchAbsent(ixf_control_block& cb, int32_t block, const Node*& node);

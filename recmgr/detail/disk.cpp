@@ -21,6 +21,13 @@ int WriteUpdateWord(ixf_control_block& cb, uint16_t value)
     return FlushWrites(cb);
 }
 
+// The view may move in memory, and a node lent in place with it.
+bool FollowFile(const ixf_control_block& cb)
+{
+    Pool().Forget();
+    return cb.view->Follow();
+}
+
 } // namespace
 
 int AsTransferFailure(ixf_control_block& cb, int result)
@@ -40,12 +47,13 @@ void OpenView(ixf_control_block& cb)
 
 void CloseView(ixf_control_block& cb)
 {
+    Pool().Forget();
     delete std::exchange(cb.view, nullptr);
 }
 
 void FollowView(ixf_control_block& cb)
 {
-    if (cb.view && !cb.view->Follow())
+    if (cb.view && !FollowFile(cb))
         CloseView(cb);
 }
 
@@ -53,7 +61,7 @@ int ReadBytes(const ixf_control_block& cb, int64_t offset, void* buffer, size_t 
 {
     if (cb.view) {
         if (!cb.view->Covers(offset, size))
-            cb.view->Follow();
+            FollowFile(cb);
         if (cb.view->Covers(offset, size))
             return cb.view->Read(offset, buffer, size) ? kOk : kFailed;
     }
@@ -102,24 +110,16 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
     return kOk;
 }
 
-int ReadUsedPart(const ixf_control_block& cb, int32_t block, Node& node)
+int ReadInPlace(const ixf_control_block& cb, int32_t block, Node& node)
 {
-    constexpr size_t kHead = offsetof(Node, area);
     const int64_t offset = OffsetOfBlock(block);
-    uint32_t word = 0;
-    if (block < 0 || !cb.view || !cb.view->Covers(offset, kBlockSize) ||
-        !cb.view->LoadWord(offset + offsetof(Node, free), word))
+    if (block < 0 || !cb.view || !cb.view->Covers(offset, kBlockSize))
         return ReadBlock(cb, block, node);
-    // The free space is looked at in the map, so that the block still costs one read.
-    uint8_t bytes[sizeof word];
-    std::memcpy(bytes, &word, sizeof word);
-    const int used = std::clamp(kEntryArea - Ordered(Load<int16_t>(bytes), IsSwapped(cb)), 0, kEntryArea);
-    if (!cb.view->Read(offset, &node, kHead + used))
+    const uint8_t* bytes = cb.view->Bytes(offset, kBlockSize);
+    if (!bytes)
         return kFailed;
-    node.Decode(IsSwapped(cb));
-    // Where finding the entries ran past the part in use, as it may in a damaged node, they are found in
-    // the whole block, as every other read finds them.
-    return node.FoundWithin(used) ? kOk : ReadBlock(cb, block, node);
+    node.DecodeInPlace(bytes, IsSwapped(cb));
+    return kOk;
 }
 
 void HintBlock(const ixf_control_block& cb, int32_t block, size_t bytes)

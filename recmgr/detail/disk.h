@@ -47,9 +47,11 @@ inline int64_t OffsetOfBlock(int32_t block)
     return (int64_t{block} + 1) * kBlockSize;
 }
 int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node);
-// The same for a node that is only to be searched and read, never stored: of a mapped file it copies no
-// more than the part in use, and leaves the rest of the node's area as it was.
-int ReadUsedPart(const ixf_control_block& cb, int32_t block, Node& node);
+// The same for a node that is only to be searched and read, never stored, and only inside the bracket that
+// reads it or by an opener that has the file alone: nobody writes the block meanwhile, so that a mapped
+// file's node is left where the map shows it, and only its head is copied. It stands until the view follows
+// the file again.
+int ReadInPlace(const ixf_control_block& cb, int32_t block, Node& node);
 // Brings a block of a mapped file into the processor's cache for a read to come; without a map, nothing.
 void HintBlock(const ixf_control_block& cb, int32_t block, size_t bytes = kBlockSize);
 int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);

@@ -59,18 +59,38 @@ void OwnedEntry::SetChild(int32_t child)
 
 Node Node::Empty(int level, bool swapped)
 {
-    return {.next = kNoBlock,
-            .prev = kNoBlock,
-            .level = static_cast<int16_t>(level),
-            .free = kEntryArea,
-            .swapped = swapped};
+    Node node;
+    std::memset(static_cast<void*>(&node), 0, sizeof node);
+    node.entries = node.area;
+    node.next = node.prev = kNoBlock;
+    node.level = static_cast<int16_t>(level);
+    node.free = kEntryArea;
+    node.swapped = swapped;
+    return node;
 }
 
 void Node::Decode(bool fileIsSwapped)
 {
+    entries = area;
     swapped = fileIsSwapped;
     if (swapped)
         ReverseHeader(reinterpret_cast<uint8_t*>(this));
+    FindEntries();
+}
+
+void Node::DecodeInPlace(const uint8_t* block, bool fileIsSwapped)
+{
+    std::memcpy(static_cast<void*>(this), block, kNodeHead);
+    entries = block + kNodeHead;
+    swapped = fileIsSwapped;
+    if (swapped)
+        ReverseHeader(reinterpret_cast<uint8_t*>(this));
+    // Each entry's length tells where the next one starts: the lines of the part in use are asked for
+    // together first, rather than one after the other as the entries are found.
+    constexpr int kCacheLine = 64;
+    const int used = std::clamp(kEntryArea - free, 0, kEntryArea);
+    for (int at = kCacheLine; at < int(kNodeHead) + used; at += kCacheLine)
+        __builtin_prefetch(block + at);
     FindEntries();
 }
 
@@ -602,9 +622,9 @@ void Node::FindEntries(int smallest, int wanted)
     wanted = std::min(wanted, kMaxEntries);
     int found = 0;
     int start = 0;
-    // The area has room past its end, so a length byte can be read there too: what it says ends the entries.
-    for (; found < wanted; ++found) {
-        const int size = area[start] + 1;
+    // Where the entries fill the area, no length byte follows them: in place, that would be the next block's.
+    for (; found < wanted && start < kEntryArea; ++found) {
+        const int size = entries[start] + 1;
         if (size < smallest || start + size > kEntryArea)
             break;
         starts[found] = static_cast<uint16_t>(start);

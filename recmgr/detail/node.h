@@ -66,7 +66,23 @@ private:
 using EntryOrder = std::function<bool(Entry before, Entry after)>;
 
 // Its first kBlockSize bytes are the block. The area has room for one entry too many, until the split.
+// A node read in place holds only the head itself, and finds its entries in the block where a mapped file
+// shows it: it is only searched and read, and only while nobody can write the block (see ReadInPlace).
 struct Node {
+    Node() = default;
+    // A copy holds its entries itself, wherever the other node finds them.
+    Node(const Node& other) { *this = other; }
+    Node& operator=(const Node& other)
+    {
+        if (this != &other) {
+            std::memcpy(static_cast<void*>(this), &other, sizeof other);
+            entries = area;
+            if (other.entries != other.area)
+                std::memcpy(area, other.entries, kEntryArea);
+        }
+        return *this;
+    }
+
     int32_t leftmost;
     int32_t next;
     int32_t prev;
@@ -78,10 +94,13 @@ struct Node {
     bool swapped;
     int16_t readable;                 // the entries before the first malformed one
     uint16_t starts[kMaxEntries + 2]; // of these, and their end
+    const uint8_t* entries = area;    // the area, or that of the block in place
 
     static Node Empty(int level, bool swapped);
     // After the block has been read into it.
     void Decode(bool fileIsSwapped);
+    // After the head of the block has been read into it, with its entries left where they are.
+    void DecodeInPlace(const uint8_t* block, bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
     // entries after it belie, in the order of entries: the salvage trusts no single field of a node. Nor does
@@ -101,13 +120,8 @@ struct Node {
     // Whether each of a leaf's entries is of a size that its segment byte allows: all but a record's last
     // segment are full.
     bool FitTheirSegments() const;
-    Entry operator[](int slot) const { return {area + starts[slot], swapped}; }
+    Entry operator[](int slot) const { return {entries + starts[slot], swapped}; }
     int Used() const { return starts[readable]; }
-    // Whether Decode found the entries without looking at that many bytes of the area, or more.
-    bool FoundWithin(int bytes) const
-    {
-        return Used() < bytes || (Used() == bytes && readable == std::min<int>(count, kMaxEntries));
-    }
 
     // Children count from 0, the leftmost; entry i lies between the children i and i + 1.
     int32_t Child(int place) const { return place == 0 ? leftmost : (*this)[place - 1].Child(); }

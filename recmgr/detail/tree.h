@@ -14,9 +14,10 @@ inline constexpr int kNotCached = -303;
 
 // Where a walk takes its nodes from. A find lands on a leaf that it seldom comes back to before the pool
 // would let it go, so `FileLending` reads a leaf that the pool lacks, where the pool has no free buffer,
-// into a buffer of its own: it costs no other block its place, and is valid until the next such read. So
-// does a branch node where the pool would give up another branch node for it: on a tree whose branches
-// outgrow the pool, those that it holds then stay. Only a call that reads, inside a bracket, may ask for it.
+// into a buffer of its own, in place where the map shows it: it costs no other block its place, and stands
+// until the next such read or as BufferPool::LendingBuffer tells. So does a branch node where the pool
+// would give up another branch node for it: on a tree whose branches outgrow the pool, those that it holds
+// then stay. Only a call that reads, inside a bracket, may ask for it.
 enum class Source { File, PoolOnly, FileLending };
 
 enum class Bias {

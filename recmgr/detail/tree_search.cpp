@@ -20,7 +20,7 @@ constexpr size_t kLeafHead = 64;
     if (!(level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()))
         return Pool().FetchAbsent(cb, block, node);
     Node& lent = Pool().LendingBuffer();
-    const int result = ReadUsedPart(cb, block, lent);
+    const int result = ReadInPlace(cb, block, lent);
     if (result == kOk)
         Pool().Lent(cb, block);
     node = &lent;

@@ -5,6 +5,7 @@
 #include "datafile/access.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "folders/control.h"
+#include "folders/security.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/sys/paths.h"
@@ -120,6 +121,27 @@ TEST_F(AttachmentsTest, NotesAreStampedAndTheStampAloneIsNoChange)
     EXPECT_NE(titled, nullptr) << "no window " << kTitle;
     EXPECT_FALSE(second.Accepted());
     EXPECT_EQ(Stored().Notes().Text().str(), stored);
+}
+
+// An operator without a description, or with a blank at its end, signs the stamp with a blank at its end; a
+// note changed above the stamp still loses the stamp that nothing followed.
+TEST_F(AttachmentsTest, AStampSignedWithABlankAtItsEndIsNotStoredWhenNothingFollowsIt)
+{
+    for (const char* description : {"", "Anna Berg "}) {
+        SCOPED_TRACE(description);
+        Store("Call back.", {});
+        xs_oper_def clerk{.level = AccessLevel::Unrestricted};
+        CopyText(clerk.id, "ANNA");
+        CopyText(clerk.description, description);
+        xs_set_oper_def(&clerk);
+        knAttachmentsDlg& edited = Run({[&](HWND sheet) {
+            SetFocus(FindControl(sheet, kNotes));
+            user.Type("{Ctrl+Home}Urgent: {Alt+O}");
+        }});
+        xs_reset_oper_def();
+        EXPECT_TRUE(edited.NotesChanged());
+        EXPECT_EQ(Stored().Notes().Text().str(), "Urgent: Call back.");
+    }
 }
 
 TEST_F(AttachmentsTest, LinksAreListedDroppedAndDeleted)

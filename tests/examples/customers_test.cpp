@@ -258,6 +258,26 @@ TEST(SetUp, ACatalogueThatCannotBeWrittenWholeKeepsItsLines)
     EXPECT_TRUE(Contents(System(R"(misc\kn.fld)")) == fields);
 }
 
+// The field table is read up to its first empty line, which an edit may have left at its end.
+TEST(SetUp, TheCustomerCodesLineIsEnteredWhereTheFieldTableIsRead)
+{
+    const std::string before = " 20 GL Region          N M 10  4     Y Y Y Y\r\n";
+    for (const std::string_view ending : {"", "\r\n", "\r\n\r\n"}) {
+        PutFile(System(R"(misc\kn.fld)"), before + std::string(ending));
+        ASSERT_EQ(RunSetup().first, 0) << ending.size();
+        x_free_knfield_table();
+        x_load_knfield_table();
+        for (const short number : {20, 40}) {
+            knfield_def field{};
+            x_get_knfield(number, &field);
+            EXPECT_EQ(field.number, number) << ending.size();
+        }
+        const std::string after = Contents(System(R"(misc\kn.fld)"));
+        EXPECT_TRUE(after.starts_with(before) && after.ends_with(ending)) << after;
+    }
+    x_free_knfield_table();
+}
+
 TEST(SetUp, KeepsARegisteredSystemFolder)
 {
     constexpr char kElsewhere[] = R"(D:\Shared\Wendmarrow)";

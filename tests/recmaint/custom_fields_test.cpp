@@ -2,6 +2,7 @@
 #include "base/text_utilities.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
+#include "filecheck/upgrade.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/field_table.h"
@@ -405,6 +406,57 @@ TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
         ElementsAre(
             "AWEBSIT= DLASTVI=1999-12-31 NCREDI1=0 NCREDIT=123456 XCODE=ACME XNOTE=Müller XOWNER= 1234.56",
             "AWEBSIT= DLASTVI=2000-01-01 NCREDI1=0 NCREDIT=-5 XCODE=ZOE XNOTE=Zoë XOWNER= -0.05"));
+}
+
+// Upgrade Files carries what the current folder's file kept over to the fields as Custom Fields left them:
+// every record keeps every value, each number what it showed, a field added starts empty, and a deleted one
+// keeps its storage.
+TEST_F(CustomFields, UpgradeFilesCarriesTheKeptValuesToTheChangedFields)
+{
+    const short limit = custom::AddDefinition(target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    ASSERT_GT(custom::AddDefinition(target, Shown("Last visit", FieldType::Date, 10), {}), 0);
+    ASSERT_GT(custom::AddDefinition(target, Alpha("Web site", 40), {}), 0);
+    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ACME"},
+                                  {"XNOTE", "Müller"},
+                                  {"NCREDIT", "123456"},
+                                  {"DLASTVI", "1999-12-31"},
+                                  {"AWEBSIT", "acme.example"}}),
+              0);
+    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"},
+                                  {"XNOTE", "Zoë"},
+                                  {"NCREDIT", "-5"},
+                                  {"DLASTVI", "2000-01-01"},
+                                  {"AWEBSIT", "zoe.example"}}),
+              0);
+    ASSERT_TRUE(
+        custom::DeleteDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "DLASTVI")));
+    ASSERT_GT(custom::AddDefinition(target, Alpha("Contact", 20), {}), 0);
+    xio_fld_def changed = Field(*dictionary, "NCREDIT");
+    changed.decimals = 3;
+    changed.display_length = custom::NumericWidth(9, 3, false, true);
+    ASSERT_TRUE(custom::ChangeDefinition(target, limit, changed, {}, {}));
+    ASSERT_TRUE(target.awaitsUpgrade);
+    data.reset();
+    dictionary.reset();
+    ASSERT_EQ(knUpgradeDataFile(nullptr, std::string(kPath).c_str(), check::RunMode::Silent, 0), Status::Ok);
+
+    data = DataFile::Open(kPath);
+    EXPECT_EQ(Field(*data, "NCREDIT").decimals, 3);
+    std::vector<std::string> shown;
+    for (short status = xio_rd_first(*data, kExtras, kPrimaryKey, kNoLock); status == 0;
+         status = xio_rd_next(*data, kExtras, kPrimaryKey, kNoLock)) {
+        std::string line;
+        for (const auto& [name, value] : data->Record(kExtras))
+            line += name + "=" + value + " ";
+        shown.push_back(line);
+    }
+    EXPECT_THAT(
+        shown,
+        ElementsAre(
+            "ACONTAC= AWEBSIT=acme.example DLASTVI=1999-12-31 NCREDIT=1234560 XCODE=ACME XNOTE=Müller "
+            "XOWNER= ",
+            "ACONTAC= AWEBSIT=zoe.example DLASTVI=2000-01-01 NCREDIT=-50 XCODE=ZOE XNOTE=Zoë XOWNER= "));
 }
 
 // What the user is told after the changes: a file whose records keep their decimals until Upgrade Files is

@@ -91,6 +91,21 @@ inline constexpr char kSizesRecord[] = R"(
       field EIGHT   "Eight"   numeric 12
       field FIRM    "Firm"    alpha 20
       field ZNOTE   "Note"    alpha 80 long)";
+// After the sizes, a record type whose page draws its fields otherwise than the file keeps them.
+inline constexpr short kBindings = kSizes + 1;
+inline constexpr char kBindingsRecord[] = R"(
+    record "bindings" "bindings code"
+      field BCODE   "Code"    alpha 4 key capitals
+      field PRICE   "Price"   numeric 9 decimals=2
+      field RATE    "Rate"    numeric 6 decimals=2
+      field BMEMO   "Memo"    alpha 20
+      field BEGUN   "Begun"   date
+      field PAID    "Paid"    numeric 1
+      field PERIOD  "Period"  date month-year
+      field ANNIV   "Anniversary" date month-day
+      field SINCE   "Since"   date
+      field CLOCK   "Clock"   time
+      field LAPSE   "Lapse"   time elapsed)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)
@@ -150,6 +165,16 @@ protected:
     {
         const DataFile file = Other();
         return file.Read(type, {{keyField, code}}) == Status::Ok ? file.Get(field) : std::string();
+    }
+    // The members file made anew with the record type whose page draws its fields otherwise than the file
+    // keeps them, to be maintained.
+    void MaintainBindings()
+    {
+        InstallDictionary("tsr",
+                          std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        definition.record_type = kBindings;
     }
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")

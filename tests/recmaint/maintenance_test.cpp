@@ -2560,6 +2560,71 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
 }
 
+// A long text in a field of two short lines holds all of it: a user who deletes one character of it, or types
+// over it to its full length, has the rest kept or all that was typed, rather than what the lines show.
+TEST_F(Maintenance, ALongTextOnFewerLinesThanItNeedsKeepsAllOfIt)
+{
+    std::string remark;
+    for (int n = 0; remark.size() < 200; ++n)
+        remark += "Line " + std::to_string(n) + " of the remark, ";
+    remark.resize(200);
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}}), Status::Ok);
+    definition.record_type = kRemark;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'L';
+        return short{1};
+    };
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    for (const auto& [typed, kept] : {std::pair{std::string("{Ctrl+Home}{Delete}{F2}"), remark.substr(1)},
+                                      {"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x')}}) {
+        SCOPED_TRACE(typed);
+        user.Type("{Ctrl+A}r1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), HeldIn(kRemark, "RCODE", "R1", "REMARK"));
+        user.Type(typed.c_str());
+        user.Settle();
+        EXPECT_EQ(HeldIn(kRemark, "RCODE", "R1", "REMARK"), kept);
+    }
+}
+
+// So does a short text, on one line or on several: a user who changes one character of it, or types over it
+// past its length, has the rest kept or as much as the file keeps, rather than what the field shows.
+TEST_F(Maintenance, AShortTextInAShorterFieldKeepsAllOfIt)
+{
+    const std::string memo =
+        "Pays M\xFCller's invoices first, then Zo\xEB's, and the porter's at the end of May.";
+    const std::string lines = "Ring after six, never on Sunday, or late";
+    ASSERT_EQ(Other().Add(kMemo, {{"MCODE", "M1"}, {"MEMO", memo}, {"LINES", lines}}), Status::Ok);
+    definition.record_type = kMemo;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'S';
+        return short{1};
+    };
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
+    struct Case {
+        std::string typed; // on the page, from its first field
+        std::string memo, lines;
+    };
+    for (const Case& change :
+         {Case{"{Right}{Backspace}!{F2}", memo.substr(0, memo.size() - 1) + "!", lines},
+          Case{"{Tab}{Ctrl+Home}{Delete}{F2}", memo.substr(0, memo.size() - 1) + "!", lines.substr(1)},
+          Case{"{Ctrl+A}" + std::string(90, 'y') + "{Tab}{Ctrl+A}" + std::string(50, 'z') + "{F2}",
+               std::string(80, 'y'), std::string(40, 'z')}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}m1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
+        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("MEMO"), change.memo);
+        EXPECT_EQ(held("LINES"), change.lines);
+    }
+}
+
 // Under the audit trail, such a field tells what it held and what was typed over it.
 TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewText)
 {
@@ -2619,6 +2684,239 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
         user.Type("{Alt+S}"); // Close
         user.Settle();
     }
+}
+
+// A page field drawn otherwise than the file keeps its field stores what was typed, or says why not: a
+// number drawn with other decimals shows and stores the amount (1.5 typed was stored as 15.00), a text of
+// several lines takes no more than the file keeps (Save cut the rest), and a month and year typed over a
+// whole date keeps the day that the record held, within that month, or the first (it stored no day).
+TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings,
+                          {{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}),
+              Status::Ok);
+    user.AcknowledgeBoxes();
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field, const char* code = "B1") {
+        return HeldIn(kBindings, "BCODE", code, field);
+    };
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "12.340");
+    EXPECT_EQ(TextOfField(page, 2), "1.6"); // 1.55, to the decimal shown
+    // Past the text's 20 characters the keys are not taken, and the Backspace takes off the 20th.
+    user.Type("{Ctrl+A}1.5{Enter}{Enter}" + std::string(22, 'm') + "{Backspace}{Tab}{Ctrl+A}02-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "150");
+    EXPECT_EQ(held("RATE"), "155") << "not typed over";
+    EXPECT_EQ(held("BMEMO"), std::string(19, 'm'));
+    EXPECT_EQ(held("BEGUN"), "2024-02-29");
+
+    const size_t boxes = user.BoxTexts().size();
+    user.Type("{Ctrl+A}b1{Enter}{Ctrl+A}1.505{F2}");
+    user.Settle();
+    ASSERT_GT(user.BoxTexts().size(), boxes);
+    EXPECT_EQ(user.BoxTexts().back(), "Too many digits to right of point.");
+    EXPECT_EQ(held("PRICE"), "150");
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+
+    user.Type("{Ctrl+A}b2{Enter}{Enter}{Enter}{Tab}{Ctrl+A}05-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held("BEGUN", "B2"), "2024-05-01");
+    // A prefilled value too.
+    user.Type("{Alt+R}2.5{Enter}{Enter}{Tab}03-2024{F2}{Ctrl+A}b3{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE", "B3"), "250");
+    EXPECT_EQ(held("BEGUN", "B3"), "2024-03-01");
+}
+
+// A date field drawn with other parts than the file's field keeps stores the date in the file's form: a
+// whole date typed over a month and year, or over a month and day, stored a day or a year that such a field
+// does not hold, and a month and day typed over a whole date no year; the file check would empty each.
+TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}), Status::Ok);
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PERIOD"), "2024-05-00");
+    EXPECT_EQ(held("ANNIV"), "0000-12-25");
+    EXPECT_EQ(held("SINCE"), "2020-03-01");
+}
+
+// A month and day typed over a whole date takes the year that the record holds, or this year where it
+// holds no date; a day that year lacks, 29 February over 2021, is refused as the entry refuses a day that
+// its month lacks: it was stored as a date that does not exist.
+TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}), Status::Ok);
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}}), Status::Ok);
+    Run();
+    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "SINCE"); };
+    const std::string toSince = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}" + toSince + "{Ctrl+A}02-29{F2}");
+    user.Settle();
+    EXPECT_EQ(StatusText(), "Invalid date");
+    EXPECT_EQ(held("B1"), "2021-01-10");
+    user.Type("{Ctrl+A}02-28{F2}");
+    user.Settle();
+    EXPECT_EQ(held("B1"), "2021-02-28");
+
+    // The year may turn while the record is saved.
+    x_date_type before{}, after{};
+    xd_get_date(&before);
+    user.Type("{Ctrl+A}b2{Enter}" + toSince + "03-01{F2}");
+    user.Settle();
+    xd_get_date(&after);
+    const std::string stored = held("B2");
+    EXPECT_TRUE(stored == std::to_string(before.year) + "-03-01" ||
+                stored == std::to_string(after.year) + "-03-01")
+        << stored;
+}
+
+// A month and day prefilled over a whole date goes into records added from now on, which hold no date: this
+// year's, so a day that this year lacks is refused as on a page, where 29 February went into new records of a
+// year without it. The year may turn while the test runs: either year that it may have taken is right.
+TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
+{
+    MaintainBindings();
+    Run();
+    x_date_type before{}, after{};
+    xd_get_date(&before);
+    user.Type("{Alt+R}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}02-29{F2}");
+    user.Settle();
+    const bool refused = StatusText() == "Invalid date";
+    if (refused)
+        user.Type("{Ctrl+A}02-28{F2}");
+    user.Type("b3{Enter}{F2}");
+    user.Settle();
+    xd_get_date(&after);
+    const auto hasTheDay = [](short year) {
+        const x_date_type leapDay{2, 29, year};
+        return xd_month_length(&leapDay) == 29;
+    };
+    EXPECT_TRUE(refused ? !hasTheDay(before.year) || !hasTheDay(after.year)
+                        : hasTheDay(before.year) || hasTheDay(after.year))
+        << before.year;
+    const std::string day = refused ? "-02-28" : "-02-29", stored = HeldIn(kBindings, "BCODE", "B3", "SINCE");
+    EXPECT_TRUE(stored == std::to_string(before.year) + day || stored == std::to_string(after.year) + day)
+        << stored;
+}
+
+// A month and year over a whole date reads back the whole date that it was given until it is typed over,
+// as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
+TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}), Status::Ok);
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "BEGUN"); };
+    user.Type("b1{Enter}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(page, 4, &shown);
+    EXPECT_EQ(shown.date, (x_date_type{1, 31, 2024}));
+    // Typed over with what it shows, it is no change.
+    user.Type("{Tab}{Tab}{Tab}{Ctrl+A}01-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "2024-01-31");
+    user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Ctrl+A}04-2024{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "2024-04-30");
+}
+
+// A whole date drawn over a month and year, or over a month and day, shows a whole date, the first of the
+// month or this year, which the record keeps as it was: it showed the record's parts alone, which the
+// whole date refused, and no change to the record could be saved.
+TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}),
+              Status::Ok);
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}");
+    user.Settle();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    EXPECT_EQ(TextOfField(page, 6), " 5/01/2024");
+    x_value_def shown{};
+    xw_get_field(page, 7, &shown);
+    EXPECT_EQ(shown.date.day, 29);
+    EXPECT_NE(shown.date.year, 0);
+    EXPECT_EQ(xd_month_length(&shown.date), 29) << "in a year that has the day";
+    user.Type("{Ctrl+A}7{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "700");
+    EXPECT_EQ(held("PERIOD"), "2024-05-00");
+    EXPECT_EQ(held("ANNIV"), "0000-02-29");
+}
+
+// A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
+// would empty: 30:00:00 was taken and stored.
+TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+    Run();
+    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "CLOCK"); };
+    const std::string toTheClock = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}" + toTheClock + "30:00:00{F2}");
+    user.Settle();
+    EXPECT_EQ(StatusText(), "Invalid time");
+    EXPECT_EQ(held(), "00:00:00");
+    user.Type("{Ctrl+A}12:30:00{F2}");
+    user.Settle();
+    EXPECT_EQ(held(), "12:30:00");
+}
+
+// The other way, a time of day drawn over hours past a day takes them as the file does: 30:15:00 held
+// was refused as an invalid time, and no change to the record could be saved.
+TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}), Status::Ok);
+    Run();
+    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
+    user.Type("b1{Enter}{Ctrl+A}7{F2}");
+    user.Settle();
+    EXPECT_EQ(held("PRICE"), "700");
+    EXPECT_EQ(held("LAPSE"), "30:15:00");
+    user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}41:00:00{F2}");
+    user.Settle();
+    EXPECT_EQ(held("LAPSE"), "41:00:00");
+}
+
+// A check box over a number shows whether it is other than zero and stores one or zero: the number 1
+// showed as an empty box, and checking it stored 0.
+TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
+{
+    MaintainBindings();
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PAID", "1"}}), Status::Ok);
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "PAID"); };
+    const std::string toTheBox = "{Tab}{Tab}{Tab}{Tab}";
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 5), "X");
+    user.Type(toTheBox + " {F2}");
+    user.Settle();
+    EXPECT_EQ(held("B1"), "0");
+    user.Type("{Ctrl+A}b1{Enter}" + toTheBox + " {F2}");
+    user.Settle();
+    EXPECT_EQ(held("B1"), "1");
+    // A prefilled value too.
+    user.Type("{Alt+R}" + toTheBox + " {F2}{Ctrl+A}b2{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("B2"), "1");
 }
 
 // Nor does another tab take such a number into the record.

@@ -676,6 +676,115 @@ TEST(Damage, AFreeSpaceThatLeavesOutEntriesHidesNoneFromAFind)
     }
 }
 
+// A find that reads a node beside a full pool reads it where the map shows it, and a copy of it with plain
+// reads: a damaged leaf or branch node, the last block of the file among them, answers every find and the
+// step after it alike either way, and a node that its entries do not fill as its head says is told as damage.
+TEST(Damage, ANodeReadInPlaceAnswersAsItsCopyDoes)
+{
+    constexpr size_t kLevel = 12, kCount = 14, kFree = 16, kHead = 18, kArea = kBlockSize - kHead;
+    constexpr size_t kLongestEntry = 256; // as its length byte tells
+    // Full leaves of five records, two full branch nodes of seven entries and a root: the last entry of each
+    // node starts less than a longest entry before the block's end. The finds in key order keep the first
+    // branch node of the lowest level in the pool, and read the last one beside it.
+    const Records records = MakeFile(75, 60);
+    std::string image = test::Contents(kPath);
+    const auto levelAt = [&](size_t node) { return Load<int16_t>(&image[node + kLevel]); };
+    // Where the node's last entry starts, as its lengths tell.
+    const auto lastEntry = [&](const std::string& bytes, size_t node) {
+        size_t at = 0;
+        for (int slot = 1; slot < Load<int16_t>(&bytes[node + kCount]); ++slot)
+            at += static_cast<uint8_t>(bytes[node + kHead + at]) + 1;
+        return node + kHead + at;
+    };
+    const std::vector<size_t> leaves = test::LeavesOf(image);
+    size_t branch = 0;
+    size_t last = 0;
+    for (size_t node = kBlockSize; node < image.size(); node += kBlockSize) {
+        if (Load<int16_t>(&image[node + kCount]) > 0) {
+            branch = levelAt(node) == 1 ? node : branch;
+            last = node;
+        }
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    ASSERT_NE(branch, 0u);
+    for (const size_t node : {leaves[leaves.size() / 2], branch, last})
+        ASSERT_GT(lastEntry(image, node) + kLongestEntry, node + kBlockSize) << node;
+    // The free blocks that the file grew by go, so that the last node ends the file and its map.
+    image.resize(last + kBlockSize);
+
+    using Damage = std::function<void(std::string & bytes, size_t node)>;
+    const auto setWord = [](size_t field, int16_t value) {
+        return [=](std::string& bytes, size_t node) { Store<int16_t>(&bytes[node + field], value); };
+    };
+    const auto countMore = [](std::string& bytes, size_t node) {
+        Store<int16_t>(&bytes[node + kCount], static_cast<int16_t>(Load<int16_t>(&bytes[node + kCount]) + 1));
+    };
+    const std::vector<std::tuple<const char*, Damage, bool>> damages = {
+        {"count one more", countMore, true},
+        {"count negative", setWord(kCount, -1), true},
+        {"level other",
+         [&](std::string& bytes, size_t node) { Store<int16_t>(&bytes[node + kLevel], levelAt(node) ^ 1); },
+         true},
+        {"first length short", [](std::string& bytes, size_t node) { bytes[node + kHead] = 3; }, true},
+        {"last length past the block",
+         [&](std::string& bytes, size_t node) { bytes[lastEntry(bytes, node)] = static_cast<char>(0xff); },
+         true},
+        {"entries fill the block, count one more",
+         [&](std::string& bytes, size_t node) {
+             const size_t start = lastEntry(bytes, node);
+             bytes[start] = static_cast<char>(node + kBlockSize - start - 1);
+             countMore(bytes, node);
+         },
+         true},
+        {"free space all", setWord(kFree, kArea), false},
+        {"free space none", setWord(kFree, 0), false},
+        {"free space negative", setWord(kFree, -32768), false},
+    };
+    ASSERT_EQ(ixf_set_num_buffers(2), kOk);
+    for (const size_t node : {leaves[leaves.size() / 2], branch, last}) {
+        for (const auto& [what, damage, told] : damages) {
+            SCOPED_TRACE(testing::Message() << what << " at " << node);
+            std::string damaged = image;
+            damage(damaged, node);
+            test::PutFile(kPath, damaged);
+            for (const char share : {kExclusive, kShared}) {
+                // Of each find and the step after it: the answer, and the record reached by its key's end.
+                std::vector<std::string> answers[2];
+                bool damageTold = false;
+                for (const bool plain : {false, true}) {
+                    ixf_set_plain_reads(plain);
+                    RecordFile file;
+                    ASSERT_EQ(file.Open(share, kReadAccess), kOk);
+                    const auto reached = [&](int result) {
+                        const std::string key = file.KeyText();
+                        return std::to_string(result) +
+                               (result == kOk
+                                    ? " at " + key.substr(key.size() - std::min<size_t>(key.size(), 4)) +
+                                          " " + file.Data()
+                                    : "");
+                    };
+                    for (const auto& [key, data] : records) {
+                        const int found = file.Find(key);
+                        std::string answer = reached(found);
+                        if (found == kOk) {
+                            EXPECT_EQ(file.KeyText() + file.Data(), key + data) << share;
+                            answer += " then " + reached(file.Move(ixf_next));
+                        }
+                        damageTold = damageTold || found == kDamagedTree;
+                        answers[plain].push_back(answer);
+                    }
+                    ASSERT_EQ(ixf_close(&file), kOk);
+                }
+                ixf_set_plain_reads(false);
+                EXPECT_EQ(damageTold, told) << share;
+                for (size_t find = 0; find < records.size(); ++find)
+                    EXPECT_EQ(answers[false][find], answers[true][find]) << share << ", find " << find;
+            }
+        }
+    }
+    EXPECT_EQ(ixf_set_num_buffers(50), kOk);
+}
+
 // A leaf among the blocks handed out that reads as zeros, or as a copy of another leaf, lost what it held:
 // the recovery tells the damage and keeps every record of the other leaves, once. A copy past them is free
 // space.

@@ -233,6 +233,40 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
     EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
 }
 
+// With a pool too small for the tree, the reader reads most nodes beside it: in the map, or as copies
+// read with plain reads. Each find amid the writes, and the step after it, meets its record whole.
+TEST_P(ScanWhileWriting, FindsWithASmallPoolSeeEachRecordWhole)
+{
+    constexpr int kKeys = 150, kCalls = 600;
+    ASSERT_EQ(ixf_set_num_buffers(2), kOk);
+    RecordFile reader;
+    std::mt19937 random(7);
+    ScanWhileTheyWrite(kKeys, kCalls, reader, [&](int scan) {
+        if (scan == 0 && std::get<1>(GetParam())) {
+            ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
+        }
+        for (int find = 0; find < 20; ++find) {
+            const std::string key = KeyOf(static_cast<int>(random() % kKeys));
+            const int found = reader.Find(key);
+            ASSERT_TRUE(found == kOk || found == kGreaterKey || found == kNotFound) << found;
+            if (found == kNotFound)
+                continue;
+            ASSERT_EQ(found == kOk, reader.KeyText() == key) << key << " in scan " << scan;
+            ASSERT_TRUE(IsWhole(reader.KeyText(), reader.Data())) << key << " in scan " << scan;
+            const std::string last = reader.KeyText();
+            const bool inLeaf = ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer);
+            const int moved = inLeaf ? reader.result : reader.Move(ixf_next);
+            ASSERT_TRUE(moved == kOk || moved == kNotFound) << moved;
+            if (moved == kOk) {
+                ASSERT_LT(last, reader.KeyText()) << "scan " << scan;
+                ASSERT_TRUE(IsWhole(reader.KeyText(), reader.Data())) << key << " in scan " << scan;
+            }
+        }
+    });
+    ASSERT_EQ(ixf_close(&reader), kOk);
+    EXPECT_EQ(ixf_set_num_buffers(50), kOk);
+}
+
 INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Combine(testing::Bool(), testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "Plain" : "Mapped") +
@@ -534,6 +568,49 @@ TEST(Sharing, AReadWithoutALockAfterAWriterWasKilledShowsOneWholeState)
         }
         EXPECT_TRUE(through);
     }
+}
+
+// A reader whose pool is too small for the tree reads the leaf that a find reaches beside the pool. A writer
+// is then killed at each of its writes in turn, rewriting the next record of that leaf, until one run gets
+// through. The reader's step to that record, taken without a lock where the pool can answer, shows the
+// state that a locked read finds after the writer: the one before the change, or the one after it.
+TEST(Sharing, AStepFromALeafReadBesideThePoolShowsOneWholeStateAfterAWriterWasKilled)
+{
+    MakeFile(100, 100);
+    ASSERT_EQ(ixf_set_num_buffers(2), kOk);
+    for (const int mode : {kCommitDeferred, kCommitHeader, kCommitGuarded}) {
+        bool through = false;
+        for (int n = 1; !through && n < 100; ++n) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", killed at write " << n);
+            RecordFile reader;
+            ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+            ASSERT_EQ(reader.Find(KeyOf(42)), kOk);
+            const std::string before = reader.Data();
+            ASSERT_EQ(reader.Find(KeyOf(40)), kOk);
+            const std::string data(100, static_cast<char>('A' + n % 26));
+            test::Child writer([&] {
+                RecordFile file;
+                if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
+                    return 1;
+                const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+                return file.Write(KeyOf(42), data) != kOk ? 2 : -ixf_close(&file);
+            });
+            const int status = writer.Wait();
+            ASSERT_TRUE(status == 0 || status == test::Child::kKilled) << status;
+            through = status == 0;
+
+            const bool inLeaf = ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer);
+            ASSERT_EQ(inLeaf ? reader.result : reader.Move(ixf_next), kOk);
+            ASSERT_EQ(reader.KeyText(), KeyOf(42));
+            const std::string stepped = reader.Data();
+            ASSERT_EQ(reader.Find(KeyOf(42)), kOk);
+            EXPECT_EQ(stepped, reader.Data());
+            EXPECT_TRUE(stepped == data || (stepped == before && !through));
+            ASSERT_EQ(ixf_close(&reader), kOk);
+        }
+        EXPECT_TRUE(through);
+    }
+    EXPECT_EQ(ixf_set_num_buffers(50), kOk);
 }
 
 } // namespace

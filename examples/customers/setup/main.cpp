@@ -109,14 +109,21 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
 {
     const auto read = kn::ReadWholeFile(path);
     Check(read || kn::LastErrorIsNotFound(), "cannot read " + path);
-    std::string contents = read.value_or("");
+    const std::string contents = read.value_or("");
     for (std::string_view present : kn::Split(contents, '\n'))
         if (present.starts_with(key))
             return;
-    if (!contents.empty() && !contents.ends_with('\n'))
-        contents += '\n';
+    // The field table is read up to its first empty line: the line goes in before those at the end.
+    const size_t last = contents.find_last_not_of("\r\n") + 1;
+    size_t emptyLines = last;
+    if (last > 0)
+        emptyLines = std::min(contents.find('\n', last), contents.size() - 1) + 1;
+    std::string lines = contents.substr(0, emptyLines);
+    if (!lines.empty() && !lines.ends_with('\n'))
+        lines += '\n';
+    lines.append(line).append("\n").append(contents.substr(emptyLines));
     // Replaced whole or not at all: a disk that fills keeps the lines of the others.
-    Check(kn::WriteWholeFile(path, contents.append(line) + '\n'), "cannot write " + path);
+    Check(kn::WriteWholeFile(path, lines), "cannot write " + path);
 }
 
 // Whether the installation has had companies: the folder list names one. A list that is there but cannot be

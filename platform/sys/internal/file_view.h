@@ -25,6 +25,9 @@ public:
     bool Covers(int64_t offset, size_t size) const;
     // False, with nothing read, for what it does not cover, and for a disk fault that a test set.
     bool Read(int64_t offset, void* buffer, size_t size) const;
+    // The same bytes where the view shows them, for a reader that nobody can write them under, and only
+    // until the view follows the file again. Null where Read would fail.
+    const uint8_t* Bytes(int64_t offset, size_t size) const;
     // Asks the processor to bring what it covers of those bytes into its cache, for a read soon after: a
     // block of a large file is rarely there, and a scan knows the next one well before it reads it.
     void Prefetch(int64_t offset, size_t size) const;

@@ -106,6 +106,10 @@ Verdict CheckNumber(const xw_field_def& field, std::string_view text, bool fixed
         return InBox(pointTyped ? "Too many digits to left of point." : "Too many digits entered.");
     if (std::ssize(fraction) > field.decimals)
         return InBox("Too many digits to right of point.");
+    // Nor more than the data file's field keeps, where it is drawn with more decimals than that field has.
+    if (field.bound_digits > 0 && std::ssize(fraction) > field.bound_decimals &&
+        fraction.find_first_not_of('0', std::max<short>(field.bound_decimals, 0)) != std::string::npos)
+        return InBox("Too many digits to right of point.");
     return LayOutNumber(field, CountOf(text, "-") > 0, whole, fraction);
 }
 

@@ -32,7 +32,7 @@ xw_field_def OwnSettings(xw_field_def def)
 {
     const auto keepFor = [&](bool own, auto&... members) { ((members = own ? members : 0), ...); };
     keepFor(def.type == FieldType::Alpha, def.allowed, def.total_lines, def.capitals, def.alpha_reserved,
-            def.right_justify);
+            def.right_justify, def.bound_length);
     keepFor(def.type == FieldType::Numeric, def.is_signed, def.no_zero, def.decimals, def.minimum,
             def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero, def.bound_digits,
             def.bound_decimals);

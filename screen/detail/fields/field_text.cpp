@@ -15,6 +15,17 @@ std::string PaddedWithZeros(std::string digits, size_t width)
     return digits.insert(0, width - std::min(width, digits.size()), '0');
 }
 
+// A number of the data file's field that the field shows travels in units of that field's last decimal,
+// whatever decimals the field is drawn with; a half of the last unit kept goes away from zero.
+double Rescaled(const xw_field_def& field, double number, bool toTheFile)
+{
+    if (field.type != FieldType::Numeric || field.bound_digits <= 0 || field.bound_decimals == field.decimals)
+        return number;
+    const int places =
+        toTheFile ? field.bound_decimals - field.decimals : field.decimals - field.bound_decimals;
+    return std::round(number * std::pow(10.0, places));
+}
+
 std::string NumberText(const xw_field_def& field, double number)
 {
     if (number == 0 && !field.show_zero)
@@ -78,7 +89,7 @@ x_time_type ReadTime(std::string_view text)
 std::string TextOfValue(const xw_field_def& field, const x_value_def& value)
 {
     switch (field.type) {
-    case FieldType::Numeric: return NumberText(field, value.num);
+    case FieldType::Numeric: return NumberText(field, Rescaled(field, value.num, false));
     case FieldType::YesNo: return value.yes_no ? "X" : "";
     case FieldType::Date: return DateTextFor(field, value.date);
     case FieldType::Time: return TimeText(value.time);
@@ -101,7 +112,7 @@ void ReadValue(const xw_field_def& field, std::string_view text, x_value_def& va
     case FieldType::YesNo: value.yes_no = text.starts_with('X'); break;
     case FieldType::Date: value.date = ReadDate(field, text); break;
     case FieldType::Time: value.time = ReadTime(text); break;
-    default: value.num = NumberIn(field, text);
+    default: value.num = Rescaled(field, NumberIn(field, text), true);
     }
 }
 
