@@ -21,6 +21,8 @@ constexpr short kAnswerField = 1;
 constexpr short kButtonWidth = 15;
 constexpr short kPasswordLength = 8;
 constexpr short kFileCodeHelp = 9760;
+// Said after a question that no window could show, so that the user knows how to answer it.
+constexpr char kNeedsDisplay[] = "\rAnswering it needs a display: set DISPLAY or WAYLAND_DISPLAY.";
 
 } // namespace
 
@@ -50,7 +52,7 @@ knafPromptWindow::~knafPromptWindow()
 bool knafPromptWindow::Ask(x_value_def& value)
 {
     if (!gui::WindowsMayOpen()) {
-        xw_wr_message(0, MessageKind::Warning, question_);
+        xw_wr_message(0, MessageKind::Warning, question_ + kNeedsDisplay);
         return false;
     }
     xw_read_def read{};

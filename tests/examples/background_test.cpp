@@ -319,20 +319,27 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     }
 }
 
+// The program started where no window can be seen, its standard error in `shown`. It ends within half a
+// minute all the same, as one that waits for a user would not.
+int RunWithNoDisplay(std::vector<std::string> arguments, std::string_view shown)
+{
+    constexpr unsigned kSecondsToEnd = 30;
+    return RunBuiltProgram(std::move(arguments), HostPathOf(shown), [] {
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        setenv("KNFOLDERS", kCompany, true);
+        // Kept across the program's start.
+        alarm(kSecondsToEnd);
+    });
+}
+
 // Only a background command runs without a display; a frame opened there could be neither seen nor
 // closed.
 TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
 {
     ASSERT_EQ(RunSetup().first, 0);
     constexpr std::string_view kShown = R"(C:\shown.txt)";
-    constexpr unsigned kSecondsToEnd = 30;
-    const int code = RunBuiltProgram({"customers"}, HostPathOf(kShown), [] {
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        setenv("KNFOLDERS", kCompany, true);
-        // Kept across the program's start: one that waits for a user ends all the same.
-        alarm(kSecondsToEnd);
-    });
+    const int code = RunWithNoDisplay({"customers"}, kShown);
     EXPECT_EQ(code, 1);
     EXPECT_THAT(Contents(kShown), AllOf(HasSubstr("needs a display"), HasSubstr("DISPLAY or WAYLAND_DISPLAY"),
                                         HasSubstr("background command needs none")));
@@ -351,16 +358,10 @@ TEST(InTheBackground, WithoutADisplayAQuestionForAFileEndsTheCommand)
     lines.insert(line + std::strlen("exc Customers Standard "), "Archive ");
     PutFile(catalogue, lines);
     constexpr std::string_view kShown = R"(C:\shown.txt)";
-    constexpr unsigned kSecondsToEnd = 30;
-    const int code = RunBuiltProgram({"customers", "list"}, HostPathOf(kShown), [] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        setenv("KNFOLDERS", kCompany, true);
-        alarm(kSecondsToEnd);
-    });
+    const int code = RunWithNoDisplay({"customers", "list"}, kShown);
     EXPECT_EQ(code, 1);
-    EXPECT_THAT(Contents(kShown), HasSubstr("Which EX Customers file?"));
+    EXPECT_THAT(Contents(kShown), AllOf(HasSubstr("Which EX Customers file?"), HasSubstr("needs a display"),
+                                        HasSubstr("DISPLAY or WAYLAND_DISPLAY")));
 }
 
 // A customer file cut short, as by an interrupted copy, still opens: the background process logs the
