@@ -130,8 +130,10 @@ struct Ran {
     std::string shown;
 };
 
-// "customers list OPERATOR", with the password on standard input; no operator for none.
-Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator)
+// "customers list OPERATOR", with the password on standard input; no operator for none. `seen` false runs
+// it with no display at all, not even one that shows nothing.
+Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator,
+                    bool seen = true)
 {
     constexpr std::string_view kInput = R"(C:\input.txt)", kPrinted = R"(C:\printed.txt)",
                                kShown = R"(C:\shown.txt)";
@@ -144,6 +146,10 @@ Ran HandOverTheList(std::string_view password = kPassword, std::string_view name
             !std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
             std::exit(126);
         setenv("KNFOLDERS", kCompany, true);
+        if (!seen) {
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
+        }
     });
     return {code, Contents(kPrinted), Contents(kShown)};
 }
@@ -292,6 +298,18 @@ TEST(InTheBackground, AnAccentedOperatorLogsInFromTheTerminalAndInTheChild)
     AddOperator("M\xDCLLER", "Zo\xEB");
     const FakeTaskManager manager;
     const Ran parent = HandOverTheList(ToUtf8("Zo\xEB"), ToUtf8("m\xFCller"));
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    AwaitTheEnd(manager);
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), testing::SizeIs(1));
+}
+
+// Where no window could be seen the password still comes from standard input, and the list is printed.
+TEST(InTheBackground, WithoutADisplayTheOperatorsPasswordOnStandardInputPrintsTheList)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    const FakeTaskManager manager;
+    const Ran parent = HandOverTheList(kPassword, kOperator, false);
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
     AwaitTheEnd(manager);
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), testing::SizeIs(1));
