@@ -2,11 +2,13 @@
 
 #include "base/values.h"
 #include "dialogs/internal/file_info.h"
+#include "platform/gui/internal/display.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/input.h"
 #include "screen/internal/dialog_window.h"
+#include "screen/message_box.h"
 #include "screen/window.h"
 
 #include <algorithm>
@@ -19,6 +21,8 @@ constexpr short kAnswerField = 1;
 constexpr short kButtonWidth = 15;
 constexpr short kPasswordLength = 8;
 constexpr short kFileCodeHelp = 9760;
+// Said after a question that no window could show, so that the user knows how to answer it.
+constexpr char kNeedsDisplay[] = "\rAnswering it needs a display: set DISPLAY or WAYLAND_DISPLAY.";
 
 } // namespace
 
@@ -32,6 +36,7 @@ knafPromptWindow::knafPromptWindow(short task, const CString& title, const CStri
     window.subtitle = subtitle;
     window.owner = task;
     window_ = xw_open_window(&window);
+    question_ = message.IsEmpty() ? subtitle : message;
     if (!message.IsEmpty())
         xw_wr_string(window_, 2, 2, 1, Attribute::ButtonText, 0, message);
     xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, kButtonWidth, "~OK", true);
@@ -46,6 +51,10 @@ knafPromptWindow::~knafPromptWindow()
 
 bool knafPromptWindow::Ask(x_value_def& value)
 {
+    if (!gui::WindowsMayOpen()) {
+        xw_wr_message(0, MessageKind::Warning, question_ + kNeedsDisplay);
+        return false;
+    }
     xw_read_def read{};
     if (!xw_rd_panel(&read))
         return false;

@@ -17,13 +17,15 @@ public:
     knafPromptWindow& operator=(const knafPromptWindow&) = delete;
     virtual ~knafPromptWindow();
 
-    // True on OK, with field 1 in the value; false on Cancel.
+    // True on OK, with field 1 in the value; false on Cancel. Where no window can be seen, as on a command
+    // line without a display, nobody could answer: the question is told as a message and goes unanswered.
     virtual bool Ask(x_value_def& value);
 
     short Window() const { return window_; }
 
 private:
     short window_ = 0;
+    CString question_;
 };
 
 // The password, shown as stars; at most 8 characters.

@@ -130,8 +130,10 @@ struct Ran {
     std::string shown;
 };
 
-// "customers list OPERATOR", with the password on standard input; no operator for none.
-Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator)
+// "customers list OPERATOR", with the password on standard input; no operator for none. `seen` false runs
+// it with no display at all, not even one that shows nothing.
+Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator,
+                    bool seen = true)
 {
     constexpr std::string_view kInput = R"(C:\input.txt)", kPrinted = R"(C:\printed.txt)",
                                kShown = R"(C:\shown.txt)";
@@ -144,6 +146,10 @@ Ran HandOverTheList(std::string_view password = kPassword, std::string_view name
             !std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
             std::exit(126);
         setenv("KNFOLDERS", kCompany, true);
+        if (!seen) {
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
+        }
     });
     return {code, Contents(kPrinted), Contents(kShown)};
 }
@@ -297,6 +303,18 @@ TEST(InTheBackground, AnAccentedOperatorLogsInFromTheTerminalAndInTheChild)
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), testing::SizeIs(1));
 }
 
+// Where no window could be seen the password still comes from standard input, and the list is printed.
+TEST(InTheBackground, WithoutADisplayTheOperatorsPasswordOnStandardInputPrintsTheList)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    const FakeTaskManager manager;
+    const Ran parent = HandOverTheList(kPassword, kOperator, false);
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    AwaitTheEnd(manager);
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), testing::SizeIs(1));
+}
+
 TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
 {
     ASSERT_EQ(RunSetup().first, 0);
@@ -319,24 +337,49 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     }
 }
 
+// The program started where no window can be seen, its standard error in `shown`. It ends within half a
+// minute all the same, as one that waits for a user would not.
+int RunWithNoDisplay(std::vector<std::string> arguments, std::string_view shown)
+{
+    constexpr unsigned kSecondsToEnd = 30;
+    return RunBuiltProgram(std::move(arguments), HostPathOf(shown), [] {
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        setenv("KNFOLDERS", kCompany, true);
+        // Kept across the program's start.
+        alarm(kSecondsToEnd);
+    });
+}
+
 // Only a background command runs without a display; a frame opened there could be neither seen nor
 // closed.
 TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
 {
     ASSERT_EQ(RunSetup().first, 0);
     constexpr std::string_view kShown = R"(C:\shown.txt)";
-    constexpr unsigned kSecondsToEnd = 30;
-    const int code = RunBuiltProgram({"customers"}, HostPathOf(kShown), [] {
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        setenv("KNFOLDERS", kCompany, true);
-        // Kept across the program's start: one that waits for a user ends all the same.
-        alarm(kSecondsToEnd);
-    });
+    const int code = RunWithNoDisplay({"customers"}, kShown);
     EXPECT_EQ(code, 1);
     EXPECT_THAT(Contents(kShown), AllOf(HasSubstr("needs a display"), HasSubstr("DISPLAY or WAYLAND_DISPLAY"),
                                         HasSubstr("background command needs none")));
     EXPECT_THAT(Log(), Not(HasSubstr("Start Customers")));
+}
+
+// A question that only a window could ask, such as which of a type's files to open, is not waited for where
+// no window can be seen: the command line says what was asked and ends without printing.
+TEST(InTheBackground, WithoutADisplayAQuestionForAFileEndsTheCommand)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const std::string catalogue(knPath::Miscellaneous("kn.nam"));
+    std::string lines = Contents(catalogue);
+    const size_t line = lines.find("exc Customers Standard ");
+    ASSERT_NE(line, std::string::npos);
+    lines.insert(line + std::strlen("exc Customers Standard "), "Archive ");
+    PutFile(catalogue, lines);
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    const int code = RunWithNoDisplay({"customers", "list"}, kShown);
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(Contents(kShown), AllOf(HasSubstr("Which EX Customers file?"), HasSubstr("needs a display"),
+                                        HasSubstr("DISPLAY or WAYLAND_DISPLAY")));
 }
 
 // A customer file cut short, as by an interrupted copy, still opens: the background process logs the
