@@ -22,17 +22,24 @@ constexpr size_t kElapsedTimeWidth = kElapsedHourDigits + 4;
 constexpr int kWholeOffsetDigits = 18;
 constexpr double kWholeLimit = 0x1p62;
 
-xio_fld_def FormOf(const xs_key_section_def& section)
+xio_fld_def FieldForm(const xs_key_section_def& section, short full)
 {
     xio_fld_def form{};
+    xio_check_critical_error(section.file, (IsMergedSet(section.file) ? kniom_get_fld_def : knio_get_fld_def)(
+                                               section.file, section.number, &form, full));
+    return form;
+}
+
+xio_fld_def FormOf(const xs_key_section_def& section)
+{
     if (section.kind == SortBy::Field) {
-        xio_check_critical_error(section.file,
-                                 (IsMergedSet(section.file) ? kniom_get_fld_def : knio_get_fld_def)(
-                                     section.file, section.number, &form, kBrief));
-        return form;
+        // Whether a time is elapsed is kept with the field's full definition.
+        const xio_fld_def form = FieldForm(section, kBrief);
+        return form.type == FieldType::Time ? FieldForm(section, kFull) : form;
     }
     if (section.kind != SortBy::Formula)
         Fatal(Fault::BadSortSection);
+    xio_fld_def form{};
     xf_formula_def formula{};
     xf_get_formula_def(section.number, &formula);
     form.type = formula.type;
@@ -101,6 +108,13 @@ std::string FormulaText(const xio_fld_def& form, const x_value_def& value, size_
     }
 }
 
+std::string ElapsedFieldText(const xs_key_section_def& section, const xio_fld_def& form)
+{
+    x_value_def value{};
+    xio_get_field(section.file, 0, section.number, &value);
+    return FormulaText(form, value, kElapsedTimeWidth);
+}
+
 } // namespace
 
 knio_file_block& BlockOf(short file)
@@ -124,7 +138,8 @@ SortKey::SortKey(const xs_init_def& sort)
             Fatal(Fault::NoSortCallback);
         if (section.kind == SortBy::Field && form.owner_kind != OwnerKind::Record)
             Fatal(Fault::BadSortSection);
-        const bool elapsed = section.kind == SortBy::Formula && form.type == FieldType::Time && form.elapsed;
+        // An elapsed time's hours go past the two digits of a time of day, in a field as in a formula.
+        const bool elapsed = form.type == FieldType::Time && form.elapsed;
         const size_t width = elapsed ? kElapsedTimeWidth : std::max(knio_key_text_width(form), 0);
         sections_.push_back({form, width, needsCallback});
         descending_.insert(descending_.end(), width, section.descending != 0);
@@ -144,6 +159,8 @@ std::string SortKey::Build(short handle, xs_init_def& sort) const
         const size_t end = key.size() + width;
         if (section.kind == SortBy::Formula)
             key += FormulaText(form, value, width);
+        else if (form.type == FieldType::Time && form.elapsed && section.key_part == 0)
+            key += ElapsedFieldText(section, form);
         else if (section.key_part != 0)
             AppendKeyPart(section, form, key);
         else

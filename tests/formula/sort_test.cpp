@@ -345,5 +345,28 @@ TEST_F(SortOfJobs, GoesByAKeysPartAndThenByARelatedRecord)
     EXPECT_EQ(order, "400901 3310001 2210001 1130001 ");
 }
 
+TEST_F(SortOfJobs, GoesByAnElapsedTimeOfAHundredHoursOrMore)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 5.0.10 Laps
+        record lap id
+          field ID    Id    numeric 2 key
+          field LAPSE Lapse time elapsed)");
+    DataFile file = DataFile::Create(R"(C:\laps.tsl)", "tsl");
+    const xs_init_def definition{.file = file,
+                                 .record_type = 1,
+                                 .sections = {{SortBy::Field, 1, file, file.Field("LAPSE")}},
+                                 .section_count = 1};
+    const short sort = xs_init_sort(&definition);
+    for (auto [id, lapse] :
+         {std::pair{"1", "101:00:00"}, {"2", "20:00:00"}, {"3", "9:30:00"}, {"4", "10:00:00"}}) {
+        ASSERT_EQ(file.Add(1, {{"ID", id}, {"LAPSE", lapse}}), Status::Ok);
+        xs_wr_sort(sort);
+    }
+    std::string order;
+    while (xs_rd_sort(sort, kNoLock) == Status::Ok)
+        order += file.Get("LAPSE") + " ";
+    EXPECT_EQ(order, "09:30:00 10:00:00 20:00:00 101:00:00 ");
+}
+
 } // namespace
 } // namespace kn::test
