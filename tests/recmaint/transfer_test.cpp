@@ -1007,5 +1007,40 @@ TEST_F(Transfer, APreviewThatFindsNothingSaysSoOnThePrimaryThread)
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA"));
 }
 
+// A record raised to a free sequence takes its note and links to its new key; the record already at the old
+// key keeps its own, and a record moved without a note shows none.
+TEST_F(Transfer, ARaisedRecordTakesItsNoteToItsNewKey)
+{
+    const auto putNotes = [](const DataFile& file, const char* text) {
+        ASSERT_EQ(xio_rd_notes(file, kOrder, kLock), Status::Ok);
+        xio_put_notes(file, text);
+        ASSERT_EQ(xio_wr_notes(file, kOrder), Status::Ok);
+    };
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "AAA"}, {"NAME", "New"}}), Status::Ok);
+        putNotes(source, "New note\r");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "BBB"}, {"NAME", "Bare"}}), Status::Ok);
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        PutHeader(target, 2, {{"LASTRUN", "6"}});
+        ASSERT_EQ(target.Add(kOrder, {{"CODE", "AAA"}, {"SEQ", "1"}, {"NAME", "Older"}}), Status::Ok);
+        putNotes(target, "Older note\r");
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+    const DataFile target = DataFile::Open(kTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "NAME"}),
+                ElementsAre("AAA 1 Older", "AAA 2 New", "BBB 2 Bare"));
+    const auto notesOf = [&](const char* code, const char* sequence) {
+        EXPECT_EQ(target.Read(kOrder, {{"CODE", code}, {"SEQ", sequence}}), Status::Ok);
+        return xio_rd_notes(target, kOrder, kNoLock) == Status::Ok ? std::string(xio_notes_buffer(target))
+                                                                   : std::string("none");
+    };
+    EXPECT_EQ(notesOf("AAA", "1"), "Older note\r");
+    EXPECT_EQ(notesOf("AAA", "2"), "New note\r");
+    EXPECT_EQ(notesOf("BBB", "2"), "none");
+}
+
 } // namespace
 } // namespace kn::test
