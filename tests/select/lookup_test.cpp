@@ -356,6 +356,28 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
     EXPECT_EQ(Person(), kPeople + 2);
 }
 
+// Ten people share a name. One on an edge of the page is deleted elsewhere: moving past it lists the next of
+// them, not the first of the name again, and back past it the one before, not the person before the name.
+TEST_F(Lookup, PastAPersonOfASharedNameDeletedMeanwhileComesTheNextOfThatName)
+{
+    for (int n = kPeople + 1; n <= kPeople + 10; ++n)
+        file->Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
+    for (const auto& [keys, deleted, then, chosen] :
+         {std::tuple{"{End}", kPeople + 7, "{Down}{Enter}", kPeople + 8},
+          {"{End}{End}{Home}", kPeople + 4, "{Up}{Enter}", kPeople + 3}}) {
+        Hold(kPeople + 1);
+        xl_record_def view = View("PNAME", kByPersonName);
+        user.Type(keys);
+        user.Then([&] {
+            DeleteElsewhere(deleted);
+            user.Type(then);
+        });
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), chosen) << keys;
+        file->Add(kPerson, {{"PNUMBER", std::to_string(deleted)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
+    }
+}
+
 // A name is shown as it reads beside the field the list goes by; without the key's columns it has no such
 // field.
 TEST_F(Lookup, NamesBesideTheListedFieldReadAsNames)
