@@ -342,8 +342,8 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
 }
 
 // The page's first or last line. When its record is gone and others share its values, the search lands on
-// the first of them, which may lie on either side of where it was: the nearest line of the same values whose
-// record is still there tells the place, as records of the same values keep their order.
+// the first of them, which may lie on either side of where it was: the nearest line whose record is still
+// there tells the place, as records of the same values keep their order.
 LookupList::Landing LookupList::PositionAtEdge(bool back)
 {
     const PageLine& edge = back ? page_.back() : page_.front();
@@ -354,8 +354,6 @@ LookupList::Landing LookupList::PositionAtEdge(bool back)
     const auto last = static_cast<int>(page_.size()) - 1;
     for (int n = 1; n <= last; ++n) {
         const PageLine& line = page_[static_cast<size_t>(back ? last - n : n)];
-        if (std::memcmp(line.key, edge.key, kKeyBlockSize) != 0)
-            break;
         if (PositionAtOwnEntry(line)) {
             std::memcpy(lastListed_, line.key, kKeyBlockSize);
             anyListed_ = true;

@@ -357,16 +357,19 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
 }
 
 // Ten people share a name. One on an edge of the page is deleted elsewhere: moving past it lists the next of
-// them, not the first of the name again, and back past it the one before, not the person before the name.
+// them, not the first of the name again, and back past it the one before, not the person before the name,
+// also when the line beside it shows another name.
 TEST_F(Lookup, PastAPersonOfASharedNameDeletedMeanwhileComesTheNextOfThatName)
 {
     for (int n = kPeople + 1; n <= kPeople + 10; ++n)
         file->Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
-    for (const auto& [keys, deleted, then, chosen] :
-         {std::tuple{"{End}", kPeople + 7, "{Down}{Enter}", kPeople + 8},
-          {"{End}{End}{Home}", kPeople + 4, "{Up}{Enter}", kPeople + 3}}) {
+    file->Add(kPerson, {{"PNUMBER", std::to_string(kPeople + 11)}, {"PNAME", "Zulu;Bob"}, {"KIND", "1"}});
+    for (const auto& [lines, keys, deleted, then, chosen] :
+         {std::tuple{short{10}, "{End}", kPeople + 7, "{Down}{Enter}", kPeople + 8},
+          {short{10}, "{End}{End}{Home}", kPeople + 4, "{Up}{Enter}", kPeople + 3},
+          {short{5}, "{End}{End}{Home}", kPeople + 10, "{Up}{Enter}", kPeople + 9}}) {
         Hold(kPeople + 1);
-        xl_record_def view = View("PNAME", kByPersonName);
+        xl_record_def view = View("PNAME", kByPersonName, lines);
         user.Type(keys);
         user.Then([&] {
             DeleteElsewhere(deleted);
@@ -374,7 +377,6 @@ TEST_F(Lookup, PastAPersonOfASharedNameDeletedMeanwhileComesTheNextOfThatName)
         });
         EXPECT_EQ(xl_list_records(&view), 1) << keys;
         EXPECT_EQ(Person(), chosen) << keys;
-        file->Add(kPerson, {{"PNUMBER", std::to_string(deleted)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
     }
 }
 
