@@ -144,6 +144,36 @@ TEST_F(Merged, EqualKeysComeInMemberOrderEachWithItsOwnNoteAndLines)
     EXPECT_EQ(cursor.FetchNext(), knioStatus::AtEnd);
 }
 
+// Reading back is the mirror of reading on: among equal keys the last member's record comes first, so that a
+// list paged up and down through them shows each once and in one order.
+TEST_F(Merged, EqualKeysComeBackInReverseMemberOrderAndTurnInPlace)
+{
+    Add(0, 5);
+    for (const int member : {0, 1, 2})
+        Add(member, 7);
+    Add(0, 9);
+    const MergedFiles set = Merge();
+    ASSERT_EQ(xio_rd_last(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    // Each step: forward or not, then the number and member reached.
+    for (const auto& [forward, number, member] : {std::tuple{false, 7, 2},
+                                                  {false, 7, 1},
+                                                  {true, 7, 2},
+                                                  {false, 7, 1},
+                                                  {false, 7, 0},
+                                                  {false, 5, 0},
+                                                  {true, 7, 0},
+                                                  {true, 7, 1},
+                                                  {false, 7, 0},
+                                                  {true, 7, 1},
+                                                  {true, 7, 2},
+                                                  {true, 9, 0},
+                                                  {false, 7, 2}}) {
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(std::pair(Get(set, kNumber), Get(set, kOrigin)), std::pair(number, member))
+            << (forward ? "next" : "previous");
+    }
+}
+
 TEST_F(Merged, TextsLikeNumbersComeFirstAndKeysOfOtherFormatsAreRefused)
 {
     constexpr const char* paths[] = {R"(C:\x.tsg)", R"(C:\y.tsg)"};
