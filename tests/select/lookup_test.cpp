@@ -494,6 +494,36 @@ TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
     EXPECT_EQ(chosen, std::vector<int>{9});
 }
 
+// The last name of the first book is also the name of two people of a second: a list of the set by name shows
+// them going up in the order it shows them going down.
+TEST_F(Lookup, AMergedListByASharedNameGoesUpInTheOrderItGoesDown)
+{
+    const std::string last = NameOf(kPeople - 1);
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        xio_start_writes(later);
+        for (const int n : {kPeople + 1, kPeople + 2})
+            later.Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", last}});
+        xio_end_writes(later);
+    }
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kPerson}}, {R"(C:\later.tsl)", {kPerson}}});
+    std::vector<int> chosen;
+    const auto listed = [&](const char* keys) {
+        ASSERT_EQ(xio_rd_first(set, kPerson, 0, kNoLock), Status::Ok);
+        xl_record_def view = View("PNAME", 1); // in the set, the first of the keys of people
+        view.file = set;
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        x_value_def number{};
+        xio_get_field(set, 0, xio_num(set, 0, 0, "PNUMBER"), &number);
+        chosen.push_back(static_cast<int>(number.num));
+    };
+    listed("{End}{End}{Up}{Up}{Up}{Down}{Enter}");
+    listed("{End}{End}{Up}{Up}{Enter}");
+    listed("{End}{End}{Enter}");
+    EXPECT_EQ(chosen, (std::vector<int>{kPeople - 1, kPeople - 1, kPeople + 2}));
+}
+
 // A list that keeps the caller's record held hands it back locked, but gives back no hold that another user's
 // change to that record has ended: the caller's save then tells the record in use rather than putting its
 // change over theirs.
