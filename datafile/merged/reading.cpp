@@ -1,4 +1,5 @@
-// Reading a merged set in key order. Equal keys come in the order of the members, in both directions.
+// Reading a merged set in key order. Equal keys come in the order of the members, and back in the reverse
+// order.
 #include "datafile/merged/detail/set.h"
 #include "platform/sys/text.h"
 
@@ -114,15 +115,20 @@ short ReadFromKey(short number, short recordType, short key, short lock, MergedS
 
 } // namespace
 
-// False, with the first member current, when there is no candidate.
+// False, with the first member current, when there is no candidate. Reading back mirrors reading on: of
+// equal keys the last member's record comes first.
 bool MergedSet::Choose(short key)
 {
     const std::vector<FieldPlace> fields = layout.KeyFields(key);
-    const int before = direction_ == Direction::Forward ? -1 : 1;
+    const bool forward = direction_ == Direction::Forward;
+    const int before = forward ? -1 : 1;
     Member* best = nullptr;
     for (Member& member : members)
-        if (!member.delivered && (!best || CompareRecords(member, *best, fields) == before))
-            best = &member;
+        if (!member.delivered) {
+            const int order = best ? CompareRecords(member, *best, fields) : before;
+            if (order == before || (order == 0 && !forward))
+                best = &member;
+        }
     current = best ? static_cast<int>(best - members.data()) : 0;
     if (best)
         best->delivered = true;

@@ -341,6 +341,28 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
     return landing;
 }
 
+// The page's first or last line. When its record is gone and others share its values, the search lands on
+// the first of them, which may lie on either side of where it was: the nearest line whose record is still
+// there tells the place, as records of the same values keep their order.
+LookupList::Landing LookupList::PositionAtEdge(bool back)
+{
+    const PageLine& edge = back ? page_.back() : page_.front();
+    const Landing landing = PositionAt(edge);
+    if (landing != Landing::Past || !eachLineOneRecord_ || primaryFields_.empty() ||
+        !RecordMatches(edge.key, 0, static_cast<int>(keyFields_.size())))
+        return landing;
+    const auto last = static_cast<int>(page_.size()) - 1;
+    for (int n = 1; n <= last; ++n) {
+        const PageLine& line = page_[static_cast<size_t>(back ? last - n : n)];
+        if (PositionAtOwnEntry(line)) {
+            std::memcpy(lastListed_, line.key, kKeyBlockSize);
+            anyListed_ = true;
+            return Landing::OnLine;
+        }
+    }
+    return PositionAt(edge);
+}
+
 // A search by the alternate key would land on the first of the records that share the line's values: the
 // record itself, found by its primary key, stands the key's index on its own entry among them.
 bool LookupList::PositionAtOwnEntry(const PageLine& line)

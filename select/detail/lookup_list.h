@@ -180,6 +180,7 @@ private:
     std::string ColumnText(const ListColumn& column, int index);
     enum class Landing { OnLine, Past, AtEnd };
     Landing PositionAt(const PageLine& line);
+    Landing PositionAtEdge(bool back);
     bool PositionAtOwnEntry(const PageLine& line);
     bool Forward();
     bool Backward();

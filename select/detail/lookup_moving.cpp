@@ -26,7 +26,7 @@ using namespace lookup;
 
 bool LookupList::Forward()
 {
-    const Landing landing = fileAt_ != At::Back ? PositionAt(page_.back()) : Landing::OnLine;
+    const Landing landing = fileAt_ != At::Back ? PositionAtEdge(true) : Landing::OnLine;
     // Past the place of a record deleted since it was listed, the next one is in hand already.
     const bool listed = landing == Landing::Past ? Listable() || (!outside_ && NextValid())
                                                  : landing == Landing::OnLine && NextValid();
@@ -44,7 +44,7 @@ bool LookupList::Forward()
 bool LookupList::Backward()
 {
     if (fileAt_ != At::Front)
-        PositionAt(page_.front());
+        PositionAtEdge(false);
     if (!PreviousValid()) {
         fileAt_ = At::Elsewhere;
         return false;

@@ -2,7 +2,9 @@
 #include "tests/datafile/master_file.h"
 #include "tests/support/merged_set.h"
 
+#include <algorithm>
 #include <random>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -16,7 +18,7 @@ constexpr char kLayout[] = R"(
       field NUMBER Number numeric 5 key
       field AMOUNT Amount numeric 6 signed
       field ORIGIN Origin numeric 1
-      key amount AMOUNT
+      key amount AMOUNT duplicates
     record line number id=2
       field LINE Line alpha 4 key
       field TEXT Text alpha 4)";
@@ -142,6 +144,80 @@ TEST_F(Merged, EqualKeysComeInMemberOrderEachWithItsOwnNoteAndLines)
         EXPECT_EQ(xio_rd_first(set, kLine, kPrimaryKey, kNoLock), member == 1 ? Status::Ok : Status::AtStart);
     }
     EXPECT_EQ(cursor.FetchNext(), knioStatus::AtEnd);
+}
+
+// Reading back is the mirror of reading on: among equal keys the last member's record comes first, so that a
+// list paged up and down through them shows each once and in one order.
+TEST_F(Merged, EqualKeysComeBackInReverseMemberOrderAndTurnInPlace)
+{
+    Add(0, 5);
+    for (const int member : {0, 1, 2})
+        Add(member, 7);
+    Add(0, 9);
+    const MergedFiles set = Merge();
+    ASSERT_EQ(xio_rd_last(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    // Each step: forward or not, then the number and member reached.
+    for (const auto& [forward, number, member] : {std::tuple{false, 7, 2},
+                                                  {false, 7, 1},
+                                                  {true, 7, 2},
+                                                  {false, 7, 1},
+                                                  {false, 7, 0},
+                                                  {false, 5, 0},
+                                                  {true, 7, 0},
+                                                  {true, 7, 1},
+                                                  {false, 7, 0},
+                                                  {true, 7, 1},
+                                                  {true, 7, 2},
+                                                  {true, 9, 0},
+                                                  {false, 7, 2}}) {
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(std::pair(Get(set, kNumber), Get(set, kOrigin)), std::pair(number, member))
+            << (forward ? "next" : "previous");
+    }
+}
+
+// A set of nothing but equal keys, one member empty and one holding several of them: from every record,
+// reached going either way, a turn steps to its neighbour and back, and the set read back is the set read on,
+// reversed.
+TEST_F(Merged, EveryTurnAmongOnlyEqualKeysStepsOneRecord)
+{
+    for (const auto& [member, number] : {std::pair{0, 1}, {1, 2}, {1, 3}, {2, 4}})
+        Add(member, number, 7);
+    const MergedFiles set = Merge();
+    const auto read = [&](auto first, auto step) {
+        std::vector<int> numbers;
+        for (short status = first(set, kEntry, kByAmount, kNoLock); status == Status::Ok;
+             status = step(set, kEntry, kByAmount, kNoLock))
+            numbers.push_back(Get(set, kNumber));
+        return numbers;
+    };
+    const std::vector<int> on = read(xio_rd_first, xio_rd_next);
+    std::vector<int> back = read(xio_rd_last, xio_rd_previous);
+    std::ranges::reverse(back);
+    ASSERT_EQ(std::set<int>(on.begin(), on.end()), (std::set<int>{1, 2, 3, 4}));
+    ASSERT_EQ(back, on);
+    const int count = static_cast<int>(on.size());
+    for (int index = 0; index < count; ++index) {
+        for (const bool going : {true, false}) {
+            // Reach the record going on (then turn back) or going back (then turn on).
+            ASSERT_EQ((going ? xio_rd_first : xio_rd_last)(set, kEntry, kByAmount, kNoLock), Status::Ok);
+            for (int step = 0; step < (going ? index : count - 1 - index); ++step)
+                ASSERT_EQ((going ? xio_rd_next : xio_rd_previous)(set, kEntry, kByAmount, kNoLock),
+                          Status::Ok);
+            ASSERT_EQ(Get(set, kNumber), on[index]);
+            const int neighbour = going ? index - 1 : index + 1;
+            const short turned = (going ? xio_rd_previous : xio_rd_next)(set, kEntry, kByAmount, kNoLock);
+            if (neighbour < 0 || neighbour == count) {
+                EXPECT_EQ(turned, going ? Status::AtStart : Status::AtEnd) << index;
+                continue;
+            }
+            ASSERT_EQ(turned, Status::Ok);
+            EXPECT_EQ(Get(set, kNumber), on[neighbour])
+                << index << (going ? " on, then back" : " back, then on");
+            ASSERT_EQ((going ? xio_rd_next : xio_rd_previous)(set, kEntry, kByAmount, kNoLock), Status::Ok);
+            EXPECT_EQ(Get(set, kNumber), on[index]) << index << (going ? " back, then on" : " on, then back");
+        }
+    }
 }
 
 TEST_F(Merged, TextsLikeNumbersComeFirstAndKeysOfOtherFormatsAreRefused)

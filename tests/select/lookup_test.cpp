@@ -356,6 +356,30 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
     EXPECT_EQ(Person(), kPeople + 2);
 }
 
+// Ten people share a name. One on an edge of the page is deleted elsewhere: moving past it lists the next of
+// them, not the first of the name again, and back past it the one before, not the person before the name,
+// also when the line beside it shows another name.
+TEST_F(Lookup, PastAPersonOfASharedNameDeletedMeanwhileComesTheNextOfThatName)
+{
+    for (int n = kPeople + 1; n <= kPeople + 10; ++n)
+        file->Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
+    file->Add(kPerson, {{"PNUMBER", std::to_string(kPeople + 11)}, {"PNAME", "Zulu;Bob"}, {"KIND", "1"}});
+    for (const auto& [lines, keys, deleted, then, chosen] :
+         {std::tuple{short{10}, "{End}", kPeople + 7, "{Down}{Enter}", kPeople + 8},
+          {short{10}, "{End}{End}{Home}", kPeople + 4, "{Up}{Enter}", kPeople + 3},
+          {short{5}, "{End}{End}{Home}", kPeople + 10, "{Up}{Enter}", kPeople + 9}}) {
+        Hold(kPeople + 1);
+        xl_record_def view = View("PNAME", kByPersonName, lines);
+        user.Type(keys);
+        user.Then([&] {
+            DeleteElsewhere(deleted);
+            user.Type(then);
+        });
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), chosen) << keys;
+    }
+}
+
 // A name is shown as it reads beside the field the list goes by; without the key's columns it has no such
 // field.
 TEST_F(Lookup, NamesBesideTheListedFieldReadAsNames)
@@ -468,6 +492,36 @@ TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
     chosen.clear();
     view.ok(0, 0);
     EXPECT_EQ(chosen, std::vector<int>{9});
+}
+
+// The last name of the first book is also the name of two people of a second: a list of the set by name shows
+// them going up in the order it shows them going down.
+TEST_F(Lookup, AMergedListByASharedNameGoesUpInTheOrderItGoesDown)
+{
+    const std::string last = NameOf(kPeople - 1);
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        xio_start_writes(later);
+        for (const int n : {kPeople + 1, kPeople + 2})
+            later.Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", last}});
+        xio_end_writes(later);
+    }
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kPerson}}, {R"(C:\later.tsl)", {kPerson}}});
+    std::vector<int> chosen;
+    const auto listed = [&](const char* keys) {
+        ASSERT_EQ(xio_rd_first(set, kPerson, 0, kNoLock), Status::Ok);
+        xl_record_def view = View("PNAME", 1); // in the set, the first of the keys of people
+        view.file = set;
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        x_value_def number{};
+        xio_get_field(set, 0, xio_num(set, 0, 0, "PNUMBER"), &number);
+        chosen.push_back(static_cast<int>(number.num));
+    };
+    listed("{End}{End}{Up}{Up}{Up}{Down}{Enter}");
+    listed("{End}{End}{Up}{Up}{Enter}");
+    listed("{End}{End}{Enter}");
+    EXPECT_EQ(chosen, (std::vector<int>{kPeople - 1, kPeople - 1, kPeople + 2}));
 }
 
 // A list that keeps the caller's record held hands it back locked, but gives back no hold that another user's
