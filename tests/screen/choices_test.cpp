@@ -140,6 +140,24 @@ TEST_F(Choices, ARadioGroupGrowsAndShrinksWithItsLines)
     EXPECT_EQ(After("{Enter}"), 1);
 }
 
+TEST_F(Choices, AnArrowInARadioGroupMovesTheFocusButNotTheDot)
+{
+    for (short row = 3; const char* label : {"Go on", "End"})
+        xw_wr_string(window, row++, 3, TextKind::Left, 0, 0, label);
+    Add({.type = FieldType::Radio, .lines = 2});
+    const auto dots = [&] {
+        return std::pair{Button_GetCheck(user.Find("Go on")), Button_GetCheck(user.Find("End"))};
+    };
+    EXPECT_EQ(After("{Enter}"), 1);
+    EXPECT_EQ(After("{Down}"), 1);
+    EXPECT_EQ(dots(), std::pair(true, false));
+    xw_set_active_field(window, 1);
+    user.Type("{Down}{Tab}");
+    user.Settle();
+    EXPECT_EQ(xw_get_field(window, 1, nullptr), 2);
+    EXPECT_EQ(dots(), std::pair(false, true));
+}
+
 TEST_F(Choices, AFramelessCheckBoxTogglesByClickAndSpace)
 {
     Add({.type = FieldType::YesNo, .frameless = 1});
