@@ -101,6 +101,16 @@ protected:
         user.Settle();
     }
 
+    // The first section of `field` as another program stored it.
+    static void StoreSection(short field, short width, const char* description)
+    {
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        xc_section_def area{.width = width};
+        CopyText(area.description, description);
+        xc_put_section_def(field, 0, &area);
+        ASSERT_TRUE(xc_wr_control_file(file));
+        xc_cls_control_file(file);
+    }
     static xc_section_def Stored(short field)
     {
         xc_init_control_file();
@@ -173,12 +183,7 @@ TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
 // change of the width alone keeps all of it.
 TEST_F(CustomDescriptions, ALongerDescriptionIsKeptWhenOnlyTheWidthChanges)
 {
-    const short file = xc_open_control_file(ControlFileMode::Write);
-    xc_section_def area{.width = 15};
-    CopyText(area.description, "Verkaufsgebiet Z\xFCrich-Ost");
-    xc_put_section_def(20, 0, &area);
-    ASSERT_TRUE(xc_wr_control_file(file));
-    xc_cls_control_file(file);
+    ASSERT_NO_FATAL_FAILURE(StoreSection(20, 15, "Verkaufsgebiet Z\xFCrich-Ost"));
 
     Open();
     Retype(Field::RegionWidth, "12");
@@ -192,12 +197,7 @@ TEST_F(CustomDescriptions, ALongerDescriptionIsKeptWhenOnlyTheWidthChanges)
 // field may make it, or as another program stored it: a change beside it leaves it as it is.
 TEST_F(CustomDescriptions, AStoredWidthAboveTheLargestStaysWhenAnotherSettingChanges)
 {
-    const short file = xc_open_control_file(ControlFileMode::Write);
-    xc_section_def area{.width = 24};
-    CopyText(area.description, "Area");
-    xc_put_section_def(20, 0, &area);
-    ASSERT_TRUE(xc_wr_control_file(file));
-    xc_cls_control_file(file);
+    ASSERT_NO_FATAL_FAILURE(StoreSection(20, 24, "Area"));
 
     Open();
     Keys(Field::RegionCapitals, " ");

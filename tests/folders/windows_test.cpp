@@ -38,6 +38,16 @@ protected:
         ASSERT_TRUE(WriteFirstControlFile());
     }
 
+    // Acme in C:\ACME, whose control record is then written over with `company`.
+    static void MakeAcme(const xc_control_def& company)
+    {
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+    }
+
     // Forgets all that is not on disk.
     static void Restart()
     {
@@ -283,12 +293,7 @@ TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChose
     knTask* const task = new knFolderSettingsTask;
     for (const auto& [written, keys, kept] :
          {std::tuple{short{3}, "{F2}", short{3}}, {0, "{F2}", 0}, {3, kToAlternate, 2}}) {
-        MakeCompany(R"(C:\ACME)", "Acme");
-        const short file = xc_open_control_file(ControlFileMode::Write);
-        const xc_control_def company{.name = "Acme", .folder_setting = written};
-        xc_put_control_def(&company);
-        xc_wr_control_file(file);
-        xc_cls_control_file(file);
+        MakeAcme({.name = "Acme", .folder_setting = written});
         short shown = 0;
         user.Then([&, keys] {
             shown = xw_get_field(xw_active_window(), 8, nullptr);
@@ -315,12 +320,7 @@ TEST_F(FolderWindows, SettingsKeepBatchTotalsThatThisWorkstationCannotChoose)
          {std::tuple{"EX Example\n", "{Tab}{Tab}{Tab}Bern{F2}", short{1}},
           {"EX Example\nGL Ledger BATCH_TOTALS\n", kToNotUsed, short{0}}}) {
         PutFile(knPath::Miscellaneous("kn.apl"), applications);
-        MakeCompany(R"(C:\ACME)", "Acme");
-        const short file = xc_open_control_file(ControlFileMode::Write);
-        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
-        xc_put_control_def(&company);
-        xc_wr_control_file(file);
-        xc_cls_control_file(file);
+        MakeAcme({.name = "Acme", .folder_setting = 1, .batch_totals = 1});
         Keys(keys);
         task->Start();
         Restart();
@@ -581,12 +581,7 @@ TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
     for (const auto& [applications, expected] : cases) {
         PutFile(knPath::Miscellaneous("kn.apl"), applications);
         xc_init_control_file();
-        MakeCompany(R"(C:\ACME)", "Acme");
-        const short file = xc_open_control_file(ControlFileMode::Write);
-        const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
-        xc_put_control_def(&company);
-        xc_wr_control_file(file);
-        xc_cls_control_file(file);
+        MakeAcme({.name = "Acme", .folder_setting = 1, .batch_totals = 1});
         std::vector<std::string> boxes;
         Keys("{Alt+B}");
         user.Then([&] {

@@ -30,6 +30,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 
 namespace kn::test {
 namespace {
@@ -142,6 +143,21 @@ protected:
             items.push_back(std::string(code) + "=" + text);
         }
         return items;
+    }
+
+    // Each record of the extras in key order: its fields as NAME=value, each followed by a space, then
+    // what `more` adds for it.
+    std::vector<std::string> Records(const std::function<std::string()>& more = {}) const
+    {
+        std::vector<std::string> shown;
+        for (short status = xio_rd_first(*data, kExtras, kPrimaryKey, kNoLock); status == 0;
+             status = xio_rd_next(*data, kExtras, kPrimaryKey, kNoLock)) {
+            std::string line;
+            for (const auto& [name, value] : data->Record(kExtras))
+                line += name + "=" + value + " ";
+            shown.push_back(more ? line + more() : line);
+        }
+        return shown;
     }
 
     std::optional<DataFile> data, dictionary;
@@ -368,17 +384,10 @@ TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
                         {{"XCODE", "ZOE"}, {"XNOTE", "Zoë"}, {"NCREDIT", "-5"}, {"DLASTVI", "2000-01-01"}}),
               0);
     const auto records = [&] {
-        std::vector<std::string> shown;
-        for (short status = xio_rd_first(*data, kExtras, kPrimaryKey, kNoLock); status == 0;
-             status = xio_rd_next(*data, kExtras, kPrimaryKey, kNoLock)) {
-            std::string line;
-            for (const auto& [name, value] : data->Record(kExtras))
-                line += name + "=" + value + " ";
-            shown.push_back(line + Format("%.*f", Field(*data, "NCREDIT").decimals,
-                                          std::stod(data->Get("NCREDIT")) /
-                                              std::pow(10, Field(*data, "NCREDIT").decimals)));
-        }
-        return shown;
+        return Records([&] {
+            return Format("%.*f", Field(*data, "NCREDIT").decimals,
+                          std::stod(data->Get("NCREDIT")) / std::pow(10, Field(*data, "NCREDIT").decimals));
+        });
     };
     const std::vector<std::string> before = records();
     ASSERT_THAT(before, ElementsAre(EndsWith(" 1234.56"), EndsWith(" -0.05")));
@@ -443,16 +452,8 @@ TEST_F(CustomFields, UpgradeFilesCarriesTheKeptValuesToTheChangedFields)
 
     data = DataFile::Open(kPath);
     EXPECT_EQ(Field(*data, "NCREDIT").decimals, 3);
-    std::vector<std::string> shown;
-    for (short status = xio_rd_first(*data, kExtras, kPrimaryKey, kNoLock); status == 0;
-         status = xio_rd_next(*data, kExtras, kPrimaryKey, kNoLock)) {
-        std::string line;
-        for (const auto& [name, value] : data->Record(kExtras))
-            line += name + "=" + value + " ";
-        shown.push_back(line);
-    }
     EXPECT_THAT(
-        shown,
+        Records(),
         ElementsAre(
             "ACONTAC= AWEBSIT=acme.example DLASTVI=1999-12-31 NCREDIT=1234560 XCODE=ACME XNOTE=Müller "
             "XOWNER= ",

@@ -176,6 +176,17 @@ protected:
         DataFile::Create(kMembersFile, "tsr").Close();
         definition.record_type = kBindings;
     }
+    // The same with a record of that type added, as another user would.
+    void MaintainBindingsWith(const Row& binding)
+    {
+        ASSERT_NO_FATAL_FAILURE(MaintainBindings());
+        ASSERT_EQ(Other().Add(kBindings, binding), Status::Ok);
+    }
+    // A field of the binding as the file holds it, "" when there is none.
+    static std::string HeldBinding(const char* field, const char* code = "B1")
+    {
+        return HeldIn(kBindings, "BCODE", code, field);
+    }
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")
     {

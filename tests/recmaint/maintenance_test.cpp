@@ -2692,16 +2692,11 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
 // whole date keeps the day that the record held, within that month, or the first (it stored no day).
 TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings,
-                          {{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}),
-              Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(
+        MaintainBindingsWith({{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}));
     user.AcknowledgeBoxes();
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    const auto held = [](const char* field, const char* code = "B1") {
-        return HeldIn(kBindings, "BCODE", code, field);
-    };
     user.Type("b1{Enter}");
     user.Settle();
     EXPECT_EQ(TextOfField(page, 1), "12.340");
@@ -2709,29 +2704,29 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
     // Past the text's 20 characters the keys are not taken, and the Backspace takes off the 20th.
     user.Type("{Ctrl+A}1.5{Enter}{Enter}" + std::string(22, 'm') + "{Backspace}{Tab}{Ctrl+A}02-2024{F2}");
     user.Settle();
-    EXPECT_EQ(held("PRICE"), "150");
-    EXPECT_EQ(held("RATE"), "155") << "not typed over";
-    EXPECT_EQ(held("BMEMO"), std::string(19, 'm'));
-    EXPECT_EQ(held("BEGUN"), "2024-02-29");
+    EXPECT_EQ(HeldBinding("PRICE"), "150");
+    EXPECT_EQ(HeldBinding("RATE"), "155") << "not typed over";
+    EXPECT_EQ(HeldBinding("BMEMO"), std::string(19, 'm'));
+    EXPECT_EQ(HeldBinding("BEGUN"), "2024-02-29");
 
     const size_t boxes = user.BoxTexts().size();
     user.Type("{Ctrl+A}b1{Enter}{Ctrl+A}1.505{F2}");
     user.Settle();
     ASSERT_GT(user.BoxTexts().size(), boxes);
     EXPECT_EQ(user.BoxTexts().back(), "Too many digits to right of point.");
-    EXPECT_EQ(held("PRICE"), "150");
+    EXPECT_EQ(HeldBinding("PRICE"), "150");
     user.AnswerBox(IDYES); // Cancel changes?
     user.Type("{Esc}");
     user.Settle();
 
     user.Type("{Ctrl+A}b2{Enter}{Enter}{Enter}{Tab}{Ctrl+A}05-2024{F2}");
     user.Settle();
-    EXPECT_EQ(held("BEGUN", "B2"), "2024-05-01");
+    EXPECT_EQ(HeldBinding("BEGUN", "B2"), "2024-05-01");
     // A prefilled value too.
     user.Type("{Alt+R}2.5{Enter}{Enter}{Tab}03-2024{F2}{Ctrl+A}b3{Enter}{F2}");
     user.Settle();
-    EXPECT_EQ(held("PRICE", "B3"), "250");
-    EXPECT_EQ(held("BEGUN", "B3"), "2024-03-01");
+    EXPECT_EQ(HeldBinding("PRICE", "B3"), "250");
+    EXPECT_EQ(HeldBinding("BEGUN", "B3"), "2024-03-01");
 }
 
 // A date field drawn with other parts than the file's field keeps stores the date in the file's form: a
@@ -2739,15 +2734,13 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
 // does not hold, and a month and day typed over a whole date no year; the file check would empty each.
 TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}));
     Run();
-    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
     user.Settle();
-    EXPECT_EQ(held("PERIOD"), "2024-05-00");
-    EXPECT_EQ(held("ANNIV"), "0000-12-25");
-    EXPECT_EQ(held("SINCE"), "2020-03-01");
+    EXPECT_EQ(HeldBinding("PERIOD"), "2024-05-00");
+    EXPECT_EQ(HeldBinding("ANNIV"), "0000-12-25");
+    EXPECT_EQ(HeldBinding("SINCE"), "2020-03-01");
 }
 
 // A month and day typed over a whole date takes the year that the record holds, or this year where it
@@ -2755,11 +2748,10 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
 // its month lacks: it was stored as a date that does not exist.
 TEST_F(Maintenance, AMonthAndDayOverAWholeDateTakesAYearThatHasTheDay)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"SINCE", "2021-01-10"}}));
     ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}}), Status::Ok);
     Run();
-    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "SINCE"); };
+    const auto held = [](const char* code) { return HeldBinding("SINCE", code); };
     const std::string toSince = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
     user.Type("b1{Enter}" + toSince + "{Ctrl+A}02-29{F2}");
     user.Settle();
@@ -2805,7 +2797,7 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
     EXPECT_TRUE(refused ? !hasTheDay(before.year) || !hasTheDay(after.year)
                         : hasTheDay(before.year) || hasTheDay(after.year))
         << before.year;
-    const std::string day = refused ? "-02-28" : "-02-29", stored = HeldIn(kBindings, "BCODE", "B3", "SINCE");
+    const std::string day = refused ? "-02-28" : "-02-29", stored = HeldBinding("SINCE", "B3");
     EXPECT_TRUE(stored == std::to_string(before.year) + day || stored == std::to_string(after.year) + day)
         << stored;
 }
@@ -2814,11 +2806,10 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}));
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "BEGUN"); };
+    const auto held = [] { return HeldBinding("BEGUN"); };
     user.Type("b1{Enter}");
     user.Settle();
     x_value_def shown{};
@@ -2838,11 +2829,9 @@ TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 // whole date refused, and no change to the record could be saved.
 TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}),
-              Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(
+        MaintainBindingsWith({{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}));
     Run();
-    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}");
     user.Settle();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
@@ -2854,19 +2843,18 @@ TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
     EXPECT_EQ(xd_month_length(&shown.date), 29) << "in a year that has the day";
     user.Type("{Ctrl+A}7{F2}");
     user.Settle();
-    EXPECT_EQ(held("PRICE"), "700");
-    EXPECT_EQ(held("PERIOD"), "2024-05-00");
-    EXPECT_EQ(held("ANNIV"), "0000-02-29");
+    EXPECT_EQ(HeldBinding("PRICE"), "700");
+    EXPECT_EQ(HeldBinding("PERIOD"), "2024-05-00");
+    EXPECT_EQ(HeldBinding("ANNIV"), "0000-02-29");
 }
 
 // A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
 // would empty: 30:00:00 was taken and stored.
 TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
     Run();
-    const auto held = [] { return HeldIn(kBindings, "BCODE", "B1", "CLOCK"); };
+    const auto held = [] { return HeldBinding("CLOCK"); };
     const std::string toTheClock = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
     user.Type("b1{Enter}" + toTheClock + "30:00:00{F2}");
     user.Settle();
@@ -2881,28 +2869,25 @@ TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 // was refused as an invalid time, and no change to the record could be saved.
 TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}));
     Run();
-    const auto held = [](const char* field) { return HeldIn(kBindings, "BCODE", "B1", field); };
     user.Type("b1{Enter}{Ctrl+A}7{F2}");
     user.Settle();
-    EXPECT_EQ(held("PRICE"), "700");
-    EXPECT_EQ(held("LAPSE"), "30:15:00");
+    EXPECT_EQ(HeldBinding("PRICE"), "700");
+    EXPECT_EQ(HeldBinding("LAPSE"), "30:15:00");
     user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}41:00:00{F2}");
     user.Settle();
-    EXPECT_EQ(held("LAPSE"), "41:00:00");
+    EXPECT_EQ(HeldBinding("LAPSE"), "41:00:00");
 }
 
 // A check box over a number shows whether it is other than zero and stores one or zero: the number 1
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
 {
-    MaintainBindings();
-    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B1"}, {"PAID", "1"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"PAID", "1"}}));
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    const auto held = [](const char* code) { return HeldIn(kBindings, "BCODE", code, "PAID"); };
+    const auto held = [](const char* code) { return HeldBinding("PAID", code); };
     const std::string toTheBox = "{Tab}{Tab}{Tab}{Tab}";
     user.Type("b1{Enter}");
     user.Settle();
