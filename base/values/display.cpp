@@ -285,6 +285,11 @@ int Cell::ShowTime()
         value_.time = {static_cast<short>(field_.long_hours ? 99 : 23), 59, 59, 0};
     char text[kAlphaLength];
     xd_alpha_time(&value_.time, text, field_.alternate_form);
+    // A width that ends inside the hours, minutes or seconds would show another time: 100:59 is not 100:5.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (const std::string_view shown = text;
+        width_ > 0 && std::ssize(shown) > width_ && isDigit(shown[width_ - 1]) && isDigit(shown[width_]))
+        return Fill('*');
     return Place(text);
 }
 

@@ -147,7 +147,13 @@ short PutValue(const ControlRecord& control, const knio_fld_entry& field, uint8_
     }
     case FieldType::Time: {
         const CalendarLayout& bits = CalendarOf(control);
-        const auto [hour, minute, second, hundredths] = value.time;
+        // An elapsed time longer than the hours' bits hold becomes the longest they hold, not what is left of
+        // its hours.
+        const auto longest = static_cast<short>((1 << bits.hour.width) - 1);
+        const x_time_type time = value.time.hour < 0         ? x_time_type{}
+                                 : value.time.hour > longest ? x_time_type{longest, 59, 59, 99}
+                                                             : value.time;
+        const auto [hour, minute, second, hundredths] = time;
         Store<uint32_t>(place, bits.hour.With(hour) | bits.minute.With(minute) | bits.second.With(second) |
                                    bits.hundredths.With(hundredths));
         return Status::Ok;

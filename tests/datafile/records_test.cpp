@@ -469,6 +469,32 @@ TEST_F(Records, ANumberTooLargeForItsBytesIsStoredAsTheNearestTheFieldHolds)
     }
 }
 
+// An elapsed time, such as the hours of a time sheet's week, is stored as itself up to the 127 hours that its
+// bits hold, and past them as the longest time they hold: 130:30 never comes back as 2:30.
+TEST_F(Records, AnElapsedTimeTooLongForItsBitsIsStoredAsTheLongestTheFieldHolds)
+{
+    InstallDictionary("hrs", R"(dictionary TS H 5.0.10 Hours
+        record entry code
+          field CODE  Code  alpha 4 key
+          field HOURS Hours time elapsed)");
+    const DataFile hours = DataFile::Create(R"(C:\hours.tsh)", "hrs");
+    struct Case {
+        x_time_type put, stored;
+    };
+    for (const auto [put, stored] : {Case{{99, 59, 0, 0}, {99, 59, 0, 0}},
+                                     {{127, 30, 15, 0}, {127, 30, 15, 0}},
+                                     {{128, 0, 0, 0}, {127, 59, 59, 99}},
+                                     {{130, 30, 0, 0}, {127, 59, 59, 99}},
+                                     {{-1, 30, 0, 0}, {0, 0, 0, 0}}}) {
+        x_value_def value{};
+        value.time = put;
+        EXPECT_EQ(knio_put_field(hours, 0, hours.Field("HOURS"), &value), Status::Ok);
+        x_value_def back{};
+        knio_get_field(hours, 0, hours.Field("HOURS"), &back, nullptr);
+        EXPECT_EQ(back.time, stored) << put.hour << ":" << put.minute;
+    }
+}
+
 TEST_F(Records, AFieldIsTakenFromTheBufferItNamesOrNotAtAll)
 {
     file.Put({{"CODE", "C1"}, {"XCODE", "X1"}});

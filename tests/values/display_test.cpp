@@ -150,6 +150,27 @@ TEST_F(Display, OtherTypesAndTheirSamples)
     }
 }
 
+// An elapsed time of a hundred hours or more, as a time sheet's total of hours, shows whole where it fits and
+// as stars where it does not: never as another time. A width that ends between its parts keeps its way.
+TEST_F(Display, ATimeOfManyHoursIsNeverCutInsideAPart)
+{
+    const struct {
+        x_time_type time;
+        short width;
+        const char* shown;
+    } cases[] = {
+        {{99, 59, 0, 0}, 5, "99:59"},     {{100, 59, 0, 0}, 5, "*****"},      {{100, 59, 0, 0}, 6, "100:59"},
+        {{100, 59, 0, 0}, 8, "********"}, {{100, 59, 30, 0}, 9, "100:59:30"}, {{1000, 0, 0, 0}, 7, "1000:00"},
+        {{23, 59, 0, 0}, 6, "23:59:"},    {{0, 0, 0, 0}, 5, "     "},
+    };
+    for (const auto& [time, width, shown] : cases) {
+        x_value_def value{};
+        value.time = time;
+        EXPECT_EQ(Shown({.type = FieldType::Time, .width = width}, value), shown)
+            << time.hour << " " << width;
+    }
+}
+
 // A code stored before its format was narrowed shows as itself where it fits, and as stars where it does not:
 // never as another code.
 TEST_F(Display, AKeyLongerThanItsFormatKeepsEveryCharacter)
