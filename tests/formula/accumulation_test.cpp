@@ -248,6 +248,29 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
                 ElementsAre("1:122.5", "2:122.5", "3:122.5", "4:122.5", "5:122.5"));
 }
 
+// A report printed again with the same formulas, after invoices were added, totals what is there now: its
+// grand total as well as the group it starts with.
+TEST_F(Accumulation, AReportPrintedAgainTotalsTheRecordsAsTheyAreThen)
+{
+    Define("Owed", "ASUM([CUST], [AMOUNT])");
+    Define("All", "ASUM(, [AMOUNT])");
+    const std::vector<short> formulas{Load("Owed"), Load("All")};
+    const auto from = [&](const char* customer) {
+        return [this, customer](bool first) {
+            if (!first)
+                return xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock);
+            ledger->Put({{"CUST", customer}, {"NUMBER", "0"}});
+            return xio_rd_ge(*ledger, kInvoice, kPrimaryKey, kNoLock);
+        };
+    };
+    EXPECT_THAT(Report(formulas, 0, from("B")), ElementsAre("4:5,122.5", "5:100,122.5"));
+    ledger->Add(kInvoice, {{"CUST", "X"}, {"NUMBER", "9"}, {"AMOUNT", "-4000"}});
+    EXPECT_THAT(Report(formulas, 0, from("B")), ElementsAre("4:5,82.5", "5:60,82.5", "9:60,82.5"));
+    // The last group of the first printout is the first of the second.
+    ledger->Add(kInvoice, {{"CUST", "X"}, {"NUMBER", "10"}, {"AMOUNT", "1000"}});
+    EXPECT_THAT(Report(formulas, 0, from("X")), ElementsAre("5:70,92.5", "9:70,92.5", "10:70,92.5"));
+}
+
 // A record read with lock to be changed keeps its lock, and can be saved, while a formula reads other records
 // of its type: a total over them, a look-up or a linked field.
 TEST_F(Accumulation, AHeldRecordStaysHeldWhileAFormulaReadsItsType)
