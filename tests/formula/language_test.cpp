@@ -317,6 +317,10 @@ TEST_F(Language, DateFunctions)
            {"NEWDATE([SINCE], 1)", "1999-02-28"},
            {"NEWDATE(10199, , 1, -1)", "1998-01-02"},
            {"NEWDATE([NEVER], 1)", "0000-00-00"},
+           // No date moved by days is still none, and never a day of no year or month.
+           {"[NEVER] + 40", "0000-00-00"},
+           {"[NEVER] - 5", "0000-00-00"},
+           {"JOIN([NEVER] + 40, [SINCE] + 40)", "3-12-99"},
            {"TIMEDIFF(10199, 800, 10299, 173015)", "33:30:15"},
            {"TIMEDIFF(10160, 0, 10260, 0)", "9999:59:59"},
            {"TIMEDIFF(10180, 0, 10199, 0)", "9999:59:59"},

@@ -16,7 +16,8 @@ constexpr int kWidestJustified = 243;
 
 x_date_type DaysLater(x_date_type date, double days)
 {
-    if (!(std::abs(days) < kLargestShort))
+    // No date stays none, as it does in NEWDATE: moved on, it would become a day of no month or year.
+    if (date.month == 0 || !(std::abs(days) < kLargestShort))
         return {};
     xd_offset_date(&date, 0, static_cast<short>(std::round(days)));
     return date;
