@@ -251,6 +251,10 @@ TEST_F(Language, TextFunctions)
            {"SWITCH(1234555438.2147 * 1000)", "*************.****"},
            {"SWITCH(0 - 12345554382.1470 * 100)", "*************.****-"},
            {"JOIN(1234555438.2147 * 1000)", "***************.****"},
+           // So does a number past what a double holds, or none at all, as in a column; never a 0.
+           {"JOIN(10 ^ 400, '/', (0 - 8) ^ 0.5)", "*/*"},
+           {"SWITCH(10 ^ 400)", "*"},
+           {"IF(y, ROUND((0 - 8) ^ 0.5, 2), 'x')", ".**"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
