@@ -1,5 +1,6 @@
 #include "appframe/macros.h"
 #include "datafile/xio.h"
+#include "formula/entry.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
@@ -169,6 +170,29 @@ TEST_F(Conditions, AtTheMainRecordRelatedRecordsAreReadOnlyWhenAskedFor)
     Scan(set, 1);
     EXPECT_EQ(customerReads, 30) << "once for each job whose customer is there";
     xio_set_read_callback(nullptr);
+}
+
+// A formula that looks a customer up reads the customer it names, not the job's own; and a condition on the
+// job's own customer after it finds that one.
+TEST_F(Conditions, AFormulaLooksUpTheRecordItNamesAndLeavesTheLinkedOneToTheConditions)
+{
+    xf_entry_state entry{};
+    entry.items.push_back({.kind = EntryItemKind::RecordField,
+                           .file = *file,
+                           .number = kCustomer,
+                           .record_id = kCustomer,
+                           .id = Field("BALANCE"),
+                           .application = "TS"});
+    CopyText(entry.name, "Baker owes");
+    CopyText(entry.text, std::string("LOOKUP(") + kItemMarker + "\x01, 'BAKER')");
+    ASSERT_EQ(xf_compile_formula(&entry), 1) << entry.error_number;
+    ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+    xf_free_formula(entry.formula);
+    // In units of its decimals: -5.00.
+    const xc_cond_def owes = FormulaCondition("Baker owes", FieldType::Numeric, Op::Equal, -500);
+    EXPECT_EQ(Scan(Set({owes})), Filter([] { return true; }));
+    EXPECT_EQ(Scan(Set({owes, TextCondition("NAME", Op::Equal, "Name ABEL", Connector::And)})),
+              Filter([&] { return Get("NAME") == "Name ABEL"; }));
 }
 
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
