@@ -2,6 +2,8 @@
 #include "datafile/xio.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/internal/hooks.h"
+#include "formula/picker_list.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
@@ -172,26 +174,47 @@ TEST_F(Conditions, AtTheMainRecordRelatedRecordsAreReadOnlyWhenAskedFor)
     xio_set_read_callback(nullptr);
 }
 
-// A formula that looks a customer up reads the customer it names, not the job's own; and a condition on the
-// job's own customer after it finds that one.
-TEST_F(Conditions, AFormulaLooksUpTheRecordItNamesAndLeavesTheLinkedOneToTheConditions)
+// A formula of the job's customer's balance, picked through the job's link or looked up, reads the customer
+// it names; and a condition on the job's own customer after it finds that one, not an earlier one.
+TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheConditions)
 {
-    xf_entry_state entry{};
-    entry.items.push_back({.kind = EntryItemKind::RecordField,
-                           .file = *file,
-                           .number = kCustomer,
-                           .record_id = kCustomer,
-                           .id = Field("BALANCE"),
-                           .application = "TS"});
-    CopyText(entry.name, "Baker owes");
-    CopyText(entry.text, std::string("LOOKUP(") + kItemMarker + "\x01, 'BAKER')");
-    ASSERT_EQ(xf_compile_formula(&entry), 1) << entry.error_number;
-    ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
-    xf_free_formula(entry.formula);
-    // In units of its decimals: -5.00.
+    // As picked from a list whose main group is the job.
+    static short book;
+    book = *file;
+    struct Restored {
+        ~Restored() { formula::selectionHooks = kept; }
+        formula::SelectionHooks kept = formula::selectionHooks;
+    } restored;
+    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
+    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
+        *group = {
+            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
+        CopyText(group->application, "TS");
+    };
+    for (const auto& [name, text, link] : {std::tuple("Owed", "", "CUST"), {"Baker owes", "LOOKUP(", ""}}) {
+        xf_entry_state entry{.pick_list = book};
+        entry.items.push_back({.kind = EntryItemKind::RecordField,
+                               .file = book,
+                               .number = kCustomer,
+                               .record_id = kCustomer,
+                               .id = Field("BALANCE"),
+                               .link_field = *link ? Field(link) : short{0},
+                               .application = "TS"});
+        CopyText(entry.name, name);
+        CopyText(entry.text, text + std::string{kItemMarker, '\x01'} + (*text ? ", 'BAKER')" : ""));
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << name << ": mistake " << entry.error_number;
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+        xf_free_formula(entry.formula);
+    }
+
+    // In units of their decimals.
+    constexpr short also = Connector::And;
+    const xc_cond_def owing = FormulaCondition("Owed", FieldType::Numeric, Op::Below, 0);
+    EXPECT_EQ(Scan(Set({owing, TextCondition("NAME", Op::Equal, "Name BAKER", also)})),
+              Filter([&] { return Get("NAME") == "Name BAKER"; }));
     const xc_cond_def owes = FormulaCondition("Baker owes", FieldType::Numeric, Op::Equal, -500);
     EXPECT_EQ(Scan(Set({owes})), Filter([] { return true; }));
-    EXPECT_EQ(Scan(Set({owes, TextCondition("NAME", Op::Equal, "Name ABEL", Connector::And)})),
+    EXPECT_EQ(Scan(Set({owes, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
               Filter([&] { return Get("NAME") == "Name ABEL"; }));
 }
 
