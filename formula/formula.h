@@ -28,11 +28,11 @@ struct xf_put_file_def {
 // Binds the formula and those that it uses. Answers its new status, a kn::FormulaStatus.
 short xf_put_file_info(xf_put_file_def* request);
 
-// For the current records. The callbacks may be null; the data callback is called before a field of a
-// current record is read, so that the caller can make the right one current (LOOKUP and a field picked
-// through a link read the record that they find, and ask no callback). With `round`, a number comes in units
-// of the formula's last decimal. A long text belongs to the formula until its next evaluation. A formula
-// whose status is not Ok leaves the result alone, and makes that the last status.
+// For the current records. The callbacks may be null; the data callback is called before any field of a
+// record is read, so that the caller can make the right one current, by LOOKUP too whether or not it found
+// one. With `round`, a number comes in units of the formula's last decimal. A long text belongs to the
+// formula until its next evaluation. A formula whose status is not Ok leaves the result alone, and makes that
+// the last status.
 void xf_eval_formula(short formula, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result,
                      short round);
 

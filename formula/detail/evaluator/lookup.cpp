@@ -91,11 +91,8 @@ Value Evaluation::Lookup(const Call& call, Arguments arguments)
     const xf_group_def& reference = formula_->references[wanted->reference];
     const KeptRecord kept(reference.file, reference.number);
     x_value_def record{};
-    // The field is read from the record that the keys found, and from no other: the caller's data callback,
-    // which makes the record of its own line current, would read that one over it (a condition's the record
-    // linked to its main one, which it would then take as read, though the buffer is given back below).
-    if (Find(reference.file, reference.number, {keys.data(), count}))
-        xio_get_field(reference.file, reference.number, wanted->number, &record);
+    if (Find(reference.file, reference.number, {keys.data(), count}) || callbacks_.data)
+        ReadField(*wanted, record);
     return OfFieldValue(*wanted, record);
 }
 

@@ -105,10 +105,7 @@ void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
     const xf_group_def& reference = formula_->references[field.reference];
     const KeptRecord kept(reference.file, reference.number);
     PutLinkedRecord(field);
-    // From the record that the link found, which the caller's data callback would read over with the record
-    // of its own line (a condition's the one linked to its main record, which it would then take as read,
-    // though the buffer is given back below).
-    xio_get_field(reference.file, reference.number, field.number, &record);
+    ReadField(field, record);
     // A long text lies in the record buffer, which is about to change.
     if (record.text)
         record.text = texts_.emplace_front(record.text).data();
