@@ -216,6 +216,19 @@ TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheCond
     EXPECT_EQ(Scan(Set({owes})), Filter([] { return true; }));
     EXPECT_EQ(Scan(Set({owes, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
               Filter([&] { return Get("NAME") == "Name ABEL"; }));
+
+    // The same, through a formula that names it.
+    xf_entry_state through{.pick_list = book};
+    through.items.push_back({.kind = EntryItemKind::Formula, .number = FormulaScope::Public});
+    CopyText(through.items.back().text, "Baker owes");
+    CopyText(through.name, "Via Baker");
+    CopyText(through.text, std::string{kItemMarker, '\x01'});
+    ASSERT_EQ(xf_compile_formula(&through), 1) << through.error_number;
+    ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, through.formula), 1);
+    xf_free_formula(through.formula);
+    const xc_cond_def via = FormulaCondition("Via Baker", FieldType::Numeric, Op::Equal, -500);
+    EXPECT_EQ(Scan(Set({via, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
+              Filter([&] { return Get("NAME") == "Name ABEL"; }));
 }
 
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
