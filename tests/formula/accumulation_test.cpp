@@ -271,6 +271,30 @@ TEST_F(Accumulation, AReportPrintedAgainTotalsTheRecordsAsTheyAreThen)
     EXPECT_THAT(Report(formulas, 0, from("X")), ElementsAre("5:70,92.5", "9:70,92.5", "10:70,92.5"));
 }
 
+// A caller that accumulates one formula record by record reads each group once, as one that starts the
+// accumulation once does: the same totals for as many reads.
+TEST_F(Accumulation, OneFormulaAccumulatedForEachRecordReadsAGroupOnce)
+{
+    static int reads;
+    xio_set_read_callback([](short, short, short) { ++reads; });
+    Define("Owed", "JOIN(ASUM([CUST], [AMOUNT]), ' ', ASUM(, [AMOUNT]))");
+    reads = 0;
+    const std::vector<std::string> once = ReportByKey({Load("Owed")}, kPrimaryKey);
+    const int readsOnce = reads;
+    reads = 0;
+    const xf_accum_def selection{.formula = Load("Owed")};
+    std::vector<std::string> each;
+    for (short status = xio_rd_first(*ledger, kInvoice, kPrimaryKey, kNoLock);
+         status == Status::Ok && each.size() < 10;
+         status = xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock)) {
+        xf_accum_formula(&selection);
+        each.push_back(ledger->Get("NUMBER") + ':' + Result(selection.formula));
+    }
+    xio_set_read_callback(nullptr);
+    EXPECT_EQ(each, once);
+    EXPECT_EQ(reads, readsOnce);
+}
+
 // A record read with lock to be changed keeps its lock, and can be saved, while a formula reads other records
 // of its type: a total over them, a look-up or a linked field.
 TEST_F(Accumulation, AHeldRecordStaysHeldWhileAFormulaReadsItsType)
