@@ -229,6 +229,18 @@ TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheCond
     const xc_cond_def via = FormulaCondition("Via Baker", FieldType::Numeric, Op::Equal, -500);
     EXPECT_EQ(Scan(Set({via, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
               Filter([&] { return Get("NAME") == "Name ABEL"; }));
+
+    // A job whose customer is blank or missing finds an empty customer, after either formula too, and not
+    // the customer of the job before it.
+    file->Add(kJob, {{"CUST", ""}, {"JOB", "2"}, {"TITLE", "Zjob"}});
+    for (const char* formula : {"Owed", "Baker owes"}) {
+        const xc_cond_def any = FormulaCondition(formula, FieldType::Numeric, Op::NotEqual, 12345);
+        EXPECT_THAT(Scan(Set({any})), testing::IsSupersetOf({"/2", "GHOST/1"})) << formula;
+        const std::vector<std::string> named =
+            Scan(Set({any, TextCondition("NAME", Op::NotEqual, "", also)}));
+        EXPECT_THAT(named, testing::Not(testing::Contains(testing::AnyOf("GHOST/1", "/2")))) << formula;
+        EXPECT_THAT(named, testing::Contains("DANE/3")) << formula;
+    }
 }
 
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
