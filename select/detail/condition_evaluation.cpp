@@ -230,11 +230,11 @@ void ConditionSet::EvaluateFormula(const xc_operand_def& operand, x_value_def& v
     // field picked through a link reads a record of its own into the buffer and gives the buffer back after,
     // so that one read from the data callback there would be read over the record it found, and taken as
     // read by the conditions after it, once the buffer was given back.
-    xf_formula_def definition;
-    xf_get_formula_def(operand.number, &definition);
-    for (short r = 1; r <= definition.references; ++r) {
+    for (short r = 1; r <= kMaxFormulaReferences; ++r) {
         xf_group_def group;
         xf_get_group_def(operand.number, r, &group);
+        if (group.kind == GroupKind::None)
+            break;
         if (group.kind == GroupKind::Record)
             ReadRelated(group.file, group.number);
     }
