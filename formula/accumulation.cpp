@@ -45,6 +45,34 @@ void Join(std::vector<xf_break_group>& groups, LevelOfFormula joining)
     (same == groups.end() ? groups.emplace_back() : *same).push_back(joining);
 }
 
+// With `afresh`, every group is read again at the first record: a new printout must not start from the totals
+// and breaks that the last one left, whose records or selection may have changed since. One formula's
+// accumulation for each record of the caller's loop keeps them, so that a group is read once for all its
+// records.
+short StartAccumulation(short count, const short* formulas, xf_item_fn item, void* user, bool afresh)
+{
+    std::vector<xf_break_group> groups;
+    for (int index = 0; index < count; ++index) {
+        const Formula& formula = FormulaOf(formulas[index]);
+        // One that is listed twice must not count every record twice.
+        if (formula.status != FormulaStatus::Ok ||
+            std::count(formulas, formulas + index, formulas[index]) > 0)
+            continue;
+        for (short level = 1; level <= std::ssize(formula.root->levels); ++level)
+            Join(groups, {formula.handle, level});
+    }
+    if (groups.empty())
+        return 0;
+    if (afresh)
+        for (const xf_break_group& group : groups)
+            for (const LevelOfFormula& level : group)
+                level.Get().mustRestart = true;
+    const short handle = accumulations.Add(std::make_unique<xf_multi_accum>(std::move(groups), item, user));
+    if (handle == 0)
+        Fatal(Fault::BadAccumulation);
+    return handle;
+}
+
 } // namespace
 
 void xf_get_accum_level(short handle, short number, xf_accum_level_info* info)
@@ -74,22 +102,7 @@ void xf_accum_level(short handle, short level, xf_data_fn data, xf_item_fn item,
 
 short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item, void* user)
 {
-    std::vector<xf_break_group> groups;
-    for (int index = 0; index < count; ++index) {
-        const Formula& formula = FormulaOf(formulas[index]);
-        // One that is listed twice must not count every record twice.
-        if (formula.status != FormulaStatus::Ok ||
-            std::count(formulas, formulas + index, formulas[index]) > 0)
-            continue;
-        for (short level = 1; level <= std::ssize(formula.root->levels); ++level)
-            Join(groups, {formula.handle, level});
-    }
-    if (groups.empty())
-        return 0;
-    const short handle = accumulations.Add(std::make_unique<xf_multi_accum>(std::move(groups), item, user));
-    if (handle == 0)
-        Fatal(Fault::BadAccumulation);
-    return handle;
+    return StartAccumulation(count, formulas, item, user, true);
 }
 
 void xf_accum_multiple(short handle, const xf_accum_def* selection)
@@ -116,7 +129,7 @@ void xf_term_multiple_accum(short accumulation)
 
 void xf_accum_formula(const xf_accum_def* selection)
 {
-    if (const short accumulation = xf_init_multiple_accum(1, &selection->formula, nullptr, nullptr)) {
+    if (const short accumulation = StartAccumulation(1, &selection->formula, nullptr, nullptr, false)) {
         xf_accum_multiple(accumulation, selection);
         xf_term_multiple_accum(accumulation);
     }

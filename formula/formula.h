@@ -28,9 +28,11 @@ struct xf_put_file_def {
 // Binds the formula and those that it uses. Answers its new status, a kn::FormulaStatus.
 short xf_put_file_info(xf_put_file_def* request);
 
-// For the current records. The callbacks may be null. With `round`, a number comes in units of the
-// formula's last decimal. A long text belongs to the formula until its next evaluation.
-// A formula whose status is not Ok leaves the result alone, and makes that the last status.
+// For the current records. The callbacks may be null; the data callback is called before any field of a
+// record is read, so that the caller can make the right one current, by LOOKUP too whether or not it found
+// one. With `round`, a number comes in units of the formula's last decimal. A long text belongs to the
+// formula until its next evaluation. A formula whose status is not Ok leaves the result alone, and makes that
+// the last status.
 void xf_eval_formula(short formula, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result,
                      short round);
 
@@ -144,10 +146,11 @@ void xf_get_accum_level(short formula, short level, xf_accum_level_info* info);
 void xf_clr_accum_level(short formula, short level);
 void xf_accum_level(short formula, short level, xf_data_fn data, xf_item_fn item, void* user);
 
-// 0 when none of the bound formulas accumulates. Levels that they have in common are read once.
+// 0 when none of the bound formulas accumulates. Levels that they have in common are read once. Each is
+// read again at the first record, as a printout starts: what the last one gathered is not taken over.
 short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item, void* user);
 // The caller's record, and its places in the sort and the ranges, stay as they are.
 void xf_accum_multiple(short accumulation, const xf_accum_def* selection);
 void xf_term_multiple_accum(short accumulation);
-// Those three for one formula.
+// Those three for one formula, called for each record: a group is read again only when a new one has begun.
 void xf_accum_formula(const xf_accum_def* selection);

@@ -76,7 +76,10 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     }
     xe_edit_field(&field, &record);
     const std::string text(Trim(TextOf(record.alpha), " "));
-    return value.type == FieldType::Numeric ? StarredPastDigitsCarried(text, record.num) : text;
+    // What is past a double, or no number at all, is written as 0 and shown as stars over it.
+    return value.type == FieldType::Numeric
+               ? StarredPastDigitsCarried(text, std::isfinite(value.number) ? record.num : value.number)
+               : text;
 }
 
 double CutToWhole(double units)

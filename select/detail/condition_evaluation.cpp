@@ -241,6 +241,18 @@ void ConditionSet::EvaluateFormula(const xc_operand_def& operand, x_value_def& v
         return;
     if (xf_status(operand.number) == FormulaStatus::FilesNotBound)
         BindFormula(operand.number);
+    // The records linked to the main one that the formula names are read before it runs: a LOOKUP or a
+    // field picked through a link reads a record of its own into the buffer and gives the buffer back after,
+    // so that one read from the data callback there would be read over the record it found, and taken as
+    // read by the conditions after it, once the buffer was given back.
+    for (short r = 1; r <= kMaxFormulaReferences; ++r) {
+        xf_group_def group;
+        xf_get_group_def(operand.number, r, &group);
+        if (group.kind == GroupKind::None)
+            break;
+        if (group.kind == GroupKind::Record)
+            ReadRelated(group.file, group.number);
+    }
     xf_eval_formula(operand.number, ReadRelatedRecord, SupplyCallerItem, this, &value, 1);
 }
 

@@ -248,6 +248,53 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
                 ElementsAre("1:122.5", "2:122.5", "3:122.5", "4:122.5", "5:122.5"));
 }
 
+// A report printed again with the same formulas, after invoices were added, totals what is there now: its
+// grand total as well as the group it starts with.
+TEST_F(Accumulation, AReportPrintedAgainTotalsTheRecordsAsTheyAreThen)
+{
+    Define("Owed", "ASUM([CUST], [AMOUNT])");
+    Define("All", "ASUM(, [AMOUNT])");
+    const std::vector<short> formulas{Load("Owed"), Load("All")};
+    const auto from = [&](const char* customer) {
+        return [this, customer](bool first) {
+            if (!first)
+                return xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock);
+            ledger->Put({{"CUST", customer}, {"NUMBER", "0"}});
+            return xio_rd_ge(*ledger, kInvoice, kPrimaryKey, kNoLock);
+        };
+    };
+    EXPECT_THAT(Report(formulas, 0, from("B")), ElementsAre("4:5,122.5", "5:100,122.5"));
+    ledger->Add(kInvoice, {{"CUST", "X"}, {"NUMBER", "9"}, {"AMOUNT", "-4000"}});
+    EXPECT_THAT(Report(formulas, 0, from("B")), ElementsAre("4:5,82.5", "5:60,82.5", "9:60,82.5"));
+    // The last group of the first printout is the first of the second.
+    ledger->Add(kInvoice, {{"CUST", "X"}, {"NUMBER", "10"}, {"AMOUNT", "1000"}});
+    EXPECT_THAT(Report(formulas, 0, from("X")), ElementsAre("5:70,92.5", "9:70,92.5", "10:70,92.5"));
+}
+
+// A caller that accumulates one formula record by record reads each group once, as one that starts the
+// accumulation once does: the same totals for as many reads.
+TEST_F(Accumulation, OneFormulaAccumulatedForEachRecordReadsAGroupOnce)
+{
+    static int reads;
+    xio_set_read_callback([](short, short, short) { ++reads; });
+    Define("Owed", "JOIN(ASUM([CUST], [AMOUNT]), ' ', ASUM(, [AMOUNT]))");
+    reads = 0;
+    const std::vector<std::string> once = ReportByKey({Load("Owed")}, kPrimaryKey);
+    const int readsOnce = reads;
+    reads = 0;
+    const xf_accum_def selection{.formula = Load("Owed")};
+    std::vector<std::string> each;
+    for (short status = xio_rd_first(*ledger, kInvoice, kPrimaryKey, kNoLock);
+         status == Status::Ok && each.size() < 10;
+         status = xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock)) {
+        xf_accum_formula(&selection);
+        each.push_back(ledger->Get("NUMBER") + ':' + Result(selection.formula));
+    }
+    xio_set_read_callback(nullptr);
+    EXPECT_EQ(each, once);
+    EXPECT_EQ(reads, readsOnce);
+}
+
 // A record read with lock to be changed keeps its lock, and can be saved, while a formula reads other records
 // of its type: a total over them, a look-up or a linked field.
 TEST_F(Accumulation, AHeldRecordStaysHeldWhileAFormulaReadsItsType)

@@ -251,6 +251,10 @@ TEST_F(Language, TextFunctions)
            {"SWITCH(1234555438.2147 * 1000)", "*************.****"},
            {"SWITCH(0 - 12345554382.1470 * 100)", "*************.****-"},
            {"JOIN(1234555438.2147 * 1000)", "***************.****"},
+           // So does a number past what a double holds, or none at all, as in a column; never a 0.
+           {"JOIN(10 ^ 400, '/', (0 - 8) ^ 0.5)", "*/*"},
+           {"SWITCH(10 ^ 400)", "*"},
+           {"IF(y, ROUND((0 - 8) ^ 0.5, 2), 'x')", ".**"},
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
@@ -317,6 +321,10 @@ TEST_F(Language, DateFunctions)
            {"NEWDATE([SINCE], 1)", "1999-02-28"},
            {"NEWDATE(10199, , 1, -1)", "1998-01-02"},
            {"NEWDATE([NEVER], 1)", "0000-00-00"},
+           // No date moved by days is still none, and never a day of no year or month.
+           {"[NEVER] + 40", "0000-00-00"},
+           {"[NEVER] - 5", "0000-00-00"},
+           {"JOIN([NEVER] + 40, [SINCE] + 40)", "3-12-99"},
            {"TIMEDIFF(10199, 800, 10299, 173015)", "33:30:15"},
            {"TIMEDIFF(10160, 0, 10260, 0)", "9999:59:59"},
            {"TIMEDIFF(10180, 0, 10199, 0)", "9999:59:59"},

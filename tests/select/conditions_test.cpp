@@ -3,7 +3,10 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/internal/hooks.h"
+#include "formula/picker_list.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
@@ -218,6 +221,75 @@ TEST_F(Conditions, AtTheMainRecordRelatedRecordsAreReadOnlyWhenAskedFor)
     Scan(set, 1);
     EXPECT_EQ(customerReads, 30) << "once for each job whose customer is there";
     xio_set_read_callback(nullptr);
+}
+
+// A formula of the job's customer's balance, picked through the job's link or looked up, reads the customer
+// it names; and a condition on the job's own customer after it finds that one, not an earlier one.
+TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheConditions)
+{
+    // As picked from a list whose main group is the job.
+    static short book;
+    book = *file;
+    struct Restored {
+        ~Restored() { formula::selectionHooks = kept; }
+        formula::SelectionHooks kept = formula::selectionHooks;
+    } restored;
+    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
+    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
+        *group = {
+            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
+        CopyText(group->application, "TS");
+    };
+    for (const auto& [name, text, link] : {std::tuple("Owed", "", "CUST"), {"Baker owes", "LOOKUP(", ""}}) {
+        xf_entry_state entry{.pick_list = book};
+        entry.items.push_back({.kind = EntryItemKind::RecordField,
+                               .file = book,
+                               .number = kCustomer,
+                               .record_id = kCustomer,
+                               .id = Field("BALANCE"),
+                               .link_field = *link ? Field(link) : short{0},
+                               .application = "TS"});
+        CopyText(entry.name, name);
+        CopyText(entry.text, text + std::string{kItemMarker, '\x01'} + (*text ? ", 'BAKER')" : ""));
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << name << ": mistake " << entry.error_number;
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+        xf_free_formula(entry.formula);
+    }
+
+    // In units of their decimals.
+    constexpr short also = Connector::And;
+    const xc_cond_def owing = FormulaCondition("Owed", FieldType::Numeric, Op::Below, 0);
+    EXPECT_EQ(Scan(Set({owing, TextCondition("NAME", Op::Equal, "Name BAKER", also)})),
+              Filter([&] { return Get("NAME") == "Name BAKER"; }));
+    const xc_cond_def owes = FormulaCondition("Baker owes", FieldType::Numeric, Op::Equal, -500);
+    EXPECT_EQ(Scan(Set({owes})), Filter([] { return true; }));
+    EXPECT_EQ(Scan(Set({owes, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
+              Filter([&] { return Get("NAME") == "Name ABEL"; }));
+
+    // The same, through a formula that names it.
+    xf_entry_state through{.pick_list = book};
+    through.items.push_back({.kind = EntryItemKind::Formula, .number = FormulaScope::Public});
+    CopyText(through.items.back().text, "Baker owes");
+    CopyText(through.name, "Via Baker");
+    CopyText(through.text, std::string{kItemMarker, '\x01'});
+    ASSERT_EQ(xf_compile_formula(&through), 1) << through.error_number;
+    ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, through.formula), 1);
+    xf_free_formula(through.formula);
+    const xc_cond_def via = FormulaCondition("Via Baker", FieldType::Numeric, Op::Equal, -500);
+    EXPECT_EQ(Scan(Set({via, TextCondition("NAME", Op::Equal, "Name ABEL", also)})),
+              Filter([&] { return Get("NAME") == "Name ABEL"; }));
+
+    // A job whose customer is blank or missing finds an empty customer, after either formula too, and not
+    // the customer of the job before it.
+    file->Add(kJob, {{"CUST", ""}, {"JOB", "2"}, {"TITLE", "Zjob"}});
+    for (const char* formula : {"Owed", "Baker owes"}) {
+        const xc_cond_def any = FormulaCondition(formula, FieldType::Numeric, Op::NotEqual, 12345);
+        EXPECT_THAT(Scan(Set({any})), testing::IsSupersetOf({"/2", "GHOST/1"})) << formula;
+        const std::vector<std::string> named =
+            Scan(Set({any, TextCondition("NAME", Op::NotEqual, "", also)}));
+        EXPECT_THAT(named, testing::Not(testing::Contains(testing::AnyOf("GHOST/1", "/2")))) << formula;
+        EXPECT_THAT(named, testing::Contains("DANE/3")) << formula;
+    }
 }
 
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)

@@ -16,7 +16,8 @@ constexpr int kWidestJustified = 243;
 
 x_date_type DaysLater(x_date_type date, double days)
 {
-    if (!(std::abs(days) < kLargestShort))
+    // No date stays none, as it does in NEWDATE: moved on, it would become a day of no month or year.
+    if (date.month == 0 || !(std::abs(days) < kLargestShort))
         return {};
     xd_offset_date(&date, 0, static_cast<short>(std::round(days)));
     return date;
@@ -137,7 +138,9 @@ std::string NumberAsText(double number, int decimals)
     // From the amount in units of its last decimal, as it is stored and shown, so that the half of an amount
     // that lies a hair below it in binary (1.005) goes up here too.
     const double units = std::isfinite(number) ? Stored(number, decimals) : 0;
-    std::string text = StarredPastDigitsCarried(FixedText(std::abs(units), 0), units);
+    // What is past a double, or no number at all, shows as stars, as in a column.
+    std::string text =
+        StarredPastDigitsCarried(FixedText(std::abs(units), 0), std::isfinite(number) ? units : number);
     const auto places = static_cast<size_t>(std::max(decimals, 0));
     if (places > 0) {
         text.insert(0, places + 1 - std::min(text.size(), places + 1), '0');
