@@ -48,6 +48,19 @@ protected:
         xc_cls_control_file(file);
     }
 
+    // File Locations of Acme run once: the text that its field shows first, before the keys are typed.
+    std::string LocationsShowFirst(short field, std::string keys)
+    {
+        MakeCompany(R"(C:\ACME)", "Acme");
+        std::string shown;
+        user.Then([&, keys] {
+            shown = FieldText(xw_active_window(), field);
+            user.Type(keys);
+        });
+        (new knFileLocationsTask)->Start();
+        return shown;
+    }
+
     // Forgets all that is not on disk.
     static void Restart()
     {
@@ -396,14 +409,7 @@ TEST_F(FolderWindows, LocationsKeepALongerStoredDirectory)
     xc_file_def location{.kind = "PRN"};
     CopyText(location.directory, printouts);
     xc_put_file_control_def(&location);
-    MakeCompany(R"(C:\ACME)", "Acme");
-    std::string shown;
-    user.Then([&] {
-        shown = FieldText(xw_active_window(), 3);
-        user.Type("{Tab}{F2}");
-    });
-    (new knFileLocationsTask)->Start();
-    EXPECT_EQ(shown, printouts);
+    EXPECT_EQ(LocationsShowFirst(3, "{Tab}{F2}"), printouts);
     Restart();
     location = {.kind = "PRN"};
     xc_get_file_control_def(&location);
@@ -441,14 +447,7 @@ TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
 TEST_F(FolderWindows, LocationsListATypeOnceThoughTheCatalogueRepeatsIt)
 {
     PutFile(knPath::Miscellaneous("kn.nam"), "gla General\ngla Ledger\nGLA Again\n");
-    MakeCompany(R"(C:\ACME)", "Acme");
-    std::string second;
-    user.Then([&] {
-        second = FieldText(xw_active_window(), 4);
-        user.Type("{Tab}first{F2}");
-    });
-    (new knFileLocationsTask)->Start();
-    EXPECT_EQ(second, "Printouts");
+    EXPECT_EQ(LocationsShowFirst(4, "{Tab}first{F2}"), "Printouts");
     Restart();
     xc_file_def location{.kind = "GLA"};
     xc_get_file_control_def(&location);

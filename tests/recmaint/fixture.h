@@ -187,6 +187,31 @@ protected:
     {
         return HeldIn(kBindings, "BCODE", code, field);
     }
+    // A change typed on the page of memo M1 from its first field, and the memo and lines it leaves.
+    struct MemoChange {
+        std::string typed;
+        std::string memo, lines;
+    };
+    // M1 shown again, whose memo and lines the page shows as they are held; then the change typed.
+    void ExpectMemoChange(short page, const MemoChange& change)
+    {
+        SCOPED_TRACE(change.typed);
+        const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
+        user.Type("{Ctrl+A}m1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
+        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("MEMO"), change.memo);
+        EXPECT_EQ(held("LINES"), change.lines);
+    }
+    // The binding holds these values, field by field.
+    static void ExpectBinding(const Row& values, const char* code = "B1")
+    {
+        for (const auto& [field, value] : values)
+            EXPECT_EQ(HeldBinding(field.c_str(), code), value) << field;
+    }
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")
     {

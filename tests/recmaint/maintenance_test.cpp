@@ -2603,26 +2603,12 @@ TEST_F(Maintenance, AShortTextInAShorterFieldKeepsAllOfIt)
     };
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
-    struct Case {
-        std::string typed; // on the page, from its first field
-        std::string memo, lines;
-    };
-    for (const Case& change :
-         {Case{"{Right}{Backspace}!{F2}", memo.substr(0, memo.size() - 1) + "!", lines},
-          Case{"{Tab}{Ctrl+Home}{Delete}{F2}", memo.substr(0, memo.size() - 1) + "!", lines.substr(1)},
-          Case{"{Ctrl+A}" + std::string(90, 'y') + "{Tab}{Ctrl+A}" + std::string(50, 'z') + "{F2}",
-               std::string(80, 'y'), std::string(40, 'z')}}) {
-        SCOPED_TRACE(change.typed);
-        user.Type("{Ctrl+A}m1{Enter}");
-        user.Settle();
-        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
-        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
-        user.Type(change.typed);
-        user.Settle();
-        EXPECT_EQ(held("MEMO"), change.memo);
-        EXPECT_EQ(held("LINES"), change.lines);
-    }
+    for (const MemoChange& change :
+         {MemoChange{"{Right}{Backspace}!{F2}", memo.substr(0, memo.size() - 1) + "!", lines},
+          MemoChange{"{Tab}{Ctrl+Home}{Delete}{F2}", memo.substr(0, memo.size() - 1) + "!", lines.substr(1)},
+          MemoChange{"{Ctrl+A}" + std::string(90, 'y') + "{Tab}{Ctrl+A}" + std::string(50, 'z') + "{F2}",
+                     std::string(80, 'y'), std::string(40, 'z')}})
+        ExpectMemoChange(page, change);
 }
 
 // Under the audit trail, such a field tells what it held and what was typed over it.
@@ -2725,8 +2711,7 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
     // A prefilled value too.
     user.Type("{Alt+R}2.5{Enter}{Enter}{Tab}03-2024{F2}{Ctrl+A}b3{Enter}{F2}");
     user.Settle();
-    EXPECT_EQ(HeldBinding("PRICE", "B3"), "250");
-    EXPECT_EQ(HeldBinding("BEGUN", "B3"), "2024-03-01");
+    ExpectBinding({{"PRICE", "250"}, {"BEGUN", "2024-03-01"}}, "B3");
 }
 
 // A date field drawn with other parts than the file's field keeps stores the date in the file's form: a
@@ -2738,9 +2723,7 @@ TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
     Run();
     user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
     user.Settle();
-    EXPECT_EQ(HeldBinding("PERIOD"), "2024-05-00");
-    EXPECT_EQ(HeldBinding("ANNIV"), "0000-12-25");
-    EXPECT_EQ(HeldBinding("SINCE"), "2020-03-01");
+    ExpectBinding({{"PERIOD", "2024-05-00"}, {"ANNIV", "0000-12-25"}, {"SINCE", "2020-03-01"}});
 }
 
 // A month and day typed over a whole date takes the year that the record holds, or this year where it
@@ -2843,9 +2826,7 @@ TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
     EXPECT_EQ(xd_month_length(&shown.date), 29) << "in a year that has the day";
     user.Type("{Ctrl+A}7{F2}");
     user.Settle();
-    EXPECT_EQ(HeldBinding("PRICE"), "700");
-    EXPECT_EQ(HeldBinding("PERIOD"), "2024-05-00");
-    EXPECT_EQ(HeldBinding("ANNIV"), "0000-02-29");
+    ExpectBinding({{"PRICE", "700"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}});
 }
 
 // A time field drawn for hours past a day over a time of day takes no hour past 23, which the file check
@@ -2873,8 +2854,7 @@ TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
     Run();
     user.Type("b1{Enter}{Ctrl+A}7{F2}");
     user.Settle();
-    EXPECT_EQ(HeldBinding("PRICE"), "700");
-    EXPECT_EQ(HeldBinding("LAPSE"), "30:15:00");
+    ExpectBinding({{"PRICE", "700"}, {"LAPSE", "30:15:00"}});
     user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}41:00:00{F2}");
     user.Settle();
     EXPECT_EQ(HeldBinding("LAPSE"), "41:00:00");
@@ -3045,25 +3025,13 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
     definition.record_type = kMemo;
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    const auto held = [](const char* field) { return HeldIn(kMemo, "MCODE", "M1", field); };
-    struct Case {
-        std::string typed; // on the page, from its first field
-        std::string memo, lines;
-    };
-    for (const Case& change : {Case{"{Tab}{Tab}12.5{F2}", memo, lines},
-                               Case{"{Ctrl+A}" + std::string(80, 'y') + "{F2}", std::string(80, 'y'), lines},
-                               Case{"{Tab}{Ctrl+A}Two{Enter}lines{F2}", std::string(80, 'y'), "Two\rlines"},
-                               Case{"{Ctrl+A}{Delete}{Tab}{Ctrl+A}{Delete}{F2}", "", ""}}) {
-        SCOPED_TRACE(change.typed);
-        user.Type("{Ctrl+A}m1{Enter}");
-        user.Settle();
-        EXPECT_EQ(TextOfField(page, 1), held("MEMO"));
-        EXPECT_EQ(TextOfField(page, 2), held("LINES"));
-        user.Type(change.typed);
-        user.Settle();
-        EXPECT_EQ(held("MEMO"), change.memo);
-        EXPECT_EQ(held("LINES"), change.lines);
-        EXPECT_EQ(held("MDUE"), "1250");
+    for (const MemoChange& change :
+         {MemoChange{"{Tab}{Tab}12.5{F2}", memo, lines},
+          MemoChange{"{Ctrl+A}" + std::string(80, 'y') + "{F2}", std::string(80, 'y'), lines},
+          MemoChange{"{Tab}{Ctrl+A}Two{Enter}lines{F2}", std::string(80, 'y'), "Two\rlines"},
+          MemoChange{"{Ctrl+A}{Delete}{Tab}{Ctrl+A}{Delete}{F2}", "", ""}}) {
+        ExpectMemoChange(page, change);
+        EXPECT_EQ(HeldIn(kMemo, "MCODE", "M1", "MDUE"), "1250");
     }
 }
 

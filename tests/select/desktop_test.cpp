@@ -7,6 +7,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/frame.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kn::test {
@@ -68,18 +69,27 @@ void AwaitGroup(const Desktop& desktop)
     FAIL() << "no group window became active";
 }
 
-TEST(PickListsOnARealDesktop, TheIndexTakesTheUsersKeys)
+// The program run on a desktop of its own: once its group's window has the keys, the user's are given, and
+// the program must end well.
+void RunWithTheUsersKeys(int (*run)(), const std::function<void(const Desktop&)>& keys)
 {
     InstallSystem();
     const Desktop desktop;
-    Child program(ReadAList);
+    Child program(run);
     AwaitGroup(desktop);
-    desktop.Press({"alt+i"});
-    desktop.AwaitActive("Index");
-    desktop.Press({"Down", "Return"});
-    AwaitGroup(desktop);
-    desktop.Press({"Tab"});
+    keys(desktop);
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
+TEST(PickListsOnARealDesktop, TheIndexTakesTheUsersKeys)
+{
+    RunWithTheUsersKeys(ReadAList, [](const Desktop& desktop) {
+        desktop.Press({"alt+i"});
+        desktop.AwaitActive("Index");
+        desktop.Press({"Down", "Return"});
+        AwaitGroup(desktop);
+        desktop.Press({"Tab"});
+    });
 }
 
 // A list of one group read once: Alt+N starts Find, "smith" and Enter find the third item, Enter again ends
@@ -115,14 +125,11 @@ int FindInAList()
 
 TEST(PickListsOnARealDesktop, FindShowsChosenTheLineItFinds)
 {
-    InstallSystem();
-    const Desktop desktop;
-    Child program(FindInAList);
-    AwaitGroup(desktop);
-    desktop.Press({"alt+n"});
-    desktop.Type("smith");
-    desktop.Press({"Return", "Return", "Tab"});
-    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+    RunWithTheUsersKeys(FindInAList, [](const Desktop& desktop) {
+        desktop.Press({"alt+n"});
+        desktop.Type("smith");
+        desktop.Press({"Return", "Return", "Tab"});
+    });
 }
 
 } // namespace
