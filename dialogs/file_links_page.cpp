@@ -142,16 +142,14 @@ knioFileLinks FileLinksPage::FileLinks() const
     return links;
 }
 
-// A file named in another case is the same file.
 bool FileLinksPage::IsLinked(const CString& path) const
 {
     const knUniversalName universal(path);
-    const auto same = [&](const CString& linked) { return kn::EqualNoCase(linked, universal); };
     if (!shown_)
         for (short link = 1; link <= links_.NumLinks(); ++link)
-            if (same(links_.LinkName(link)))
+            if (links_.LinkName(link) == universal)
                 return true;
-    return std::ranges::any_of(paths_, same);
+    return std::ranges::find(paths_, CString(universal)) != paths_.end();
 }
 
 bool FileLinksPage::AddFile(const CString& path)
@@ -172,7 +170,7 @@ unsigned short FileLinksPage::NumFiles() const
 bool FileLinksPage::AddStep(const CString& path)
 {
     const CString universal = knUniversalName(path);
-    if (IsLinked(universal))
+    if (std::ranges::find(paths_, universal) != paths_.end())
         return false;
     SHFILEINFO info;
     std::vector<CString> texts;

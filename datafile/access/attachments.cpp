@@ -136,10 +136,8 @@ CString knioFileLinks::LinkName(short number) const
 
 void knioFileLinks::Append(const CString& path)
 {
-    // Names are matched without regard to case, as the files they name are.
     const CString universal = knUniversalName(path);
-    if (std::ranges::none_of(paths_,
-                             [&](const CString& linked) { return kn::EqualNoCase(linked, universal); }))
+    if (std::ranges::count(paths_, universal) == 0)
         paths_.push_back(universal);
 }
 
