@@ -3,6 +3,7 @@
 #include "base/preferences.h"
 #include "base/values.h"
 #include "datafile/access.h"
+#include "datafile/xio.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "folders/control.h"
 #include "folders/security.h"
@@ -375,6 +376,38 @@ TEST_F(AttachmentsTest, OnANetworkALocalFileIsCopiedToTheSharedFolder)
     CString path = R"(C:\quote.txt)";
     EXPECT_EQ(page.CheckChosenFile(path, ask), 0);
     EXPECT_THAT(asked, ElementsAre(testing::HasSubstr("Do you want to attach the file anyway?")));
+}
+
+// A drive may lie on a host folder that tells letter case apart, where names differing only in case are two
+// files: both are linked, and a list that holds both is read and shown in full.
+TEST_F(AttachmentsTest, NamesDifferingOnlyInCaseAreTwoLinks)
+{
+    std::ofstream(HostPathOf(R"(C:\quote.txt)")) << "lower";
+    std::ofstream(std::filesystem::path(HostPathOf(R"(C:\quote.txt)")).replace_filename("QUOTE.TXT"))
+        << "upper";
+    ASSERT_NE(HostPathOf(R"(C:\quote.txt)"), HostPathOf(R"(C:\QUOTE.TXT)"));
+
+    FileLinksPage page(knAttachmentsDlg::UpdateOnOK);
+    EXPECT_TRUE(page.AddFile(R"(C:\quote.txt)"));
+    EXPECT_TRUE(page.AddFile(R"(C:\QUOTE.TXT)"));
+    EXPECT_FALSE(page.AddFile(R"(C:\QUOTE.TXT)"));
+    EXPECT_EQ(page.FileLinks().NumLinks(), 2);
+
+    file.Read(kInvoice, {{"INVOICE", "7"}});
+    ASSERT_EQ(xio_rd_file_links(file, kInvoice, kLock), Status::Ok);
+    xio_put_file_links(file, R"(C:\quote.txt)");
+    xio_put_file_links(file, R"(C:\QUOTE.TXT)");
+    ASSERT_EQ(xio_wr_file_links(file, kInvoice), Status::Ok);
+    const knioFileLinks stored = Stored().FileLinks();
+    ASSERT_EQ(stored.NumLinks(), 2) << "none dropped on reading";
+    EXPECT_EQ(stored.LinkName(2), R"(C:\QUOTE.TXT)");
+    int rows = 0;
+    Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+         [&](HWND sheet) {
+             rows = ListView_GetItemCount(FindControl(sheet, kList));
+             user.Click(GetDlgItem(sheet, IDOK));
+         }});
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)
