@@ -707,6 +707,45 @@ TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
         EXPECT_THAT(log, HasSubstr(line));
 }
 
+// A member left by stepping or listing from his name is told as given up, as Cancel tells him, before the
+// member reached: one only looked at, and one added and deleted again, which the log must not leave standing.
+TEST_F(Maintenance, AMemberLeftByNextOrListFromHisNameIsLoggedAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bob");
+    }
+    const struct {
+        const char *keys, *heading, *given_up;
+        bool list;
+    } ways[] = {
+        {"aa1{Enter}{Alt+N}", "Code AA1 Changed", "*** Changes cancelled by operator ***", false},
+        {"zz9{Enter}{Alt+L}", "Code ZZ9 Added", "*** Addition cancelled by operator ***", true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.keys);
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        Run();
+        const char* leave = "{Shift+Tab}{Alt+S}";
+        if (way.list)
+            user.Then([&] { user.Type(std::string("{Enter}") + leave); }); // the member the list opens at
+        user.Type(way.keys);
+        if (!way.list)
+            user.Type(leave);
+        user.Settle();
+        EXPECT_FALSE(Running());
+        const std::string log = Log();
+        const size_t heading = log.find(way.heading);
+        ASSERT_NE(heading, std::string::npos) << log;
+        const size_t reached = log.find("Code ", heading + std::strlen(way.heading));
+        EXPECT_LT(log.find(way.given_up, heading), reached) << log;
+    }
+    EXPECT_NE(Other().Read(kMember, {{"CODE", "ZZ9"}}, kPrimaryKey, kLock), Status::Ok)
+        << "the member added is deleted again";
+}
+
 // The window of the caller of x_setup_record, which hears how the program ended.
 short OwnerWindow(Session& session)
 {
