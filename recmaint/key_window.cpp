@@ -305,8 +305,9 @@ void LeaveForBrowsing(Program& program)
         program.newRecord = false;
     } else {
         xio_unlock_record(program.file, program.record);
-        UnlockCustomRecord(program);
     }
+    // Custom values left under the code of a record just added are held while they are shown with it.
+    UnlockCustomRecord(program);
 }
 
 void BrowseFromRecord(Program& program, bool next)

@@ -1807,6 +1807,32 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     EXPECT_TRUE(CustomLockable("AB1"));
 }
 
+// Custom values left under a code that has no member are shown, and held, with the member added under it;
+// listing from his name lets them go with him, as Cancel does, and leaves them as they were.
+TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
+{
+    AddMember(Other(), "AA1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "ZZ9"}, {"XTEXT", "Left over"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("zz9{Enter}");
+    });
+    user.Settle();
+    ASSERT_FALSE(CustomLockable("ZZ9")) << "held while it is shown";
+    bool letGoWhileListing = false;
+    user.Then([&] {
+        letGoWhileListing = CustomLockable("ZZ9");
+        user.Type("{Enter}"); // the member the list opens at
+    });
+    user.Type("{Alt+L}");
+    user.Settle();
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(letGoWhileListing);
+    EXPECT_EQ(CustomHeld("ZZ9"), "Left over");
+}
+
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in
 // use, and deletes both once they are let go.
 TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
