@@ -293,20 +293,21 @@ void ClearGivenUpChanges(Program& program)
     xw_wr_fields(program.keyWindow, name, name);
 }
 
-// Lets go of the record on the key window, to step or list from it by its name.
+// Lets go of the record on the key window, to step or list from it by its name. It is told as given up
+// whether or not it was changed, as Cancel tells it: the audit and the log have named it as added or changed.
 void LeaveForBrowsing(Program& program)
 {
-    if (program.changed) {
-        Cancelled(program, program.newRecord ? "Addition" : "Changes");
+    Cancelled(program, program.newRecord ? "Addition" : "Changes");
+    if (program.changed)
         ClearGivenUpChanges(program);
-    }
     if (program.newRecord) {
         xio_del_record(program.file, program.record);
         program.newRecord = false;
     } else {
         xio_unlock_record(program.file, program.record);
-        UnlockCustomRecord(program);
     }
+    // Custom values left under the code of a record just added are held while they are shown with it.
+    UnlockCustomRecord(program);
 }
 
 void BrowseFromRecord(Program& program, bool next)

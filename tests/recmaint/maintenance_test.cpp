@@ -707,6 +707,45 @@ TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
         EXPECT_THAT(log, HasSubstr(line));
 }
 
+// A member left by stepping or listing from his name is told as given up, as Cancel tells him, before the
+// member reached: one only looked at, and one added and deleted again, which the log must not leave standing.
+TEST_F(Maintenance, AMemberLeftByNextOrListFromHisNameIsLoggedAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bob");
+    }
+    const struct {
+        const char *keys, *heading, *given_up;
+        bool list;
+    } ways[] = {
+        {"aa1{Enter}{Alt+N}", "Code AA1 Changed", "*** Changes cancelled by operator ***", false},
+        {"zz9{Enter}{Alt+L}", "Code ZZ9 Added", "*** Addition cancelled by operator ***", true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.keys);
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        Run();
+        const char* leave = "{Shift+Tab}{Alt+S}";
+        if (way.list)
+            user.Then([&] { user.Type(std::string("{Enter}") + leave); }); // the member the list opens at
+        user.Type(way.keys);
+        if (!way.list)
+            user.Type(leave);
+        user.Settle();
+        EXPECT_FALSE(Running());
+        const std::string log = Log();
+        const size_t heading = log.find(way.heading);
+        ASSERT_NE(heading, std::string::npos) << log;
+        const size_t reached = log.find("Code ", heading + std::strlen(way.heading));
+        EXPECT_LT(log.find(way.given_up, heading), reached) << log;
+    }
+    EXPECT_NE(Other().Read(kMember, {{"CODE", "ZZ9"}}, kPrimaryKey, kLock), Status::Ok)
+        << "the member added is deleted again";
+}
+
 // The window of the caller of x_setup_record, which hears how the program ended.
 short OwnerWindow(Session& session)
 {
@@ -1766,6 +1805,32 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     other.Close();
     EXPECT_EQ(CustomHeld("AB1"), "Pays late");
     EXPECT_TRUE(CustomLockable("AB1"));
+}
+
+// Custom values left under a code that has no member are shown, and held, with the member added under it;
+// listing from his name lets them go with him, as Cancel does, and leaves them as they were.
+TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
+{
+    AddMember(Other(), "AA1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "ZZ9"}, {"XTEXT", "Left over"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("zz9{Enter}");
+    });
+    user.Settle();
+    ASSERT_FALSE(CustomLockable("ZZ9")) << "held while it is shown";
+    bool letGoWhileListing = false;
+    user.Then([&] {
+        letGoWhileListing = CustomLockable("ZZ9");
+        user.Type("{Enter}"); // the member the list opens at
+    });
+    user.Type("{Alt+L}");
+    user.Settle();
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(letGoWhileListing);
+    EXPECT_EQ(CustomHeld("ZZ9"), "Left over");
 }
 
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in
