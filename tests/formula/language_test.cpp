@@ -378,6 +378,36 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([AMOUNT], 'C')", "7"}});
 }
 
+// A record of another file is looked up by a field of the formula's own record, a loan's member by the
+// loan's MEMBER: the two record types are of other kinds, so neither reference takes the other's place.
+TEST_F(Language, LookupFindsARecordOfAnotherFileByAFieldOfTheCurrentRecord)
+{
+    InstallDictionary("tsn", R"(dictionary TS N 1.0.0 Loans
+        record loan number id=4
+          field LOAN   Loan   numeric 4 key
+          field MEMBER Member alpha 4)");
+    DataFile loans = DataFile::Create(R"(C:\loans.tsn)", "tsn");
+    loans.Add(1, {{"LOAN", "1"}, {"MEMBER", "B"}});
+    loans.Add(1, {{"LOAN", "2"}, {"MEMBER", "Q"}});
+    xf_entry_state entry = Typed("LOOKUP([NAME], ");
+    CopyText(entry.text, std::string(TextOf(entry.text)) + kItemMarker + '\x02' + ")");
+    entry.items.push_back({.kind = EntryItemKind::RecordField,
+                           .file = loans,
+                           .number = 1,
+                           .record_id = 4,
+                           .id = loans.Field("MEMBER"),
+                           .application = "TS"});
+    const short lookup = Compile(entry);
+    ASSERT_NE(lookup, 0) << "mistake " << entry.error_number << " at " << entry.error_position;
+    offers.push_back({.file = loans});
+    xf_put_file_def request = Offer(lookup);
+    ASSERT_EQ(xf_put_file_info(&request), 0);
+    for (const auto& [loan, name] : {std::pair("1", "Baker"), {"2", ""}}) {
+        ASSERT_EQ(loans.Read(1, {{"LOAN", loan}}), Status::Ok);
+        EXPECT_EQ(Result(lookup), name) << loan;
+    }
+}
+
 // A function that reads its field from the record, as INDEX does, reads a field picked through a link from
 // the linked record, or from an empty one when the link leads nowhere, while the current record of that type
 // stays as it was, held by its lock.
