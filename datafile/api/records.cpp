@@ -67,6 +67,14 @@ short AskPosition(short file, short recordType, short key, short* position)
     return status;
 }
 
+// Out of line, so that the plain gets of a scan keep nothing for it.
+[[gnu::noinline]] short GetAnyField(short file, short owner, short field, x_value_def* value)
+{
+    short shortForm = 0;
+    Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
+    return shortForm;
+}
+
 } // namespace
 
 void xio_set_read_callback(xio_read_fn callback)
@@ -111,10 +119,9 @@ void xio_put_field(short file, short owner, short field, const x_value_def* valu
 
 short xio_get_field(short file, short owner, short field, x_value_def* value)
 {
-    short shortForm = 0;
-    if (!GetPlainRecordField(file, owner, field, *value, shortForm))
-        Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
-    return shortForm;
+    if (short shortForm = 0; GetPlainRecordField(file, owner, field, *value, shortForm))
+        return shortForm;
+    return GetAnyField(file, owner, field, value);
 }
 
 short xio_num(short file, short owner_kind, short owner, const char* name)
