@@ -222,19 +222,24 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
 {
     ixf_control_block* cb = block.engine.get();
     const int length = block.RecordType(recordType).length;
-    int result = kOk;
-    // Within the leaves that read-ahead brought, a step forward is taken without switching it on.
-    if (move != Move::Next || block.skipReadAhead ||
-        !ixf_next_in_leaf(cb, index, block.stored.data(), length)) {
-        const ReadAhead ahead(block, ReadAheadFor(length, move));
-        result = move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
-                                    : ixf_prev(cb, index, block.stored.data(), length);
+    Bytes& record = block.recordBuffers[recordType];
+    // Within the leaves that read-ahead brought, a step forward is taken without switching it on, and the
+    // record is unpacked from where the pool holds it.
+    if (const uint8_t* data = nullptr;
+        move == Move::Next && !block.skipReadAhead && ixf_next_in_leaf_in_place(cb, index, length, &data)) {
+        const size_t stored = std::min<size_t>(cb->length, record.size());
+        return knio_expand_record({data, stored}, record);
     }
+    const int result = [&] {
+        const ReadAhead ahead(block, ReadAheadFor(length, move));
+        return move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
+                                  : ixf_prev(cb, index, block.stored.data(), length);
+    }();
     if (result != kOk) {
         const short status = StatusOf(result);
         return status != Status::NotFound ? status : move == Move::Next ? +Status::AtEnd : +Status::AtStart;
     }
-    return ExpandStored(block, block.recordBuffers[recordType]);
+    return ExpandStored(block, record);
 }
 
 short Read(short file, short recordType, short key, short lock, Move move)
