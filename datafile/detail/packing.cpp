@@ -2,13 +2,12 @@
 //     a length, that many bytes, a count of zeros
 // and ends with the record's last byte that is not zero. The stored length tells which form a record has:
 // a packed one is shorter than the record.
-#include "datafile/detail/short_copy.h"
 #include "datafile/internal/file_block.h"
+#include "platform/sys/internal/short_copy.h"
 
 #include <cstring>
 
 using namespace kn;
-using kn::datafile::CopyShort;
 
 namespace {
 

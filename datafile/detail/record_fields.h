@@ -3,8 +3,8 @@
 #pragma once
 
 #include "datafile/detail/file_table.h"
-#include "datafile/detail/short_copy.h"
 #include "datafile/detail/values.h"
+#include "platform/sys/internal/short_copy.h"
 
 namespace kn::datafile {
 

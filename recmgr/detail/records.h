@@ -38,7 +38,7 @@ int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name
 // Sets the control block's `key` and `number` for the caller.
 inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
 {
-    std::memcpy(cb.found_entry, key.data(), key.size());
+    CopyShort(cb.found_entry, key.data(), key.size());
     if (IsSwapped(cb))
         KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
     cb.index = index;

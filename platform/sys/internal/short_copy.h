@@ -1,12 +1,12 @@
-// Copying a few bytes, mostly a text or a number of a record: in words, not by a string move, which costs
-// more to start than such a copy takes. It writes exactly the bytes asked for.
+// Copying a few bytes, mostly a key, a text or a number of a record: in words, not by a string move, which
+// costs more to start than such a copy takes. It writes exactly the bytes asked for.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace kn::datafile {
+namespace kn {
 
 inline void CopyShort(uint8_t* to, const uint8_t* from, size_t count)
 {
@@ -27,4 +27,4 @@ inline void CopyShort(uint8_t* to, const uint8_t* from, size_t count)
     }
 }
 
-} // namespace kn::datafile
+} // namespace kn
