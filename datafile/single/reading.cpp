@@ -242,16 +242,23 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
     return ExpandStored(block, record);
 }
 
+// Out of line, so that a listing's step sets up nothing for it.
+[[gnu::noinline]] short ReadBy(knio_file_block& block, short recordType, short key, int index, Move move,
+                               short lock)
+{
+    const short status = Reader(block, recordType, key, index, move, lock).Read();
+    if (move == Move::First && status == Status::Ok)
+        block.skipReadAhead = false; // it has had its fresh look
+    return status;
+}
+
 short Read(short file, short recordType, short key, short lock, Move move)
 {
     return WithKey(file, recordType, key, [&](knio_file_block& block, int index) {
         if ((move == Move::Next || move == Move::Previous) && IsPrimary(block, key) &&
             (!lock || IsExclusive(block.engine.get())))
             return Step(block, recordType, index, move);
-        const short status = Reader(block, recordType, key, index, move, lock).Read();
-        if (move == Move::First && status == Status::Ok)
-            block.skipReadAhead = false; // it has had its fresh look
-        return status;
+        return ReadBy(block, recordType, key, index, move, lock);
     });
 }
 
