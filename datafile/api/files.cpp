@@ -19,9 +19,6 @@ namespace {
 // Nobody is there to try again in the background.
 constexpr short kBackgroundLockWait = 10;
 
-// Not destroyed at exit: a worker thread may still be inside a call.
-knSemaphore* semaphore = nullptr;
-
 short LockWait()
 {
     return base::InBackground() ? kBackgroundLockWait : 0;
@@ -92,25 +89,20 @@ short ChangeSecret(LayerCall<const char*> change, short file, const char* secret
 
 } // namespace
 
-knioGuard::knioGuard(bool wanted) : held_(wanted && semaphore && semaphore->Request()) {}
-
-knioGuard::~knioGuard()
-{
-    if (held_ && semaphore)
-        semaphore->Release();
-}
+// Not destroyed at exit: a worker thread may still be inside a call.
+knSemaphore* kn::datafile::ioSemaphore = nullptr;
 
 void xio_initialize()
 {
-    if (!semaphore)
-        semaphore = new knSemaphore("KNIO", knSemaphore::Create, knSemaphore::ProcessUnique);
+    if (!ioSemaphore)
+        ioSemaphore = new knSemaphore("KNIO", knSemaphore::Create, knSemaphore::ProcessUnique);
 }
 
 void xio_terminate()
 {
     kniom_terminate();
     knio_terminate();
-    delete std::exchange(semaphore, nullptr);
+    delete std::exchange(ioSemaphore, nullptr);
 }
 
 void xio_exit_hook() {}
