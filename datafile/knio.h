@@ -5,7 +5,6 @@
 // merged set, they work on its current member.
 #pragma once
 
-#include "base/semaphore.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 
@@ -13,30 +12,6 @@
 
 struct knio_head_entry;
 struct knio_rec_entry;
-
-namespace kn::datafile {
-// The "KNIO" semaphore, from xio_initialize to xio_terminate.
-extern knSemaphore* ioSemaphore;
-} // namespace kn::datafile
-
-// Holds the "KNIO" semaphore for a scope. Whoever calls this layer or the record manager on a file needs
-// it, since all files share one buffer pool. It nests. Inline, for every xio_ call on a record takes it.
-class knioGuard {
-public:
-    explicit knioGuard(bool wanted = true)
-        : held_(wanted && kn::datafile::ioSemaphore && kn::datafile::ioSemaphore->Request())
-    {}
-    knioGuard(const knioGuard&) = delete;
-    knioGuard& operator=(const knioGuard&) = delete;
-    ~knioGuard()
-    {
-        if (held_ && kn::datafile::ioSemaphore)
-            kn::datafile::ioSemaphore->Release();
-    }
-
-private:
-    bool held_;
-};
 
 // Opening and closing. With `keep_definitions` the dictionary stays loaded after the close, for the next
 // such open. A locked record is waited for up to `lock_wait` seconds. `stamp_text` goes into the fields that

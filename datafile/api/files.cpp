@@ -5,6 +5,7 @@
 #include "base/semaphore.h"
 #include "datafile/detail/dispatch.h"
 #include "datafile/internal/hooks.h"
+#include "datafile/internal/io_guard.h"
 #include "datafile/internal/work_files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
