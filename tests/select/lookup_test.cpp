@@ -1,7 +1,4 @@
-#include "base/path.h"
 #include "datafile/xio.h"
-#include "folders/control.h"
-#include "folders/field_table.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/internal/profiles.h"
@@ -622,12 +619,8 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
 // as wide as the code shown, not as the six characters stored, which would show as stars.
 TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
 {
-    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  8  6\r\n");
-    x_free_knfield_table();
-    x_load_knfield_table();
-    const xc_section_def sections[] = {{"customer", 0, 2, '-'}, {"customer", 0, 2, '-'}, {"customer", 0, 2}};
-    for (short section = 1; section <= 3; ++section)
-        xc_put_section_def(kCustomerKind, section, &sections[section - 1]);
+    SectionCustomerCodes(8);
+    PutCustomerSections(2, 2);
     AddJobs({"ABCDEF", "GHIJKL"}, 1, 1);
     xl_record_def view{.file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
     file->Read(kJob, {{"CUST", "ABCDEF"}, {"JOB", "1"}});
