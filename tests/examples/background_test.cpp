@@ -10,6 +10,7 @@
 #include "base/preferences.h"
 #include "datafile/xio.h"
 #include "folders/security.h"
+#include "formula/formula.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/threads.h"
@@ -693,6 +694,85 @@ TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesN
     std::set<std::string> left;
     std::ranges::set_difference(FilesOfTheCompany(), before, std::inserter(left, left.end()));
     EXPECT_THAT(left, testing::ElementsAre("Untitled.log"));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The end that the task manager hears of the next task, with the lines of each page of the one printout.
+struct Ending {
+    unsigned short value;
+    std::vector<std::vector<std::string>> pages;
+};
+
+void AddCustomers(int count)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpWithAnOperator());
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        for (int number = 1; number <= count; ++number)
+            AddCustomer(customers, Format("C%04d", number).c_str(), "Customer", 100);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+}
+
+// Two lists of a new company handed over at once both define the total, and each prints it.
+TEST(InTheBackground, TwoListsAtOnceEachPrintTheirTotal)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(150));
+    const FakeTaskManager manager;
+    std::future<Ran> first = std::async(std::launch::async, [] { return HandOverTheList(); });
+    std::future<Ran> second = std::async(std::launch::async, [] { return HandOverTheList(); });
+    ASSERT_EQ(first.get().exitCode, 0);
+    ASSERT_EQ(second.get().exitCode, 0);
+    std::set<DWORD> started, ended;
+    while (ended.size() < 2) {
+        const std::optional<Message> message = manager.Next();
+        ASSERT_TRUE(message) << "the task manager hears nothing more";
+        if (message->Type() == MessageType::TaskStarted)
+            started.insert(message->ProcessId());
+        if (message->Type() == MessageType::TaskEnded) {
+            ended.insert(message->ProcessId());
+            EXPECT_EQ(message->Value(), TaskEnd::Normal);
+        }
+    }
+    EXPECT_EQ(started, ended);
+    for (const DWORD process : ended)
+        EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 2u);
+    for (const FolderEntry& printout : printed) {
+        const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printout.name));
+        ASSERT_EQ(pages.size(), 3u) << printout.name;
+        EXPECT_THAT(Lines(pages.back()), Contains("Total 150.00")) << printout.name;
+    }
+}
+
+// A formula file that another program keeps to itself keeps the total out of the list: the list says so,
+// and ends unsuccessful.
+TEST(InTheBackground, AListWhoseTotalCannotBeHadSaysWhyAndFails)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(2));
+    const HANDLE formulas = xf_open_formula_file("EX", kReadWrite, kShareNone, OPEN_ALWAYS);
+    ASSERT_NE(formulas, INVALID_HANDLE_VALUE);
+    const FakeTaskManager manager;
+    const Ran parent = HandOverTheList();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    std::optional<Message> message;
+    DWORD process = 0;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
+        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    CloseHandle(formulas);
+    EXPECT_THAT(Log(), HasSubstr("Formula file"));
+    EXPECT_THAT(Printout(), AllOf(Contains("C0002 Customer 1.00"), Not(Contains(HasSubstr("Total")))));
 }
 
 } // namespace
