@@ -725,11 +725,19 @@ void AddCustomers(int count)
 TEST(InTheBackground, TwoListsAtOnceEachPrintTheirTotal)
 {
     ASSERT_NO_FATAL_FAILURE(AddCustomers(150));
+    // Each hands its list over from a process of its own, made before the task manager is there, so that
+    // neither shares its mailslot; both go once it is.
+    const Event go;
+    const auto handOver = [&] {
+        go.Wait();
+        return HandOverTheList().exitCode;
+    };
+    Child first(handOver), second(handOver);
     const FakeTaskManager manager;
-    std::future<Ran> first = std::async(std::launch::async, [] { return HandOverTheList(); });
-    std::future<Ran> second = std::async(std::launch::async, [] { return HandOverTheList(); });
-    ASSERT_EQ(first.get().exitCode, 0);
-    ASSERT_EQ(second.get().exitCode, 0);
+    go.Set();
+    go.Set();
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
     std::set<DWORD> started, ended;
     while (ended.size() < 2) {
         const std::optional<Message> message = manager.Next();
