@@ -785,3 +785,42 @@ TEST(InTheBackground, AListWhoseTotalCannotBeHadSaysWhyAndFails)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The company's folder moved away after the list was handed over, before its process came to it: the list
+// ends unsuccessful, and its log tells why.
+TEST(InTheBackground, AListWhoseCompanyWentMeanwhileSaysWhyItFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(2));
+    const FakeTaskManager manager;
+    OprFile operators;
+    {
+        // The parent passes the customer file; its child then waits at its login for the operator file.
+        CustomerFileBeside customers;
+        ASSERT_TRUE(customers.StartWrites());
+        std::future<Ran> handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+        ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+        ASSERT_TRUE(operators.Open(OprFile::Read, true));
+        operators.Lock();
+        customers.EndWrites();
+        const Ran parent = handingOver.get();
+        ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    }
+    ASSERT_TRUE(MoveFile(kCompany, R"(C:\Acme Old)"));
+    operators.Unlock();
+    operators.Close();
+    std::optional<Message> message;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded) {
+    }
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(message->ProcessId()); }));
+    EXPECT_THAT(Log(), HasSubstr("not found"));
+    EXPECT_FALSE(FolderExists(kCompany)) << "no empty company in its place";
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+}
+
+} // namespace
+} // namespace kn::test
