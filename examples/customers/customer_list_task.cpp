@@ -14,7 +14,6 @@
 #include "formula/entry.h"
 #include "formula/formula.h"
 #include "platform/gui/windows.h"
-#include "platform/sys/internal/threads.h"
 #include "platform/sys/text.h"
 #include "print/hub.h"
 #include "print/jobs.h"
@@ -26,6 +25,9 @@
 #include "screen/window.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
+
+#include <chrono>
+#include <thread>
 
 namespace ex {
 namespace {
@@ -90,7 +92,7 @@ void DefineTotal(const CustomerFile& customers)
 short LoadTotal(const CustomerFile& customers)
 {
     constexpr int kTries = 100;
-    constexpr DWORD kPause = 20;
+    constexpr auto kPause = std::chrono::milliseconds(20);
     xf_group_def offered{.file = customers};
     const auto load = [&] {
         xf_put_file_def request{.file_count = 1, .files = &offered};
@@ -107,7 +109,7 @@ short LoadTotal(const CustomerFile& customers)
         } else if (tries >= kTries) {
             return 0;
         } else {
-            Sleep(kPause);
+            std::this_thread::sleep_for(kPause);
         }
     }
 }
