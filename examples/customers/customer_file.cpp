@@ -47,8 +47,8 @@ CustomerFile::CustomerFile(short task)
         file_ = ask.file;
         return;
     }
-    // The file of a background process or of a played macro comes from the step, which asks nobody and
-    // tells nobody: the log says why the task could not go on.
+    // The file of a background process comes from its step, which asks nobody and tells nobody: the log
+    // says why the task could not go on.
     if (const knApplication* application = KNGetApplication();
         application && application->InBackground() && status != kn::Status::Cancelled)
         xio_io_error(0, status);
