@@ -188,3 +188,19 @@ bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
                draft.Publish(Existing::Replace, Heritage::Replaced);
     });
 }
+
+bool kn::WriteNewFile(std::string_view path, std::string_view contents)
+{
+    const auto target = Locate(path);
+    if (!target)
+        return false;
+    if (target->exists)
+        return Fail(ERROR_FILE_EXISTS);
+    // Filled before the names are locked, so that nobody waits for it.
+    Draft draft(RealPath(target->host));
+    if (!draft || !draft.File().WriteAt(0, contents.data(), contents.size()))
+        return false;
+    const Descriptor names = LockNames();
+    const auto now = Locate(path);
+    return now && (now->exists ? Fail(ERROR_FILE_EXISTS) : draft.Publish(Existing::Keep, Heritage::Own));
+}
