@@ -99,6 +99,29 @@ TEST_F(Display, AmountsInWords)
                 testing::MatchesRegex(R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"));
 }
 
+// A field of ten digits or more keeps fractions of a cent: a cheque's words name the cents that its figure
+// shows, 1,234.50 and not "51 cents".
+TEST_F(Display, AnAmountInWordsSaysTheCentsItsFigureShows)
+{
+    const struct {
+        double number;
+        const char* figure;
+        const char* words;
+    } cases[] = {
+        {123450.5, "1,234.50", "One thousand two hundred thirty-four dollars and 50 cents"},
+        {51.5, ".52", "No dollars and 52 cents"},
+        {99.5, "1.00", "One dollar and no cents"},
+        {150.5, "1.50", "One dollar and 50 cents"},
+        {-250.5, "2.50-", "Negative two dollars and 50 cents"},
+    };
+    for (const auto [number, figure, words] : cases) {
+        EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .sign = 1, .commas = 1}, {.num = number}),
+                  std::string(figure) + (number < 0 ? "" : " "));
+        EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .alternate_form = 1}, {.num = number}), words)
+            << number;
+    }
+}
+
 // Shortened to its width, an amount in words keeps every figure and every word such as "thousand", or shows
 // as stars: cut at the end, 1,234,567.89 read "*1* m *234*" and "... *567* d a 8".
 TEST_F(Display, AnAmountInWordsTooWideForItsColumnIsNeverCut)
