@@ -113,10 +113,13 @@ TEST_F(Display, AnAmountInWordsSaysTheCentsItsFigureShows)
         {99.5, "1.00", "One dollar and no cents"},
         {150.5, "1.50", "One dollar and 50 cents"},
         {-250.5, "2.50-", "Negative two dollars and 50 cents"},
+        // Less than half a cent below zero is no amount, and has no minus.
+        {-0.4, ".00", "No dollars and no cents"},
+        {-0.5, ".00", "No dollars and no cents"},
     };
     for (const auto [number, figure, words] : cases) {
         EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .sign = 1, .commas = 1}, {.num = number}),
-                  std::string(figure) + (number < 0 ? "" : " "));
+                  std::string(figure) + (std::string_view(figure).ends_with('-') ? "" : " "));
         EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .alternate_form = 1}, {.num = number}), words)
             << number;
     }

@@ -85,7 +85,7 @@ Words NumberInWords(double number, int decimals, bool compact)
     const auto size = static_cast<int64_t>(WholeUnits(number));
     const int64_t whole = money ? size / 100 : size;
 
-    Words words(number < 0 ? "negative " : "");
+    Words words(number < 0 && size > 0 ? "negative " : "");
     if (whole == 0)
         words.Append(money ? "no " : "zero");
     AppendWhole(words, whole, compact);
