@@ -160,7 +160,8 @@ int Cell::ShowKey()
 
 int Cell::ShowNumber()
 {
-    if (field_.blank_when_zero && value_.num == 0)
+    // Blank for what shows as no amount, also less than half a unit that a field of ten digits or more keeps.
+    if (field_.blank_when_zero && std::nearbyint(value_.num) == 0)
         return Fill(' ');
     if (!std::isfinite(value_.num))
         return ShowOverflow();

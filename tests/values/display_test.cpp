@@ -43,6 +43,10 @@ TEST_F(Display, Numbers)
         {with({{&F::dollar_sign, 1}, {&F::asterisk_fill, 1}}), 123456, "$**1,234.56 "},
         {with({{&F::zero_fill, 1}}), 150, "00000001.50 "},
         {with({{&F::blank_when_zero, 1}}), 0, "            "},
+        // What rounds to no amount is blank as well, and what rounds to a cent is not.
+        {with({{&F::blank_when_zero, 1}}), -0.5, "            "},
+        {with({{&F::blank_when_zero, 1}}), 0.4, "            "},
+        {with({{&F::blank_when_zero, 1}}), 1.5, "        .02 "},
         {with({{&F::suppressed_decimals, 2}}), 1200, "      12    "},
         {with({{&F::suppressed_decimals, 2}}), 1210, "      12.10 "},
         {with({{&F::suppressed_decimals, 1}, {&F::right_justify, 0}}), 1210, "12.1        "},
