@@ -22,6 +22,12 @@ constexpr double kExactWholeNumbers = 9007199254740992.0;
 // Room for the largest double with its commas.
 using NumberText = FixedText<512>;
 
+// Less than half a unit below zero shows as no amount, which has no minus.
+bool BelowZero(double number)
+{
+    return std::nearbyint(number) < 0;
+}
+
 // Rounded to a whole number, without the sign, and with zeros in front up to the count given.
 NumberText Digits(double number, int atLeast)
 {
@@ -154,7 +160,8 @@ int Cell::ShowKey()
 
 int Cell::ShowNumber()
 {
-    if (field_.blank_when_zero && value_.num == 0)
+    // Blank for what shows as no amount, also less than half a unit that a field of ten digits or more keeps.
+    if (field_.blank_when_zero && std::nearbyint(value_.num) == 0)
         return Fill(' ');
     if (!std::isfinite(value_.num))
         return ShowOverflow();
@@ -189,7 +196,7 @@ int Cell::ShowDigits(NumberText text)
 
     // A field without a sign position still shows a minus, which may make it too wide: an amount is never
     // shown with the wrong sign.
-    if (value_.num < 0)
+    if (BelowZero(value_.num))
         text.Insert(field_.leading_minus ? 0 : text.Length(), '-');
     else if (signs_ && !field_.leading_minus)
         text.Append(' ');
@@ -205,7 +212,7 @@ int Cell::ShowDigits(NumberText text)
 void Cell::InsertCommas(NumberText& text) const
 {
     const bool dollarInFront = field_.dollar_sign && !rightJustify_;
-    const bool signShown = value_.num < 0 || (signs_ && !field_.leading_minus);
+    const bool signShown = BelowZero(value_.num) || (signs_ && !field_.leading_minus);
     const int marks = std::max<int>(signs_, signShown + dollarInFront);
     const int room = width_ - marks - (decimals_ > 0);
     for (int place = text.Length() - decimals_ - 3; place > 0 && (width_ == 0 || text.Length() < room);

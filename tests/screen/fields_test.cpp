@@ -121,6 +121,23 @@ TEST_F(Fields, ANumberTooWideForItsFieldShowsAsStarsAndKeepsItsValue)
     EXPECT_EQ(ValueOf(window, 2).num, 1234567890123);
 }
 
+// A field of ten digits or more keeps fractions of a cent: the screen shows the cents that a printout of the
+// same amount shows, and no minus before an amount that rounds to nothing.
+TEST_F(Fields, ANumberShowsTheCentsAndTheSignOfItsPrintedFigure)
+{
+    const short window = Display("all");
+    for (const auto& [number, shown] : {std::pair(123450.5, "1,234.50"),
+                                        {-250.5, "-2.50"},
+                                        {-251.5, "-2.52"},
+                                        {-0.4, ".00"},
+                                        {-0.5, ".00"},
+                                        {-0.6, "-.01"}}) {
+        x_value_def value{.num = number};
+        xw_put_field(window, 2, &value);
+        EXPECT_EQ(TextOfField(window, 2), shown) << number;
+    }
+}
+
 TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
 {
     const struct {

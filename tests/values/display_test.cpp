@@ -43,6 +43,10 @@ TEST_F(Display, Numbers)
         {with({{&F::dollar_sign, 1}, {&F::asterisk_fill, 1}}), 123456, "$**1,234.56 "},
         {with({{&F::zero_fill, 1}}), 150, "00000001.50 "},
         {with({{&F::blank_when_zero, 1}}), 0, "            "},
+        // What rounds to no amount is blank as well, and what rounds to a cent is not.
+        {with({{&F::blank_when_zero, 1}}), -0.5, "            "},
+        {with({{&F::blank_when_zero, 1}}), 0.4, "            "},
+        {with({{&F::blank_when_zero, 1}}), 1.5, "        .02 "},
         {with({{&F::suppressed_decimals, 2}}), 1200, "      12    "},
         {with({{&F::suppressed_decimals, 2}}), 1210, "      12.10 "},
         {with({{&F::suppressed_decimals, 1}, {&F::right_justify, 0}}), 1210, "12.1        "},
@@ -97,6 +101,32 @@ TEST_F(Display, AmountsInWords)
                   shown);
     EXPECT_THAT(Shown({.type = kNumeric, .width = 33, .decimals = 2, .alternate_form = 1}, {.num = 123456}),
                 testing::MatchesRegex(R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"));
+}
+
+// A field of ten digits or more keeps fractions of a cent: a cheque's words name the cents that its figure
+// shows, 1,234.50 and not "51 cents".
+TEST_F(Display, AnAmountInWordsSaysTheCentsItsFigureShows)
+{
+    const struct {
+        double number;
+        const char* figure;
+        const char* words;
+    } cases[] = {
+        {123450.5, "1,234.50", "One thousand two hundred thirty-four dollars and 50 cents"},
+        {51.5, ".52", "No dollars and 52 cents"},
+        {99.5, "1.00", "One dollar and no cents"},
+        {150.5, "1.50", "One dollar and 50 cents"},
+        {-250.5, "2.50-", "Negative two dollars and 50 cents"},
+        // Less than half a cent below zero is no amount, and has no minus.
+        {-0.4, ".00", "No dollars and no cents"},
+        {-0.5, ".00", "No dollars and no cents"},
+    };
+    for (const auto [number, figure, words] : cases) {
+        EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .sign = 1, .commas = 1}, {.num = number}),
+                  std::string(figure) + (std::string_view(figure).ends_with('-') ? "" : " "));
+        EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .alternate_form = 1}, {.num = number}), words)
+            << number;
+    }
 }
 
 // Shortened to its width, an amount in words keeps every figure and every word such as "thousand", or shows

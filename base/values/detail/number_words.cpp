@@ -65,20 +65,27 @@ void AppendCents(Words& words, int cents)
     words.Append(cents == 1 ? " cent" : " cents");
 }
 
+// In whole units as the figure shows them: a half goes to the even unit, so that the words name the cents of
+// 1,234.50 for 123450.5 and never 51.
+double WholeUnits(double number)
+{
+    return std::nearbyint(std::abs(number));
+}
+
 } // namespace
 
 bool HasWords(double number, int decimals)
 {
-    return std::round(std::abs(number)) < (decimals == kCentDecimals ? 1e14 : 1e12);
+    return WholeUnits(number) < (decimals == kCentDecimals ? 1e14 : 1e12);
 }
 
 Words NumberInWords(double number, int decimals, bool compact)
 {
     const bool money = decimals == kCentDecimals;
-    const int64_t size = std::llround(std::abs(number));
+    const auto size = static_cast<int64_t>(WholeUnits(number));
     const int64_t whole = money ? size / 100 : size;
 
-    Words words(number < 0 ? "negative " : "");
+    Words words(number < 0 && size > 0 ? "negative " : "");
     if (whole == 0)
         words.Append(money ? "no " : "zero");
     AppendWhole(words, whole, compact);

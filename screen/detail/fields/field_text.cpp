@@ -31,7 +31,8 @@ std::string NumberText(const xw_field_def& field, double number)
     if (number == 0 && !field.show_zero)
         return "";
     const size_t decimals = std::max<int>(field.decimals, 0);
-    const std::string sign = number <= -0.5 ? "-" : "";
+    // An amount that rounds to nothing has no minus, as on a printout: -0.5 shows as .00 with 2 decimals.
+    const std::string sign = std::nearbyint(number) < 0 ? "-" : "";
     const std::string digits = PaddedWithZeros(Format("%.0f", std::fabs(number)), decimals);
 
     std::string text = digits.substr(0, digits.size() - decimals);
