@@ -13,19 +13,6 @@
 struct knio_head_entry;
 struct knio_rec_entry;
 
-// Holds the "KNIO" semaphore for a scope. Whoever calls this layer or the record manager on a file needs
-// it, since all files share one buffer pool. It nests.
-class knioGuard {
-public:
-    explicit knioGuard(bool wanted = true);
-    knioGuard(const knioGuard&) = delete;
-    knioGuard& operator=(const knioGuard&) = delete;
-    ~knioGuard();
-
-private:
-    bool held_;
-};
-
 // Opening and closing. With `keep_definitions` the dictionary stays loaded after the close, for the next
 // such open. A locked record is waited for up to `lock_wait` seconds. `stamp_text` goes into the fields that
 // stamp the operator. It and the callback may be null.

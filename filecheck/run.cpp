@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/io_guard.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "filecheck/check.h"

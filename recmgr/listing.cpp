@@ -21,19 +21,41 @@ bool StepsOutsideBrackets(const ixf_control_block& cb, int index)
 
 } // namespace
 
-bool ixf_next_in_leaf(ixf_control_block* cb, int index, void* buffer, int length)
+namespace {
+
+// The record that the step reaches, where it takes it.
+[[gnu::always_inline]] inline std::optional<NextInLeaf> StepInLeaf(ixf_control_block* cb, int index)
 {
     if (!IsOpen(cb) || index < 1 || index > kLastIndex || !StepsOutsideBrackets(*cb, index))
-        return false;
+        return std::nullopt;
     std::optional<NextInLeaf> next = FindNextInLeaf(*cb, index);
     if (!next) {
         // The leaf beyond is one that read-ahead brought into the pool, or the step is left to the call.
         if (!(next = FindNextAcross(*cb, index, Source::PoolOnly)))
-            return false;
+            return std::nullopt;
         CrossInto(cb->cursors[index], *next);
     }
+    cb->result = kOk;
+    return next;
+}
+
+} // namespace
+
+bool ixf_next_in_leaf(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    const std::optional<NextInLeaf> next = StepInLeaf(cb, index);
+    if (!next)
+        return false;
     const size_t room = buffer ? static_cast<size_t>(std::max(length, 0)) : 0;
     TakeNextInLeaf(*cb, index, *next, {static_cast<uint8_t*>(buffer), room});
-    cb->result = kOk;
+    return true;
+}
+
+bool ixf_next_in_leaf_in_place(ixf_control_block* cb, int index, int length, const uint8_t** data)
+{
+    const std::optional<NextInLeaf> next = StepInLeaf(cb, index);
+    if (!next)
+        return false;
+    *data = TakeNextInLeafInPlace(*cb, index, *next, static_cast<size_t>(std::max(length, 0))).data();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "base/semaphore.h"
 #include "datafile/detail/dispatch.h"
 #include "datafile/internal/hooks.h"
+#include "datafile/internal/io_guard.h"
 #include "datafile/internal/work_files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -18,9 +19,6 @@ namespace {
 
 // Nobody is there to try again in the background.
 constexpr short kBackgroundLockWait = 10;
-
-// Not destroyed at exit: a worker thread may still be inside a call.
-knSemaphore* semaphore = nullptr;
 
 short LockWait()
 {
@@ -92,25 +90,20 @@ short ChangeSecret(LayerCall<const char*> change, short file, const char* secret
 
 } // namespace
 
-knioGuard::knioGuard(bool wanted) : held_(wanted && semaphore && semaphore->Request()) {}
-
-knioGuard::~knioGuard()
-{
-    if (held_ && semaphore)
-        semaphore->Release();
-}
+// Not destroyed at exit: a worker thread may still be inside a call.
+knSemaphore* kn::datafile::ioSemaphore = nullptr;
 
 void xio_initialize()
 {
-    if (!semaphore)
-        semaphore = new knSemaphore("KNIO", knSemaphore::Create, knSemaphore::ProcessUnique);
+    if (!ioSemaphore)
+        ioSemaphore = new knSemaphore("KNIO", knSemaphore::Create, knSemaphore::ProcessUnique);
 }
 
 void xio_terminate()
 {
     kniom_terminate();
     knio_terminate();
-    delete std::exchange(semaphore, nullptr);
+    delete std::exchange(ioSemaphore, nullptr);
 }
 
 void xio_exit_hook() {}

@@ -37,7 +37,9 @@ PositionCache* PositionOf(short file, short recordType)
 enum class Jump { No, Yes };
 using ReadCall = LayerCall<short, short, short>;
 
-short Read(ReadCall single, ReadCall merged, Jump jump, short file, short recordType, short key, short lock)
+// One for each read, so that it calls its layer directly.
+template <ReadCall single, ReadCall merged, Jump jump>
+short Read(short file, short recordType, short key, short lock)
 {
     const short status = WithGuard([&] {
         if (PositionCache* cache = jump == Jump::Yes ? PositionOf(file, recordType) : nullptr)
@@ -65,6 +67,14 @@ short AskPosition(short file, short recordType, short key, short* position)
     cache->uses += cache->uses < INT32_MAX;
     *position = cache->position;
     return status;
+}
+
+// Out of line, so that the plain gets of a scan keep nothing for it.
+[[gnu::noinline]] short GetAnyField(short file, short owner, short field, x_value_def* value)
+{
+    short shortForm = 0;
+    Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
+    return shortForm;
 }
 
 } // namespace
@@ -111,10 +121,9 @@ void xio_put_field(short file, short owner, short field, const x_value_def* valu
 
 short xio_get_field(short file, short owner, short field, x_value_def* value)
 {
-    short shortForm = 0;
-    if (!GetPlainRecordField(file, owner, field, *value, shortForm))
-        Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
-    return shortForm;
+    if (short shortForm = 0; GetPlainRecordField(file, owner, field, *value, shortForm))
+        return shortForm;
+    return GetAnyField(file, owner, field, value);
 }
 
 short xio_num(short file, short owner_kind, short owner, const char* name)
@@ -132,43 +141,43 @@ void xio_move_record(short from, short from_type, short to, short to_type)
 
 short xio_rd_record(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_record, kniom_rd_record, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_record, kniom_rd_record, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_rd_current(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_current, kniom_rd_current, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_current, kniom_rd_current, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_rd_first(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_first, kniom_rd_first, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_first, kniom_rd_first, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_rd_previous(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_previous, kniom_rd_previous, Jump::No, file, record_type, key, lock);
+    return Read<knio_rd_previous, kniom_rd_previous, Jump::No>(file, record_type, key, lock);
 }
 
 short xio_rd_last(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_last, kniom_rd_last, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_last, kniom_rd_last, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_rd_next(short file, short record_type, short key, short lock)
 {
     StopIfAsked(); // a scan is where a background task spends its time
-    return Read(knio_rd_next, kniom_rd_next, Jump::No, file, record_type, key, lock);
+    return Read<knio_rd_next, kniom_rd_next, Jump::No>(file, record_type, key, lock);
 }
 
 short xio_rd_ge(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_ge, kniom_rd_ge, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_ge, kniom_rd_ge, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_rd_gt(short file, short record_type, short key, short lock)
 {
-    return Read(knio_rd_gt, kniom_rd_gt, Jump::Yes, file, record_type, key, lock);
+    return Read<knio_rd_gt, kniom_rd_gt, Jump::Yes>(file, record_type, key, lock);
 }
 
 short xio_find_record(short file, short record_type, short key)

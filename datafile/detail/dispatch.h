@@ -2,6 +2,7 @@
 // check that ends the program on a caller's mistake.
 #pragma once
 
+#include "datafile/internal/io_guard.h"
 #include "datafile/knio.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"

@@ -3,6 +3,7 @@
 // and ends with the record's last byte that is not zero. The stored length tells which form a record has:
 // a packed one is shorter than the record.
 #include "datafile/internal/file_block.h"
+#include "platform/sys/internal/short_copy.h"
 
 #include <cstring>
 
@@ -30,27 +31,6 @@ size_t LiteralsAt(ByteView bytes, size_t position)
         count += std::max<size_t>(zeros, 1);
     }
     return std::min(count, most);
-}
-
-// A run is a text or a number, mostly a few bytes long: copied in words, not by a string move, which costs
-// more to start than such a run takes.
-void CopyRun(uint8_t* to, const uint8_t* from, size_t count)
-{
-    if (count >= 16) {
-        for (size_t at = 0; at + 16 < count; at += 16)
-            std::memcpy(to + at, from + at, 16);
-        std::memcpy(to + count - 16, from + count - 16, 16);
-    } else if (count >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else if (count > 0) { // one to three bytes: the first, the middle and the last cover them
-        to[0] = from[0];
-        to[count / 2] = from[count / 2];
-        to[count - 1] = from[count - 1];
-    }
 }
 
 } // namespace
@@ -95,7 +75,7 @@ short knio_expand_record(ByteView stored, std::span<uint8_t> record)
         const size_t literals = *from++;
         if (literals > static_cast<size_t>(end - from) || literals > room)
             return Status::Corrupt;
-        CopyRun(to, from, literals);
+        CopyShort(to, from, literals);
         from += literals;
         const size_t run = literals + (from != end ? *from++ : 0);
         if (run > room)

@@ -4,6 +4,7 @@
 
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/values.h"
+#include "platform/sys/internal/short_copy.h"
 
 namespace kn::datafile {
 
@@ -38,7 +39,7 @@ inline bool GetPlainRecordField(short file, short owner, short number, x_value_d
         return false;
     const uint8_t* place = record + field->offset;
     if ((field->type == FieldType::Alpha || field->type == FieldType::Phone) && !field->long_text) {
-        std::memcpy(value.alpha, place, field->storage);
+        CopyShort(reinterpret_cast<uint8_t*>(value.alpha), place, field->storage);
         value.alpha[field->storage] = '\0';
         shortForm = field->type == FieldType::Alpha ? value.alpha[0] : short{0};
     } else if (field->type == FieldType::Numeric && field->storage == sizeof(double)) {

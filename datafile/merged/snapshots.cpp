@@ -1,5 +1,6 @@
 // A snapshot of a merged set is one of each member's top record, which says where the member stood, and one
 // of each subordinate record of the current member.
+#include "datafile/internal/io_guard.h"
 #include "datafile/merged/detail/set.h"
 
 using namespace kn;

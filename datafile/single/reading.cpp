@@ -222,19 +222,34 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
 {
     ixf_control_block* cb = block.engine.get();
     const int length = block.RecordType(recordType).length;
-    int result = kOk;
-    // Within the leaves that read-ahead brought, a step forward is taken without switching it on.
-    if (move != Move::Next || block.skipReadAhead ||
-        !ixf_next_in_leaf(cb, index, block.stored.data(), length)) {
-        const ReadAhead ahead(block, ReadAheadFor(length, move));
-        result = move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
-                                    : ixf_prev(cb, index, block.stored.data(), length);
+    Bytes& record = block.recordBuffers[recordType];
+    // Within the leaves that read-ahead brought, a step forward is taken without switching it on, and the
+    // record is unpacked from where the pool holds it.
+    if (const uint8_t* data = nullptr;
+        move == Move::Next && !block.skipReadAhead && ixf_next_in_leaf_in_place(cb, index, length, &data)) {
+        const size_t stored = std::min<size_t>(cb->length, record.size());
+        return knio_expand_record({data, stored}, record);
     }
+    const int result = [&] {
+        const ReadAhead ahead(block, ReadAheadFor(length, move));
+        return move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
+                                  : ixf_prev(cb, index, block.stored.data(), length);
+    }();
     if (result != kOk) {
         const short status = StatusOf(result);
         return status != Status::NotFound ? status : move == Move::Next ? +Status::AtEnd : +Status::AtStart;
     }
-    return ExpandStored(block, block.recordBuffers[recordType]);
+    return ExpandStored(block, record);
+}
+
+// Out of line, so that a listing's step sets up nothing for it.
+[[gnu::noinline]] short ReadBy(knio_file_block& block, short recordType, short key, int index, Move move,
+                               short lock)
+{
+    const short status = Reader(block, recordType, key, index, move, lock).Read();
+    if (move == Move::First && status == Status::Ok)
+        block.skipReadAhead = false; // it has had its fresh look
+    return status;
 }
 
 short Read(short file, short recordType, short key, short lock, Move move)
@@ -243,10 +258,7 @@ short Read(short file, short recordType, short key, short lock, Move move)
         if ((move == Move::Next || move == Move::Previous) && IsPrimary(block, key) &&
             (!lock || IsExclusive(block.engine.get())))
             return Step(block, recordType, index, move);
-        const short status = Reader(block, recordType, key, index, move, lock).Read();
-        if (move == Move::First && status == Status::Ok)
-            block.skipReadAhead = false; // it has had its fresh look
-        return status;
+        return ReadBy(block, recordType, key, index, move, lock);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "customer_file.h"
 
+#include "appframe/application.h"
 #include "base/values.h"
 #include "datafile/file_choice.h"
 #include "datafile/status.h"
@@ -41,8 +42,16 @@ CustomerFile::CustomerFile(short task)
 {
     xio_ask_def ask{.task = task, .mode = kn::AskFor::OneFile, .file_id = 1};
     kn::CopyText(ask.file_kind, kCustomerFileType);
-    if (xio_ask_file(&ask) == kn::Status::Ok)
+    const short status = xio_ask_file(&ask);
+    if (status == kn::Status::Ok) {
         file_ = ask.file;
+        return;
+    }
+    // The file of a background process comes from its step, which asks nobody and tells nobody: the log
+    // says why the task could not go on.
+    if (const knApplication* application = KNGetApplication();
+        application && application->InBackground() && status != kn::Status::Cancelled)
+        xio_io_error(0, status);
 }
 
 CustomerFile::~CustomerFile()

@@ -17,7 +17,7 @@ class CustomerFile {
 public:
     // The file in the current folder. The user has been told when it cannot be opened.
     CustomerFile();
-    // The file as the task's file choice gives it.
+    // The file as the task's file choice gives it. A background process logs why it cannot be had.
     explicit CustomerFile(short task);
     CustomerFile(const CustomerFile&) = delete;
     CustomerFile& operator=(const CustomerFile&) = delete;

@@ -6,6 +6,7 @@
 #include "customer_file.h"
 
 #include "appframe/application.h"
+#include "base/errors.h"
 #include "base/path.h"
 #include "base/values.h"
 #include "datafile/status.h"
@@ -24,6 +25,9 @@
 #include "screen/window.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
+
+#include <chrono>
+#include <thread>
 
 namespace ex {
 namespace {
@@ -82,18 +86,32 @@ void DefineTotal(const CustomerFile& customers)
     }
 }
 
-// Bound to the customer file; 0 when it cannot be had.
+// Bound to the customer file; 0 when it cannot be had. A change to the formula file keeps every load out
+// while it lasts, as another list that defines the total at the same time does: the load waits for it.
+// The last file error tells a file still in use from a formula that is not there.
 short LoadTotal(const CustomerFile& customers)
 {
+    constexpr int kTries = 100;
+    constexpr auto kPause = std::chrono::milliseconds(20);
     xf_group_def offered{.file = customers};
     const auto load = [&] {
         xf_put_file_def request{.file_count = 1, .files = &offered};
         return xf_load_formula(kTotalFormula, &request);
     };
-    if (const short formula = load())
-        return formula;
-    DefineTotal(customers);
-    return load();
+    bool defined = false;
+    for (int tries = 1;; ++tries) {
+        if (const short formula = load())
+            return formula;
+        if (x_io_status() != kn::IoStatus::InUse) {
+            if (std::exchange(defined, true))
+                return 0;
+            DefineTotal(customers);
+        } else if (tries >= kTries) {
+            return 0;
+        } else {
+            std::this_thread::sleep_for(kPause);
+        }
+    }
 }
 
 void WriteHeadings(short job)
@@ -164,6 +182,16 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
     // The preview prints on a thread of its own, which tells the task manager nothing.
     const bool reports = !ToPreview(job);
     const short total = LoadTotal(customers);
+    // A list without its total says why, when another program keeps the formula file.
+    if (total == 0 && x_io_status() == kn::IoStatus::InUse) {
+        if (reports)
+            x_io_error("Formula file");
+        else
+            PostCall([error = GetLastError()] {
+                SetLastError(error);
+                x_io_error("Formula file");
+            });
+    }
     WriteHeadings(job);
     // The total is that of the customers listed: each is added as it is printed, so that the total chooses
     // them as the list does.

@@ -1,6 +1,7 @@
 #include "formula/detail/record_sort.h"
 
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/io_guard.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

@@ -63,6 +63,27 @@ bool Overwrite(std::string_view path, Put put)
     return old && put(RealPath(target->host));
 }
 
+// Fills a draft beside the file, and then gives it the name. The draft is filled before the names are locked,
+// so that nobody waits for it; a name that another file has, or takes meanwhile, is kept for that one
+// (ERROR_FILE_EXISTS) unless it is to be replaced.
+template <class Fill>
+bool FillAndName(std::string_view path, Existing existing, Heritage heritage, Fill fill)
+{
+    const auto target = Locate(path);
+    if (!target)
+        return false;
+    if (existing == Existing::Keep && target->exists)
+        return Fail(ERROR_FILE_EXISTS);
+    Draft draft(RealPath(target->host));
+    if (!draft || !fill(draft))
+        return false;
+    if (existing == Existing::Replace)
+        return Overwrite(path, [&](const std::string&) { return draft.Publish(existing, heritage); });
+    const Descriptor names = LockNames();
+    const auto now = Locate(path);
+    return now && (now->exists ? Fail(ERROR_FILE_EXISTS) : draft.Publish(existing, heritage));
+}
+
 // The desktop's trash keeps a file in files/ and where it came from in info/. Making the latter reserves the
 // name.
 bool MoveToTrash(const std::string& file)
@@ -168,16 +189,8 @@ bool RecycleFile(std::string_view path)
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
 {
     const auto source = SharedFile::Open(from, GENERIC_READ, kShareAll, OPEN_EXISTING);
-    const auto target = source ? Locate(to) : std::nullopt;
-    if (!target)
-        return false;
-    if (failIfExists && target->exists)
-        return Fail(ERROR_FILE_EXISTS);
-    // The copy is made first, so that nobody waits for it.
-    Draft draft(RealPath(target->host));
-    return draft && draft.CopyFrom(source->Host()) && Overwrite(to, [&](const std::string&) {
-               return draft.Publish(failIfExists ? Existing::Keep : Existing::Replace, Heritage::Copy);
-           });
+    return source && FillAndName(to, failIfExists ? Existing::Keep : Existing::Replace, Heritage::Copy,
+                                 [&](Draft& draft) { return draft.CopyFrom(source->Host()); });
 }
 
 bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
@@ -186,5 +199,12 @@ bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
         Draft draft(host);
         return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
                draft.Publish(Existing::Replace, Heritage::Replaced);
+    });
+}
+
+bool kn::WriteNewFile(std::string_view path, std::string_view contents)
+{
+    return FillAndName(path, Existing::Keep, Heritage::Own, [&](Draft& draft) {
+        return draft.File().WriteAt(0, contents.data(), contents.size());
     });
 }

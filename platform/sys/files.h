@@ -231,6 +231,9 @@ private:
 std::optional<std::string> ReadWholeFile(std::string_view path);
 // Writes beside the file and then replaces it: a failure or a crash leaves the old contents whole.
 [[nodiscard]] bool WriteWholeFile(std::string_view path, std::string_view contents);
+// Writes beside the name and then gives the file that name, unless another file has it (ERROR_FILE_EXISTS):
+// a failure or a crash leaves nothing under it.
+[[nodiscard]] bool WriteNewFile(std::string_view path, std::string_view contents);
 
 // Whether the last error says that there is no such file, as opposed to one that cannot be reached.
 bool LastErrorIsNotFound();

@@ -123,6 +123,9 @@ void PreviewWindow::Print(bool ask)
         job->options = preview->options;
         job->headings.no_date = preview->headings.no_date;
         job->headings.no_application_name = preview->headings.no_application_name;
+        // The margins that the preview shows, which Page Setup may have given it: without report margins
+        // the set-up would have taken the preferences' instead.
+        job->margins = preview->margins;
         // The font that the preview's pages began in, which the hub's Printer Setup may have chosen.
         if (xp_font_spec font{}; xpf_font_get_spec(preview->preview.first_font, &font))
             xp_take_default_font(*job, font);

@@ -5,6 +5,7 @@
 // anything but kNotFound leaves the index where it was.
 #pragma once
 
+#include "platform/sys/internal/short_copy.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/tree.h"
 
@@ -164,7 +165,7 @@ void CrossInto(ixf_cursor& place, const NextInLeaf& next);
 inline void StandOn(ixf_cursor& place, const NextInLeaf& next)
 {
     const Entry entry = next.Here();
-    std::memcpy(place.key, entry.Body().data(), next.keyLength);
+    CopyShort(place.key, entry.Body().data(), next.keyLength);
     place.number = entry.Number();
     place.segment = static_cast<uint8_t>(entry.SegmentByte());
     place.entry_slot = next.slot;

@@ -38,7 +38,7 @@ int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name
 // Sets the control block's `key` and `number` for the caller.
 inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
 {
-    std::memcpy(cb.found_entry, key.data(), key.size());
+    CopyShort(cb.found_entry, key.data(), key.size());
     if (IsSwapped(cb))
         KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
     cb.index = index;
@@ -49,25 +49,34 @@ inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t
 void ClearFound(ixf_control_block& cb, int index);
 
 // Takes that step as one through the cursor takes it: the index stands on the record, whose key and number
-// are reported and whose data are read. Written out where it is taken.
-[[gnu::always_inline]] inline void TakeNextInLeaf(ixf_control_block& cb, int index, const NextInLeaf& next,
-                                                  std::span<uint8_t> buffer)
+// are reported, and whose data are answered as the leaf holds them, as much as a buffer of `room` bytes
+// takes. Written out where it is taken.
+[[gnu::always_inline]] inline ByteView TakeNextInLeafInPlace(ixf_control_block& cb, int index,
+                                                             const NextInLeaf& next, size_t room)
 {
     ixf_cursor& place = cb.cursors[index];
     StandOn(place, next);
     const ByteView body = next.Here().Body();
     ReportRecord(cb, index, body.first(next.keyLength), place.number);
     const ByteView data = body.subspan(next.keyLength);
-    if (buffer.empty()) {
+    if (room == 0) {
         // A read of no data tells the length of the entry's.
         cb.length = static_cast<int32_t>(data.size());
         cb.record_size = 0;
-        return;
+        return {};
     }
-    const size_t fitting = std::min(data.size(), buffer.size());
-    std::memcpy(buffer.data(), data.data(), fitting);
+    const size_t fitting = std::min(data.size(), room);
     cb.length = static_cast<int32_t>(fitting);
     cb.record_size = static_cast<int32_t>(data.size());
+    return data.first(fitting);
+}
+
+// The same, with the data read into the buffer.
+[[gnu::always_inline]] inline void TakeNextInLeaf(ixf_control_block& cb, int index, const NextInLeaf& next,
+                                                  std::span<uint8_t> buffer)
+{
+    if (const ByteView data = TakeNextInLeafInPlace(cb, index, next, buffer.size()); !data.empty())
+        std::memcpy(buffer.data(), data.data(), data.size());
 }
 
 } // namespace kn::recmgr

@@ -107,6 +107,10 @@ int ixf_read_ahead_off(ixf_control_block* cb);
 // pool, or the first of the next leaf while the pool holds that one: whether it was taken. When not,
 // nothing has changed, and `ixf_next` takes the step.
 bool ixf_next_in_leaf(ixf_control_block* cb, int index, void* buffer, int length);
+// The same step, where the data stay where the pool holds them, for the caller to take before its next
+// `ixf_` call on any file, since all files share the pool: `data` is set to them, and the control block's
+// `length` to as many as a buffer of `length` bytes would have taken.
+bool ixf_next_in_leaf_in_place(ixf_control_block* cb, int index, int length, const uint8_t** data);
 
 // Trees. An index lives in tree 0 until, still empty, it is given another.
 

@@ -219,7 +219,13 @@ void LookupList::SetUpExtras()
 short LookupList::ColumnWidth(const xio_fld_def& field) const
 {
     switch (field.type) {
-    case FieldType::Alpha: return std::clamp<short>(field.long_text ? 30 : field.length, 1, kAlphaLength);
+    case FieldType::Alpha: {
+        // A code of sections is shown with its separators, wider than it is stored.
+        const short shown = field.uses_key_format && xk_multi_section(field.key_format)
+                                ? xk_width(field.key_format, field.key_part)
+                                : short{0};
+        return std::clamp<short>(field.long_text ? 30 : std::max(field.length, shown), 1, kAlphaLength);
+    }
     case FieldType::Phone: return 13;
     case FieldType::SocialSecurity: return 11;
     case FieldType::Numeric: {

@@ -726,6 +726,39 @@ TEST_F(Damage, AFileCutShortAnswersDamageAtTheFirstRecordPastTheCut)
     EXPECT_EQ(Check(), Status::Corrupt);
 }
 
+// A record whose stored form is damaged answers damage where a listing reaches it, not a record made up of
+// what lies beyond the stored form, whether the step unpacks it from the pool (shared) or from its own copy.
+TEST_F(Damage, AListingAnswersDamageAtARecordWhoseStoredFormRunsPastItself)
+{
+    constexpr int kCustomers = 200;
+    constexpr int kDamaged = 150;
+    AddCustomers(kCustomers);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    // The stored form of a customer starts with the count of its code's five bytes, then a count of zeros.
+    const std::string packedCode = "\x05" + Format("C%04d", kDamaged);
+    const size_t at = sound.find(packedCode);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(sound.find(packedCode, at + 1), std::string::npos);
+    // More bytes than are stored, more zeros than the record holds.
+    for (const size_t place : {at, at + packedCode.size()}) {
+        for (const short share : {Share::Shared, Share::Exclusive}) {
+            SCOPED_TRACE(testing::Message() << "byte " << place - at << ", share " << share);
+            std::string damaged = sound;
+            damaged[place] = '\xff';
+            PutFile(kPath, damaged);
+            file = DataFile::Open(kPath, share);
+            int read = 0;
+            short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
+            for (; status == Status::Ok; status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock))
+                EXPECT_EQ(file.Get("CODE"), Format("C%04d", ++read));
+            EXPECT_EQ(status, Status::Corrupt);
+            EXPECT_EQ(read, kDamaged - 1);
+            file.Close();
+        }
+    }
+}
+
 // Deleting the last record of a leaf takes the leaf out of the tree, which reads its neighbour. Past the cut,
 // that is damage, whatever the system last failed at. Each cut, from the spare blocks at the end up to the
 // first leaf, is walked in key order, reading and deleting.

@@ -2,6 +2,7 @@
 #include "platform/gui/internal/display.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
+#include "tests/support/child.h"
 #include "tests/support/pdf.h"
 #include "tests/support/root.h"
 
@@ -144,6 +145,29 @@ TEST_F(Printing, PrintoutsGetFreshHarmlessNamesAndAFullDiskLeavesNoPartOfOne)
                 ElementsAre("A R  100 s 1.pdf", "A R  100 s 2.pdf", "Align 1.dev", "Printout 1.pdf",
                             "Stra\xDF"
                             "e N\xBA 5 1.pdf"));
+}
+
+// A printout killed at any write leaves under the name of a printout either nothing or the whole PDF.
+TEST_F(Printing, APrintoutKilledWhileItIsWrittenLeavesNoPartOfOne)
+{
+    const RecordedPage page[] = {PageSaying("one")};
+    for (int write = 1;; ++write) {
+        Child run([&] {
+            const kn::ScopedFault kill(kn::DiskOperation::Write, write, kn::FaultEffect::Kill);
+            const bool printed = PrintPages(pdf, {}, {"Ledger"}, page);
+            return printed && !kill.Struck() ? 0 : 1;
+        });
+        const int ended = run.Wait();
+        for (const kn::FolderEntry& printout : kn::FindFiles(kn::JoinPath(kPrintoutsFolder, "*.pdf")))
+            ASSERT_EQ(ReadPdf(kn::JoinPath(kPrintoutsFolder, printout.name)).size(), 1u)
+                << printout.name << " after a kill at write " << write;
+        // What the kill left beside it goes too.
+        for (const std::string& name : FilesIn(kPrintoutsFolder))
+            ASSERT_TRUE(DeleteFile(kn::JoinPath(kPrintoutsFolder, name)));
+        if (ended == 0)
+            break;
+        ASSERT_EQ(ended, Child::kKilled) << write;
+    }
 }
 
 // The PDFs of the books are the company's: nobody else may enter the folder, whatever the umask.

@@ -10,6 +10,7 @@
 #include "base/preferences.h"
 #include "datafile/xio.h"
 #include "folders/security.h"
+#include "formula/formula.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/threads.h"
@@ -693,6 +694,132 @@ TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesN
     std::set<std::string> left;
     std::ranges::set_difference(FilesOfTheCompany(), before, std::inserter(left, left.end()));
     EXPECT_THAT(left, testing::ElementsAre("Untitled.log"));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The end that the task manager hears of the next task, with the lines of each page of the one printout.
+struct Ending {
+    unsigned short value;
+    std::vector<std::vector<std::string>> pages;
+};
+
+void AddCustomers(int count)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpWithAnOperator());
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        for (int number = 1; number <= count; ++number)
+            AddCustomer(customers, Format("C%04d", number).c_str(), "Customer", 100);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+}
+
+// Two lists of a new company handed over at once both define the total, and each prints it.
+TEST(InTheBackground, TwoListsAtOnceEachPrintTheirTotal)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(150));
+    // Each hands its list over from a process of its own, made before the task manager is there, so that
+    // neither shares its mailslot; both go once it is.
+    const Event go;
+    const auto handOver = [&] {
+        go.Wait();
+        return HandOverTheList().exitCode;
+    };
+    Child first(handOver), second(handOver);
+    const FakeTaskManager manager;
+    go.Set();
+    go.Set();
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+    std::set<DWORD> started, ended;
+    while (ended.size() < 2) {
+        const std::optional<Message> message = manager.Next();
+        ASSERT_TRUE(message) << "the task manager hears nothing more";
+        if (message->Type() == MessageType::TaskStarted)
+            started.insert(message->ProcessId());
+        if (message->Type() == MessageType::TaskEnded) {
+            ended.insert(message->ProcessId());
+            EXPECT_EQ(message->Value(), TaskEnd::Normal);
+        }
+    }
+    EXPECT_EQ(started, ended);
+    for (const DWORD process : ended)
+        EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 2u);
+    for (const FolderEntry& printout : printed) {
+        const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printout.name));
+        ASSERT_EQ(pages.size(), 3u) << printout.name;
+        EXPECT_THAT(Lines(pages.back()), Contains("Total 150.00")) << printout.name;
+    }
+}
+
+// A formula file that another program keeps to itself keeps the total out of the list: the list says so,
+// and ends unsuccessful.
+TEST(InTheBackground, AListWhoseTotalCannotBeHadSaysWhyAndFails)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(2));
+    const HANDLE formulas = xf_open_formula_file("EX", kReadWrite, kShareNone, OPEN_ALWAYS);
+    ASSERT_NE(formulas, INVALID_HANDLE_VALUE);
+    const FakeTaskManager manager;
+    const Ran parent = HandOverTheList();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    std::optional<Message> message;
+    DWORD process = 0;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
+        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    CloseHandle(formulas);
+    EXPECT_THAT(Log(), HasSubstr("Formula file"));
+    EXPECT_THAT(Printout(), AllOf(Contains("C0002 Customer 1.00"), Not(Contains(HasSubstr("Total")))));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The company's folder moved away after the list was handed over, before its process came to it: the list
+// ends unsuccessful, and its log tells why.
+TEST(InTheBackground, AListWhoseCompanyWentMeanwhileSaysWhyItFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomers(2));
+    const FakeTaskManager manager;
+    OprFile operators;
+    {
+        // The parent passes the customer file; its child then waits at its login for the operator file.
+        CustomerFileBeside customers;
+        ASSERT_TRUE(customers.StartWrites());
+        std::future<Ran> handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+        ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+        ASSERT_TRUE(operators.Open(OprFile::Read, true));
+        operators.Lock();
+        customers.EndWrites();
+        const Ran parent = handingOver.get();
+        ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    }
+    ASSERT_TRUE(MoveFile(kCompany, R"(C:\Acme Old)"));
+    operators.Unlock();
+    operators.Close();
+    std::optional<Message> message;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded) {
+    }
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(message->ProcessId()); }));
+    EXPECT_THAT(Log(), HasSubstr("not found"));
+    EXPECT_FALSE(FolderExists(kCompany)) << "no empty company in its place";
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/io_guard.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/marks.h"
 #include "filecheck/check.h"

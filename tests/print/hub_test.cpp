@@ -852,11 +852,14 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
 
 // Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
 // with the system's date and without the cover page that the preferences would add, in the font chosen for
-// the preview, which the report began in before it changed its font.
+// the preview, which the report began in before it changed its font, and within the margins that Page Setup
+// gave it rather than those of the preferences.
 TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
 {
     for (const char* key : {"Cover Page", "Header Time"})
         xpref_put_string(PrefStore::General, "General", key, "YES");
+    for (const char* key : {"Top Margin", "Bottom Margin", "Left Margin", "Right Margin"})
+        xpref_put_string(PrefStore::General, "General", key, "500");
     application.AddCommand(new knAction("Quick Print", 1220));
     // What the background process would be handed.
     static xm_print_def recorded;
@@ -872,9 +875,12 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
+    setup.report_margins = 0;
     xh_hub_def hub = Definition({&setup});
     const auto [window, job] = OpenInTheChosenFont(hub);
     ASSERT_NE(window, 0);
+    const Margins pageSetup{1000, 750, 1250, 1500}; // wider than the printer's edges
+    LockedJob(job)->margins = pageSetup;            // as Page Setup's OK leaves them
     ShowPreview(window, job);
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
     ASSERT_EQ(calls.printed, 1);
@@ -889,6 +895,9 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(+recorded.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
+    EXPECT_EQ(
+        (Margins{recorded.top_margin, recorded.bottom_margin, recorded.left_margin, recorded.right_margin}),
+        pageSetup);
     xp_font_spec font;
     std::memcpy(&font, recorded.font, sizeof font);
     EXPECT_EQ(std::string(font.face), calls.began.face);

@@ -533,6 +533,41 @@ TEST_F(Report, StartsAgainAtPageOneAfterAResetAndEndsWithoutABlankPage)
     }
 }
 
+// Each margin is where it was set, measured from the sheet's edge; one narrower than the edge that the
+// printer cannot reach is that edge. Text starts at the left margin and the page number ends at the right
+// one; the first line's top moves with the top margin.
+TEST_F(Report, PrintsEachMarginWhereItWasSet)
+{
+    constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
+    struct Placed {
+        double left, right, top;
+    };
+    const auto print = [&](Margins margins, Margins* strips) {
+        xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf);
+        setup.options &= ~PrintOption::OwnPageSize; // a margin below the edge would ask whether to go on
+        setup.top_margin = margins.top;
+        setup.bottom_margin = margins.bottom;
+        setup.left_margin = margins.left;
+        setup.right_margin = margins.right;
+        const short job = Open(setup);
+        *strips = LockedJob(job)->paper.strips;
+        PrintLedger(job, 3);
+        const PdfPage page = ReadPdf(kPdf).at(0);
+        EXPECT_TRUE(DeleteFile(kPdf));
+        return Placed{page.Word("Acme").left, page.width - page.Word("1").right, page.Word("Acme").top};
+    };
+    Margins strips;
+    const Placed inchDown = print({1000, 500, 500, 500}, &strips);
+    ASSERT_GT(strips.left, 0) << "the PDF stands in for a printer, which cannot print to the sheet's edge";
+    for (const short margin : {0, 200, 500, 1000}) {
+        const Placed placed = print({margin, 500, margin, margin}, &strips);
+        const auto expected = [&](short edge) { return std::max(margin, edge) * kPointsPerUnit; };
+        EXPECT_NEAR(placed.left, expected(strips.left), 0.3) << margin;
+        EXPECT_NEAR(placed.right, expected(strips.right), 0.3) << margin;
+        EXPECT_NEAR(placed.top - inchDown.top, expected(strips.top) - 1000 * kPointsPerUnit, 0.3) << margin;
+    }
+}
+
 TEST_F(Report, KeepsItsFootingsOnThePageWhateverTheMargins)
 {
     for (const short margin : {0, 200, 370, 540, 1000}) {

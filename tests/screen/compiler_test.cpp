@@ -1,3 +1,4 @@
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/support/application.h"
 
@@ -23,6 +24,11 @@ TEST(ScreenCompiler, NamesTheLineAndTheReasonOfAMistake)
          ":3: a drawing is drawn with blanks, not tabs"},
         {"panel A B\n| [1___] |\nfield 1 alpha", ":1: a \"version\" line is missing"},
         {"version \"\"\npanel A B\n| [1___] |\nfield 1 alpha", ":1: a \"version\" line is missing"},
+        // A character that the code page lacks would be stored as "?", in a label, a text or a name.
+        {"version \"1\"\npanel A B\ntitle \"\u03A9mega\"", ":3: a character is not in code page 1252"},
+        {"version \"1\"\npanel A B\n| [1___] \u2192 |\nfield 1 alpha",
+         ":3: a character is not in code page 1252"},
+        {"version \"1\"\npanel A\xCE B", ":2: a character is not in code page 1252"},
     };
     for (const auto [source, complaint] : cases) {
         PutFile(R"(C:\bad.panels)", source);
@@ -34,6 +40,15 @@ TEST(ScreenCompiler, NamesTheLineAndTheReasonOfAMistake)
         EXPECT_THAT(outcome.shown, testing::HasSubstr(std::string("bad.panels") + complaint));
         EXPECT_FALSE(FileExists(R"(C:\bad.scr)"));
     }
+    // What the code page has goes in, and a comment may hold anything.
+    PutFile(R"(C:\good.panels)",
+            "version \"1\" # \u03A9\n# \u2192\npanel A B\n| [1___] Gr\u00F6\u00DFe |\nfield 1 alpha");
+    const Outcome outcome = Watch([] {
+        execl((BuildFolder() / "bin/knscr").c_str(), "knscr", HostPathOf(R"(C:\good.scr)").c_str(),
+              HostPathOf(R"(C:\good.panels)").c_str(), nullptr);
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.shown;
+    EXPECT_THAT(ReadWholeFile(R"(C:\good.scr)").value_or(""), testing::HasSubstr("Gr\xF6\xDF"));
 }
 
 } // namespace

@@ -1,7 +1,5 @@
-#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
-#include "folders/field_table.h"
 #include "formula/formula.h"
 #include "formula/picker_list.h"
 #include "platform/gui/classes.h"
@@ -518,16 +516,8 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
 // back, as `other`, and the condition would then select another customer.
 void ConditionWindow::KeepsACodeLongerThanItsFormat(short first, short rest, const std::string& other)
 {
-    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M  6  6\r\n");
-    x_free_knfield_table();
-    x_load_knfield_table();
-    const auto sections = [](short head, short tail) {
-        const xc_section_def definitions[] = {
-            {"customer", 0, head, '-'}, {"customer", 0, tail, '-'}, {"customer", 0, tail}};
-        for (short section = 1; section <= 3; ++section)
-            xc_put_section_def(kCustomerKind, section, &definitions[section - 1]);
-    };
-    sections(2, 2);
+    SectionCustomerCodes(6);
+    PutCustomerSections(2, 2);
     AddJobs({"123456", other}, 1, 1);
     user.Type("{Tab}{Tab}");
     user.Then([&] { user.Type("123456{F2}"); });
@@ -536,7 +526,7 @@ void ConditionWindow::KeepsACodeLongerThanItsFormat(short first, short rest, con
     const std::vector<std::string> selected = Scan();
     ASSERT_EQ(selected, Filter([&] { return Get("CUST") == "123456"; }));
 
-    sections(first, rest);
+    PutCustomerSections(first, rest);
     EXPECT_EQ(ValueShownByChange(), "123456");
     EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"123456\""));
     EXPECT_EQ(Scan(), selected);

@@ -1,8 +1,6 @@
 #include "appframe/macros.h"
-#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
-#include "folders/field_table.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
 #include "formula/internal/hooks.h"
@@ -130,9 +128,7 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
 // between 0001 and 0012, rather than below every code as four blanks would.
 TEST_F(Conditions, ANumberForASectionOfDigitsComparesAsTheNumberThatTheSectionHolds)
 {
-    PutFile(knPath::Miscellaneous("kn.fld"), " 30    customer        A M 6  6\r\n");
-    x_free_knfield_table();
-    x_load_knfield_table();
+    SectionCustomerCodes(6);
     for (const auto& [part, type, width, separator] :
          {std::tuple{short{1}, short{FieldType::Alpha}, short{2}, '-'},
           {short{2}, short{FieldType::Numeric}, short{4}, '\0'}}) {

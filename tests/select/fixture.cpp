@@ -88,6 +88,21 @@ Selection::~Selection()
     xio_terminate();
 }
 
+void Selection::SectionCustomerCodes(short largest)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), Format(" 30    customer        A M %2d  6\r\n", largest));
+    x_free_knfield_table();
+    x_load_knfield_table();
+}
+
+void Selection::PutCustomerSections(short first, short rest)
+{
+    const xc_section_def sections[] = {
+        {"customer", 0, first, '-'}, {"customer", 0, rest, '-'}, {"customer", 0, rest}};
+    for (short section = 1; section <= 3; ++section)
+        xc_put_section_def(kCustomerKind, section, &sections[section - 1]);
+}
+
 void Selection::AddJobs(const std::vector<std::string>& customers, int firstJob, int jobsEach)
 {
     xio_start_writes(*file);

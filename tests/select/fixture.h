@@ -34,6 +34,11 @@ protected:
     Selection();
     ~Selection() override;
 
+    // Makes customer codes, stored in six characters, a key format of sections at most `largest` wide.
+    static void SectionCustomerCodes(short largest);
+    // The company's sections of customer codes: `first` characters, then two of `rest`, joined by "-".
+    static void PutCustomerSections(short first, short rest);
+
     // Adds customers, each with jobs numbered from `firstJob`.
     void AddJobs(const std::vector<std::string>& customers, int firstJob, int jobsEach);
 

@@ -615,6 +615,27 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
     EXPECT_EQ(JobKey(), "CARR/4");
 }
 
+// Customer codes of the company's sections "xx-xx-xx" are listed with their separators, whole: the column is
+// as wide as the code shown, not as the six characters stored, which would show as stars.
+TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
+{
+    SectionCustomerCodes(8);
+    PutCustomerSections(2, 2);
+    AddJobs({"ABCDEF", "GHIJKL"}, 1, 1);
+    xl_record_def view{.file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
+    file->Read(kJob, {{"CUST", "ABCDEF"}, {"JOB", "1"}});
+    user.Then([&] {
+        for (const auto& [row, shown] : {std::pair(2, "AB-CD-EF"), {3, "GH-IJ-KL"}}) {
+            char cells[30]{};
+            xw_get_alpha(xw_active_window(), static_cast<short>(row), 3, 20, cells);
+            EXPECT_EQ(std::string(TrimRight(cells, std::string_view(" \0", 2))), shown) << row;
+        }
+        user.Type("{Down}{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Get("CUST"), "GHIJKL");
+}
+
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
 // the first of them however it was reached: read going up or going down, or the one the list opened on.
 TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)

@@ -273,6 +273,7 @@ TEST(ReferencePages, HaveTheMessagesThatThePanelCompilerPrints)
                   p + "title \"a\" \"b\" \"c\"",
                   p + "| [1_] ",
                   p + "|\t[1_] |",
+                  p + "title \"\u03A9\"",
                   p + "| [1_] |\nfield 1 alpha",
                   "title \"No panel\"",
                   "panel ABCDEFGH B",

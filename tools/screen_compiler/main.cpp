@@ -27,7 +27,7 @@ public:
             firstSource_ = path;
         int number = 0;
         for (std::string line; std::getline(source, line);)
-            AddLine(Format("%s:%d", path.c_str(), ++number), Trim(FromUtf8(line)));
+            AddLine(Format("%s:%d", path.c_str(), ++number), Trim(line));
         EndPanel();
     }
 
@@ -56,7 +56,7 @@ private:
         if (line.starts_with('|')) {
             if (line.size() < 2 || !line.ends_with('|'))
                 throw Mistake(origin, "a row of a drawing stands between two \"|\"");
-            return CurrentPanel(origin).AddRow(origin, line.substr(1, line.size() - 2));
+            return CurrentPanel(origin).AddRow(origin, FromSource(origin, line.substr(1, line.size() - 2)));
         }
         Statement statement(origin, line);
         const std::string keyword = statement.Word("the statement");

@@ -2,6 +2,7 @@
 
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kn::screen::compiler {
@@ -17,6 +18,16 @@ std::string TakeFirst(std::vector<std::string>& list)
 
 } // namespace
 
+std::string FromSource(const Origin& origin, std::string_view text)
+{
+    std::string converted = FromUtf8(text);
+    if (std::ranges::count(converted, '?') != std::ranges::count(text, '?'))
+        throw Mistake(origin, "a character is not in code page 1252");
+    return converted;
+}
+
+// The line is UTF-8: its words and texts are converted as they are taken, so that a comment may hold
+// anything.
 Statement::Statement(Origin origin, std::string_view line) : origin_(std::move(origin))
 {
     for (line = Trim(line); !line.empty() && line[0] != '#'; line = TrimLeft(line)) {
@@ -29,9 +40,10 @@ Statement::Statement(Origin origin, std::string_view line) : origin_(std::move(o
             }
             if (end++ >= line.size())
                 Refuse("a text is not closed");
+            text = FromSource(origin_, text);
         } else {
             end = std::min(line.find_first_of(kWhiteSpace), line.size());
-            words_.emplace_back(line.substr(0, end));
+            words_.emplace_back(FromSource(origin_, line.substr(0, end)));
         }
         line.remove_prefix(end);
     }

@@ -16,6 +16,10 @@ struct Mistake : std::runtime_error {
     Mistake(const Origin& origin, const std::string& reason) : runtime_error(origin + ": " + reason) {}
 };
 
+// A piece of the UTF-8 source in code page 1252, where it is stored. A character that the code page lacks
+// would come out as "?", so it is a mistake.
+std::string FromSource(const Origin& origin, std::string_view text);
+
 struct Choice {
     const char* name;
     int value;

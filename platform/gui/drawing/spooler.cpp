@@ -77,9 +77,11 @@ bool SavePrintout(std::string_view title, std::string_view bytes)
     for (int number = 1;; ++number) {
         const std::string path =
             kn::Format("%s %d.%s", stem.c_str(), number, bytes.starts_with("%PDF") ? "pdf" : "dev");
-        kn::File file(path, GENERIC_WRITE, kn::kShareNone, CREATE_NEW);
-        if (file || GetLastError() != ERROR_FILE_EXISTS)
-            return Fill(std::move(file), path, bytes);
+        // Named once it is whole: a printout cut short by a kill is not taken for one.
+        if (kn::WriteNewFile(path, bytes))
+            return true;
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
     }
 }
 
