@@ -62,6 +62,9 @@ TEST(DictionaryCompiler, NamesTheLineAndTheReason)
            "4: the initial value has more digits than the field"},
           {"field B b radio initial=3\nitem a a\nitem b b", "4: the field has no item 3"},
           {"field B b list initial=1\nfield C c alpha 1", "4: the field has no item 1"},
+          // Two texts that differ in a letter that the code page lacks would be stored as the same.
+          {"field B \"\u03A9noma\" date", "4: a character is not in code page 1252"},
+          {"field B b radio\nitem a \"\u03A9\"", "5: a character is not in code page 1252"},
           {"", "2: a record type needs a field outside its key"}}) {
         try {
             dctc::Compile(std::string("dictionary TS M 1 d\nrecord r k\nfield A a ssn key\n") + source);
@@ -82,6 +85,13 @@ TEST(DictionaryCompiler, TakesTheHighestInitialValueThatTheFieldHolds)
             item b b)");
     EXPECT_EQ(dictionary.Field(1).initial, 999);
     EXPECT_EQ(dictionary.Field(2).initial, 2);
+}
+
+TEST(DictionaryCompiler, StoresWhatTheCodePageHasAndLeavesCommentsAlone)
+{
+    const Dictionary dictionary = dctc::Compile("dictionary TS M 1 d # \u03A9\n# \u2192\nheader h\n"
+                                                "field N \"Gr\u00F6\u00DF?\" alpha 1 # \u03A9");
+    EXPECT_STREQ(dictionary.Field(1).description, "Gr\xF6\xDF?");
 }
 
 TEST(Packing, HasItsStoredFormAndExpandsAgain)

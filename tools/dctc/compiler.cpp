@@ -363,9 +363,8 @@ std::vector<std::string_view> Statements()
 
 Dictionary Compile(std::string_view source)
 {
-    const std::string text = FromUtf8(source);
     Compiler compiler;
-    for (int number = 1; const std::string_view line : SplitLines(text))
+    for (int number = 1; const std::string_view line : SplitLines(source))
         if (Statement statement(number++, line); !statement.Empty())
             compiler.Add(statement);
     return compiler.Finish();
