@@ -60,6 +60,7 @@ TEST(DictionaryCompiler, NamesTheLineAndTheReason)
           {"field B b numeric 3 initial=1000", "4: the initial value has more digits than the field"},
           {"field B b numeric 2 decimals=2 initial=100",
            "4: the initial value has more digits than the field"},
+          {"field B b numeric 0 initial=1", "4: the length or the width is out of range"},
           {"field B b radio initial=3\nitem a a\nitem b b", "4: the field has no item 3"},
           {"field B b list initial=1\nfield C c alpha 1", "4: the field has no item 1"},
           // Two texts that differ in a letter that the code page lacks would be stored as the same.

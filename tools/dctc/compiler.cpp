@@ -213,12 +213,12 @@ private:
             field.length = line.Number("the length", line.Next("the length"), kMaxLongText);
         ReadFieldOptions(line, field);
         ReadInitial(line, field);
+        line.Require(knio_check_field_def(dictionary_, field, false) == Status::Ok,
+                     "the length or the width is out of range");
         line.Require(field.type != FieldType::Numeric || field.initial < std::pow(10, field.length),
                      "the initial value has more digits than the field");
         if (IsChoice(field.type))
             choiceLine_ = line.Line();
-        line.Require(knio_check_field_def(dictionary_, field, false) == Status::Ok,
-                     "the length or the width is out of range");
 
         if (inRecord) {
             Place(line, dictionary_.records.back(), field);
