@@ -46,16 +46,27 @@ TEST(DictionaryFormat, EntriesLieAtTheirPlaces)
 
 TEST(DictionaryCompiler, NamesTheLineAndTheReason)
 {
-    for (auto [source, reason] : {std::pair{"field B b money", "4: \"money\" is not a type"},
-                                  {"field a b date", "4: there is a field A already"},
-                                  {"field B b alpha 81", "4: the length or the width is out of range"},
-                                  {"field B b date signed", "4: \"signed\" has no meaning here"},
-                                  {"field B \"b date", "4: a closing quote is missing"},
-                                  {"field B b date\nfield C c date key", "5: key fields come first"},
-                                  {"field B b alpha 9 long\nkey k B", "5: a long text cannot be in a key"},
-                                  {"key k Z", "4: the record type has no field Z"},
-                                  {"item a b", "4: an item needs a choice field before it"},
-                                  {"", "2: a record type needs a field outside its key"}}) {
+    for (auto [source, reason] :
+         {std::pair{"field B b money", "4: \"money\" is not a type"},
+          {"field a b date", "4: there is a field A already"},
+          {"field B b alpha 81", "4: the length or the width is out of range"},
+          {"field B b date signed", "4: \"signed\" has no meaning here"},
+          {"field B \"b date", "4: a closing quote is missing"},
+          {"field B b date\nfield C c date key", "5: key fields come first"},
+          {"field B b alpha 9 long\nkey k B", "5: a long text cannot be in a key"},
+          {"key k Z", "4: the record type has no field Z"},
+          {"item a b", "4: an item needs a choice field before it"},
+          // Each new record would take what the field cannot hold.
+          {"field B b numeric 3 initial=1000", "4: the initial value has more digits than the field"},
+          {"field B b numeric 2 decimals=2 initial=100",
+           "4: the initial value has more digits than the field"},
+          {"field B b numeric 0 initial=1", "4: the length or the width is out of range"},
+          {"field B b radio initial=3\nitem a a\nitem b b", "4: the field has no item 3"},
+          {"field B b list initial=1\nfield C c alpha 1", "4: the field has no item 1"},
+          // Two texts that differ in a letter that the code page lacks would be stored as the same.
+          {"field B \"\u03A9noma\" date", "4: a character is not in code page 1252"},
+          {"field B b radio\nitem a \"\u03A9\"", "5: a character is not in code page 1252"},
+          {"", "2: a record type needs a field outside its key"}}) {
         try {
             dctc::Compile(std::string("dictionary TS M 1 d\nrecord r k\nfield A a ssn key\n") + source);
             ADD_FAILURE() << source;
@@ -63,6 +74,25 @@ TEST(DictionaryCompiler, NamesTheLineAndTheReason)
             EXPECT_EQ(Format("%d: %s", error.line, error.what()), reason);
         }
     }
+}
+
+TEST(DictionaryCompiler, TakesTheHighestInitialValueThatTheFieldHolds)
+{
+    const Dictionary dictionary = dctc::Compile(R"(dictionary TS M 1 d
+        header h
+          field N n numeric 3 decimals=2 initial=999
+          field R r radio initial=2
+            item a a
+            item b b)");
+    EXPECT_EQ(dictionary.Field(1).initial, 999);
+    EXPECT_EQ(dictionary.Field(2).initial, 2);
+}
+
+TEST(DictionaryCompiler, StoresWhatTheCodePageHasAndLeavesCommentsAlone)
+{
+    const Dictionary dictionary = dctc::Compile("dictionary TS M 1 d # \u03A9\n# \u2192\nheader h\n"
+                                                "field N \"Gr\u00F6\u00DF?\" alpha 1 # \u03A9");
+    EXPECT_STREQ(dictionary.Field(1).description, "Gr\xF6\xDF?");
 }
 
 TEST(Packing, HasItsStoredFormAndExpandsAgain)

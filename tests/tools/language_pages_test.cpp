@@ -240,6 +240,9 @@ TEST(ReferencePages, HaveTheMessagesThatTheDictionaryCompilerPrints)
                                  });
                       }),
          r + "field A a alpha 5 initial=ab",
+         r + "field A a numeric 2 initial=100",
+         r + "field A a combo initial=1",
+         r + "field A \"\u03A9\" alpha 1",
          r + Repeated(201, [](int n) { return Format("field A%d a alpha 80", n); }),
          d + "record r k\nfield A a alpha 1\nfield K k alpha 1 key",
          r + "field A a alpha 1\nkey n A\nfield B b alpha 1",

@@ -8,6 +8,8 @@
 #include "recmgr/file_format.h"
 #include "tools/dctc/statement.h"
 
+#include <cmath>
+
 namespace kn::dctc {
 namespace {
 
@@ -97,6 +99,8 @@ public:
                      "\"dictionary\" must be the first statement, and only that");
         const auto statement = std::ranges::find(kStatements, word, &Kind::name);
         line.Require(statement != std::end(kStatements), '"' + word + "\" is not a statement");
+        if (word != "item")
+            FinishItems();
         (this->*statement->add)(line);
         line.End();
         line.Require(dictionary_.headers.size() <= kMaxHeaders, "too many headers");
@@ -114,6 +118,7 @@ public:
 
     Dictionary Finish()
     {
+        FinishItems();
         FinishOwner();
         if (dictionary_.fields.empty())
             throw SourceError(1, "a dictionary needs a header or a record type");
@@ -210,6 +215,10 @@ private:
         ReadInitial(line, field);
         line.Require(knio_check_field_def(dictionary_, field, false) == Status::Ok,
                      "the length or the width is out of range");
+        line.Require(field.type != FieldType::Numeric || field.initial < std::pow(10, field.length),
+                     "the initial value has more digits than the field");
+        if (IsChoice(field.type))
+            choiceLine_ = line.Line();
 
         if (inRecord) {
             Place(line, dictionary_.records.back(), field);
@@ -284,6 +293,17 @@ private:
         dictionary_.SetItems(number, std::move(items));
     }
 
+    // The item that a choice field begins with is known once its items end.
+    void FinishItems()
+    {
+        const Statement choice(choiceLine_, "");
+        choiceLine_ = 0;
+        const int number = static_cast<int>(dictionary_.fields.size());
+        if (choice.Line() != 0)
+            choice.Require(dictionary_.Field(number).initial <= dictionary_.Field(number).items,
+                           Format("the field has no item %d", dictionary_.Field(number).initial));
+    }
+
     void AddKey(Statement& line)
     {
         line.Require(!dictionary_.records.empty(), "a key needs a record type before it");
@@ -325,6 +345,7 @@ private:
     Dictionary dictionary_;
     ControlRecord& control_ = dictionary_.control;
     int ownerLine_ = 0;
+    int choiceLine_ = 0; // of the choice field whose items may follow
 };
 
 const Compiler::Kind Compiler::kStatements[6] = {
@@ -342,9 +363,8 @@ std::vector<std::string_view> Statements()
 
 Dictionary Compile(std::string_view source)
 {
-    const std::string text = FromUtf8(source);
     Compiler compiler;
-    for (int number = 1; const std::string_view line : SplitLines(text))
+    for (int number = 1; const std::string_view line : SplitLines(source))
         if (Statement statement(number++, line); !statement.Empty())
             compiler.Add(statement);
     return compiler.Finish();

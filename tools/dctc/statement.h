@@ -1,7 +1,9 @@
 // One line of a dictionary's source: words, "quoted texts", and options that are `name` or `name=value`.
+// The line is UTF-8: its words are converted as they are taken, so that a comment may hold anything.
 #pragma once
 
 #include "tools/dctc/compiler.h"
+#include "tools/source_text.h"
 
 #include <deque>
 #include <optional>
@@ -22,6 +24,9 @@ public:
                     word += text[0];
             }
             Require(!quoted, "a closing quote is missing");
+            std::optional<std::string> converted = FromSourceText(word);
+            Require(converted.has_value(), std::string(kNotInCodePage));
+            word = std::move(*converted);
         }
     }
 

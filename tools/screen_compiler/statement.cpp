@@ -1,6 +1,7 @@
 #include "tools/screen_compiler/statement.h"
 
 #include "platform/sys/text.h"
+#include "tools/source_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,10 +21,10 @@ std::string TakeFirst(std::vector<std::string>& list)
 
 std::string FromSource(const Origin& origin, std::string_view text)
 {
-    std::string converted = FromUtf8(text);
-    if (std::ranges::count(converted, '?') != std::ranges::count(text, '?'))
-        throw Mistake(origin, "a character is not in code page 1252");
-    return converted;
+    std::optional<std::string> converted = FromSourceText(text);
+    if (!converted)
+        throw Mistake(origin, std::string(kNotInCodePage));
+    return std::move(*converted);
 }
 
 // The line is UTF-8: its words and texts are converted as they are taken, so that a comment may hold
