@@ -246,19 +246,21 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     EXPECT_THAT(Log(), Not(HasSubstr(kPassword)));
 }
 
-// Waits for the child's end, as the task manager hears of it.
 // The tool bar's first button, Quick Print, in the frame.
 constexpr POINT kQuickPrintAt{29, 39};
 
-void AwaitTheEnd(const FakeTaskManager& manager)
+// Waits for the child's end, as the task manager hears of it (`ended` gets how it ended), and for it to be
+// gone.
+void AwaitTheEnd(const FakeTaskManager& manager, unsigned short* ended = nullptr)
 {
     std::optional<Message> message;
     DWORD process = 0;
     while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
         process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
     ASSERT_TRUE(message) << "the task manager hears nothing more";
-    for (int tries = 0; tries < 6000 && xt_process_active(process); ++tries)
-        Sleep(10);
+    if (ended)
+        *ended = message->Value();
+    EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
 }
 
 // The second time the default font is known already, and the list opens no printer before it goes.
@@ -403,14 +405,9 @@ TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
 
     const Ran parent = HandOverTheList();
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    std::optional<Message> message;
-    DWORD process = 0;
-    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
-        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
-    ASSERT_TRUE(message) << "the task manager hears nothing more";
-    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
-    for (int tries = 0; tries < 6000 && xt_process_active(process); ++tries)
-        Sleep(10);
+    unsigned short ended = 0;
+    ASSERT_NO_FATAL_FAILURE(AwaitTheEnd(manager, &ended));
+    EXPECT_EQ(ended, TaskEnd::Unsuccessful);
     EXPECT_THAT(Log(), HasSubstr("Corrupt data"));
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
@@ -771,13 +768,9 @@ TEST(InTheBackground, AListWhoseTotalCannotBeHadSaysWhyAndFails)
     const FakeTaskManager manager;
     const Ran parent = HandOverTheList();
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    std::optional<Message> message;
-    DWORD process = 0;
-    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
-        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
-    ASSERT_TRUE(message) << "the task manager hears nothing more";
-    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
-    EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
+    unsigned short ended = 0;
+    ASSERT_NO_FATAL_FAILURE(AwaitTheEnd(manager, &ended));
+    EXPECT_EQ(ended, TaskEnd::Unsuccessful);
     CloseHandle(formulas);
     EXPECT_THAT(Log(), HasSubstr("Formula file"));
     EXPECT_THAT(Printout(), AllOf(Contains("C0002 Customer 1.00"), Not(Contains(HasSubstr("Total")))));
