@@ -247,7 +247,8 @@ short LookupList::ColumnWidth(const xio_fld_def& field) const
         }
         return widest;
     }
-    xp_field_def sample{.type = field.type, .sample = 1};
+    // A date is as wide as with its whole year, which a year outside the years of two digits is shown with.
+    xp_field_def sample{.type = field.type, .four_digit_year = field.type == FieldType::Date, .sample = 1};
     x_value_def value{};
     return std::max<short>(3, xe_edit_field(&sample, &value));
 }

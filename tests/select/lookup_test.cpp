@@ -636,6 +636,37 @@ TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
     EXPECT_EQ(Get("CUST"), "GHIJKL");
 }
 
+// A date that two digits of its year would show as another, a birth in 1930 or a date in 2050, is listed
+// with its whole year; the others keep two digits, as the column is wide enough for either.
+TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
+{
+    WriteProfileString("intl", "iDate", "0");
+    WriteProfileString("intl", "sDate", "/");
+    xd_read_date_format();
+    const char* const dates[] = {"1930-03-15", "1999-12-31", "2050-12-31"};
+    xio_start_writes(*file);
+    for (int n = 0; n < 3; ++n)
+        file->Add(kCustomer, {{"CODE", Format("C%d", n)}, {"SINCE", dates[n]}});
+    xio_end_writes(*file);
+    xl_record_def view{.file = *file,
+                       .record_type = kCustomer,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CODE",
+                       .extra_fields = "SINCE"};
+    std::vector<std::string> shown;
+    user.Then([&] {
+        for (short row = 2; row <= 4; ++row) {
+            char cells[30]{};
+            xw_get_alpha(xw_active_window(), row, 10, 10, cells);
+            shown.emplace_back(Trim(cells, std::string_view(" \0", 2)));
+        }
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_THAT(shown, testing::ElementsAre("3/15/1930", "12/31/99", "12/31/2050"));
+}
+
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
 // the first of them however it was reached: read going up or going down, or the one the list opened on.
 TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
