@@ -226,7 +226,8 @@ short LookupList::ColumnWidth(const xio_fld_def& field) const
                                 : short{0};
         return std::clamp<short>(field.long_text ? 30 : std::max(field.length, shown), 1, kAlphaLength);
     }
-    case FieldType::Phone: return 13;
+    // As wide as "(123)456-7890", or as the field shows a number typed as it stands, when that is wider.
+    case FieldType::Phone: return std::clamp<short>(field.display_length, 13, kAlphaLength);
     case FieldType::SocialSecurity: return 11;
     case FieldType::Numeric: {
         const short whole = static_cast<short>(std::max(1, field.length - field.decimals));

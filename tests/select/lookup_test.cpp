@@ -667,6 +667,28 @@ TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
     EXPECT_THAT(shown, testing::ElementsAre("3/15/1930", "12/31/99", "12/31/2050"));
 }
 
+// A phone number typed as the field takes it, 15 characters outside the countries whose numbers are laid
+// out, is listed whole, not cut to the 13 characters of "(123)456-7890".
+TEST_F(Lookup, APhoneNumberAsLongAsItsFieldIsListedWhole)
+{
+    file->Add(kCustomer, {{"CODE", "ABEL"}, {"PHONE", "0044 20 7946095"}});
+    xl_record_def view{.file = *file,
+                       .record_type = kCustomer,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CODE",
+                       .extra_fields = "PHONE"};
+    std::string shown;
+    user.Then([&] {
+        char cells[30]{};
+        xw_get_alpha(xw_active_window(), 2, 10, 15, cells);
+        shown = Trim(cells, std::string_view(" \0", 2));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(shown, "0044 20 7946095");
+}
+
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
 // the first of them however it was reached: read going up or going down, or the one the list opened on.
 TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
