@@ -216,8 +216,9 @@ void LookupList::SetUpExtras()
     }
 }
 
-short LookupList::ColumnWidth(const xio_fld_def& field) const
+short LookupList::ColumnWidth(const ListColumn& column) const
 {
+    const xio_fld_def& field = column.definition;
     switch (field.type) {
     case FieldType::Alpha: {
         // A code of sections is shown with its separators, wider than it is stored.
@@ -237,12 +238,12 @@ short LookupList::ColumnWidth(const xio_fld_def& field) const
     default: break;
     }
     if (IsChoice(field.type)) {
-        const short number = xio_num(file_, OwnerKind::Any, 0, field.name);
+        // By the items of the column's own file, which may be another than the list's.
         short widest = 1;
         for (short item = 1; item <= field.items; ++item) {
             char code[kItemCodeSize]{};
             char description[kItemTextSize]{};
-            xio_get_item_alpha(file_, number, item, code, description);
+            xio_get_item_alpha(column.file, column.field, item, code, description);
             widest = std::max<short>(
                 widest, static_cast<short>(std::strlen(View().definition.choice_mode ? code : description)));
         }
@@ -258,7 +259,7 @@ void LookupList::MeasureLine()
 {
     lineWidth_ = 2;
     for (ListColumn& column : columns_) {
-        column.width = ColumnWidth(column.definition);
+        column.width = ColumnWidth(column);
         const short type = column.definition.type;
         column.right = IsNumber(type) || type == FieldType::Date || type == FieldType::Time ||
                        type == FieldType::Phone ||

@@ -689,6 +689,37 @@ TEST_F(Lookup, APhoneNumberAsLongAsItsFieldIsListedWhole)
     EXPECT_EQ(shown, "0044 20 7946095");
 }
 
+// An extra column from another data file, a choice of that file's own, is as wide as its longest item there,
+// though the list's file has a choice of that name with shorter items (of people, whom jobs do not reach).
+TEST_F(Lookup, AChoiceOfAnotherFileIsListedWhole)
+{
+    InstallDictionary("tsx", R"(dictionary TS X 1.0.0 "Accounts"
+    record account "customer code" id=1
+      field ACUST   Customer  alpha 6 key format=30
+      field KIND    Standing  radio
+        item G "In good standing"
+        item H "On hold")");
+    const DataFile accounts = DataFile::Create(R"(C:\accounts.tsx)", "tsx");
+    ASSERT_EQ(accounts.Add(1, {{"ACUST", "ABEL"}, {"KIND", "1"}}), Status::Ok);
+    AddJobs({"ABEL"}, 1, 1);
+    xl_record_def view{.file = *file,
+                       .record_type = kJob,
+                       .lines = 8,
+                       .modal = 1,
+                       .other_files = {accounts},
+                       .display_fields = "CUST",
+                       .extra_fields = "KIND"};
+    std::string shown;
+    user.Then([&] {
+        char cells[30]{};
+        xw_get_alpha(xw_active_window(), 2, 3, 23, cells);
+        shown = Trim(cells, std::string_view(" \0", 2));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(shown, "ABEL   In good standing");
+}
+
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
 // the first of them however it was reached: read going up or going down, or the one the list opened on.
 TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
