@@ -287,7 +287,9 @@ std::string LookupList::ColumnText(const ListColumn& column, int index)
                        .decimals = field.decimals,
                        .sign = field.is_signed,
                        .commas = mark::Commas(field),
-                       .right_justify = column.right};
+                       .right_justify = column.right,
+                       .four_digit_year =
+                           field.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
     xe_edit_field(&shown, &value);
     return std::string(TrimRight(value.alpha, " ").substr(0, column.width));
 }

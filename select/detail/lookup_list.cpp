@@ -216,8 +216,9 @@ void LookupList::SetUpExtras()
     }
 }
 
-short LookupList::ColumnWidth(const xio_fld_def& field) const
+short LookupList::ColumnWidth(const ListColumn& column) const
 {
+    const xio_fld_def& field = column.definition;
     switch (field.type) {
     case FieldType::Alpha: {
         // A code of sections is shown with its separators, wider than it is stored.
@@ -226,7 +227,8 @@ short LookupList::ColumnWidth(const xio_fld_def& field) const
                                 : short{0};
         return std::clamp<short>(field.long_text ? 30 : std::max(field.length, shown), 1, kAlphaLength);
     }
-    case FieldType::Phone: return 13;
+    // As wide as "(123)456-7890", or as the field shows a number typed as it stands, when that is wider.
+    case FieldType::Phone: return std::clamp<short>(field.display_length, 13, kAlphaLength);
     case FieldType::SocialSecurity: return 11;
     case FieldType::Numeric: {
         const short whole = static_cast<short>(std::max(1, field.length - field.decimals));
@@ -236,18 +238,19 @@ short LookupList::ColumnWidth(const xio_fld_def& field) const
     default: break;
     }
     if (IsChoice(field.type)) {
-        const short number = xio_num(file_, OwnerKind::Any, 0, field.name);
+        // By the items of the column's own file, which may be another than the list's.
         short widest = 1;
         for (short item = 1; item <= field.items; ++item) {
             char code[kItemCodeSize]{};
             char description[kItemTextSize]{};
-            xio_get_item_alpha(file_, number, item, code, description);
+            xio_get_item_alpha(column.file, column.field, item, code, description);
             widest = std::max<short>(
                 widest, static_cast<short>(std::strlen(View().definition.choice_mode ? code : description)));
         }
         return widest;
     }
-    xp_field_def sample{.type = field.type, .sample = 1};
+    // A date is as wide as with its whole year, which a year outside the years of two digits is shown with.
+    xp_field_def sample{.type = field.type, .four_digit_year = field.type == FieldType::Date, .sample = 1};
     x_value_def value{};
     return std::max<short>(3, xe_edit_field(&sample, &value));
 }
@@ -256,7 +259,7 @@ void LookupList::MeasureLine()
 {
     lineWidth_ = 2;
     for (ListColumn& column : columns_) {
-        column.width = ColumnWidth(column.definition);
+        column.width = ColumnWidth(column);
         const short type = column.definition.type;
         column.right = IsNumber(type) || type == FieldType::Date || type == FieldType::Time ||
                        type == FieldType::Phone ||

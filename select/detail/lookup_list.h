@@ -148,7 +148,7 @@ private:
     bool SetUpKey();
     void SetUpExtras();
     void MeasureLine();
-    short ColumnWidth(const xio_fld_def& field) const;
+    short ColumnWidth(const ListColumn& column) const;
 
     short Read(short (*read)(short, short, short, short));
     bool InPrefix() const;

@@ -7,6 +7,7 @@
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "select/detail/macro_rules.h"
+#include "select/detail/texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,15 +32,6 @@ std::string FieldDescription(short file, short field)
     xio_fld_def definition;
     xio_get_fld_def(file, field, &definition, kFull);
     return std::string(TextOf(definition.description));
-}
-
-// Two digits of a year are read as one of the hundred years from this one.
-constexpr short kFirstYearOfTwoDigits = 1950;
-constexpr short kYearsOfTwoDigits = 100;
-
-bool TwoDigitsTellYear(short year)
-{
-    return year == 0 || (year >= kFirstYearOfTwoDigits && year < kFirstYearOfTwoDigits + kYearsOfTwoDigits);
 }
 
 } // namespace

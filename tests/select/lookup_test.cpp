@@ -636,6 +636,90 @@ TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
     EXPECT_EQ(Get("CUST"), "GHIJKL");
 }
 
+// A date that two digits of its year would show as another, a birth in 1930 or a date in 2050, is listed
+// with its whole year; the others keep two digits, as the column is wide enough for either.
+TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
+{
+    WriteProfileString("intl", "iDate", "0");
+    WriteProfileString("intl", "sDate", "/");
+    xd_read_date_format();
+    const char* const dates[] = {"1930-03-15", "1999-12-31", "2050-12-31"};
+    xio_start_writes(*file);
+    for (int n = 0; n < 3; ++n)
+        file->Add(kCustomer, {{"CODE", Format("C%d", n)}, {"SINCE", dates[n]}});
+    xio_end_writes(*file);
+    xl_record_def view{.file = *file,
+                       .record_type = kCustomer,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CODE",
+                       .extra_fields = "SINCE"};
+    std::vector<std::string> shown;
+    user.Then([&] {
+        for (short row = 2; row <= 4; ++row) {
+            char cells[30]{};
+            xw_get_alpha(xw_active_window(), row, 10, 10, cells);
+            shown.emplace_back(Trim(cells, std::string_view(" \0", 2)));
+        }
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_THAT(shown, testing::ElementsAre("3/15/1930", "12/31/99", "12/31/2050"));
+}
+
+// A phone number typed as the field takes it, 15 characters outside the countries whose numbers are laid
+// out, is listed whole, not cut to the 13 characters of "(123)456-7890".
+TEST_F(Lookup, APhoneNumberAsLongAsItsFieldIsListedWhole)
+{
+    file->Add(kCustomer, {{"CODE", "ABEL"}, {"PHONE", "0044 20 7946095"}});
+    xl_record_def view{.file = *file,
+                       .record_type = kCustomer,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CODE",
+                       .extra_fields = "PHONE"};
+    std::string shown;
+    user.Then([&] {
+        char cells[30]{};
+        xw_get_alpha(xw_active_window(), 2, 10, 15, cells);
+        shown = Trim(cells, std::string_view(" \0", 2));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(shown, "0044 20 7946095");
+}
+
+// An extra column from another data file, a choice of that file's own, is as wide as its longest item there,
+// though the list's file has a choice of that name with shorter items (of people, whom jobs do not reach).
+TEST_F(Lookup, AChoiceOfAnotherFileIsListedWhole)
+{
+    InstallDictionary("tsx", R"(dictionary TS X 1.0.0 "Accounts"
+    record account "customer code" id=1
+      field ACUST   Customer  alpha 6 key format=30
+      field KIND    Standing  radio
+        item G "In good standing"
+        item H "On hold")");
+    const DataFile accounts = DataFile::Create(R"(C:\accounts.tsx)", "tsx");
+    ASSERT_EQ(accounts.Add(1, {{"ACUST", "ABEL"}, {"KIND", "1"}}), Status::Ok);
+    AddJobs({"ABEL"}, 1, 1);
+    xl_record_def view{.file = *file,
+                       .record_type = kJob,
+                       .lines = 8,
+                       .modal = 1,
+                       .other_files = {accounts},
+                       .display_fields = "CUST",
+                       .extra_fields = "KIND"};
+    std::string shown;
+    user.Then([&] {
+        char cells[30]{};
+        xw_get_alpha(xw_active_window(), 2, 3, 23, cells);
+        shown = Trim(cells, std::string_view(" \0", 2));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(shown, "ABEL   In good standing");
+}
+
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
 // the first of them however it was reached: read going up or going down, or the one the list opened on.
 TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
