@@ -664,10 +664,13 @@ void ReadPrefills(Program& program, short window)
             program.prefills[index].reset();
             continue;
         }
-        if (!program.prefills[index])
-            program.prefills[index].emplace();
+        // A field left as the page showed it keeps its value, and one that had none still has none: a box
+        // shows one of its items though nobody chose one, and an empty value put into new records would
+        // take the place of their own, such as the default of a custom list.
         if (!shown.changed)
             continue;
+        if (!program.prefills[index])
+            program.prefills[index].emplace();
         PrefillValue& held = *program.prefills[index];
         held.text = std::string(TextOf(typed.alpha));
         held.longText = typed.text ? typed.text : "";
