@@ -623,9 +623,19 @@ void WritePrefills(Program& program, short window)
         shown.required = 0;
         shown.non_blank = 0;
         xw_chg_field(window, i, &shown);
-        const short index = static_cast<short>(RecordFieldOf(program, i) - program.FirstField());
-        if (index < 0 || index >= static_cast<short>(program.prefills.size()) || !program.prefills[index])
+        const short field = RecordFieldOf(program, i);
+        const short index = static_cast<short>(field - program.FirstField());
+        if (index < 0 || index >= static_cast<short>(program.prefills.size()))
             continue;
+        if (!program.prefills[index]) {
+            // A box of a custom list shows what a new record takes, as the record's page will.
+            if (const xio_fld_def def = program.FieldDef(field, kBrief);
+                shown.type == FieldType::Combo && def.uses_key_format) {
+                x_value_def none{};
+                xk_custom_list_put_field(window, i, def.key_format, &none);
+            }
+            continue;
+        }
         const PrefillValue& held = *program.prefills[index];
         x_value_def value{};
         CopyText(value.alpha, held.text);

@@ -2366,12 +2366,18 @@ protected:
     }
 };
 
-// A combo box of a custom list on the Prefilled Values page shows one of its items, though nobody chose one:
-// a new subscription keeps the list's default under a prefilled amount, and one chosen there goes into it.
+// A combo box of a custom list on the Prefilled Values page shows the list's default, which a new
+// subscription keeps under a prefilled amount where the box is left as it is, and one chosen there goes into
+// it.
 TEST_F(PaidFromAList, TheBoxLeftAsThePrefillsShowItKeepsTheNewRecordsDefault)
 {
     Run();
-    user.Type("{Alt+R}12.50{F2}aa1{Enter}2026{Enter}{F2}");
+    user.Type("{Alt+R}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Cash") << "what a new subscription takes";
+    user.Type("12.50{F2}aa1{Enter}2026{Enter}{F2}");
     user.Type("{Alt+R}{Enter}t{F2}aa1{Enter}2027{Enter}{F2}");
     user.Settle();
     EXPECT_EQ(HeldPaidBy("2026", "AMOUNT"), "1250");
