@@ -627,25 +627,27 @@ void WritePrefills(Program& program, short window)
         const short index = static_cast<short>(field - program.FirstField());
         if (index < 0 || index >= static_cast<short>(program.prefills.size()))
             continue;
-        if (!program.prefills[index]) {
-            // A box of a custom list shows what a new record takes, as the record's page will.
-            if (const xio_fld_def def = program.FieldDef(field, kBrief);
-                shown.type == FieldType::Combo && def.uses_key_format) {
-                x_value_def none{};
-                xk_custom_list_put_field(window, i, def.key_format, &none);
-            }
+        // A box of a custom list shows its item by the text, as the record's page does, and where no value
+        // is held the list's default that a new record takes. The box offers that default only while it is
+        // not one of the items, so the place an item had when it was chosen is no guide.
+        const std::optional<PrefillValue>& held = program.prefills[index];
+        x_value_def value{};
+        if (held)
+            CopyText(value.alpha, held->text);
+        if (const xio_fld_def def = program.FieldDef(field, kBrief);
+            shown.type == FieldType::Combo && def.uses_key_format) {
+            xk_custom_list_put_field(window, i, def.key_format, &value);
             continue;
         }
-        const PrefillValue& held = *program.prefills[index];
-        x_value_def value{};
-        CopyText(value.alpha, held.text);
-        std::string longText = held.longText;
+        if (!held)
+            continue;
+        std::string longText = held->longText;
         if (shown.lines > 1 || shown.text_length > kAlphaLength)
             value.text = longText.data();
-        value.num = held.number;
-        value.yes_no = held.checked;
-        value.date = held.date;
-        value.time = held.time;
+        value.num = held->number;
+        value.yes_no = held->checked;
+        value.date = held->date;
+        value.time = held->time;
         xw_put_field(window, i, &value);
     }
     xw_wr_panel(window);

@@ -2405,6 +2405,18 @@ TEST_F(PaidFromAList, AValueTheListDoesNotOfferIsShownInASortedBox)
     }
 }
 
+// A way of paying chosen for new subscriptions is the one the Prefilled Values page shows again, though the
+// sorted box held the list's default beside its items when it was chosen.
+TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
+{
+    Run();
+    user.Type("{Alt+R}{Enter}t{F2}{Alt+R}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
