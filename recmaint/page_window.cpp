@@ -623,19 +623,31 @@ void WritePrefills(Program& program, short window)
         shown.required = 0;
         shown.non_blank = 0;
         xw_chg_field(window, i, &shown);
-        const short index = static_cast<short>(RecordFieldOf(program, i) - program.FirstField());
-        if (index < 0 || index >= static_cast<short>(program.prefills.size()) || !program.prefills[index])
+        const short field = RecordFieldOf(program, i);
+        const short index = static_cast<short>(field - program.FirstField());
+        if (index < 0 || index >= static_cast<short>(program.prefills.size()))
             continue;
-        const PrefillValue& held = *program.prefills[index];
+        // A box of a custom list shows its item by the text, as the record's page does, and where no value
+        // is held the list's default that a new record takes. The box offers that default only while it is
+        // not one of the items, so the place an item had when it was chosen is no guide.
+        const std::optional<PrefillValue>& held = program.prefills[index];
         x_value_def value{};
-        CopyText(value.alpha, held.text);
-        std::string longText = held.longText;
+        if (held)
+            CopyText(value.alpha, held->text);
+        if (const xio_fld_def def = program.FieldDef(field, kBrief);
+            shown.type == FieldType::Combo && def.uses_key_format) {
+            xk_custom_list_put_field(window, i, def.key_format, &value);
+            continue;
+        }
+        if (!held)
+            continue;
+        std::string longText = held->longText;
         if (shown.lines > 1 || shown.text_length > kAlphaLength)
             value.text = longText.data();
-        value.num = held.number;
-        value.yes_no = held.checked;
-        value.date = held.date;
-        value.time = held.time;
+        value.num = held->number;
+        value.yes_no = held->checked;
+        value.date = held->date;
+        value.time = held->time;
         xw_put_field(window, i, &value);
     }
     xw_wr_panel(window);
@@ -664,10 +676,13 @@ void ReadPrefills(Program& program, short window)
             program.prefills[index].reset();
             continue;
         }
-        if (!program.prefills[index])
-            program.prefills[index].emplace();
+        // A field left as the page showed it keeps its value, and one that had none still has none: a box
+        // shows one of its items though nobody chose one, and an empty value put into new records would
+        // take the place of their own, such as the default of a custom list.
         if (!shown.changed)
             continue;
+        if (!program.prefills[index])
+            program.prefills[index].emplace();
         PrefillValue& held = *program.prefills[index];
         held.text = std::string(TextOf(typed.alpha));
         held.longText = typed.text ? typed.text : "";

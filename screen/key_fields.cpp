@@ -122,12 +122,12 @@ short xk_custom_list_put_field(short window, short field, short kind, x_value_de
     if (position == 0)
         position = lastThat([&](const std::string& item) { return kn::EqualNoCase(item, text); });
 
-    // A full box cannot offer the value too, and then shows none chosen.
+    // A full box cannot offer the value too, and then shows none chosen. A box that its panel sorts puts the
+    // value in its place among the items.
     const bool added = position == 0 && items.size() < kn::kMostComboItems;
-    if (added) {
-        position = items.size() + 1;
-        xw_ins_combo(window, field, static_cast<short>(position), value->alpha);
-    }
+    if (added)
+        position = static_cast<size_t>(
+            xw_ins_combo(window, field, static_cast<short>(items.size() + 1), value->alpha));
     value->num = static_cast<double>(position);
     xw_put_field(window, field, value);
     return added;

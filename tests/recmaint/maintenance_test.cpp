@@ -2333,6 +2333,90 @@ TEST_F(Maintenance, ThePrefilledValuesAreEditedBesideAnEmptyKeyWindow)
     EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
 }
 
+// Subscriptions paid in one of the ways of a custom list, whose default is none of the items that the list
+// offers, in a box that its panel sorts.
+class PaidFromAList : public Maintenance {
+protected:
+    PaidFromAList()
+    {
+        std::string dictionary = kMembersDictionary;
+        const std::string items = dictionary.substr(dictionary.find("field PAIDBY"));
+        dictionary.replace(
+            dictionary.find("field PAIDBY"), items.find("record \"remark\""),
+            "field PAIDBY \"Paid by\" alpha 10 format=41 custom-list list-default uses-format=1\n    ");
+        InstallDictionary("tsr", dictionary);
+        PutFile(knPath::Miscellaneous("kn.fld"),
+                " 40    member code     A    6  6   U\r\n 41    paid by         L   10 10\r\n");
+        x_load_knfield_table();
+        const short control = xc_open_control_file(ControlFileMode::Write);
+        xc_put_custom_list(41, "Cash,Card,Transfer");
+        EXPECT_EQ(xc_wr_control_file(control), 1);
+        xc_cls_control_file(control);
+        EXPECT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        AddMember(Other(), "AA1", "Abel");
+        definition.record_type = kSubscription;
+    }
+
+    static std::string HeldPaidBy(const char* year, const char* field = "PAIDBY")
+    {
+        const DataFile file = Other();
+        return file.Read(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", year}}) == Status::Ok ? file.Get(field)
+                                                                                           : std::string();
+    }
+};
+
+// A combo box of a custom list on the Prefilled Values page shows the list's default, which a new
+// subscription keeps under a prefilled amount where the box is left as it is, and one chosen there goes into
+// it.
+TEST_F(PaidFromAList, TheBoxLeftAsThePrefillsShowItKeepsTheNewRecordsDefault)
+{
+    Run();
+    user.Type("{Alt+R}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Cash") << "what a new subscription takes";
+    user.Type("12.50{F2}aa1{Enter}2026{Enter}{F2}");
+    user.Type("{Alt+R}{Enter}t{F2}aa1{Enter}2027{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldPaidBy("2026", "AMOUNT"), "1250");
+    EXPECT_EQ(HeldPaidBy("2026"), "Cash");
+    EXPECT_EQ(HeldPaidBy("2027", "AMOUNT"), "1250");
+    EXPECT_EQ(HeldPaidBy("2027"), "Transfer");
+}
+
+// A value that the list does not offer joins the sorted box in its place, and is the one shown.
+TEST_F(PaidFromAList, AValueTheListDoesNotOfferIsShownInASortedBox)
+{
+    ASSERT_EQ(Other().Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2025"}, {"PAIDBY", "Cheque"}}),
+              Status::Ok);
+    Run();
+    for (const auto& [year, paidBy] : {std::pair{"2025", "Cheque"}, std::pair{"2026", "Cash"}}) {
+        SCOPED_TRACE(year);
+        user.Type(("{Ctrl+A}aa1{Enter}" + std::string(year) + "{Enter}").c_str());
+        user.Settle();
+        x_value_def shown{};
+        xw_get_field(xw_active_window(), 2, &shown);
+        EXPECT_EQ(TextOf(shown.alpha), paidBy);
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(HeldPaidBy(year), paidBy);
+    }
+}
+
+// A way of paying chosen for new subscriptions is the one the Prefilled Values page shows again, though the
+// sorted box held the list's default beside its items when it was chosen.
+TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
+{
+    Run();
+    user.Type("{Alt+R}{Enter}t{F2}{Alt+R}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
