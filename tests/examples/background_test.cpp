@@ -263,6 +263,16 @@ void AwaitTheEnd(const FakeTaskManager& manager, unsigned short* ended = nullptr
     EXPECT_TRUE(Eventually([&] { return !xt_process_active(process); }));
 }
 
+// Hands the list over and waits for the child's end, which is to be `expected`.
+void HandOverAndAwaitTheEnd(const FakeTaskManager& manager, unsigned short expected)
+{
+    const Ran parent = HandOverTheList();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    unsigned short ended = 0;
+    ASSERT_NO_FATAL_FAILURE(AwaitTheEnd(manager, &ended));
+    EXPECT_EQ(ended, expected);
+}
+
 // The second time the default font is known already, and the list opens no printer before it goes.
 TEST(InTheBackground, TheListComesOutAsPrintSetupSaysEveryTime)
 {
@@ -403,11 +413,7 @@ TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
     PutFile(path, whole.substr(0, whole.size() / 2));
     const FakeTaskManager manager;
 
-    const Ran parent = HandOverTheList();
-    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    unsigned short ended = 0;
-    ASSERT_NO_FATAL_FAILURE(AwaitTheEnd(manager, &ended));
-    EXPECT_EQ(ended, TaskEnd::Unsuccessful);
+    ASSERT_NO_FATAL_FAILURE(HandOverAndAwaitTheEnd(manager, TaskEnd::Unsuccessful));
     EXPECT_THAT(Log(), HasSubstr("Corrupt data"));
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
@@ -766,11 +772,7 @@ TEST(InTheBackground, AListWhoseTotalCannotBeHadSaysWhyAndFails)
     const HANDLE formulas = xf_open_formula_file("EX", kReadWrite, kShareNone, OPEN_ALWAYS);
     ASSERT_NE(formulas, INVALID_HANDLE_VALUE);
     const FakeTaskManager manager;
-    const Ran parent = HandOverTheList();
-    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    unsigned short ended = 0;
-    ASSERT_NO_FATAL_FAILURE(AwaitTheEnd(manager, &ended));
-    EXPECT_EQ(ended, TaskEnd::Unsuccessful);
+    ASSERT_NO_FATAL_FAILURE(HandOverAndAwaitTheEnd(manager, TaskEnd::Unsuccessful));
     CloseHandle(formulas);
     EXPECT_THAT(Log(), HasSubstr("Formula file"));
     EXPECT_THAT(Printout(), AllOf(Contains("C0002 Customer 1.00"), Not(Contains(HasSubstr("Total")))));

@@ -43,6 +43,14 @@ std::string PhoneOf(int n)
     return Format("(%03d)%03d-%04d", 200 + n % 700, n % 1000, n % 10000);
 }
 
+// What the open list shows on a row from a column on, without the blanks around it.
+std::string ShownAt(short row, short column, short width)
+{
+    char cells[80]{};
+    xw_get_alpha(xw_active_window(), row, column, width, cells);
+    return std::string(Trim(cells, std::string_view(" \0", 2)));
+}
+
 class Lookup : public Selection {
 protected:
     Lookup() : frame(new CMDIFrameWnd)
@@ -596,9 +604,7 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
         // Five customers on eight rows: the page is filled backward too, the caller's customer current.
         for (const auto& [row, shown] :
              {std::pair(2, "ABEL   Name ABEL"), {3, "BAKER  Name BAKER"}, {7, ""}}) {
-            char cells[30]{};
-            xw_get_alpha(xw_active_window(), static_cast<short>(row), 3, 20, cells);
-            EXPECT_EQ(std::string(TrimRight(cells, std::string_view(" \0", 2))), shown) << row;
+            EXPECT_EQ(ShownAt(static_cast<short>(row), 3, 20), shown) << row;
         }
         user.Type("{Down}{Down}{Down}{Enter}");
     });
@@ -626,9 +632,7 @@ TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
     file->Read(kJob, {{"CUST", "ABCDEF"}, {"JOB", "1"}});
     user.Then([&] {
         for (const auto& [row, shown] : {std::pair(2, "AB-CD-EF"), {3, "GH-IJ-KL"}}) {
-            char cells[30]{};
-            xw_get_alpha(xw_active_window(), static_cast<short>(row), 3, 20, cells);
-            EXPECT_EQ(std::string(TrimRight(cells, std::string_view(" \0", 2))), shown) << row;
+            EXPECT_EQ(ShownAt(static_cast<short>(row), 3, 20), shown) << row;
         }
         user.Type("{Down}{Enter}");
     });
@@ -657,9 +661,7 @@ TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
     std::vector<std::string> shown;
     user.Then([&] {
         for (short row = 2; row <= 4; ++row) {
-            char cells[30]{};
-            xw_get_alpha(xw_active_window(), row, 10, 10, cells);
-            shown.emplace_back(Trim(cells, std::string_view(" \0", 2)));
+            shown.push_back(ShownAt(row, 10, 10));
         }
         user.Type("{Enter}");
     });
@@ -680,9 +682,7 @@ TEST_F(Lookup, APhoneNumberAsLongAsItsFieldIsListedWhole)
                        .extra_fields = "PHONE"};
     std::string shown;
     user.Then([&] {
-        char cells[30]{};
-        xw_get_alpha(xw_active_window(), 2, 10, 15, cells);
-        shown = Trim(cells, std::string_view(" \0", 2));
+        shown = ShownAt(2, 10, 15);
         user.Type("{Enter}");
     });
     EXPECT_EQ(xl_list_records(&view), 1);
@@ -711,9 +711,7 @@ TEST_F(Lookup, AChoiceOfAnotherFileIsListedWhole)
                        .extra_fields = "KIND"};
     std::string shown;
     user.Then([&] {
-        char cells[30]{};
-        xw_get_alpha(xw_active_window(), 2, 3, 23, cells);
-        shown = Trim(cells, std::string_view(" \0", 2));
+        shown = ShownAt(2, 3, 23);
         user.Type("{Enter}");
     });
     EXPECT_EQ(xl_list_records(&view), 1);
