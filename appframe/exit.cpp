@@ -14,6 +14,7 @@
 #include "datafile/internal/file_block.h"
 #include "datafile/xio.h"
 #include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/processes.h"
@@ -88,6 +89,19 @@ void knApplication::Terminate()
         xt_end_task(0, false, TaskEnd::Terminated);
         xw_wr_message(0, MessageKind::Error, "Program terminated.");
     }
+    ExitInstance();
+    ExitProcess(kFailureExitCode);
+}
+
+void knApplication::EndAsAsked()
+{
+    if (InsideAnUpdate()) {
+        PostCall([this] { EndAsAsked(); });
+        return;
+    }
+    x_log_extended(0, "Terminated", true);
+    if (ActiveTasks())
+        xt_end_task(0, false, TaskEnd::Terminated);
     ExitInstance();
     ExitProcess(kFailureExitCode);
 }

@@ -397,14 +397,20 @@ std::string CancelQuestion(const Program& program)
                              : std::string("Cancel changes?");
 }
 
-bool GiveUpRecord(Program& program)
+void LetGoOfRecord(Program& program)
 {
     Cancelled(program, program.newRecord ? "Addition" : "Changes");
     if (program.newRecord)
         xio_del_record(program.file, program.record);
     else if (program.kind == Kind::File)
         xio_unlock_record(program.file, program.record);
+    program.newRecord = false;
     UnlockCustomRecord(program);
+}
+
+bool GiveUpRecord(Program& program)
+{
+    LetGoOfRecord(program);
     if (program.kind != Kind::Record)
         return false;
     program.endButton = Button::Cancel;

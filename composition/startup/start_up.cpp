@@ -17,6 +17,7 @@
 #include "folders/field_table.h"
 #include "folders/security.h"
 #include "platform/gui/internal/display.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
@@ -217,6 +218,7 @@ bool knApplication::InitForeground()
     xt_start_appl();
     LogApplStart();
     started_ = true;
+    PostCallOnEndRequest([this] { EndAsAsked(); });
     return true;
 }
 

@@ -233,6 +233,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam 
 void PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // From any thread: runs the function on the windows' thread, in its turn among the posted messages.
 void PostCall(std::function<void()> call);
+// Once in a program: when it is asked from outside to end (SIGTERM, as the session sends as it ends), posts
+// the call, which ends it. Until then the request ends the program at once.
+void PostCallOnEndRequest(std::function<void()> call);
 
 // Posts the character of a key-down. It arrives whatever the procedure does with the key-down.
 void TranslateMessage(const MSG& message);

@@ -6,6 +6,7 @@
 
 #include "appframe/macros.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/access.h"
 #include "datafile/xio.h"
 #include "filecheck/check.h"
@@ -18,6 +19,7 @@
 #include "tests/support/field_definition.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1716,6 +1718,25 @@ TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
     desktop.Press({"Escape"});
     desktop.AwaitActive(kFrame);
     EXPECT_EQ(example.Exit(), 0);
+}
+
+// The session's end while a customer just added is open: the program ends as Cancel would leave it, so that
+// no customer of a code alone is left in the file, and the log tells the addition as cancelled.
+TEST_F(OnADesktop, ACustomerJustAddedLeavesTheFileWhenTheSessionEnds)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    FocusTexts focus;
+    Example example(desktop, &focus);
+    example.OpenRecords();
+    desktop.Type("zz9\t");
+    EXPECT_EQ(focus.Await(""), "") << "the name";
+    ASSERT_EQ(kill(example.child.Id(), SIGTERM), 0);
+    EXPECT_EQ(example.child.Wait(), 1);
+    EXPECT_EQ(Customer("ZZ9"), "none");
+    const std::string log = ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
+    EXPECT_THAT(log, HasSubstr("Code ZZ9 Added"));
+    EXPECT_THAT(log, HasSubstr("*** Addition cancelled by operator ***"));
+    EXPECT_THAT(log, HasSubstr("End Customers"));
 }
 
 } // namespace
