@@ -218,7 +218,13 @@ bool knApplication::InitForeground()
     xt_start_appl();
     LogApplStart();
     started_ = true;
-    PostCallOnEndRequest([this] { EndAsAsked(); });
+    // The application then running, which in a test need not be this one.
+    PostCallOnEndRequest([] {
+        if (knApplication* application = KNGetApplication())
+            application->EndAsAsked();
+        else
+            ExitProcess(1);
+    });
     return true;
 }
 
