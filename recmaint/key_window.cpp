@@ -931,6 +931,7 @@ bool FindOrAdd(Program& program, Reached reached)
     }
     program.keyIndex = 0;
     program.browsePosition = true;
+    program.written = false;
     if (program.attachments)
         ShowIcon(program, program.newRecord ? false : knioAttachments(program.file, program.record).Find());
     program.customRead = false;

@@ -363,6 +363,7 @@ bool Save(Program& program)
         xio_io_error(program.file, status);
         return false;
     }
+    program.written = true;
     program.Call(program.def.on_after_save, window, 0);
     // A record saved that cannot be let go stays open, for another Save or a Cancel to let it go.
     const short unlocked =

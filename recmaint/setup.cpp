@@ -66,7 +66,9 @@ std::vector<Program*>& Running()
 void GiveUpOpenRecords()
 {
     for (Program* program : std::vector(Running())) {
-        const bool recordOpen = program->mode == Mode::Pages || program->mode == Mode::OnKeyWindow;
+        // A record saved stays open while the save finishes: it is the user's.
+        const bool recordOpen =
+            (program->mode == Mode::Pages || program->mode == Mode::OnKeyWindow) && !program->written;
         if (program->Freed() || program->header != 0 || !recordOpen || program->fileClosed ||
             !xio_file_open(program->file))
             continue;
