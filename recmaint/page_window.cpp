@@ -365,6 +365,8 @@ bool Save(Program& program)
     }
     program.written = true;
     program.Call(program.def.on_after_save, window, 0);
+    // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
+    program.newRecord = false;
     // A record saved that cannot be let go stays open, for another Save or a Cancel to let it go.
     const short unlocked =
         program.kind == Kind::File ? xio_unlock_record(program.file, program.record) : short{Status::Ok};
