@@ -3,6 +3,7 @@
 
 #include "platform/gui/windows.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -12,10 +13,13 @@ namespace {
 
 int told = -1;
 
+// The code it interrupts may be about to read errno.
 void Tell(int)
 {
+    const int kept = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(told, &byte, 1);
+    errno = kept;
 }
 
 } // namespace
