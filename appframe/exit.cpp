@@ -102,7 +102,11 @@ void knApplication::EndAsAsked()
     x_log_extended(0, "Terminated", true);
     if (ActiveTasks())
         xt_end_task(0, false, TaskEnd::Terminated);
-    ExitInstance();
+    // The end of the session, as the frame takes it.
+    if (m_pMainWnd)
+        SendMessage(m_pMainWnd->m_hWnd, WM_ENDSESSION, TRUE);
+    else
+        ExitInstance();
     ExitProcess(kFailureExitCode);
 }
 

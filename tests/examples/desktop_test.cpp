@@ -13,6 +13,7 @@
 #include "filecheck/report.h"
 #include "folders/security.h"
 #include "platform/sys/files.h"
+#include "platform/sys/registry.h"
 #include "print/jobs.h"
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
@@ -33,7 +34,10 @@ namespace kn::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::IsSupersetOf;
+using testing::Not;
+using testing::Optional;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
 constexpr char kRecords[] = "Customer Records";
@@ -1737,6 +1741,17 @@ TEST_F(OnADesktop, ACustomerJustAddedLeavesTheFileWhenTheSessionEnds)
     EXPECT_THAT(log, HasSubstr("Code ZZ9 Added"));
     EXPECT_THAT(log, HasSubstr("*** Addition cancelled by operator ***"));
     EXPECT_THAT(log, HasSubstr("End Customers"));
+}
+
+// The session's end keeps where the tool bars are docked, as closing the frame does, for the next start.
+TEST_F(OnADesktop, TheSessionsEndKeepsTheToolBarsDocking)
+{
+    constexpr char kBars[] = R"(Software\Wendmarrow\Customers\ControlBar)";
+    Example example(desktop);
+    ASSERT_EQ(RegQueryString(HKEY_CURRENT_USER, kBars, "Docking"), std::nullopt);
+    ASSERT_EQ(kill(example.child.Id(), SIGTERM), 0);
+    EXPECT_EQ(example.child.Wait(), 1);
+    EXPECT_THAT(RegQueryString(HKEY_CURRENT_USER, kBars, "Docking"), Optional(Not(IsEmpty())));
 }
 
 } // namespace
