@@ -36,8 +36,10 @@ void knApplication::CloseSubsystems()
     const bool taskManager = IsTaskManager();
     delete std::exchange(applicationSemaphore_, nullptr);
     // A record added or changed on a screen and never saved goes as Cancel would take it, told in the audit
-    // trail while its report is still open.
-    recmaint::GiveUpOpenRecords();
+    // trail while its report is still open. An abort leaves the records as they are: it may have come from
+    // inside a data file's call, or from the giving up itself.
+    if (!x_aborting())
+        recmaint::GiveUpOpenRecords();
     xp_close_all_printers();
     xio_terminate();
     xs_term_all_sorts();
