@@ -24,6 +24,7 @@
 #include "screen/message_box.h"
 
 #include <atomic>
+#include <utility>
 
 using namespace kn;
 
@@ -95,10 +96,20 @@ void knApplication::Terminate()
 
 void knApplication::EndAsAsked()
 {
+    // An update can wait on the user, in an error box: the request is looked at again now and then until the
+    // update is over, not at every turn of the box's loop.
+    constexpr UINT kLookAgainMilliseconds = 100;
+    static UINT waiting = 0;
     if (InsideAnUpdate()) {
-        PostCall([this] { EndAsAsked(); });
+        if (waiting == 0)
+            waiting = SetThreadTimer(kLookAgainMilliseconds, [this] {
+                if (!InsideAnUpdate())
+                    EndAsAsked();
+            });
         return;
     }
+    if (waiting != 0)
+        KillTimer(nullptr, std::exchange(waiting, 0));
     x_log_extended(0, "Terminated", true);
     if (ActiveTasks())
         xt_end_task(0, false, TaskEnd::Terminated);
