@@ -37,7 +37,7 @@ void knApplication::CloseSubsystems()
     delete std::exchange(applicationSemaphore_, nullptr);
     // A record added or changed on a screen and never saved goes as Cancel would take it, told in the audit
     // trail while its report is still open. An abort leaves the records as they are: it may have come from
-    // inside a data file's call, or from the giving up itself.
+    // inside a data file's call.
     if (!x_aborting())
         recmaint::GiveUpOpenRecords();
     xp_close_all_printers();
