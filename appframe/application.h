@@ -167,6 +167,10 @@ private:
     bool ExtendedLogging() const;
     void LogApplStart() const;
     void LogApplEnd() const;
+    // Ends the program as Terminate does in the foreground, for a request from outside: as the session's end
+    // through the frame, without a message, since nobody may be left to answer it, and never inside an
+    // update.
+    void EndAsAsked();
 
     CString abbreviation_;
     knVersion version_;

@@ -14,6 +14,7 @@
 #include "datafile/internal/file_block.h"
 #include "datafile/xio.h"
 #include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/processes.h"
@@ -23,6 +24,7 @@
 #include "screen/message_box.h"
 
 #include <atomic>
+#include <utility>
 
 using namespace kn;
 
@@ -89,6 +91,33 @@ void knApplication::Terminate()
         xw_wr_message(0, MessageKind::Error, "Program terminated.");
     }
     ExitInstance();
+    ExitProcess(kFailureExitCode);
+}
+
+void knApplication::EndAsAsked()
+{
+    // An update can wait on the user, in an error box: the request is looked at again now and then until the
+    // update is over, not at every turn of the box's loop.
+    constexpr UINT kLookAgainMilliseconds = 100;
+    static UINT waiting = 0;
+    if (InsideAnUpdate()) {
+        if (waiting == 0)
+            waiting = SetThreadTimer(kLookAgainMilliseconds, [this] {
+                if (!InsideAnUpdate())
+                    EndAsAsked();
+            });
+        return;
+    }
+    if (waiting != 0)
+        KillTimer(nullptr, std::exchange(waiting, 0));
+    x_log_extended(0, "Terminated", true);
+    if (ActiveTasks())
+        xt_end_task(0, false, TaskEnd::Terminated);
+    // The end of the session, as the frame takes it.
+    if (m_pMainWnd)
+        SendMessage(m_pMainWnd->m_hWnd, WM_ENDSESSION, TRUE);
+    else
+        ExitInstance();
     ExitProcess(kFailureExitCode);
 }
 

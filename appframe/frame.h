@@ -263,6 +263,8 @@ protected:
     void OnClose() override;
     void OnDestroy() override;
     void OnSysColorChange() override;
+    // Keeps the window's place and the tool bars' docking when the session really ends.
+    void OnEndSession(BOOL ending) override;
     // The one with the arrangements of the document windows.
     HMENU GetWindowMenuPopup(HMENU bar) const override;
 

@@ -297,17 +297,10 @@ void ClearGivenUpChanges(Program& program)
 // whether or not it was changed, as Cancel tells it: the audit and the log have named it as added or changed.
 void LeaveForBrowsing(Program& program)
 {
-    Cancelled(program, program.newRecord ? "Addition" : "Changes");
     if (program.changed)
         ClearGivenUpChanges(program);
-    if (program.newRecord) {
-        xio_del_record(program.file, program.record);
-        program.newRecord = false;
-    } else {
-        xio_unlock_record(program.file, program.record);
-    }
     // Custom values left under the code of a record just added are held while they are shown with it.
-    UnlockCustomRecord(program);
+    LetGoOfRecord(program);
 }
 
 void BrowseFromRecord(Program& program, bool next)
@@ -938,6 +931,7 @@ bool FindOrAdd(Program& program, Reached reached)
     }
     program.keyIndex = 0;
     program.browsePosition = true;
+    program.written = false;
     if (program.attachments)
         ShowIcon(program, program.newRecord ? false : knioAttachments(program.file, program.record).Find());
     program.customRead = false;

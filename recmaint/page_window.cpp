@@ -363,7 +363,10 @@ bool Save(Program& program)
         xio_io_error(program.file, status);
         return false;
     }
+    program.written = true;
     program.Call(program.def.on_after_save, window, 0);
+    // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
+    program.newRecord = false;
     // A record saved that cannot be let go stays open, for another Save or a Cancel to let it go.
     const short unlocked =
         program.kind == Kind::File ? xio_unlock_record(program.file, program.record) : short{Status::Ok};
@@ -397,14 +400,20 @@ std::string CancelQuestion(const Program& program)
                              : std::string("Cancel changes?");
 }
 
-bool GiveUpRecord(Program& program)
+void LetGoOfRecord(Program& program)
 {
     Cancelled(program, program.newRecord ? "Addition" : "Changes");
     if (program.newRecord)
         xio_del_record(program.file, program.record);
     else if (program.kind == Kind::File)
         xio_unlock_record(program.file, program.record);
+    program.newRecord = false;
     UnlockCustomRecord(program);
+}
+
+bool GiveUpRecord(Program& program)
+{
+    LetGoOfRecord(program);
     if (program.kind != Kind::Record)
         return false;
     program.endButton = Button::Cancel;

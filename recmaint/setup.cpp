@@ -15,12 +15,16 @@
 #include "print/report.h"
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
+#include "recmaint/internal/ending.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/window.h"
 #include "select/conditions.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace kn;
 using namespace kn::recmaint;
@@ -50,12 +54,35 @@ bool Describable(const Program& program)
     return program.record >= 1 && program.record <= program.fileDef.record_types;
 }
 
+// Every program from its start until it is freed.
+std::vector<Program*>& Running()
+{
+    static std::vector<Program*> programs;
+    return programs;
+}
+
 } // namespace
+
+void GiveUpOpenRecords()
+{
+    for (Program* program : std::vector(Running())) {
+        // A record saved stays open while the save finishes: it is the user's.
+        const bool recordOpen =
+            (program->mode == Mode::Pages || program->mode == Mode::OnKeyWindow) && !program->written;
+        if (program->Freed() || program->header != 0 || !recordOpen || program->fileClosed ||
+            !xio_file_open(program->file))
+            continue;
+        const Program::Entry entry(program);
+        LetGoOfRecord(*program);
+        program->mode = Mode::KeyEntry;
+    }
+}
 
 Program::Program(const x_setup_def& definition, Kind kind) : def(definition), kind(kind)
 {
     if (def.page_count > kMaxPages)
         Fatal(Fault::TooManyPages);
+    Running().push_back(this);
     record = def.record_type;
     header = def.header;
     logging = ExtendedLoggingOn();
@@ -78,6 +105,7 @@ void Program::Free()
     if (freed_)
         return;
     freed_ = true;
+    std::erase(Running(), this);
     for (const short window : {frame, keyWindow, pageWindow, headerWindow, customWindow})
         if (window != 0 && xw_get_data(window) == this)
             xw_put_data(window, nullptr);

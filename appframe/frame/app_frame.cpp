@@ -146,6 +146,16 @@ void knAppFrame::OnClose()
     CMDIFrameWnd::OnClose();
 }
 
+void knAppFrame::OnEndSession(BOOL ending)
+{
+    if (ending) {
+        if (windowState_)
+            windowState_->SaveState();
+        SaveBarState(kBarState);
+    }
+    CMDIFrameWnd::OnEndSession(ending);
+}
+
 void knAppFrame::OnDestroy()
 {
     if (windowState_)

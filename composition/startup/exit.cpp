@@ -24,6 +24,7 @@
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "print/jobs.h"
+#include "recmaint/internal/ending.h"
 #include "recmgr/internal/control_block.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
@@ -34,6 +35,11 @@ void knApplication::CloseSubsystems()
 {
     const bool taskManager = IsTaskManager();
     delete std::exchange(applicationSemaphore_, nullptr);
+    // A record added or changed on a screen and never saved goes as Cancel would take it, told in the audit
+    // trail while its report is still open. An abort leaves the records as they are: it may have come from
+    // inside a data file's call.
+    if (!x_aborting())
+        recmaint::GiveUpOpenRecords();
     xp_close_all_printers();
     xio_terminate();
     xs_term_all_sorts();

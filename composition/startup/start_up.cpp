@@ -17,6 +17,7 @@
 #include "folders/field_table.h"
 #include "folders/security.h"
 #include "platform/gui/internal/display.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
@@ -217,6 +218,13 @@ bool knApplication::InitForeground()
     xt_start_appl();
     LogApplStart();
     started_ = true;
+    // The application then running, which in a test need not be this one.
+    PostCallOnEndRequest([] {
+        if (knApplication* application = KNGetApplication())
+            application->EndAsAsked();
+        else
+            ExitProcess(1);
+    });
     return true;
 }
 

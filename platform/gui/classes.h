@@ -122,6 +122,7 @@ protected:
     virtual void OnPaint() {}
     virtual void OnTimer(UINT /*id*/) {}
     virtual void OnSysColorChange() {}
+    virtual void OnEndSession(BOOL /*ending*/) {}
 
     // The window is gone, or could not be made. An object that lives no longer than its window deletes itself
     // here.
@@ -232,6 +233,8 @@ protected:
     HWND MakeWindow(const CREATESTRUCT& create) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override { delete this; }
+    // When the session really ends, the application's ExitInstance, which closes what is open.
+    void OnEndSession(BOOL ending) override;
     // The popup of the menu bar that ends with the list of the shown documents, each chosen by its number;
     // none by default.
     virtual HMENU GetWindowMenuPopup(HMENU bar) const;

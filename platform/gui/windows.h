@@ -66,10 +66,11 @@ inline constexpr UINT WM_PAINT = 0x000F;      // See Painting.
 inline constexpr UINT WM_CLOSE = 0x0010;      // The default destroys the window.
 inline constexpr UINT WM_ERASEBKGND = 0x0014; // wParam: HDC. The class's colour is there already.
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015; // To top-level windows.
-inline constexpr UINT WM_SHOWWINDOW = 0x0018;     // wParam: 1 or 0
-inline constexpr UINT WM_NCDESTROY = 0x0082;      // The last message.
-inline constexpr UINT WM_TIMER = 0x0113;          // wParam: the timer's id
-inline constexpr UINT WM_MDIACTIVATE = 0x0222;    // To both documents. wParam: the old HWND; lParam: the new
+inline constexpr UINT WM_ENDSESSION = 0x0016;  // To the main window. wParam: 1 when the session really ends
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;  // wParam: 1 or 0
+inline constexpr UINT WM_NCDESTROY = 0x0082;   // The last message.
+inline constexpr UINT WM_TIMER = 0x0113;       // wParam: the timer's id
+inline constexpr UINT WM_MDIACTIVATE = 0x0222; // To both documents. wParam: the old HWND; lParam: the new
 inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -233,6 +234,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam 
 void PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // From any thread: runs the function on the windows' thread, in its turn among the posted messages.
 void PostCall(std::function<void()> call);
+// Once in a program: when it is asked from outside to end (SIGTERM, as the session sends as it ends), posts
+// the call, which ends it. Until then the request ends the program at once.
+void PostCallOnEndRequest(std::function<void()> call);
 
 // Posts the character of a key-down. It arrives whatever the procedure does with the key-down.
 void TranslateMessage(const MSG& message);

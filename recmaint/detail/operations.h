@@ -114,7 +114,9 @@ void Cancel(Program& program);
 // What Cancel asks before the changes to the record go.
 std::string CancelQuestion(const Program& program);
 // The record given up: logged as cancelled, deleted when new, else unlocked when it is a file's, and its
-// custom-fields record unlocked. A program for one record ends then, and true says so.
+// custom-fields record unlocked.
+void LetGoOfRecord(Program& program);
+// The record let go of; a program for one record ends then, and true says so.
 bool GiveUpRecord(Program& program);
 void Delete(Program& program);
 bool FieldChecks(Program& program, short window, short field, short& target, bool forward);

@@ -226,6 +226,7 @@ public:
     short savedRecord = 0; // x_setup_record's copy of the buffer
     bool closePending = false;
     bool fileClosed = false;
+    bool written = false; // the record on screen was saved, though it is still shown
     short endButton = 0;
 
     // Attachments

@@ -6,18 +6,21 @@
 
 #include "appframe/macros.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/access.h"
 #include "datafile/xio.h"
 #include "filecheck/check.h"
 #include "filecheck/report.h"
 #include "folders/security.h"
 #include "platform/sys/files.h"
+#include "platform/sys/registry.h"
 #include "print/jobs.h"
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
 #include "tests/support/field_definition.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +34,10 @@ namespace kn::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::IsSupersetOf;
+using testing::Not;
+using testing::Optional;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
 constexpr char kRecords[] = "Customer Records";
@@ -1716,6 +1722,36 @@ TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
     desktop.Press({"Escape"});
     desktop.AwaitActive(kFrame);
     EXPECT_EQ(example.Exit(), 0);
+}
+
+// The session's end while a customer just added is open: the program ends as Cancel would leave it, so that
+// no customer of a code alone is left in the file, and the log tells the addition as cancelled.
+TEST_F(OnADesktop, ACustomerJustAddedLeavesTheFileWhenTheSessionEnds)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    FocusTexts focus;
+    Example example(desktop, &focus);
+    example.OpenRecords();
+    desktop.Type("zz9\t");
+    EXPECT_EQ(focus.Await(""), "") << "the name";
+    ASSERT_EQ(kill(example.child.Id(), SIGTERM), 0);
+    EXPECT_EQ(example.child.Wait(), 1);
+    EXPECT_EQ(Customer("ZZ9"), "none");
+    const std::string log = ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
+    EXPECT_THAT(log, HasSubstr("Code ZZ9 Added"));
+    EXPECT_THAT(log, HasSubstr("*** Addition cancelled by operator ***"));
+    EXPECT_THAT(log, HasSubstr("End Customers"));
+}
+
+// The session's end keeps where the tool bars are docked, as closing the frame does, for the next start.
+TEST_F(OnADesktop, TheSessionsEndKeepsTheToolBarsDocking)
+{
+    constexpr char kBars[] = R"(Software\Wendmarrow\Customers\ControlBar)";
+    Example example(desktop);
+    ASSERT_EQ(RegQueryString(HKEY_CURRENT_USER, kBars, "Docking"), std::nullopt);
+    ASSERT_EQ(kill(example.child.Id(), SIGTERM), 0);
+    EXPECT_EQ(example.child.Wait(), 1);
+    EXPECT_THAT(RegQueryString(HKEY_CURRENT_USER, kBars, "Docking"), Optional(Not(IsEmpty())));
 }
 
 } // namespace

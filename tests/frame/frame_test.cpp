@@ -102,6 +102,23 @@ TEST_F(FrameTest, ComesBackWhereItWasLeft)
     EXPECT_EQ(stored(), "32,24,500,400,1");
 }
 
+// The session's end keeps the window's place and the tool bars' docking as closing the frame does, and only
+// when the session really ends.
+TEST_F(FrameTest, TheSessionsEndKeepsTheWindowsPlaceAndTheBars)
+{
+    const auto stored = [&] {
+        return std::pair(PreferenceText(PrefStore::User, "Example", "Window"),
+                         application.GetProfileString("ControlBar", "Docking"));
+    };
+    MoveWindow(Open().m_hWnd, RECT{32, 24, 532, 424});
+    SendMessage(Frame().m_hWnd, WM_ENDSESSION, FALSE);
+    EXPECT_EQ(stored(), std::pair(std::optional<std::string>(), CString()));
+    SendMessage(Frame().m_hWnd, WM_ENDSESSION, TRUE);
+    EXPECT_EQ(stored().first, "32,24,500,400,0");
+    EXPECT_NE(stored().second, "");
+    Close();
+}
+
 TEST_F(FrameTest, MenusFollowTheInstalledApplicationsAndTheOperatorsRights)
 {
     PutFile(knPath::Miscellaneous("kn.apl"), "UJ Issues\n");

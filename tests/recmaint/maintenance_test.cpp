@@ -467,6 +467,31 @@ TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
     }
 }
 
+// A member just added and saved whose lock cannot be let go, since another user took him meanwhile, stays as
+// saved: the Cancel that follows lets him go and takes nothing out of the file.
+TEST_F(Maintenance, AMemberAddedAndSavedThatCannotBeLetGoIsKeptByCancel)
+{
+    static std::optional<DataFile> other;
+    other.emplace(Other());
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "ZZ9"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    Run();
+    user.Type("zz9{Enter}Zed{Enter}Leeds{F2}");
+    user.AnswerBox(IDOK);
+    user.Settle();
+    other.reset();
+    ASSERT_EQ(Held("ZZ9", "CITY"), "Leeds");
+    ASSERT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("File in use.")))
+        << "the lock that could not be let go";
+    user.AnswerBox(IDYES);
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
+    EXPECT_TRUE(Lockable("ZZ9"));
+}
+
 TEST_F(Maintenance, DeleteAfterATabLogsTheRecordAsStored)
 {
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");

@@ -219,6 +219,12 @@ LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void CMDIFrameWnd::OnEndSession(BOOL ending)
+{
+    if (ending && AfxGetApp())
+        AfxGetApp()->ExitInstance();
+}
+
 bool CMDIChildWnd::LoadFrame(UINT resourceId, std::string_view title)
 {
     constexpr DWORD kStyle =

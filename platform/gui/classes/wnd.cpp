@@ -146,6 +146,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: OnPaint(); break;
     case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); break;
     case WM_SYSCOLORCHANGE: OnSysColorChange(); break;
+    case WM_ENDSESSION: OnEndSession(static_cast<BOOL>(wParam)); return 0;
     }
     return FromHandle(window) ? Default(message, wParam, lParam) : 0;
 }
