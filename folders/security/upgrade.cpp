@@ -279,6 +279,39 @@ private:
     std::vector<LocalOption> local_;
 };
 
+enum class Change { Missing, Kept, Written, Failed };
+
+// Of the operator or group of that name. `change` answers whether it changed the entry.
+Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
+                   const std::function<bool(OprFileEntry&)>& change)
+{
+    const SecurityFile::ScopedLock lock(file);
+    SecurityGroup group(name);
+    SecurityOperator entry(name);
+    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
+    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
+        return Change::Missing;
+    if (!change(found))
+        return Change::Kept;
+    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
+    return written ? Change::Written : Change::Failed;
+}
+
+// False when one cannot be written.
+bool AddGlobalOptions(OprFile& file)
+{
+    bool written = true;
+    for (const GlobalOption& option : globalOptions.Options()) {
+        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
+                       if (entry.HasOption(option.Task()))
+                           return false;
+                       entry.AddOption(option.Task());
+                       return true;
+                   }) != Change::Failed;
+    }
+    return written;
+}
+
 class SecUpgrade {
 public:
     explicit SecUpgrade(const CString& name) : name_(name), abbreviation_(name.Left(3)) {}
@@ -303,6 +336,11 @@ public:
         const bool converted = Convert(*reader);
         // One without entries is not kept.
         newFile_.Close();
+        // The global options leave the old file only once the operator file holds them; where it cannot take
+        // them now, the end of the run tries again.
+        if (OprFile operators;
+            converted && !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
+            AddGlobalOptions(operators);
         if (converted && CopyFile(current, old, false) &&
             (FileExists(draft) ? ReplaceFile(current, draft) : DeleteFile(current)))
             return true;
@@ -401,24 +439,6 @@ void CollectTexts(const CString& name, VarOptionConversion& conversion)
             collect(entry, Kind::Group);
 }
 
-enum class Change { Missing, Kept, Written, Failed };
-
-// Of the operator or group of that name. `change` answers whether it changed the entry.
-Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
-                   const std::function<bool(OprFileEntry&)>& change)
-{
-    const SecurityFile::ScopedLock lock(file);
-    SecurityGroup group(name);
-    SecurityOperator entry(name);
-    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
-    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
-        return Change::Missing;
-    if (!change(found))
-        return Change::Kept;
-    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
-    return written ? Change::Written : Change::Failed;
-}
-
 // False when the operator file cannot take them all. A text leaves its application file only once the
 // operator file holds it.
 bool WriteToOperatorFile(VarOptionConversion& conversion)
@@ -430,15 +450,7 @@ bool WriteToOperatorFile(VarOptionConversion& conversion)
         conversion.moves.clear();
         return false;
     }
-    bool written = true;
-    for (const GlobalOption& option : globalOptions.Options()) {
-        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
-                       if (entry.HasOption(option.Task()))
-                           return false;
-                       entry.AddOption(option.Task());
-                       return true;
-                   }) != Change::Failed;
-    }
+    bool written = AddGlobalOptions(file);
     for (auto& [application, moves] : conversion.moves) {
         std::erase_if(moves, [&](const VariableIDOption& option) {
             const Change change =

@@ -370,7 +370,7 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
 {
     const std::string operators = OldOperatorFile(kOperators, kGroups);
     const std::string application =
-        OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}}}}, {{"SALES", {{1, 1}}}});
+        OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}});
     struct Case {
         const char* file;
         std::function<void()> prepare, check;
@@ -393,6 +393,7 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
                   EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(),
                               UnorderedElementsAre(2010, 2020, 2011));
                   EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
+                  EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100)) << "the global option";
               }},
          }) {
         for (int write = 1;; ++write) {
