@@ -486,7 +486,8 @@ public:
     // Never creates the file. With `report`, any failure is fatal but a file in use in the foreground.
     bool Open(short mode, bool report);
     // Makes the file of a system without operators, and leaves it open for update. Fails when one exists.
-    bool Create();
+    // Under another name of the security folder, it is one to put in the place of kn.opr once it is whole.
+    bool Create(std::string_view name = "kn.opr");
     void Close() { CloseFile(); }
 
     int OperatorCount() { return static_cast<int>(OperatorNames().size()); }
@@ -521,6 +522,7 @@ private:
     void WriteHeader(kn::ByteWriter& file, const SecFileIndex& index) const override;
     std::optional<SecFileIndex> Reload() override;
 
+    bool OpenAt(const std::string& path, short mode, bool report);
     void ReportUnopened(bool report) const;
     bool CheckContents(bool report);
     bool Exists(ListMember list, const CString& name);

@@ -21,7 +21,7 @@ std::string Scrambled(std::string text)
 
 } // namespace
 
-bool SecFile::Open(const CString& application, short mode)
+bool SecFile::Open(const CString& application, short mode, std::string_view name)
 {
     Close();
     application_ = ToUpper(application);
@@ -30,7 +30,7 @@ bool SecFile::Open(const CString& application, short mode)
         FileNameOf(application_) != application_)
         return false;
 
-    const std::string path = knPath::Security(application_ + ".sec").str();
+    const std::string path = knPath::Security(name.empty() ? application_ + ".sec" : name).str();
     const bool reads = (mode & Read) && FileExists(path);
     if (!OpenFile(path, reads ? GENERIC_READ : kReadWrite, mode == Update ? FILE_SHARE_READ : kShareAll,
                   mode == Update ? OPEN_EXISTING : OPEN_ALWAYS)) {

@@ -31,9 +31,14 @@ void ReadBody(const CString& name, ByteView body, OprFileEntry& entry)
 
 bool OprFile::Open(short mode, bool report)
 {
+    return OpenAt(Path(), mode, report);
+}
+
+bool OprFile::OpenAt(const std::string& path, short mode, bool report)
+{
     Close();
-    const bool opened = mode == Update ? OpenFile(Path(), kReadWrite, FILE_SHARE_READ, OPEN_EXISTING)
-                                       : OpenFile(Path(), GENERIC_READ, kShareAll, OPEN_EXISTING);
+    const bool opened = mode == Update ? OpenFile(path, kReadWrite, FILE_SHARE_READ, OPEN_EXISTING)
+                                       : OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
     if (!opened)
         ReportUnopened(report);
     else if (!CheckContents(report))
@@ -73,16 +78,17 @@ bool OprFile::CheckContents(bool report)
     return false;
 }
 
-bool OprFile::Create()
+bool OprFile::Create(std::string_view name)
 {
     Close();
-    if (!OpenFile(Path(), kReadWrite, kShareNone, CREATE_NEW))
+    const std::string path = knPath::Security(name).str();
+    if (!OpenFile(path, kReadWrite, kShareNone, CREATE_NEW))
         return false;
     const bool saved = Save({});
     Close();
     if (const KeepLastError keep; !saved)
-        DeleteFile(Path());
-    return saved && Open(Update, false);
+        DeleteFile(path);
+    return saved && OpenAt(path, Update, false);
 }
 
 std::optional<SecFileIndex> OprFile::Decode(ByteView file) const

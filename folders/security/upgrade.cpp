@@ -3,8 +3,9 @@
 // belongs in the operator file, and an old operator-file option of the common application in KN.sec; those
 // are collected while one file is converted, and written into the other.
 //
-// Nothing is lost on the way: an operator file that cannot be converted whole is put back, and option
-// texts leave an application file only once the operator file holds them.
+// Nothing is lost on the way: a file is converted into a new one beside it, which takes its place only when
+// whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was; and
+// option texts leave an application file only once the operator file holds them.
 
 #include "folders/security.h"
 
@@ -14,6 +15,7 @@
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 #include <functional>
@@ -129,18 +131,11 @@ std::vector<short> NewTasks(const knTaskMap& map)
     return {};
 }
 
-// The old name is given up for the other; the conversion writes the file anew.
+// Where the old file goes.
 bool SetAside(const std::string& current, const std::string& old)
 {
     DeleteFile(old);
     return MoveFile(current, old);
-}
-
-void PutBack(const std::string& current, const std::string& old)
-{
-    const KeepLastError keep;
-    DeleteFile(current);
-    MoveFile(old, current);
 }
 
 // Reads the options entry of that operator or group (none starts empty), changes it and writes it back.
@@ -173,23 +168,31 @@ bool AddLocalOptions(SecFile& file, const CString& application, const std::vecto
 }
 
 class OprUpgrade {
+    static constexpr std::string_view kDraft = "knopr.new";
+
 public:
     // Of the applications that have an old file to convert.
     explicit OprUpgrade(const std::set<CString>& oldFiles) : oldFiles_(oldFiles) {}
 
-    // False when the file could not be converted whole; it is then back as it was.
+    // False when the file could not be converted whole; it is then as it was. The new file is made beside
+    // it and takes its place only when whole, so that a run cut short leaves the old one to convert again.
     bool Run()
     {
-        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old");
-        if (!SetAside(current, old))
+        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
+                          draft = SecurityPath(kDraft);
+        // Left by a run that was cut short.
+        if (FileExists(draft) && !DeleteFile(draft))
             return false;
-        if (Convert(old) && AddToCurrentFiles()) {
+        if (Convert(current) && AddToCurrentFiles() && CopyFile(current, old, false) &&
+            ReplaceFile(current, draft)) {
             for (const LocalOption& option : local_)
                 localOptions.Append(option);
             return true;
         }
         newFile_.Close();
-        PutBack(current, old);
+        const KeepLastError keep;
+        DeleteFile(draft);
+        DeleteFile(old);
         return false;
     }
 
@@ -214,7 +217,7 @@ private:
     {
         auto bytes = old::ReadLocked(old, true);
         const auto reader = bytes ? old::OldOprReader::Decode(std::move(*bytes)) : std::nullopt;
-        if (!reader || !newFile_.Create())
+        if (!reader || !newFile_.Create(kDraft))
             return false;
         for (int index = 0; index < reader->GroupCount(); ++index)
             if (const auto group = reader->Group(index); !group || !Convert(*group))
@@ -276,38 +279,81 @@ private:
     std::vector<LocalOption> local_;
 };
 
+enum class Change { Missing, Kept, Written, Failed };
+
+// Of the operator or group of that name. `change` answers whether it changed the entry.
+Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
+                   const std::function<bool(OprFileEntry&)>& change)
+{
+    const SecurityFile::ScopedLock lock(file);
+    SecurityGroup group(name);
+    SecurityOperator entry(name);
+    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
+    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
+        return Change::Missing;
+    if (!change(found))
+        return Change::Kept;
+    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
+    return written ? Change::Written : Change::Failed;
+}
+
+// False when one cannot be written.
+bool AddGlobalOptions(OprFile& file)
+{
+    bool written = true;
+    for (const GlobalOption& option : globalOptions.Options()) {
+        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
+                       if (entry.HasOption(option.Task()))
+                           return false;
+                       entry.AddOption(option.Task());
+                       return true;
+                   }) != Change::Failed;
+    }
+    return written;
+}
+
 class SecUpgrade {
 public:
     explicit SecUpgrade(const CString& name) : name_(name), abbreviation_(name.Left(3)) {}
 
+    // The new file is made beside the old one, and takes its place only when whole.
     bool Run()
     {
-        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old");
-        if (!SetAside(current, old))
+        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old"),
+                          draft = SecurityPath(Draft());
+        // Left by a run that was cut short.
+        if (FileExists(draft) && !DeleteFile(draft))
             return false;
-        auto bytes = old::ReadLocked(old, false);
-        if (!bytes) {
-            PutBack(current, old);
+        auto bytes = old::ReadLocked(current, false);
+        if (!bytes)
             return false;
-        }
-        // A file of another application stays aside, and is not replaced.
+        // A file of another application is set aside, and not replaced.
         const auto reader = old::OldSecReader::Decode(std::move(*bytes));
-        if (!reader || reader->Application().Left(2).CompareNoCase(name_.Left(2).str()) != 0)
+        if (!reader || reader->Application().Left(2).CompareNoCase(name_.Left(2).str()) != 0) {
+            SetAside(current, old);
             return false;
-        if (Convert(*reader)) {
-            // One without entries is not kept.
-            newFile_.Close();
-            return true;
         }
+        const bool converted = Convert(*reader);
+        // One without entries is not kept.
         newFile_.Close();
-        PutBack(current, old);
+        // The global options leave the old file only once the operator file holds them; where it cannot take
+        // them now, the end of the run tries again.
+        if (OprFile operators;
+            converted && !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
+            AddGlobalOptions(operators);
+        if (converted && CopyFile(current, old, false) &&
+            (FileExists(draft) ? ReplaceFile(current, draft) : DeleteFile(current)))
+            return true;
+        const KeepLastError keep;
+        DeleteFile(draft);
+        DeleteFile(old);
         return false;
     }
 
 private:
     bool Convert(const old::OldSecReader& reader)
     {
-        if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate))
+        if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate, Draft()))
             return false;
         for (int index = 0; index < reader.GroupCount(); ++index) {
             GroupOptions entry;
@@ -350,6 +396,8 @@ private:
         }
     }
 
+    std::string Draft() const { return (name_ + "sec.new").str(); }
+
     CString name_, abbreviation_;
     SecFile newFile_;
     IdsTaken ids_;
@@ -391,24 +439,6 @@ void CollectTexts(const CString& name, VarOptionConversion& conversion)
             collect(entry, Kind::Group);
 }
 
-enum class Change { Missing, Kept, Written, Failed };
-
-// Of the operator or group of that name. `change` answers whether it changed the entry.
-Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
-                   const std::function<bool(OprFileEntry&)>& change)
-{
-    const SecurityFile::ScopedLock lock(file);
-    SecurityGroup group(name);
-    SecurityOperator entry(name);
-    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
-    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
-        return Change::Missing;
-    if (!change(found))
-        return Change::Kept;
-    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
-    return written ? Change::Written : Change::Failed;
-}
-
 // False when the operator file cannot take them all. A text leaves its application file only once the
 // operator file holds it.
 bool WriteToOperatorFile(VarOptionConversion& conversion)
@@ -420,15 +450,7 @@ bool WriteToOperatorFile(VarOptionConversion& conversion)
         conversion.moves.clear();
         return false;
     }
-    bool written = true;
-    for (const GlobalOption& option : globalOptions.Options()) {
-        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
-                       if (entry.HasOption(option.Task()))
-                           return false;
-                       entry.AddOption(option.Task());
-                       return true;
-                   }) != Change::Failed;
-    }
+    bool written = AddGlobalOptions(file);
     for (auto& [application, moves] : conversion.moves) {
         std::erase_if(moves, [&](const VariableIDOption& option) {
             const Change change =

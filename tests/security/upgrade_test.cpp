@@ -4,6 +4,7 @@
 #include "platform/sys/detail/faults.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/child.h"
 
 namespace kn::test {
 namespace {
@@ -162,6 +163,24 @@ protected:
         {"CLERK", "", "two", 4, {}},
     };
     static inline const std::vector<OldGroup> kGroups = {{"SALES", "Sales office", {"BOSS", "CLERK"}, {3}}};
+
+    // As the operator file of kOperators and kGroups leaves them, but for the options of other applications.
+    static void ExpectTheOldOperators()
+    {
+        xs_oper_def boss, clerk;
+        ASSERT_TRUE(xs_find_operator("boss", &boss) && xs_find_operator("CLERK", &clerk));
+        EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
+        EXPECT_STREQ(boss.description, "The owner");
+        EXPECT_TRUE(std::string_view(clerk.password) == "two" && clerk.level == AccessLevel::ByGroups)
+            << "a level that is not known leaves that of a new operator";
+        EXPECT_THAT(clerk.groups, ElementsAre("SALES"));
+        EXPECT_THAT(boss.groups, ElementsAre("SALES"));
+
+        EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200));
+        EXPECT_THAT(CommonIds("SALES", true), IsEmpty());
+        EXPECT_THAT(ApplicationOptions("KN", "SALES", true).Ids().Values(), ElementsAre(1100));
+        EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+    }
 };
 
 TEST_F(Upgrade, CarriesOperatorsGroupsAndOptionsOverThroughTheMaps)
@@ -180,19 +199,8 @@ TEST_F(Upgrade, CarriesOperatorsGroupsAndOptionsOverThroughTheMaps)
             EXPECT_TRUE(Exists(kept)) << kept;
         EXPECT_FALSE(Exists("GL.sec")) << "an application file without entries is not kept";
 
-        xs_oper_def boss, clerk;
-        ASSERT_TRUE(xs_find_operator("boss", &boss) && xs_find_operator("CLERK", &clerk));
-        EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
-        EXPECT_STREQ(boss.description, "The owner");
-        EXPECT_TRUE(std::string_view(clerk.password) == "two" && clerk.level == AccessLevel::ByGroups)
-            << "a level that is not known leaves that of a new operator";
-        EXPECT_THAT(clerk.groups, ElementsAre("SALES"));
-
-        EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200));
+        ExpectTheOldOperators();
         EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100)) << "the global option of an application";
-        EXPECT_THAT(CommonIds("SALES", true), IsEmpty());
-        EXPECT_THAT(ApplicationOptions("KN", "SALES", true).Ids().Values(), ElementsAre(1100));
-        EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
         EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
         EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), IsEmpty())
             << "altered options are dropped";
@@ -352,6 +360,61 @@ TEST_F(Upgrade, AFailingDiskNeverCostsTheOldOperators)
             if (outcome.exitCode == kAllDone)
                 break;
             ASSERT_LT(n, 100) << static_cast<int>(operation);
+        }
+    }
+}
+
+// Killed at any write, the upgrade leaves what a second run converts whole, and the old file under its
+// old name.
+TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
+{
+    const std::string operators = OldOperatorFile(kOperators, kGroups);
+    const std::string application =
+        OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}});
+    struct Case {
+        const char* file;
+        std::function<void()> prepare, check;
+    };
+    for (const Case& c : {
+             Case{"kn.opr", [&] { PutSecurityFile("kn.opr", operators); },
+                  [&] {
+                      EXPECT_EQ(Contents(knPath::Security("knopr.old")), operators);
+                      ExpectTheOldOperators();
+                  }},
+             {"QB.sec",
+              [&] {
+                  OprFile().Create();
+                  AddOperator("CLERK", AccessLevel::ByOwnOptions);
+                  AddGroup("SALES", "CLERK");
+                  PutSecurityFile("QB.sec", application);
+              },
+              [&] {
+                  EXPECT_EQ(Contents(knPath::Security("QBsec.old")), application);
+                  EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(),
+                              UnorderedElementsAre(2010, 2020, 2011));
+                  EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
+                  EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100)) << "the global option";
+              }},
+         }) {
+        for (int write = 1;; ++write) {
+            for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+                ASSERT_TRUE((file.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                            DeleteFile(knPath::Security(file.name.c_str())))
+                    << file.name;
+            c.prepare();
+            const int ended = Child([&] {
+                                  const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+                                  return xinst_upgrade_security_files() == 1 && !kill.Struck() ? 0 : 1;
+                              }).Wait();
+            ASSERT_TRUE(ended == 0 || ended == Child::kKilled) << c.file << ", " << write;
+            // The options that a run collects are the process's.
+            ASSERT_EQ(Child([] { return xinst_upgrade_security_files(); }).Wait(), 1)
+                << c.file << ", " << write;
+            c.check();
+            EXPECT_FALSE(Exists("knopr.new") || Exists("QBsec.new")) << "what the kill left goes";
+            ASSERT_FALSE(HasFailure()) << c.file << " killed at write " << write;
+            if (ended == 0)
+                break;
         }
     }
 }

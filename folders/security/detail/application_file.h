@@ -14,8 +14,9 @@ public:
 
     ~SecFile() override { Close(); }
 
-    // The application has one to three characters.
-    bool Open(const CString& application, short mode);
+    // The application has one to three characters. Under another name of the security folder, it is a file
+    // to put in the place of the application's once it is whole.
+    bool Open(const CString& application, short mode, std::string_view name = {});
     void Close();
 
     // By the entry's name.
