@@ -54,6 +54,8 @@ struct xp_print_file_def {
     short kind = 0; // Destination::PrintFile, TextFile, or DeviceFile for any other content; 0: not open
     short mode = 0;
     kn::File file;
+    // Written: the file's name, and the name it has until it is whole.
+    std::string name, draft;
     std::string buffer;
     size_t position = 0; // of the next byte to read
     bool failed = false; // a write has; nothing more is written

@@ -223,7 +223,7 @@ TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
         EXPECT_EQ(xh_process_hub(&hub), 0);
     }
     EXPECT_EQ(calls.printed, 1);
-    EXPECT_EQ(Contents(kText), "");
+    EXPECT_FALSE(FileExists(kText)); // nothing of a printout that could not be written
     EXPECT_EQ(task->Status(), knTask::Unsuccessful);
 }
 

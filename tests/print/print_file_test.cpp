@@ -1,4 +1,6 @@
+#include "platform/sys/detail/faults.h"
 #include "tests/print/fixture.h"
+#include "tests/support/child.h"
 
 #include <random>
 
@@ -42,6 +44,35 @@ TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
 
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
     EXPECT_THAT(Contents(kText), HasSubstr(std::string(349, 'x') + "\r\n"));
+}
+
+// A printout to a file killed at any of its writes leaves under that name the file that was there or the new
+// one, whole: never the first pages of a report, nor an empty file in place of the old one.
+TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
+        PrintLedger(Open(kind, name), 1200);
+        const std::string printed = Contents(name);
+        PrintLedger(Open(kind, name), 40);
+        const std::string old = Contents(name);
+        for (int write = 1;; ++write) {
+            Child run([&] {
+                const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+                PrintLedger(Open(kind, name), 1200);
+                return kill.Struck() ? 1 : 0;
+            });
+            const int ended = run.Wait();
+            const std::string left = Contents(name);
+            ASSERT_TRUE(left == old || left == printed)
+                << name << " holds " << left.size() << " bytes after a kill at write " << write;
+            if (ended == 0)
+                break;
+            ASSERT_EQ(ended, Child::kKilled) << name << " " << write;
+            if (left == printed)
+                PrintLedger(Open(kind, name), 40);
+        }
+    }
 }
 
 // Pages out of a longer report keep their numbers, and the last of them ends the file, whether they were
