@@ -57,14 +57,16 @@ bool Create(xp_print_file_def& record, std::string_view name)
                   !File(name, kReadWrite, kShareNone, OPEN_EXISTING)))
         return false;
     record.name = name;
-    record.draft = UniqueFileName(FolderOf(name));
-    record.file = File(record.draft, kReadWrite, kShareNone, CREATE_NEW);
+    const std::string draft = UniqueFileName(FolderOf(name));
+    record.file = File(draft, kReadWrite, kShareNone, CREATE_NEW);
+    if (record.file)
+        record.draft = DraftName(draft);
     if (record.file && record.kind == Destination::PrintFile) {
         CopyText(record.header->signature, kSignature);
         xs_encrypt(record.header->signature);
         if (!record.file.Write(&*record.header, sizeof *record.header)) {
             record.file = {};
-            DeleteFile(record.draft);
+            record.draft = {};
         }
     }
     return bool(record.file);
@@ -171,13 +173,14 @@ short xp_close_print_file(xp_print_file_def* file)
 {
     bool written = true;
     if (file->file && file->mode == PrintFileMode::Write) {
-        written = xp_pf_flush(file) && file->file.Close() && ReplaceFile(file->name, file->draft);
-        const KeepLastError keep;
-        if (!written && !file->draft.empty()) {
-            file->file = {};
-            DeleteFile(file->draft);
-        }
+        written = xp_pf_flush(file) && file->file.Close() && ReplaceFile(file->name, file->draft.Path());
+        if (written)
+            file->draft.Named();
     }
+    // The file first: a draft that was not given its name goes only once nothing holds it.
+    const KeepLastError keep;
+    file->file = {};
+    file->draft = {};
     *file = {.kind = file->kind};
     return written;
 }

@@ -850,6 +850,21 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
 }
 
+// A printout that a program opens itself while a step is recorded is not written, and leaves the file that
+// has its name as it was, with nothing beside it.
+TEST_F(Hub, APrintoutOpenedWhileAStepIsRecordedLeavesTheFileAsItWas)
+{
+    PutFile(kText, "Last week's list\r\n");
+    const auto before = FindFiles(R"(C:\*.*)");
+    _xm_set_status(knApplication::RecordingStep);
+    const short job = Open(Destination::TextFile, kText);
+    ASSERT_NE(job, 0);
+    WriteLedger(job, 3);
+    xp_cls_printer(job);
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), before.size()) << "nothing left beside it";
+}
+
 // Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,
 // with the system's date and without the cover page that the preferences would add, in the font chosen for
 // the preview, which the report began in before it changed its font, and within the margins that Page Setup
