@@ -824,10 +824,13 @@ TEST_F(Hub, AlignWithoutASampleFormPrintsTheAsterisks)
 }
 
 // The preview's Print hands the run to a background process: the step gets the settings and the selection,
-// and the print function, called for them, prints nothing.
+// and the print function, called for them, prints nothing, nor takes the place of the last printout, which
+// stays until the background process has printed.
 TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
 {
     ASSERT_TRUE(task->AllowBackground());
+    PutFile(kText, "Last week's list\r\n");
+    const auto before = FindFiles(R"(C:\*.*)");
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
     xh_hub_def hub = Definition({&setup});
     const short window = xh_process_hub(&hub);
@@ -838,7 +841,8 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     EXPECT_EQ(xh_record_background_step(window, &background), 1);
     EXPECT_EQ(calls.printed, 1);
     EXPECT_EQ(calls.args.jobs[1], 0);
-    EXPECT_THAT(ReadWholeFile(kText).value_or(""), testing::Not(HasSubstr("Abel")));
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), before.size()) << "nothing left beside it";
     xm_print_def recorded;
     xm_get_printer(kListTask, 1, &recorded);
     EXPECT_EQ(recorded.kind, Destination::TextFile);
