@@ -57,7 +57,8 @@ bool Create(xp_print_file_def& record, std::string_view name)
                   !File(name, kReadWrite, kShareNone, OPEN_EXISTING)))
         return false;
     record.name = name;
-    const std::string draft = UniqueFileName(FolderOf(name));
+    // "C:report.txt" lies in the current folder of C:, not in its root.
+    const std::string draft = UniqueFileName(FolderOf(GetFullPathName(name)));
     record.file = File(draft, kReadWrite, kShareNone, CREATE_NEW);
     if (record.file)
         record.draft = DraftName(draft);

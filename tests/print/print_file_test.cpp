@@ -75,6 +75,23 @@ TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
     }
 }
 
+// A printout to a name in a drive's current folder is written beside that name: what a kill leaves of it lies
+// in that folder, and not in the drive's root.
+TEST_F(PrintFile, ToANameInADrivesCurrentFolderIsWrittenBesideIt)
+{
+    ASSERT_TRUE(CreateFolders(R"(C:\Books)") && SetCurrentDirectory(R"(C:\Books)"));
+    const size_t inRoot = FindFiles(R"(C:\*.*)").size(), inBooks = FindFiles(R"(C:\Books\*.*)").size();
+    Child run([&] {
+        const ScopedFault kill(DiskOperation::Write, 1, FaultEffect::Kill);
+        PrintLedger(Open(Destination::TextFile, "C:report.txt"), 1200);
+        return 0;
+    });
+    ASSERT_EQ(run.Wait(), Child::kKilled);
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), inRoot);
+    EXPECT_EQ(FindFiles(R"(C:\Books\*.*)").size(), inBooks + 1);
+    EXPECT_FALSE(FileExists(R"(C:\Books\report.txt)"));
+}
+
 // Pages out of a longer report keep their numbers, and the last of them ends the file, whether they were
 // written as text or recorded and printed again.
 TEST_F(PrintFile, OfARangeHoldsThosePagesOfTheWhole)
