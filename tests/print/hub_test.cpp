@@ -215,6 +215,7 @@ TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
 TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
 {
     Record(1, Destination::TextFile, kText);
+    PutFile(kText, "Last week's list\r\n");
     _xm_set_status(knApplication::RunningMacro);
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
@@ -223,7 +224,7 @@ TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
         EXPECT_EQ(xh_process_hub(&hub), 0);
     }
     EXPECT_EQ(calls.printed, 1);
-    EXPECT_FALSE(FileExists(kText)); // nothing of a printout that could not be written
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n") << "nothing of a printout that could not be written";
     EXPECT_EQ(task->Status(), knTask::Unsuccessful);
 }
 
