@@ -211,6 +211,23 @@ TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
         EXPECT_FALSE(xp_job_exists(job)) << job;
 }
 
+// Nor does it take the place of the last printout that the destinations opened before it had.
+TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsLeavesTheLastPrintouts)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::TextFile, kText}, {Destination::PrintFile, kRecorded}}) {
+        PutFile(name, "Last week's list\r\n");
+        Record(1, kind, name);
+        Record(2, Destination::TextFile, R"(C:\missing\report.txt)");
+        _xm_set_status(knApplication::RunningMacro);
+        xp_setup_def first = SetupFor(Destination::Printer, ""), second = SetupFor(Destination::Printer, "");
+        xh_hub_def hub = Definition({&first, &second});
+        EXPECT_EQ(xh_process_hub(&hub), 0);
+        EXPECT_EQ(Contents(name), "Last week's list\r\n") << name;
+    }
+    EXPECT_EQ(calls.printed, 0);
+}
+
 // Nor may a printout that could not be written: the disk fills while the run prints.
 TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
 {
@@ -522,6 +539,22 @@ TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)
     EXPECT_EQ(calls.printed, 0);
     EXPECT_EQ(calls.ended, 1);
     EXPECT_EQ(task->Status(), knTask::Cancelled) << "the hub was the task's only window";
+}
+
+// Start with a destination that cannot be opened prints nothing, and the file of one opened before it keeps
+// its last printout.
+TEST_F(Hub, AStartThatCannotOpenADestinationLeavesTheLastPrintout)
+{
+    user.AcknowledgeBoxes();
+    PutFile(kText, "Last week's list\r\n");
+    xp_setup_def first = SetupFor(Destination::TextFile, kText),
+                 second = SetupFor(Destination::TextFile, R"(C:\missing\report.txt)");
+    xh_hub_def hub = Definition({&first, &second});
+    user.Type("{F2}{Esc}");
+    ASSERT_NE(xh_process_hub(&hub), 0);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
 }
 
 TEST_F(Hub, StartPrintsAndEndsTheRunOnce)
