@@ -88,8 +88,9 @@ struct xp_print_file_def {
     kn::print::DraftName draft;
     kn::File file;
     std::string buffer;
-    size_t position = 0; // of the next byte to read
-    bool failed = false; // a write has; nothing more is written
+    size_t position = 0;    // of the next byte to read
+    bool failed = false;    // a write has; nothing more is written
+    bool cut_short = false; // its job was ended before its end: it is not to take its name
     std::optional<xp_print_file_head_def> header;
     // By the file's font numbers: those that have been written, or what they stand for here.
     std::map<short, short> fonts;

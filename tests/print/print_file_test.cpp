@@ -75,6 +75,16 @@ TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
     }
 }
 
+// A printout that the program's end cuts short leaves the last printout under its name, though the end still
+// prints the footings of its page.
+TEST_F(PrintFile, CutShortByTheProgramsEndLeavesTheLastPrintout)
+{
+    PutFile(kText, "Last week's list\r\n");
+    WriteLedger(Open(Destination::TextFile, kText), 120);
+    xp_close_all_printers();
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+}
+
 // A printout to a name in a drive's current folder is written beside that name: what a kill leaves of it lies
 // in that folder, and not in the drive's root.
 TEST_F(PrintFile, ToANameInADrivesCurrentFolderIsWrittenBesideIt)
