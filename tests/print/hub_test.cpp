@@ -541,8 +541,8 @@ TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)
     EXPECT_EQ(task->Status(), knTask::Cancelled) << "the hub was the task's only window";
 }
 
-// Start with a destination that cannot be opened prints nothing, and the file of one opened before it keeps
-// its last printout.
+// Start with a destination that cannot be opened tells so once and prints nothing, and the file of one opened
+// before it keeps its last printout; once the destination can be opened, the next Start prints to both.
 TEST_F(Hub, AStartThatCannotOpenADestinationLeavesTheLastPrintout)
 {
     user.AcknowledgeBoxes();
@@ -550,11 +550,19 @@ TEST_F(Hub, AStartThatCannotOpenADestinationLeavesTheLastPrintout)
     xp_setup_def first = SetupFor(Destination::TextFile, kText),
                  second = SetupFor(Destination::TextFile, R"(C:\missing\report.txt)");
     xh_hub_def hub = Definition({&first, &second});
-    user.Type("{F2}{Esc}");
+    user.Type("{F2}");
     ASSERT_NE(xh_process_hub(&hub), 0);
     user.Settle();
     EXPECT_EQ(calls.printed, 0);
     EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    ASSERT_TRUE(CreateDirectory(R"(C:\missing)"));
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+    EXPECT_THAT(Contents(R"(C:\missing\report.txt)"), HasSubstr("Abel Ltd"));
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
 }
 
 TEST_F(Hub, StartPrintsAndEndsTheRunOnce)
