@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 // --- Print files -------------------------------------------------------------------------------------------
 // A file that a job prints into, or that is read to be printed: a recorded print file (docs/print-files.md),
@@ -48,15 +49,48 @@ struct PrintFileMode {
     enum : short { Read = 1, Write = 2 };
 };
 
+// The name that a printout has until it is whole. The file goes with it, unless it was given its own name.
+class DraftName {
+public:
+    DraftName() = default;
+    explicit DraftName(std::string path) : path_(std::move(path)) {}
+    DraftName(DraftName&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    DraftName& operator=(DraftName&& other) noexcept
+    {
+        Remove();
+        path_ = std::exchange(other.path_, {});
+        return *this;
+    }
+    ~DraftName() { Remove(); }
+
+    const std::string& Path() const { return path_; }
+    // It has its own name now.
+    void Named() { path_.clear(); }
+
+private:
+    void Remove()
+    {
+        const KeepLastError keep;
+        if (!path_.empty())
+            DeleteFile(path_);
+    }
+
+    std::string path_;
+};
+
 } // namespace kn::print
 
 struct xp_print_file_def {
     short kind = 0; // Destination::PrintFile, TextFile, or DeviceFile for any other content; 0: not open
     short mode = 0;
+    // Written: the file's name, and the name it has until it is whole; it goes once the file is closed.
+    std::string name;
+    kn::print::DraftName draft;
     kn::File file;
     std::string buffer;
-    size_t position = 0; // of the next byte to read
-    bool failed = false; // a write has; nothing more is written
+    size_t position = 0;    // of the next byte to read
+    bool failed = false;    // a write has; nothing more is written
+    bool cut_short = false; // its job was ended before its end: it is not to take its name
     std::optional<xp_print_file_head_def> header;
     // By the file's font numbers: those that have been written, or what they stand for here.
     std::map<short, short> fonts;

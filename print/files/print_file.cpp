@@ -5,6 +5,7 @@
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "folders/security.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
 #include "print/jobs.h"
@@ -45,16 +46,29 @@ xp_print_file_head_def HeaderOf(xp_job_def& job)
     return header;
 }
 
+// The file is written under a name of its own beside the one it is for, and takes that name at its close,
+// once it is whole: a printout cut short by a kill or a full disk is never taken for one, and leaves the file
+// that had the name as it was. A file there that another program holds is refused at once.
 bool Create(xp_print_file_def& record, std::string_view name)
 {
-    if (record.kind == Destination::TextFile) {
-        record.file = File(name, kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
-    } else if (record.kind == Destination::PrintFile && record.header) {
+    const bool kept =
+        record.kind == Destination::TextFile || (record.kind == Destination::PrintFile && record.header);
+    if (!kept || (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES &&
+                  !File(name, kReadWrite, kShareNone, OPEN_EXISTING)))
+        return false;
+    record.name = name;
+    // "C:report.txt" lies in the current folder of C:, not in its root.
+    const std::string draft = UniqueFileName(FolderOf(GetFullPathName(name)));
+    record.file = File(draft, kReadWrite, kShareNone, CREATE_NEW);
+    if (record.file)
+        record.draft = DraftName(draft);
+    if (record.file && record.kind == Destination::PrintFile) {
         CopyText(record.header->signature, kSignature);
         xs_encrypt(record.header->signature);
-        record.file = File(name, kReadWrite, kShareNone, CREATE_ALWAYS);
-        if (record.file && !record.file.Write(&*record.header, sizeof *record.header))
+        if (!record.file.Write(&*record.header, sizeof *record.header)) {
             record.file = {};
+            record.draft = {};
+        }
     }
     return bool(record.file);
 }
@@ -159,8 +173,15 @@ short xp_open_print_file(xp_print_file_def* file, const char* name, short mode)
 short xp_close_print_file(xp_print_file_def* file)
 {
     bool written = true;
-    if (file->file && file->mode == PrintFileMode::Write)
-        written = xp_pf_flush(file) && file->file.Close();
+    if (file->file && file->mode == PrintFileMode::Write) {
+        written = xp_pf_flush(file) && file->file.Close() && ReplaceFile(file->name, file->draft.Path());
+        if (written)
+            file->draft.Named();
+    }
+    // The file first: a draft that was not given its name goes only once nothing holds it.
+    const KeepLastError keep;
+    file->file = {};
+    file->draft = {};
     *file = {.kind = file->kind};
     return written;
 }

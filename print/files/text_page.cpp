@@ -134,7 +134,14 @@ void xp_text_end(xp_job_def& job)
     if (!job.text_page.lines.empty())
         xp_text_page_end(job, EndsWithFormFeed(job));
     job.text_page = {};
-    CheckWritten(job, xp_close_print_file(job.print_file.get()));
+    // A printout that stopped before its end, that was handed to another process, or whose run could not open
+    // another destination, leaves the file that has its name as it was.
+    const bool stopped =
+        job.status == JobStatus::Aborted || job.status == JobStatus::Failed || job.print_file->cut_short;
+    job.print_file->failed |= stopped;
+    const short closed = xp_close_print_file(job.print_file.get());
+    if (!stopped)
+        CheckWritten(job, closed);
     job.print_file.reset();
 }
 

@@ -158,8 +158,7 @@ bool OpenUnattended(HubState& hub)
     for (int d = 0; d < hub.count; ++d) {
         const short job = hub.args.jobs[d];
         if (NeedsAName(job) || xp_open_printer(hub.def.destinations[d]) == 0) {
-            for (int opened = 0; opened < d; ++opened)
-                xp_end_document(*LockedJob(hub.args.jobs[opened]));
+            EndUnprinted(hub, d);
             return false;
         }
         if (d == 0 && !hub.dateLabel.empty())

@@ -108,8 +108,7 @@ bool OpenDestinations(HubState& hub)
     }
     for (int d = 1; d < hub.count; ++d) {
         if (xp_open_printer(hub.def.destinations[d]) == 0) {
-            for (int opened = 0; opened < d; ++opened)
-                EndDocument(hub.args.jobs[opened]);
+            EndUnprinted(hub, d);
             return false;
         }
     }
@@ -151,6 +150,19 @@ void Preview(HubState& hub)
         if (hub.savedKind != 0)
             xp_set_job_kind(hub.args.jobs[0], std::exchange(hub.savedKind, 0));
         xw_show_window(hub.window);
+    }
+}
+
+void EndUnprinted(const HubState& hub, int opened)
+{
+    for (int d = 0; d < opened; ++d) {
+        const short job = hub.args.jobs[d];
+        if (job == 0 || !xp_job_exists(job))
+            continue;
+        const LockedJob locked(job);
+        const short status = locked->status.exchange(kn::print::JobStatus::Aborted);
+        xp_end_document(*locked);
+        locked->status = status;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "platform/gui/internal/display.h"
+#include "print/files.h"
 #include "print/fonts.h"
 #include "print/messages.h"
 #include "screen/window.h"
@@ -126,6 +127,9 @@ void xp_close_all_printers()
             const LockedJob job(number);
             job->preview.closing = job->ToPreview();
             job->status = JobStatus::Aborted;
+            // The footings still end its page, which turns the status back.
+            if (job->print_file)
+                job->print_file->cut_short = true;
         }
         JoinWorker(number);
         if (xp_job_exists(number))

@@ -211,10 +211,28 @@ TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
         EXPECT_FALSE(xp_job_exists(job)) << job;
 }
 
+// Nor does it take the place of the last printout that the destinations opened before it had.
+TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsLeavesTheLastPrintouts)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::TextFile, kText}, {Destination::PrintFile, kRecorded}}) {
+        PutFile(name, "Last week's list\r\n");
+        Record(1, kind, name);
+        Record(2, Destination::TextFile, R"(C:\missing\report.txt)");
+        _xm_set_status(knApplication::RunningMacro);
+        xp_setup_def first = SetupFor(Destination::Printer, ""), second = SetupFor(Destination::Printer, "");
+        xh_hub_def hub = Definition({&first, &second});
+        EXPECT_EQ(xh_process_hub(&hub), 0);
+        EXPECT_EQ(Contents(name), "Last week's list\r\n") << name;
+    }
+    EXPECT_EQ(calls.printed, 0);
+}
+
 // Nor may a printout that could not be written: the disk fills while the run prints.
 TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
 {
     Record(1, Destination::TextFile, kText);
+    PutFile(kText, "Last week's list\r\n");
     _xm_set_status(knApplication::RunningMacro);
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
@@ -223,7 +241,7 @@ TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
         EXPECT_EQ(xh_process_hub(&hub), 0);
     }
     EXPECT_EQ(calls.printed, 1);
-    EXPECT_EQ(Contents(kText), "");
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n") << "nothing of a printout that could not be written";
     EXPECT_EQ(task->Status(), knTask::Unsuccessful);
 }
 
@@ -521,6 +539,30 @@ TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)
     EXPECT_EQ(calls.printed, 0);
     EXPECT_EQ(calls.ended, 1);
     EXPECT_EQ(task->Status(), knTask::Cancelled) << "the hub was the task's only window";
+}
+
+// Start with a destination that cannot be opened tells so once and prints nothing, and the file of one opened
+// before it keeps its last printout; once the destination can be opened, the next Start prints to both.
+TEST_F(Hub, AStartThatCannotOpenADestinationLeavesTheLastPrintout)
+{
+    user.AcknowledgeBoxes();
+    PutFile(kText, "Last week's list\r\n");
+    xp_setup_def first = SetupFor(Destination::TextFile, kText),
+                 second = SetupFor(Destination::TextFile, R"(C:\missing\report.txt)");
+    xh_hub_def hub = Definition({&first, &second});
+    user.Type("{F2}");
+    ASSERT_NE(xh_process_hub(&hub), 0);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    ASSERT_TRUE(CreateDirectory(R"(C:\missing)"));
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+    EXPECT_THAT(Contents(R"(C:\missing\report.txt)"), HasSubstr("Abel Ltd"));
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
 }
 
 TEST_F(Hub, StartPrintsAndEndsTheRunOnce)
@@ -824,10 +866,13 @@ TEST_F(Hub, AlignWithoutASampleFormPrintsTheAsterisks)
 }
 
 // The preview's Print hands the run to a background process: the step gets the settings and the selection,
-// and the print function, called for them, prints nothing.
+// and the print function, called for them, prints nothing, nor takes the place of the last printout, which
+// stays until the background process has printed.
 TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
 {
     ASSERT_TRUE(task->AllowBackground());
+    PutFile(kText, "Last week's list\r\n");
+    const auto before = FindFiles(R"(C:\*.*)");
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
     xh_hub_def hub = Definition({&setup});
     const short window = xh_process_hub(&hub);
@@ -838,7 +883,8 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     EXPECT_EQ(xh_record_background_step(window, &background), 1);
     EXPECT_EQ(calls.printed, 1);
     EXPECT_EQ(calls.args.jobs[1], 0);
-    EXPECT_THAT(ReadWholeFile(kText).value_or(""), testing::Not(HasSubstr("Abel")));
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), before.size()) << "nothing left beside it";
     xm_print_def recorded;
     xm_get_printer(kListTask, 1, &recorded);
     EXPECT_EQ(recorded.kind, Destination::TextFile);
@@ -848,6 +894,21 @@ TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
     EXPECT_EQ(xh_record_background_step(window, &background), 0);
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+}
+
+// A printout that a program opens itself while a step is recorded is not written, and leaves the file that
+// has its name as it was, with nothing beside it.
+TEST_F(Hub, APrintoutOpenedWhileAStepIsRecordedLeavesTheFileAsItWas)
+{
+    PutFile(kText, "Last week's list\r\n");
+    const auto before = FindFiles(R"(C:\*.*)");
+    _xm_set_status(knApplication::RecordingStep);
+    const short job = Open(Destination::TextFile, kText);
+    ASSERT_NE(job, 0);
+    WriteLedger(job, 3);
+    xp_cls_printer(job);
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), before.size()) << "nothing left beside it";
 }
 
 // Quick Print in the preview hands on what the preview shows: the report's headings without page numbers,

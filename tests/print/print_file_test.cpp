@@ -1,4 +1,6 @@
+#include "platform/sys/detail/faults.h"
 #include "tests/print/fixture.h"
+#include "tests/support/child.h"
 
 #include <random>
 
@@ -42,6 +44,62 @@ TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
 
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
     EXPECT_THAT(Contents(kText), HasSubstr(std::string(349, 'x') + "\r\n"));
+}
+
+// A printout to a file killed at any of its writes leaves under that name the file that was there or the new
+// one, whole: never the first pages of a report, nor an empty file in place of the old one.
+TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
+        PrintLedger(Open(kind, name), 1200);
+        const std::string printed = Contents(name);
+        PrintLedger(Open(kind, name), 40);
+        const std::string old = Contents(name);
+        for (int write = 1;; ++write) {
+            Child run([&] {
+                const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+                PrintLedger(Open(kind, name), 1200);
+                return kill.Struck() ? 1 : 0;
+            });
+            const int ended = run.Wait();
+            const std::string left = Contents(name);
+            ASSERT_TRUE(left == old || left == printed)
+                << name << " holds " << left.size() << " bytes after a kill at write " << write;
+            if (ended == 0)
+                break;
+            ASSERT_EQ(ended, Child::kKilled) << name << " " << write;
+            if (left == printed)
+                PrintLedger(Open(kind, name), 40);
+        }
+    }
+}
+
+// A printout that the program's end cuts short leaves the last printout under its name, though the end still
+// prints the footings of its page.
+TEST_F(PrintFile, CutShortByTheProgramsEndLeavesTheLastPrintout)
+{
+    PutFile(kText, "Last week's list\r\n");
+    WriteLedger(Open(Destination::TextFile, kText), 120);
+    xp_close_all_printers();
+    EXPECT_EQ(Contents(kText), "Last week's list\r\n");
+}
+
+// A printout to a name in a drive's current folder is written beside that name: what a kill leaves of it lies
+// in that folder, and not in the drive's root.
+TEST_F(PrintFile, ToANameInADrivesCurrentFolderIsWrittenBesideIt)
+{
+    ASSERT_TRUE(CreateFolders(R"(C:\Books)") && SetCurrentDirectory(R"(C:\Books)"));
+    const size_t inRoot = FindFiles(R"(C:\*.*)").size(), inBooks = FindFiles(R"(C:\Books\*.*)").size();
+    Child run([&] {
+        const ScopedFault kill(DiskOperation::Write, 1, FaultEffect::Kill);
+        PrintLedger(Open(Destination::TextFile, "C:report.txt"), 1200);
+        return 0;
+    });
+    ASSERT_EQ(run.Wait(), Child::kKilled);
+    EXPECT_EQ(FindFiles(R"(C:\*.*)").size(), inRoot);
+    EXPECT_EQ(FindFiles(R"(C:\Books\*.*)").size(), inBooks + 1);
+    EXPECT_FALSE(FileExists(R"(C:\Books\report.txt)"));
 }
 
 // Pages out of a longer report keep their numbers, and the last of them ends the file, whether they were

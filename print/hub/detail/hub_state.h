@@ -106,6 +106,9 @@ void RegisterWindow(HubState& hub);
 // Frees the state; the end callback is called.
 void FinishRun(HubState* hub);
 void EndHub(HubState& hub);
+// The documents of the first destinations, opened before one that could not be: they end unprinted, and each
+// leaves the file that has its name as it was.
+void EndUnprinted(const HubState& hub, int opened);
 void Align(HubState& hub);
 void Preview(HubState& hub);
 void PrinterSetup(HubState& hub);
