@@ -149,6 +149,12 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         field.width = std::max(definition.length, kLeastFormulaWidth);
         field.decimals = definition.decimals;
         field.is_signed = 1;
+        // A number needs room for its point and its sign besides its digits; a tax id has no length of its
+        // own, only the width it is shown in.
+        if (field.type == FieldType::Numeric)
+            field.width =
+                std::max({field.width, definition.width,
+                          static_cast<short>(definition.length + (definition.decimals ? 1 : 0) + 1)});
         if (field.type == FieldType::Date)
             field.width = kDateWidth;
         else if (field.type == FieldType::Time)

@@ -1,6 +1,8 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/internal/hooks.h"
 #include "formula/picker_list.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
@@ -541,6 +543,60 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
 TEST_F(ConditionWindow, ACodeLongerThanItsFormatWithSeparatorsIsHeldWhole)
 {
     KeepsACodeLongerThanItsFormat(1, 1, "12345");
+}
+
+// A formula that is only the job's customer's tax id takes the nine digits typed for it, and Change shows
+// them again.
+TEST_F(ConditionWindow, AFormulaOfATaxIdTakesAllNineDigits)
+{
+    static short book;
+    book = *file;
+    struct Restored {
+        ~Restored() { formula::selectionHooks = kept; }
+        formula::SelectionHooks kept = formula::selectionHooks;
+    } restored;
+    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
+    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
+        *group = {
+            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
+        CopyText(group->application, "TS");
+    };
+    xf_entry_state entry{.pick_list = book};
+    entry.items.push_back({.kind = EntryItemKind::RecordField,
+                           .file = book,
+                           .number = kCustomer,
+                           .record_id = kCustomer,
+                           .id = Field("TAXID"),
+                           .link_field = Field("CUST"),
+                           .application = "TS"});
+    CopyText(entry.name, "Tax");
+    CopyText(entry.text, std::string{kItemMarker, '\x01'});
+    ASSERT_EQ(xf_compile_formula(&entry), 1) << entry.error_number;
+    ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+    xf_free_formula(entry.formula);
+    file->Add(kCustomer, {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"TAXID", "123456789"}});
+    file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
+
+    xc_cond_def condition = FormulaCondition("Tax", FieldType::Numeric, ConditionOperator::Equal, 0);
+    CopyText(condition.value_text, "0");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    std::string typed;
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] { user.Type("{Tab}{Tab}"); });
+    user.Then([&] { user.Type("{Home}123456789"); });
+    user.Then([&] {
+        x_value_def value{};
+        xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+        typed = value.alpha;
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+    EXPECT_THAT(typed, testing::HasSubstr("123456789"));
+    EXPECT_THAT(Texts(), ElementsAre("Tax EQ 123456789"));
+    EXPECT_THAT(Scan(), ElementsAre("PHIL/1"));
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
