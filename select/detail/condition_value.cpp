@@ -26,6 +26,16 @@ namespace kn::select {
 
 using namespace condition_window;
 
+namespace {
+
+// The cells a number takes to be typed: its digits, its point and, where it may be negative, its sign.
+short NumberWidth(short digits, short decimals, bool is_signed)
+{
+    return static_cast<short>(digits + (decimals ? 1 : 0) + (is_signed ? 1 : 0));
+}
+
+} // namespace
+
 void ConditionWindows::BuildShownValue(const std::string& text)
 {
     std::string shown = text.substr(0, kShownWidth);
@@ -123,8 +133,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             field.is_signed = definition.is_signed;
             field.month_year = definition.month_year;
             if (definition.type == FieldType::Numeric)
-                field.width = static_cast<short>(definition.length + (definition.decimals ? 1 : 0) +
-                                                 (definition.is_signed ? 1 : 0));
+                field.width = NumberWidth(definition.length, definition.decimals, definition.is_signed);
             else if (definition.type == FieldType::Date)
                 // A month with its year, or a month and day without one, as the field holds it.
                 field.width = definition.month_year                               ? kMonthYearWidth
@@ -149,6 +158,12 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         field.width = std::max(definition.length, kLeastFormulaWidth);
         field.decimals = definition.decimals;
         field.is_signed = 1;
+        // A number is typed as a data field's is; a tax id has no length of its own, only the width it is
+        // shown in.
+        if (field.type == FieldType::Numeric)
+            field.width = std::max(
+                NumberWidth(definition.length ? definition.length : definition.width, field.decimals, true),
+                kLeastFormulaWidth);
         if (field.type == FieldType::Date)
             field.width = kDateWidth;
         else if (field.type == FieldType::Time)

@@ -1,6 +1,8 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/internal/hooks.h"
 #include "formula/picker_list.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
@@ -541,6 +543,85 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatIsShownAndKeptAsStored)
 TEST_F(ConditionWindow, ACodeLongerThanItsFormatWithSeparatorsIsHeldWhole)
 {
     KeepsACodeLongerThanItsFormat(1, 1, "12345");
+}
+
+// A number formula takes every digit it may hold, its point and its sign among them: a tax id's nine digits,
+// ten digits with two decimals, a negative balance. The condition keeps what was typed and selects by it.
+TEST_F(ConditionWindow, ANumberFormulaTakesAllItsDigits)
+{
+    static short book;
+    book = *file;
+    struct Restored {
+        ~Restored() { formula::selectionHooks = kept; }
+        formula::SelectionHooks kept = formula::selectionHooks;
+    } restored;
+    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
+    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
+        *group = {
+            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
+        CopyText(group->application, "TS");
+    };
+    // A formula that is only a field of the job's customer.
+    const auto ofCustomer = [&](const char* name, const char* field) {
+        xf_entry_state entry{.pick_list = book};
+        entry.items.push_back({.kind = EntryItemKind::RecordField,
+                               .file = book,
+                               .number = kCustomer,
+                               .record_id = kCustomer,
+                               .id = Field(field),
+                               .link_field = Field("CUST"),
+                               .application = "TS"});
+        CopyText(entry.name, name);
+        CopyText(entry.text, std::string{kItemMarker, '\x01'});
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << entry.error_number;
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+        xf_free_formula(entry.formula);
+    };
+    ofCustomer("Tax", "TAXID");
+    ofCustomer("Owed", "BALANCE");
+    DefineFormula("Big", "12345678.99");
+    file->Add(kCustomer,
+              {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"BALANCE", "-123456"}, {"TAXID", "123456789"}});
+    file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
+    const std::vector<std::string> every = Scan(), phil = {"PHIL/1"};
+
+    const struct {
+        const char* formula;
+        const char* typed;
+        const char* text;
+        const std::vector<std::string>& selected;
+    } cases[] = {
+        {"Tax", "123456789", "Tax EQ 123456789", phil},
+        {"Big", "12345678.99", "Big EQ 12345678.99", every},
+        {"Owed", "-1234.56", "Owed EQ -1234.56", phil},
+    };
+    for (const auto& each : cases) {
+        xc_term_conditions(set);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+        xc_cond_def condition =
+            FormulaCondition(each.formula, FieldType::Numeric, ConditionOperator::Equal, 0);
+        CopyText(condition.value_text, "0");
+        ASSERT_EQ(xc_put_condition(set, &condition), 1);
+        std::string typed;
+        user.AcknowledgeBoxes();
+        user.Then([&] { user.Type("{Enter}"); });
+        user.Then([&] { user.Type("{Tab}{Tab}"); });
+        user.Then([&] { user.Type(std::string("{Home}") + each.typed); });
+        user.Then([&] {
+            x_value_def value{};
+            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+            typed = value.alpha;
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_THAT(user.BoxTexts(), testing::IsEmpty()) << each.typed;
+        EXPECT_THAT(typed, testing::HasSubstr(each.typed));
+        EXPECT_THAT(Texts(), ElementsAre(each.text));
+        EXPECT_EQ(Scan(), each.selected) << each.typed;
+        EXPECT_EQ(ValueShownByChange(), typed) << each.typed;
+    }
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
