@@ -549,18 +549,8 @@ TEST_F(ConditionWindow, ACodeLongerThanItsFormatWithSeparatorsIsHeldWhole)
 // ten digits with two decimals, a negative balance. The condition keeps what was typed and selects by it.
 TEST_F(ConditionWindow, ANumberFormulaTakesAllItsDigits)
 {
-    static short book;
-    book = *file;
-    struct Restored {
-        ~Restored() { formula::selectionHooks = kept; }
-        formula::SelectionHooks kept = formula::selectionHooks;
-    } restored;
-    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
-    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
-        *group = {
-            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
-        CopyText(group->application, "TS");
-    };
+    const short book = *file;
+    const JobsAsMainRecord picked(book);
     // A formula that is only a field of the job's customer.
     const auto ofCustomer = [&](const char* name, const char* field) {
         xf_entry_state entry{.pick_list = book};

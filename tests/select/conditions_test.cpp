@@ -224,18 +224,8 @@ TEST_F(Conditions, AtTheMainRecordRelatedRecordsAreReadOnlyWhenAskedFor)
 TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheConditions)
 {
     // As picked from a list whose main group is the job.
-    static short book;
-    book = *file;
-    struct Restored {
-        ~Restored() { formula::selectionHooks = kept; }
-        formula::SelectionHooks kept = formula::selectionHooks;
-    } restored;
-    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
-    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
-        *group = {
-            .kind = GroupKind::Record, .sub_number = kJob, .file = book, .primary = 1, .record_id = kJob};
-        CopyText(group->application, "TS");
-    };
+    const short book = *file;
+    const JobsAsMainRecord picked(book);
     for (const auto& [name, text, link] : {std::tuple("Owed", "", "CUST"), {"Baker owes", "LOOKUP(", ""}}) {
         xf_entry_state entry{.pick_list = book};
         entry.items.push_back({.kind = EntryItemKind::RecordField,

@@ -6,6 +6,7 @@
 #include "folders/field_table.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/picker_list.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "screen/detail/window_table.h"
@@ -69,6 +70,29 @@ constexpr char kDictionary[] = R"(dictionary TS L 1.0.0 "Job book"
       key kind KIND PNUMBER duplicates)";
 
 } // namespace
+
+namespace {
+short jobsBook = 0; // the hook below is a plain function
+} // namespace
+
+Selection::JobsAsMainRecord::JobsAsMainRecord(short file) : kept_(formula::selectionHooks)
+{
+    jobsBook = file;
+    formula::selectionHooks.pickerGroupCount = [](short) -> short { return 1; };
+    formula::selectionHooks.pickerGroup = [](short, short, xle_group_def* group) {
+        *group = {.kind = GroupKind::Record,
+                  .sub_number = Selection::kJob,
+                  .file = jobsBook,
+                  .primary = 1,
+                  .record_id = Selection::kJob};
+        CopyText(group->application, "TS");
+    };
+}
+
+Selection::JobsAsMainRecord::~JobsAsMainRecord()
+{
+    formula::selectionHooks = kept_;
+}
 
 Selection::Selection()
 {

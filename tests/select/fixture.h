@@ -4,6 +4,7 @@
 // and an accumulating one.
 #pragma once
 
+#include "formula/internal/hooks.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/support/data_file.h"
@@ -30,6 +31,19 @@ protected:
     static constexpr short kByName = 1;
     static constexpr short kByDone = 2;
     static constexpr short kCustomerKind = 30;
+
+    // While it lives, a formula's pick list has one group: the jobs of the book open as `file`, its main
+    // record.
+    class JobsAsMainRecord {
+    public:
+        explicit JobsAsMainRecord(short file);
+        ~JobsAsMainRecord();
+        JobsAsMainRecord(const JobsAsMainRecord&) = delete;
+        JobsAsMainRecord& operator=(const JobsAsMainRecord&) = delete;
+
+    private:
+        formula::SelectionHooks kept_;
+    };
 
     Selection();
     ~Selection() override;
