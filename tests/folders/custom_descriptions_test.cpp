@@ -9,6 +9,8 @@
 #include "tests/folders/acme.h"
 #include "tests/screen/fixture.h"
 
+#include <functional>
+
 namespace kn::test {
 namespace {
 
@@ -179,32 +181,32 @@ TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
     EXPECT_EQ(xk_width(20, 0), 12);
 }
 
-// A company's description may be longer than its line shows, as another application may have stored it; a
-// change of the width alone keeps all of it.
-TEST_F(CustomDescriptions, ALongerDescriptionIsKeptWhenOnlyTheWidthChanges)
+// What a line keeps that it does not show, as another application or program may have stored it, stays when
+// another setting of the line changes: a description longer than the line shows, when only the width changes;
+// a width wider than the field table's largest (as the sections that an application's format dialog gives a
+// field may make it), when the capitals change.
+TEST_F(CustomDescriptions, WhatALineDoesNotShowStaysWhenAnotherSettingChanges)
 {
-    ASSERT_NO_FATAL_FAILURE(StoreSection(20, 15, "Verkaufsgebiet Z\xFCrich-Ost"));
-
-    Open();
-    Retype(Field::RegionWidth, "12");
-    Finish("{F2}");
-    const xc_section_def stored = Stored(20);
-    EXPECT_STREQ(stored.description, "Verkaufsgebiet Z\xFCrich-Ost");
-    EXPECT_EQ(+stored.width, 12);
-}
-
-// A width wider than the field table's largest, as the sections that an application's format dialog gives a
-// field may make it, or as another program stored it: a change beside it leaves it as it is.
-TEST_F(CustomDescriptions, AStoredWidthAboveTheLargestStaysWhenAnotherSettingChanges)
-{
-    ASSERT_NO_FATAL_FAILURE(StoreSection(20, 24, "Area"));
-
-    Open();
-    Keys(Field::RegionCapitals, " ");
-    Finish("{F2}");
-    const xc_section_def stored = Stored(20);
-    EXPECT_EQ(+stored.capitals, 1);
-    EXPECT_EQ(+stored.width, 24);
+    const struct {
+        short width;
+        const char* description;
+        std::function<void()> change;
+        short widthAfter, capitalsAfter;
+    } cases[] = {
+        {15, "Verkaufsgebiet Z\xFCrich-Ost", [this] { Retype(Field::RegionWidth, "12"); }, 12, 0},
+        {24, "Area", [this] { Keys(Field::RegionCapitals, " "); }, 24, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.description);
+        ASSERT_NO_FATAL_FAILURE(StoreSection(20, each.width, each.description));
+        Open();
+        each.change();
+        Finish("{F2}");
+        const xc_section_def stored = Stored(20);
+        EXPECT_STREQ(stored.description, each.description);
+        EXPECT_EQ(+stored.width, each.widthAfter);
+        EXPECT_EQ(+stored.capitals, each.capitalsAfter);
+    }
 }
 
 TEST_F(CustomDescriptions, TheListIsChosenInItsLineEditedAndSetBack)

@@ -426,18 +426,15 @@ TEST_F(CustomFields, UpgradeFilesCarriesTheKeptValuesToTheChangedFields)
     ASSERT_GT(limit, 0);
     ASSERT_GT(custom::AddDefinition(target, Shown("Last visit", FieldType::Date, 10), {}), 0);
     ASSERT_GT(custom::AddDefinition(target, Alpha("Web site", 40), {}), 0);
-    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ACME"},
-                                  {"XNOTE", "Müller"},
-                                  {"NCREDIT", "123456"},
-                                  {"DLASTVI", "1999-12-31"},
-                                  {"AWEBSIT", "acme.example"}}),
-              0);
-    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"},
-                                  {"XNOTE", "Zoë"},
-                                  {"NCREDIT", "-5"},
-                                  {"DLASTVI", "2000-01-01"},
-                                  {"AWEBSIT", "zoe.example"}}),
-              0);
+    for (const auto& [code, note, credit, visit, site] :
+         {std::tuple{"ACME", "Müller", "123456", "1999-12-31", "acme.example"},
+          {"ZOE", "Zoë", "-5", "2000-01-01", "zoe.example"}})
+        ASSERT_EQ(data->Add(kExtras, {{"XCODE", code},
+                                      {"XNOTE", note},
+                                      {"NCREDIT", credit},
+                                      {"DLASTVI", visit},
+                                      {"AWEBSIT", site}}),
+                  0);
     ASSERT_TRUE(
         custom::DeleteDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "DLASTVI")));
     ASSERT_GT(custom::AddDefinition(target, Alpha("Contact", 20), {}), 0);

@@ -6,6 +6,7 @@
 #include "datafile/status.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "recmaint/detail/program.h"
 #include "recmaint/setup.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/control_file.h"
@@ -229,6 +230,21 @@ protected:
     {
         x_setup_file(&definition);
         user.Settle();
+    }
+
+    // Runs the program over records of `type` on the page panel named with `letter` in the place of the
+    // usual one's fourth character; gives that page's window.
+    short RunOnPage(short type, char letter)
+    {
+        static char panelLetter;
+        panelLetter = letter;
+        definition.record_type = type;
+        definition.on_page_panel = [](x_setup_client_def* client) {
+            client->panel[3] = panelLetter;
+            return short{1};
+        };
+        Run();
+        return recmaint::Program::Of(xw_active_window())->pageWindow;
     }
 
     // The header kept with the name "Acme", 12, and as its region the member code `region`, which another

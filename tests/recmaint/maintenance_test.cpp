@@ -2743,13 +2743,7 @@ TEST_F(Maintenance, ALongTextOnFewerLinesThanItNeedsKeepsAllOfIt)
         remark += "Line " + std::to_string(n) + " of the remark, ";
     remark.resize(200);
     ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}}), Status::Ok);
-    definition.record_type = kRemark;
-    definition.on_page_panel = [](x_setup_client_def* client) {
-        client->panel[3] = 'L';
-        return short{1};
-    };
-    Run();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = RunOnPage(kRemark, 'L');
     for (const auto& [typed, kept] : {std::pair{std::string("{Ctrl+Home}{Delete}{F2}"), remark.substr(1)},
                                       {"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x')}}) {
         SCOPED_TRACE(typed);
@@ -2770,13 +2764,7 @@ TEST_F(Maintenance, AShortTextInAShorterFieldKeepsAllOfIt)
         "Pays M\xFCller's invoices first, then Zo\xEB's, and the porter's at the end of May.";
     const std::string lines = "Ring after six, never on Sunday, or late";
     ASSERT_EQ(Other().Add(kMemo, {{"MCODE", "M1"}, {"MEMO", memo}, {"LINES", lines}}), Status::Ok);
-    definition.record_type = kMemo;
-    definition.on_page_panel = [](x_setup_client_def* client) {
-        client->panel[3] = 'S';
-        return short{1};
-    };
-    Run();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = RunOnPage(kMemo, 'S');
     for (const MemoChange& change :
          {MemoChange{"{Right}{Backspace}!{F2}", memo.substr(0, memo.size() - 1) + "!", lines},
           MemoChange{"{Tab}{Ctrl+Home}{Delete}{F2}", memo.substr(0, memo.size() - 1) + "!", lines.substr(1)},

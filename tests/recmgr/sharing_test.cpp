@@ -513,6 +513,22 @@ TEST(Sharing, AReadWithoutALockSeesWhatAnotherProcessChanged)
     }
 }
 
+// Runs `writes` in a child on the shared file in commit mode `mode`, killed at its n-th write to the disk;
+// `writes` gives 0 when all went well. Whether the child got through before the kill struck.
+bool WriterGetsThrough(int mode, int n, const std::function<int(RecordFile&)>& writes)
+{
+    test::Child writer([&] {
+        RecordFile file;
+        if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
+            return 1;
+        const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+        return writes(file);
+    });
+    const int status = writer.Wait();
+    EXPECT_TRUE(status == 0 || status == test::Child::kKilled) << status;
+    return status == 0;
+}
+
 // A writer is killed at each of its writes in turn, in the middle of changing records that a reader reading
 // ahead holds in its pool, until one run gets through. Each time, the reader's next find and scan without
 // locks show one whole state: the one before the change or, where the kill came after its end, the one
@@ -531,11 +547,7 @@ TEST(Sharing, AReadWithoutALockAfterAWriterWasKilledShowsOneWholeState)
             const Records before = reader.All();
             ASSERT_EQ(reader.Find(KeyOf(kFirst + 2)), kOk);
             const std::string data(1200, static_cast<char>('a' + n % 26));
-            test::Child writer([&] {
-                RecordFile file;
-                if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
-                    return 1;
-                const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+            through = WriterGetsThrough(mode, n, [&](RecordFile& file) {
                 if (ixf_begin_update(&file) != kOk)
                     return 2;
                 for (int k = kFirst; k < kEnd; k += 2) {
@@ -544,9 +556,6 @@ TEST(Sharing, AReadWithoutALockAfterAWriterWasKilledShowsOneWholeState)
                 }
                 return ixf_end_update(&file) != kOk ? 4 : -ixf_close(&file);
             });
-            const int status = writer.Wait();
-            ASSERT_TRUE(status == 0 || status == test::Child::kKilled) << status;
-            through = status == 0;
 
             Records after = before;
             for (int k = kFirst; k < kEnd; k += 2)
@@ -588,16 +597,9 @@ TEST(Sharing, AStepFromALeafReadBesideThePoolShowsOneWholeStateAfterAWriterWasKi
             const std::string before = reader.Data();
             ASSERT_EQ(reader.Find(KeyOf(40)), kOk);
             const std::string data(100, static_cast<char>('A' + n % 26));
-            test::Child writer([&] {
-                RecordFile file;
-                if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
-                    return 1;
-                const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+            through = WriterGetsThrough(mode, n, [&](RecordFile& file) {
                 return file.Write(KeyOf(42), data) != kOk ? 2 : -ixf_close(&file);
             });
-            const int status = writer.Wait();
-            ASSERT_TRUE(status == 0 || status == test::Child::kKilled) << status;
-            through = status == 0;
 
             const bool inLeaf = ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer);
             ASSERT_EQ(inLeaf ? reader.result : reader.Move(ixf_next), kOk);

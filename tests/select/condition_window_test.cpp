@@ -113,8 +113,15 @@ protected:
     // Change on the one condition, and OK twice: the value that its window showed.
     std::string ValueShownByChange()
     {
-        std::string shown;
         user.Type("{Enter}");
+        return ValueShownAtOk();
+    }
+
+    // OK on the condition's window and on the selection, once the steps before have run: the value that the
+    // condition's window showed.
+    std::string ValueShownAtOk()
+    {
+        std::string shown;
         user.Then([&] {
             x_value_def value{};
             xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
@@ -593,19 +600,11 @@ TEST_F(ConditionWindow, ANumberFormulaTakesAllItsDigits)
             FormulaCondition(each.formula, FieldType::Numeric, ConditionOperator::Equal, 0);
         CopyText(condition.value_text, "0");
         ASSERT_EQ(xc_put_condition(set, &condition), 1);
-        std::string typed;
         user.AcknowledgeBoxes();
         user.Then([&] { user.Type("{Enter}"); });
         user.Then([&] { user.Type("{Tab}{Tab}"); });
         user.Then([&] { user.Type(std::string("{Home}") + each.typed); });
-        user.Then([&] {
-            x_value_def value{};
-            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
-            typed = value.alpha;
-            user.Type("{F2}");
-        });
-        user.Then([&] { user.Type("{F2}"); });
-        Select();
+        const std::string typed = ValueShownAtOk();
         EXPECT_THAT(user.BoxTexts(), testing::IsEmpty()) << each.typed;
         EXPECT_THAT(typed, testing::HasSubstr(each.typed));
         EXPECT_THAT(Texts(), ElementsAre(each.text));

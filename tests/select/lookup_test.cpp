@@ -86,6 +86,17 @@ protected:
     int Person() const { return static_cast<int>(Number("PNUMBER")); }
     void Hold(int person) const { file->Read(kPerson, {{"PNUMBER", std::to_string(person)}}); }
 
+    // A list of eight lines of the book's records of `type`, by their key 0.
+    xl_record_def ListOf(short type, const char* display, const char* extra = nullptr)
+    {
+        return {.file = *file,
+                .record_type = type,
+                .lines = 8,
+                .modal = 1,
+                .display_fields = display,
+                .extra_fields = extra};
+    }
+
     xl_record_def View(const char* display, short key = 0, short lines = 10)
     {
         return {.file = *file,
@@ -107,6 +118,21 @@ protected:
                 reads = 0;
                 user.Type(keys);
             });
+    }
+
+    // Opens the list, and gives what its rows from `first` to `last` show from a column on; Enter then takes
+    // the first line's record.
+    std::vector<std::string> ShownWhenListed(xl_record_def view, short first, short last, short column,
+                                             short width)
+    {
+        std::vector<std::string> shown;
+        user.Then([&] {
+            for (short row = first; row <= last; ++row)
+                shown.push_back(ShownAt(row, column, width));
+            user.Type("{Enter}");
+        });
+        EXPECT_EQ(xl_list_records(&view), 1);
+        return shown;
     }
 
     // As another workstation does.
@@ -593,12 +619,7 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
              "\xC9"
              "COLE"},
             -3, 8);
-    xl_record_def view{.file = *file,
-                       .record_type = kJob,
-                       .lines = 8,
-                       .modal = 1,
-                       .display_fields = "CUST",
-                       .extra_fields = "NAME"};
+    xl_record_def view = ListOf(kJob, "CUST", "NAME");
     file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
     user.Then([&] {
         // Five customers on eight rows: the page is filled backward too, the caller's customer current.
@@ -628,7 +649,7 @@ TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
     SectionCustomerCodes(8);
     PutCustomerSections(2, 2);
     AddJobs({"ABCDEF", "GHIJKL"}, 1, 1);
-    xl_record_def view{.file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
+    xl_record_def view = ListOf(kJob, "CUST");
     file->Read(kJob, {{"CUST", "ABCDEF"}, {"JOB", "1"}});
     user.Then([&] {
         for (const auto& [row, shown] : {std::pair(2, "AB-CD-EF"), {3, "GH-IJ-KL"}}) {
@@ -652,21 +673,9 @@ TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
     for (int n = 0; n < 3; ++n)
         file->Add(kCustomer, {{"CODE", Format("C%d", n)}, {"SINCE", dates[n]}});
     xio_end_writes(*file);
-    xl_record_def view{.file = *file,
-                       .record_type = kCustomer,
-                       .lines = 8,
-                       .modal = 1,
-                       .display_fields = "CODE",
-                       .extra_fields = "SINCE"};
-    std::vector<std::string> shown;
-    user.Then([&] {
-        for (short row = 2; row <= 4; ++row) {
-            shown.push_back(ShownAt(row, 10, 10));
-        }
-        user.Type("{Enter}");
-    });
-    EXPECT_EQ(xl_list_records(&view), 1);
-    EXPECT_THAT(shown, testing::ElementsAre("3/15/1930", "12/31/99", "12/31/2050"));
+    const xl_record_def view = ListOf(kCustomer, "CODE", "SINCE");
+    EXPECT_THAT(ShownWhenListed(view, 2, 4, 10, 10),
+                testing::ElementsAre("3/15/1930", "12/31/99", "12/31/2050"));
 }
 
 // A phone number typed as the field takes it, 15 characters outside the countries whose numbers are laid
@@ -674,19 +683,8 @@ TEST_F(Lookup, ADateOutsideTheYearsOfTwoDigitsIsListedWithItsWholeYear)
 TEST_F(Lookup, APhoneNumberAsLongAsItsFieldIsListedWhole)
 {
     file->Add(kCustomer, {{"CODE", "ABEL"}, {"PHONE", "0044 20 7946095"}});
-    xl_record_def view{.file = *file,
-                       .record_type = kCustomer,
-                       .lines = 8,
-                       .modal = 1,
-                       .display_fields = "CODE",
-                       .extra_fields = "PHONE"};
-    std::string shown;
-    user.Then([&] {
-        shown = ShownAt(2, 10, 15);
-        user.Type("{Enter}");
-    });
-    EXPECT_EQ(xl_list_records(&view), 1);
-    EXPECT_EQ(shown, "0044 20 7946095");
+    const xl_record_def view = ListOf(kCustomer, "CODE", "PHONE");
+    EXPECT_THAT(ShownWhenListed(view, 2, 2, 10, 15), testing::ElementsAre("0044 20 7946095"));
 }
 
 // An extra column from another data file, a choice of that file's own, is as wide as its longest item there,
@@ -702,20 +700,9 @@ TEST_F(Lookup, AChoiceOfAnotherFileIsListedWhole)
     const DataFile accounts = DataFile::Create(R"(C:\accounts.tsx)", "tsx");
     ASSERT_EQ(accounts.Add(1, {{"ACUST", "ABEL"}, {"KIND", "1"}}), Status::Ok);
     AddJobs({"ABEL"}, 1, 1);
-    xl_record_def view{.file = *file,
-                       .record_type = kJob,
-                       .lines = 8,
-                       .modal = 1,
-                       .other_files = {accounts},
-                       .display_fields = "CUST",
-                       .extra_fields = "KIND"};
-    std::string shown;
-    user.Then([&] {
-        shown = ShownAt(2, 3, 23);
-        user.Type("{Enter}");
-    });
-    EXPECT_EQ(xl_list_records(&view), 1);
-    EXPECT_EQ(shown, "ABEL   In good standing");
+    xl_record_def view = ListOf(kJob, "CUST", "KIND");
+    view.other_files[0] = accounts;
+    EXPECT_THAT(ShownWhenListed(view, 2, 2, 3, 23), testing::ElementsAre("ABEL   In good standing"));
 }
 
 // A line that stands for several records, a customer of several jobs or a day of several births, gives
@@ -728,8 +715,7 @@ TEST_F(Lookup, ALineOfSeveralRecordsGivesTheirFirstHoweverItWasReached)
                                        {"{Down}{Enter}", "CARR/-3"},
                                        {"{End}{Home}{Enter}", "ABEL/-3"},
                                        {"{PgDn}{PgUp}{Enter}", "ABEL/-3"}}) {
-        xl_record_def view{
-            .file = *file, .record_type = kJob, .lines = 8, .modal = 1, .display_fields = "CUST"};
+        xl_record_def view = ListOf(kJob, "CUST");
         file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
         user.Type(keys);
         EXPECT_EQ(xl_list_records(&view), 1) << keys;

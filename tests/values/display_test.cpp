@@ -9,6 +9,19 @@ namespace {
 using Display = Company;
 constexpr short kNumeric = FieldType::Numeric;
 
+// An amount in words at a width, 0 for none, with its decimals; and the text it shows, or a pattern of it.
+struct InWords {
+    short width, decimals;
+    double number;
+    const char* text;
+
+    std::string Shown() const
+    {
+        return kn::test::Shown({.type = kNumeric, .width = width, .decimals = decimals, .alternate_form = 1},
+                               {.num = number});
+    }
+};
+
 TEST_F(Display, Numbers)
 {
     const xp_field_def money{
@@ -81,11 +94,7 @@ TEST_F(Display, Numbers)
 
 TEST_F(Display, AmountsInWords)
 {
-    const struct {
-        short width, decimals;
-        double number;
-        const char* shown;
-    } cases[] = {
+    const InWords cases[] = {
         {0, 2, 123456, "One thousand two hundred thirty-four dollars and 56 cents"},
         {60, 2, 100, "One dollar and no cents"},
         {0, 2, 1, "No dollars and 01 cent"},
@@ -95,12 +104,8 @@ TEST_F(Display, AmountsInWords)
         {42, 2, 123456, "*1* thousand *234* dollars and 56 cents   "},
         {6, 0, 1e12, "******"},
     };
-    for (const auto [width, decimals, number, shown] : cases)
-        EXPECT_EQ(Shown({.type = kNumeric, .width = width, .decimals = decimals, .alternate_form = 1},
-                        {.num = number}),
-                  shown);
-    EXPECT_THAT(Shown({.type = kNumeric, .width = 33, .decimals = 2, .alternate_form = 1}, {.num = 123456}),
-                testing::MatchesRegex(R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"));
+    for (const InWords& each : cases)
+        EXPECT_EQ(each.Shown(), each.text) << each.number;
 }
 
 // A field of ten digits or more keeps fractions of a cent: a cheque's words name the cents that its figure
@@ -124,8 +129,7 @@ TEST_F(Display, AnAmountInWordsSaysTheCentsItsFigureShows)
     for (const auto [number, figure, words] : cases) {
         EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .sign = 1, .commas = 1}, {.num = number}),
                   std::string(figure) + (std::string_view(figure).ends_with('-') ? "" : " "));
-        EXPECT_EQ(Shown({.type = kNumeric, .decimals = 2, .alternate_form = 1}, {.num = number}), words)
-            << number;
+        EXPECT_EQ((InWords{0, 2, number, words}.Shown()), words) << number;
     }
 }
 
@@ -133,22 +137,16 @@ TEST_F(Display, AnAmountInWordsSaysTheCentsItsFigureShows)
 // as stars: cut at the end, 1,234,567.89 read "*1* m *234*" and "... *567* d a 8".
 TEST_F(Display, AnAmountInWordsTooWideForItsColumnIsNeverCut)
 {
-    const struct {
-        short width, decimals;
-        double number;
-        const char* pattern;
-    } cases[] = {
+    const InWords cases[] = {
+        {33, 2, 123456, R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"},
         {29, 2, 123456789, R"(\*1\* m[a-z]* \*234\* t[a-z]* \*567\* d[a-z]* a[a-z]* 89 c[a-z]*)"},
         {20, 0, 123456789, R"(\*123\* m[a-z]* \*456\* t[a-z]* \*789\*? *)"},
         {25, 2, 123456789, R"(\*{25})"},
         {12, 2, 123456789, R"(\*{12})"},
         {12, 0, 123456789, R"(\*{12})"},
     };
-    for (const auto [width, decimals, number, pattern] : cases)
-        EXPECT_THAT(Shown({.type = kNumeric, .width = width, .decimals = decimals, .alternate_form = 1},
-                          {.num = number}),
-                    testing::MatchesRegex(pattern))
-            << width << " " << number;
+    for (const InWords& each : cases)
+        EXPECT_THAT(each.Shown(), testing::MatchesRegex(each.text)) << each.width << " " << each.number;
 }
 
 TEST_F(Display, OtherTypesAndTheirSamples)
