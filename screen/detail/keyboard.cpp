@@ -120,6 +120,18 @@ void OnControlCharacter(const WindowRef& active, char character)
     AfterEvent();
 }
 
+// In a number the numeric pad's decimal key is the point, whatever the layout types with it: a comma there
+// would be taken for a thousands separator.
+char TypedIn(const WindowRef& active, const MSG& message)
+{
+    const auto character = static_cast<char>(message.wParam);
+    if (!(message.lParam & KF_DECIMALKEY))
+        return character;
+    active->fields.Enter();
+    const FieldRef field = active->fields.Edited();
+    return field && field->Def().type == FieldType::Numeric ? '.' : character;
+}
+
 void OnCharacter(const WindowRef& active, const MSG& message)
 {
     const auto character = static_cast<char>(message.wParam);
@@ -129,7 +141,8 @@ void OnCharacter(const WindowRef& active, const MSG& message)
     if (state.control)
         OnControlCharacter(active, character);
     else if (IsPrintable(character))
-        DeliverKey(active, Event::OfKey(KeyCode::Character, state.shift || state.capsLock, character),
+        DeliverKey(active,
+                   Event::OfKey(KeyCode::Character, state.shift || state.capsLock, TypedIn(active, message)),
                    message);
 }
 
