@@ -152,6 +152,9 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 {
+    // In a number the numeric pad's decimal key is the point, whatever the layout types with it.
+    if ((lParam & KF_DECIMALKEY) && formatter_ && formatter_->HasCommas())
+        wParam = '.';
     const auto character = static_cast<char>(wParam);
     // Tab, Enter and the edit commands (Ctrl+C is character 3) are the control's, not characters typed.
     if (IsControlKey(character)) {

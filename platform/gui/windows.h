@@ -89,6 +89,9 @@ inline constexpr UINT WM_SYSCHAR = 0x0106; // The default opens the frame's menu
 // default beeps.
 inline constexpr UINT WM_UNICHAR = 0x0109;
 inline constexpr LPARAM KF_ALTDOWN = 1 << 29; // In lParam.
+// In lParam, also of the character that the key types: the numeric pad's decimal key, whatever character the
+// keyboard's layout puts on it (a comma on many).
+inline constexpr LPARAM KF_DECIMALKEY = 1 << 25;
 
 // The mouse. wParam: MK_...; lParam: the point in the client area. The wheel arrives as WM_VSCROLL.
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;

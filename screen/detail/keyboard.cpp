@@ -65,11 +65,23 @@ bool PressButton(const WindowRef& active, char hotKey, Matches matches)
     return false;
 }
 
-void DeliverKey(const WindowRef& active, const Event& event, const MSG& message)
+// In a number the numeric pad's decimal key is the point, whatever the layout types with it: a comma there
+// would be taken for a thousands separator.
+Event AsTypedIn(const Field& field, Event event, const MSG& message)
+{
+    if ((message.lParam & KF_DECIMALKEY) && event.Key() == KeyCode::Character &&
+        field.Def().type == FieldType::Numeric)
+        event.a4 = '.';
+    return event;
+}
+
+void DeliverKey(const WindowRef& active, Event event, const MSG& message)
 {
     active->fields.Enter();
-    if (const FieldRef field = active->fields.Edited())
+    if (const FieldRef field = active->fields.Edited()) {
+        event = AsTypedIn(*field, event, message);
         field->PreviewKey(event, message);
+    }
     Deliver(*active, event);
 }
 

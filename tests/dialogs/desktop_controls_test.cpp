@@ -148,5 +148,49 @@ TEST(ControlsOnARealDesktop, DigitsTypedAfterADroppedCharacterStayBeforeThePoint
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
+struct Keypad {
+    const char* layout;
+    const char* decimalKey; // the symbol that the layout gives the numeric pad's decimal key
+    const char* textTyped;  // with that key between a 1 and a 5
+};
+
+class KeypadOnARealDesktop : public testing::TestWithParam<Keypad> {};
+
+// A bookkeeper on a German, Swedish or Norwegian keyboard types amounts on the numeric pad, whose decimal key
+// gives a comma there: in an amount it is the point, and twelve and a half is never taken as 1,250. In a text
+// the key types what the layout puts on it.
+TEST_P(KeypadOnARealDesktop, TheDecimalKeyIsAnAmountsPointOnAnyLayout)
+{
+    const Keypad& keypad = GetParam();
+    const Desktop desktop;
+    ASSERT_EQ(std::system((std::string("setxkbmap -layout ") + keypad.layout).c_str()), 0);
+    Child program([&] {
+        Application application;
+        FieldsDialog dialog("Amount", {100, 100, 400, 200},
+                            {{new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {10, 10, 200, 34}},
+                             {new knAlphaFormatter(10), {10, 50, 200, 74}}});
+        knEditCtrl& amount = dialog[0];
+        knEditCtrl& text = dialog[1];
+        if (!DispatchUntil([&] { return GetWindowText(text.m_hWnd).ends_with("end"); }))
+            return 2;
+        EXPECT_EQ(GetWindowText(amount.m_hWnd), "12.50");
+        EXPECT_EQ(GetWindowText(text.m_hWnd), std::string(keypad.textTyped) + "end");
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    const std::string window = desktop.AwaitActive("Amount");
+    desktop.Click(window, 100, 20);
+    desktop.Press({"KP_1", "KP_2", keypad.decimalKey, "KP_5", "KP_0"});
+    desktop.Click(window, 100, 60);
+    desktop.Press({"KP_1", keypad.decimalKey, "KP_5"});
+    desktop.Type("end");
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KeypadOnARealDesktop,
+    testing::Values(Keypad{"de", "KP_Separator", "1,5"}, Keypad{"se", "KP_Separator", "1,5"},
+                    Keypad{"no", "KP_Separator", "1,5"}, Keypad{"us", "KP_Decimal", "1.5"}),
+    [](const testing::TestParamInfo<Keypad>& info) { return std::string(info.param.layout); });
+
 } // namespace
 } // namespace kn::test

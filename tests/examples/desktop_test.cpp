@@ -576,6 +576,26 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
                                           "MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF .00"}));
 }
 
+// A German bookkeeper types the balance on the numeric pad, whose decimal key gives a comma there: the
+// balance is twelve and a half in the file and the list, never 1,250. In the name the same key types the
+// comma.
+TEST_F(OnADesktop, AnAmountTypedOnTheNumericPadOfAGermanKeyboardIsKeptAsTyped)
+{
+    UseKeyboard("de");
+    Example example(desktop);
+    example.OpenRecords();
+    desktop.Type("kp1\tKeypad");
+    desktop.Press({"KP_Separator"});
+    desktop.Type(" Bonn\tBonn\t");
+    desktop.Press({"KP_1", "KP_2", "KP_Separator", "KP_5", "KP_0", "F2"});
+    example.SaveAndLeaveRecords();
+    OpenTheListHere(desktop);
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+
+    EXPECT_EQ(Customer("KP1"), "Keypad, Bonn Bonn 1250") << "in cents";
+    EXPECT_THAT(Printout(), IsSupersetOf({"KP1 Keypad, Bonn Bonn 12.50", "Total 12.50"}));
+}
+
 // The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
 // Closing the window asks to save the new macro, and Save As keeps it with its step.
 TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)

@@ -63,7 +63,8 @@ MSG Route(const KeyInput& input)
     }
     if (input.lacking)
         return {window->handle, message, input.lacking};
-    return {window->handle, message, input.key, input.state.alt ? KF_ALTDOWN : 0, input.character};
+    const LPARAM flags = (input.state.alt ? KF_ALTDOWN : 0) | (input.decimalKey ? KF_DECIMALKEY : 0);
+    return {window->handle, message, input.key, flags, input.character};
 }
 
 bool IsPress(const MouseInput& input)

@@ -18,6 +18,7 @@ struct KeyInput {
     bool down = true;
     KeyState state;
     char32_t lacking = 0; // a character typed that the code page lacks, in place of the key and the character
+    bool decimalKey = false; // the numeric pad's
 };
 
 struct MouseInput {

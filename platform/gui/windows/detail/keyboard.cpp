@@ -49,6 +49,16 @@ struct KeptLocks {
 };
 KeptLocks keptLocks;
 
+// The symbols of the numeric pad's decimal key: a point, or a comma where the layout's numbers have one.
+constexpr quint32 kKeypadDecimalSymbol = 0xffae;
+constexpr quint32 kKeypadSeparatorSymbol = 0xffac;
+
+bool IsDecimalKey(const QKeyEvent& event)
+{
+    const quint32 symbol = event.nativeVirtualKey();
+    return symbol == kKeypadDecimalSymbol || symbol == kKeypadSeparatorSymbol;
+}
+
 bool IsLetterOrDigit(int key)
 {
     return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
@@ -190,6 +200,7 @@ std::optional<KeyInput> ToKeyInput(const QKeyEvent& event)
         return {};
 
     input.state = ToKeyState(event.modifiers());
+    input.decimalKey = IsDecimalKey(event);
     if (input.key == VK_MENU)
         input.state.alt = input.down;
     if (input.down)
