@@ -124,8 +124,10 @@ short xf_delete_formula(const char* name);
 // Totals over many records. A formula's accumulation functions fall into levels, numbered from 1: one
 // for each record type and break. Evaluating the formula gives what they have gathered.
 //
-// Either the caller reads the records and adds each with xf_accum_level, or it calls xf_accum_multiple
-// for each record of its own loop, which reads the whole group whenever a new one has begun.
+// Either the caller reads the records and adds each with xf_accum_level, clearing a level with
+// xf_clr_accum_level whenever its break (xf_get_accum_level) changes: xf_accum_level only adds, so without
+// that an ASUM by customer runs on over every customer. Or it calls xf_accum_multiple for each record of its
+// own loop, which reads the whole group whenever a new one has begun.
 
 struct xf_accum_level_info {
     short reference; // from 1

@@ -96,7 +96,8 @@ short xr_select_ranges(short ranges, const xr_select_def* selection);
 // Closes the level-1 window of the current set.
 void xr_cls_window();
 
-// One field of a key block of the current level; a field that the level lacks is left alone.
+// One field of a key block of the current level, by its number in the file (xio_num), not by its place in
+// the key; a field that the level lacks is left alone.
 void xr_get_field(short ranges, const char* block, short field, x_value_def* value);
 void xr_put_field(short ranges, char* block, short field, const x_value_def* value);
 // The range as texts, its columns joined by ", ". The buffers need 256 bytes.
