@@ -71,6 +71,9 @@ struct TypeSlot {
 
 class ConditionWindows;
 
+// Counts the formulas saved in this program, so that a set takes their new versions.
+void NoteFormulaSaved();
+
 class ConditionSet {
 public:
     ConditionSet(short handle, const xc_init_def& init);
@@ -119,6 +122,7 @@ private:
     bool ResolveFormula(xc_operand_def& operand);
     bool ResolveCaller(xc_operand_def& operand) const;
     void ReleaseFormulas(ConditionEntry& entry) const;
+    void TakeSavedFormulas();
 
     TypeSlot Find(short file, short recordType) const;
     bool Applies(const xc_operand_def& left, short file, short recordType, bool skipUnlinked) const;
@@ -146,6 +150,7 @@ private:
     std::array<std::array<bool, kMaxConditionRecordTypes>, kMaxConditionFiles> read_{};
     bool mainListed_ = false;
     bool changed_ = false;
+    unsigned formulasSeen_ = 0;
     std::vector<ConditionEntry> entries_;
     std::vector<std::string> notTaken_;
     size_t readPosition_ = 0;
