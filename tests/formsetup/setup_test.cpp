@@ -17,6 +17,7 @@
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "select/conditions.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 #include "tests/support/pdf.h"
@@ -25,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace kn::test {
@@ -421,6 +423,38 @@ TEST_F(SetupTest, ACopyThatCannotBeStoredKeepsTheFormulaItWouldReplace)
     EXPECT_EQ(xw_active_window(), window);
     EXPECT_EQ(Text("Total"), "1");
     EXPECT_EQ(Text("Other"), "7");
+    Press(window, 1);
+}
+
+// A copy over a formula's name puts a new version of that formula in its file, and a condition that a screen
+// keeps on it selects by that version, as after Change and OK.
+TEST_F(SetupTest, ConditionsOnAFormulaSelectByWhatACopyPutInItsPlace)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Total");
+    Press(window, 11);
+    Enter("7", "Other");
+    const xc_init_def init{.main_file = *ledger, .main_record_type = 1};
+    const short set = xc_init_conditions(&init);
+    xc_cond_def seven{.left = {.kind = OperandKind::Formula,
+                               .sub_kind = FormulaOrigin::Public,
+                               .value_type = FieldType::Numeric},
+                      .op = ConditionOperator::Equal};
+    CopyText(seven.left.name, "Total");
+    seven.right.value_type = FieldType::Numeric;
+    const double value = 7;
+    std::memcpy(seven.value, &value, sizeof value);
+    ASSERT_EQ(xc_put_condition(set, &seven), 1);
+    ASSERT_EQ(xio_rd_first(*ledger, 1, 0, kNoLock), Status::Ok);
+    EXPECT_EQ(xc_meets_conditions(set, *ledger, 1, 0, 0, 1), 0);
+
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Type("Total{Enter}"); });
+    Press(window, 13);
+    ASSERT_EQ(Text("Total"), "7");
+    EXPECT_EQ(xc_meets_conditions(set, *ledger, 1, 0, 0, 1), 1);
+    xc_term_conditions(set);
     Press(window, 1);
 }
 
