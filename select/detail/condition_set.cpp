@@ -336,9 +336,10 @@ bool ConditionSet::ResolveFormula(xc_operand_def& operand)
 
 // A formula of a file that was saved since the set last looked is loaded again by its name: the condition
 // names the formula, not the version it was put with. One that no longer serves keeps the old version, and a
-// caller's own formula is the caller's to change. Only on the primary thread, and not while the windows
-// have the conditions open: a preview's worker reads the set of the print hub, and the windows hold copies of
-// the handles.
+// caller's own formula is the caller's to change. Any save counts, as a formula takes in those that it uses.
+// Only on the primary thread, and not while the windows have the conditions open: a preview's worker reads
+// the set of the print hub, which has the set take them before it starts the worker; the windows hold copies
+// of the handles.
 void ConditionSet::TakeSavedFormulas()
 {
     const unsigned saved = formulasSaved;

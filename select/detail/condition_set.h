@@ -98,6 +98,7 @@ public:
     const std::vector<std::string>& NotTaken() const { return notTaken_; }
 
     bool Meets(short file, short recordType, bool skipUnlinked, bool readRelated);
+    void TakeSavedFormulas();
 
     // The Condition Selection windows, while they are open.
     void OpenWindows(short placement, const char* verb, short caller);
@@ -122,7 +123,6 @@ private:
     bool ResolveFormula(xc_operand_def& operand);
     bool ResolveCaller(xc_operand_def& operand) const;
     void ReleaseFormulas(ConditionEntry& entry) const;
-    void TakeSavedFormulas();
 
     TypeSlot Find(short file, short recordType) const;
     bool Applies(const xc_operand_def& left, short file, short recordType, bool skipUnlinked) const;

@@ -17,16 +17,15 @@
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "screen/window.h"
-#include "select/conditions.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
+#include "tests/support/formulas.h"
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 namespace kn::test {
@@ -437,14 +436,7 @@ TEST_F(SetupTest, ConditionsOnAFormulaSelectByWhatACopyPutInItsPlace)
     Enter("7", "Other");
     const xc_init_def init{.main_file = *ledger, .main_record_type = 1};
     const short set = xc_init_conditions(&init);
-    xc_cond_def seven{.left = {.kind = OperandKind::Formula,
-                               .sub_kind = FormulaOrigin::Public,
-                               .value_type = FieldType::Numeric},
-                      .op = ConditionOperator::Equal};
-    CopyText(seven.left.name, "Total");
-    seven.right.value_type = FieldType::Numeric;
-    const double value = 7;
-    std::memcpy(seven.value, &value, sizeof value);
+    xc_cond_def seven = FormulaCondition("Total", FieldType::Numeric, ConditionOperator::Equal, 7);
     ASSERT_EQ(xc_put_condition(set, &seven), 1);
     ASSERT_EQ(xio_rd_first(*ledger, 1, 0, kNoLock), Status::Ok);
     EXPECT_EQ(xc_meets_conditions(set, *ledger, 1, 0, 0, 1), 0);

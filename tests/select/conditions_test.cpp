@@ -128,25 +128,15 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
 // condition (another result type) leaves it with the one it was put with.
 TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 {
-    // As Change and OK do: over the version last saved.
-    const auto save = [](const char* source) {
-        xf_entry_state entry{.formula = xf_load_formula("Limit", nullptr)};
-        CopyText(entry.text, source);
-        CopyText(entry.name, "Limit");
-        ASSERT_EQ(xf_compile_formula(&entry), 1) << source;
-        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1) << source;
-        xle_formula_changed(403, entry.formula, nullptr);
-        xf_free_formula(entry.formula);
-    };
-    save("3");
+    SaveFormula("Limit", "3");
     const short set = Set({FormulaCondition("Limit", FieldType::Numeric, Op::Equal, 7),
                            Condition("HOURS", Op::Above, 4, Connector::And)});
     const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
     ASSERT_FALSE(some.empty());
     EXPECT_THAT(Scan(set), testing::IsEmpty());
-    save("3 + 4");
+    SaveFormula("Limit", "3 + 4");
     EXPECT_EQ(Scan(set), some);
-    save("\"seven\"");
+    SaveFormula("Limit", "\"seven\"");
     EXPECT_EQ(Scan(set), some);
     xc_term_conditions(set);
 }
