@@ -125,7 +125,7 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
 
 // A screen keeps its conditions while the user changes a formula in Formula Setup: the condition selects by
 // the formula as it was saved last, which is what its text names. A version that could no longer serve the
-// condition (another result type) leaves it with the one it was put with.
+// condition (another result type) leaves it with the version that it had.
 TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 {
     SaveFormula("Limit", "3");
