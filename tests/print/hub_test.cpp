@@ -48,7 +48,8 @@ struct Calls {
     short rangeField = 0;
     std::string chosen;   // the condition, then each range
     xp_font_spec began{}; // the default font when the report first printed
-    short ledger = 0;     // and its field of codes, whose entries the conditions choose
+    // The ledger whose entries the conditions choose, its field of codes, and how many the last run chose.
+    short ledger = 0;
     short codeField = 0;
     int entriesChosen = 0;
 };
