@@ -42,6 +42,11 @@ bool kn::select::PutStepCondition(short conditions, const xc_cond_def& condition
     return Checked(conditions).PutFromStep(condition);
 }
 
+void kn::select::TakeSavedFormulas(short conditions)
+{
+    Checked(conditions).TakeSavedFormulas();
+}
+
 short xc_init_conditions(const xc_init_def* init)
 {
     const short handle = Sets().NextFree();

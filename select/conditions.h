@@ -101,5 +101,8 @@ std::vector<std::string> StepConditionsNotTaken(short conditions);
 // Puts a condition that a macro step holds, as the set does with those of its own step: one that cannot be
 // put is kept among those not taken. False then.
 bool PutStepCondition(short conditions, const xc_cond_def& condition);
+// Takes the formulas saved in this program since the set was last evaluated on the primary thread, as its
+// next evaluation there would. For a set that is handed to a worker, which does not take them itself.
+void TakeSavedFormulas(short conditions);
 
 } // namespace kn::select

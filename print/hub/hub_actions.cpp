@@ -77,6 +77,9 @@ void StartPreview(HubState& hub)
     xp_start_preview_job(job, hub.def.keep_hub ? nullptr : hub.def.end_fn, hub.def.user_data,
                          hub.def.keep_hub);
     hub.previewRunning = true;
+    // The worker chooses by the formulas as they were last saved, as printing does.
+    if (hub.args.condition_set)
+        kn::select::TakeSavedFormulas(hub.args.condition_set);
     // The worker has its own copy of the arguments: the hub may be gone before it is joined.
     xp_start_preview_thread(job, [args = hub.args, print = hub.def.print_fn, job]() mutable {
         print(&args);

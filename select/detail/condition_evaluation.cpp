@@ -133,6 +133,7 @@ bool ConditionSet::Meets(short file, short recordType, bool skipUnlinked, bool r
 {
     if (entries_.empty())
         return true;
+    TakeSavedFormulas();
     const bool atMain = file == mainFile_ && recordType == mainType_;
     const bool readNothing = !readRelated && (CurrentRangeWindowActive() || atMain);
     for (int f = 0; f < kMaxConditionFiles; ++f)

@@ -5,6 +5,7 @@
 #include "select/detail/condition_windows.h"
 #include "select/detail/step_conditions.h"
 
+#include "base/internal/hooks.h"
 #include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
@@ -15,10 +16,15 @@
 #include "select/detail/texts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace kn::select {
 namespace {
+
+std::atomic<unsigned> formulasSaved{0};
 
 constexpr const char* kOperatorTexts[] = {" EQ ", " GE ", " LE ", " GT ", " LT ", " NE "};
 
@@ -35,6 +41,11 @@ void Append(std::string& text, std::string_view more)
 }
 
 } // namespace
+
+void NoteFormulaSaved()
+{
+    ++formulasSaved;
+}
 
 ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
 {
@@ -75,6 +86,7 @@ ConditionSet::ConditionSet(short handle, const xc_init_def& init)
       user_(init.user_data), groups_(init.groups_fn), resolve_(init.resolve_fn), define_(init.define_fn),
       valueField_(init.value_field_fn), value_(init.value_fn)
 {
+    formulasSeen_ = formulasSaved;
     CompleteFiles(init);
     ListRecordTypes(init);
     if (TakesFromStep())
@@ -320,6 +332,36 @@ bool ConditionSet::ResolveFormula(xc_operand_def& operand)
         }
     }
     return operand.number != 0;
+}
+
+// A formula of a file that was saved since the set last looked is loaded again by its name: the condition
+// names the formula, not the version it was put with. One that no longer serves keeps the old version, and a
+// caller's own formula is the caller's to change. Any save counts, as a formula takes in those that it uses.
+// Only on the primary thread, and not while the windows have the conditions open: a preview's worker reads
+// the set of the print hub, which has the set take them before it starts the worker; the windows hold copies
+// of the handles.
+void ConditionSet::TakeSavedFormulas()
+{
+    const unsigned saved = formulasSaved;
+    if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
+        return;
+    formulasSeen_ = saved;
+    std::map<short, short> taken; // a handle that two operands share is loaded and freed once
+    for (ConditionEntry& entry : entries_)
+        for (xc_operand_def* operand : {&entry.left, &entry.right}) {
+            if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
+                operand->number <= 0)
+                continue;
+            if (const auto found = taken.find(operand->number); found != taken.end()) {
+                operand->number = found->second;
+                continue;
+            }
+            xc_operand_def fresh = *operand;
+            if (!ResolveFormula(fresh))
+                continue;
+            taken[operand->number] = fresh.number;
+            xf_free_formula(std::exchange(operand->number, fresh.number));
+        }
 }
 
 bool ConditionSet::ResolveCaller(xc_operand_def& operand) const

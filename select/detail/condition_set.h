@@ -71,6 +71,9 @@ struct TypeSlot {
 
 class ConditionWindows;
 
+// Counts the formulas saved in this program, so that a set takes their new versions.
+void NoteFormulaSaved();
+
 class ConditionSet {
 public:
     ConditionSet(short handle, const xc_init_def& init);
@@ -95,6 +98,7 @@ public:
     const std::vector<std::string>& NotTaken() const { return notTaken_; }
 
     bool Meets(short file, short recordType, bool skipUnlinked, bool readRelated);
+    void TakeSavedFormulas();
 
     // The Condition Selection windows, while they are open.
     void OpenWindows(short placement, const char* verb, short caller);
@@ -146,6 +150,7 @@ private:
     std::array<std::array<bool, kMaxConditionRecordTypes>, kMaxConditionFiles> read_{};
     bool mainListed_ = false;
     bool changed_ = false;
+    unsigned formulasSeen_ = 0;
     std::vector<ConditionEntry> entries_;
     std::vector<std::string> notTaken_;
     size_t readPosition_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "screen/window.h"
+#include "select/detail/condition_set.h"
 #include "select/detail/picker.h"
 
 namespace kn::select {
@@ -300,6 +301,8 @@ void xle_formula_changed(short code, short formula, const char* name)
 {
     if (code != FormulaChange::Saved && code != FormulaChange::Removed)
         kn::Fatal(Fault::BadFormulaChange);
+    if (code == FormulaChange::Saved)
+        NoteFormulaSaved();
     for (PickerList* list : OpenLists()) {
         if (!list->publicFormulas)
             continue;

@@ -19,6 +19,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
+#include "tests/support/formulas.h"
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
 
@@ -421,6 +422,31 @@ TEST_F(SetupTest, ACopyThatCannotBeStoredKeepsTheFormulaItWouldReplace)
     EXPECT_EQ(xw_active_window(), window);
     EXPECT_EQ(Text("Total"), "1");
     EXPECT_EQ(Text("Other"), "7");
+    Press(window, 1);
+}
+
+// A copy over a formula's name puts a new version of that formula in its file, and a condition that a screen
+// keeps on it selects by that version, as after Change and OK.
+TEST_F(SetupTest, ConditionsOnAFormulaSelectByWhatACopyPutInItsPlace)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Total");
+    Press(window, 11);
+    Enter("7", "Other");
+    const xc_init_def init{.main_file = *ledger, .main_record_type = 1};
+    const short set = xc_init_conditions(&init);
+    xc_cond_def seven = FormulaCondition("Total", FieldType::Numeric, ConditionOperator::Equal, 7);
+    ASSERT_EQ(xc_put_condition(set, &seven), 1);
+    ASSERT_EQ(xio_rd_first(*ledger, 1, 0, kNoLock), Status::Ok);
+    EXPECT_EQ(xc_meets_conditions(set, *ledger, 1, 0, 0, 1), 0);
+
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Type("Total{Enter}"); });
+    Press(window, 13);
+    ASSERT_EQ(Text("Total"), "7");
+    EXPECT_EQ(xc_meets_conditions(set, *ledger, 1, 0, 0, 1), 1);
+    xc_term_conditions(set);
     Press(window, 1);
 }
 

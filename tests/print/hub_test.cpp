@@ -7,6 +7,7 @@
 #include "appframe/macros.h"
 #include "base/path.h"
 #include "base/preferences.h"
+#include "datafile/xio.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
 #include "print/fonts.h"
@@ -25,6 +26,7 @@
 #include "select/ranges.h"
 #include "tests/print/fixture.h"
 #include "tests/support/data_file.h"
+#include "tests/support/formulas.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -46,6 +48,10 @@ struct Calls {
     short rangeField = 0;
     std::string chosen;   // the condition, then each range
     xp_font_spec began{}; // the default font when the report first printed
+    // The ledger whose entries the conditions choose, its field of codes, and how many the last run chose.
+    short ledger = 0;
+    short codeField = 0;
+    int entriesChosen = 0;
 };
 
 short PrintOneLine(xh_print_args* args)
@@ -77,6 +83,25 @@ short PrintInTwoFonts(xh_print_args* args)
     xp_set_default_font(job, xpf_font_register(&small));
     xp_put_buffer(job, "Totals", Spacing::Normal, 80);
     xp_wr_line(job, 1, false, false);
+    return 1;
+}
+
+// Prints the code of each entry of the ledger that the conditions choose.
+short PrintChosenEntries(xh_print_args* args)
+{
+    auto* calls = reinterpret_cast<Calls*>(args->user_data);
+    ++calls->printed;
+    calls->entriesChosen = 0;
+    const short job = args->jobs[0];
+    for (short status = xio_rd_first(calls->ledger, 1, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(calls->ledger, 1, kPrimaryKey, kNoLock))
+        if (xc_meets_conditions(args->condition_set, calls->ledger, 1, 0, 0, 0)) {
+            ++calls->entriesChosen;
+            x_value_def code{};
+            xio_get_field(calls->ledger, 0, calls->codeField, &code);
+            xp_put_buffer(job, code.alpha, Spacing::Normal, 80);
+            xp_wr_line(job, 1, false, false);
+        }
     return 1;
 }
 
@@ -705,6 +730,35 @@ TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
     EXPECT_EQ(calls.printed, 2);
     EXPECT_EQ(calls.ended, 1);
     EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// A kept hub's conditions on a formula that was saved since they were put: the preview's worker chooses the
+// entries by the version saved, as printing them does.
+TEST_F(Hub, APreviewChoosesByTheFormulaAsLastSavedAsPrintingDoes)
+{
+    SaveFormula("Limit", "3");
+    const DataFile ledger = CreateLedger();
+    for (const char* code : {"ABEL", "BAKER"})
+        ledger.Add(1, {{"CODE", code}, {"AMOUNT", "5"}});
+    calls.ledger = ledger;
+    calls.codeField = ledger.Field("CODE");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = LedgerConditions(Definition({&setup}), ledger);
+    hub.print_fn = PrintChosenEntries;
+    hub.keep_hub = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xc_cond_def seven = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::Equal, 7);
+    ASSERT_EQ(xc_put_condition(print::hub::StateOf(window)->args.condition_set, &seven), 1);
+    SaveFormula("Limit", "3 + 4");
+
+    ShowPreview(window, job);
+    EXPECT_EQ(calls.entriesChosen, 2) << "previewed";
+    ClosePreview(job);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(calls.entriesChosen, 2) << "printed";
+    EXPECT_THAT(Contents(kText), HasSubstr("BAKER"));
 }
 
 // The report's own panel: its message function hears the hub's events first, and a change of its field

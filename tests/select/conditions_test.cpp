@@ -123,6 +123,24 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
     }
 }
 
+// A screen keeps its conditions while the user changes a formula in Formula Setup: the condition selects by
+// the formula as it was saved last, which is what its text names. A version that could no longer serve the
+// condition (another result type) leaves it with the version that it had.
+TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
+{
+    SaveFormula("Limit", "3");
+    const short set = Set({FormulaCondition("Limit", FieldType::Numeric, Op::Equal, 7),
+                           Condition("HOURS", Op::Above, 4, Connector::And)});
+    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
+    ASSERT_FALSE(some.empty());
+    EXPECT_THAT(Scan(set), testing::IsEmpty());
+    SaveFormula("Limit", "3 + 4");
+    EXPECT_EQ(Scan(set), some);
+    SaveFormula("Limit", "\"seven\"");
+    EXPECT_EQ(Scan(set), some);
+    xc_term_conditions(set);
+}
+
 // Customer codes of two letters and four digits, "AB-0012": a number typed for the digits' section is the
 // number that they hold, as the page keeps them with their leading zeros, so that 12 finds 0012 and 5 lies
 // between 0001 and 0012, rather than below every code as four blanks would.

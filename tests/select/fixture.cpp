@@ -223,19 +223,6 @@ xc_cond_def Selection::TextCondition(const char* field, short op, const char* te
     return condition;
 }
 
-xc_cond_def Selection::FormulaCondition(const char* name, short type, short op, double number,
-                                        short connector)
-{
-    xc_cond_def condition{
-        .left = {.kind = OperandKind::Formula, .sub_kind = FormulaOrigin::Public, .value_type = type},
-        .op = op,
-        .connector = connector};
-    CopyText(condition.left.name, name);
-    condition.right.value_type = type;
-    Store<double>(condition.value, number);
-    return condition;
-}
-
 xc_init_def Selection::JobSet(short task) const
 {
     return {.task_id = task, .main_file = *file, .main_record_type = kJob};

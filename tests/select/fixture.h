@@ -8,6 +8,7 @@
 #include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/support/data_file.h"
+#include "tests/support/formulas.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -71,8 +72,6 @@ protected:
     xc_cond_def Condition(const char* field, short op, double number, short connector = 0) const;
     xc_cond_def TextCondition(const char* field, short op, const char* text, short connector = 0) const;
     xc_operand_def Operand(const char* field) const;
-    static xc_cond_def FormulaCondition(const char* name, short type, short op, double number,
-                                        short connector = 0);
     xc_init_def JobSet(short task = 0) const;
     static void DefineFormula(const char* name, const char* source);
 

@@ -357,8 +357,10 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
         }
         if (!xf_store_formula(INVALID_HANDLE_VALUE, copy)) {
             xf_error(0);
-        } else if (exists == 0) {
-            InsertItem(name, target, 0);
+        } else {
+            if (exists == 0)
+                InsertItem(name, target, 0);
+            // Told over an old one too, as a change is: lists and conditions take the new version.
             xle_formula_changed(EntryNotice::Compiled, copy, nullptr);
         }
         xf_free_formula(copy);
