@@ -71,7 +71,8 @@ short xc_get_condition(short conditions, xc_cond_def* condition);
 void xc_reset_conditions(short conditions);
 // 1 when the text is not empty. It is cut to the buffer's size.
 short xc_get_alpha_condition(short conditions, char* text, short size, short detail);
-// With record type 0 whether there are any; else whether any operand uses that record type.
+// With record type 0 whether there are any; else whether any operand uses that record type, a formula as it
+// is evaluated: as last saved (docs/record-selection.md).
 short xc_conditions_exist(short conditions, short file, short record_type);
 short xc_changed_conditions(short conditions);
 // Takes the user data and callbacks of the block; its lists are not looked at.

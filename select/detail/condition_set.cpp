@@ -448,10 +448,12 @@ std::string ConditionSet::Text(const ConditionEntry& entry, bool detail, bool le
     return out;
 }
 
-bool ConditionSet::Uses(short file, short recordType) const
+// A formula uses the record type by the version that the set evaluates: a list asks before it chooses.
+bool ConditionSet::Uses(short file, short recordType)
 {
     if (recordType == 0)
         return !entries_.empty();
+    TakeSavedFormulas();
     xio_rec_def type{};
     if (xio_file_open(file))
         xio_get_rec_def(file, recordType, &type, kFull);

@@ -88,7 +88,7 @@ public:
     bool Get(xc_cond_def& condition);
     void Reset() { readPosition_ = 0; }
     bool AlphaCondition(char* text, short size, bool detail);
-    bool Uses(short file, short recordType) const;
+    bool Uses(short file, short recordType);
     bool Changed() const { return changed_; }
     void ChangeCallbacks(const xc_init_def& init);
     const std::vector<ConditionEntry>& Entries() const { return entries_; }

@@ -642,6 +642,34 @@ TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
     EXPECT_EQ(JobKey(), "CARR/4");
 }
 
+// A screen's list of its records on its conditions, after a formula of theirs was changed in Formula Setup to
+// read the listed records: it lists those that the formula, as last saved, chooses, as Next and Previous do.
+TEST_F(Lookup, AListOnConditionsChoosesByTheirFormulaAsLastSaved)
+{
+    AddJobs({"ABEL", "BAKER"}, 1, 4);
+    SaveFormula("Limit", "4");
+    const xc_init_def init = JobSet();
+    const short set = xc_init_conditions(&init);
+    xc_cond_def four = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::Equal, 4);
+    ASSERT_EQ(xc_put_condition(set, &four), 1);
+    const xf_entry_item hours{.kind = EntryItemKind::RecordField,
+                              .file = *file,
+                              .number = kJob,
+                              .record_id = kJob,
+                              .id = Field("HOURS"),
+                              .application = "TS"};
+    SaveFormula("Limit", std::string{kItemMarker, '\x01'}, {hours});
+    const std::vector<std::string> chosen = Filter([&] { return Number("HOURS") == 4; });
+    ASSERT_EQ(chosen.size(), 2u);
+
+    xl_record_def view = ListOf(kJob, "CUST,JOB");
+    view.conditions = set;
+    file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}});
+    EXPECT_THAT(ShownWhenListed(view, 2, 4, 3, 20), testing::ElementsAre("ABEL       1", "BAKER      4", ""))
+        << testing::PrintToString(chosen);
+    xc_term_conditions(set);
+}
+
 // Customer codes of the company's sections "xx-xx-xx" are listed with their separators, whole: the column is
 // as wide as the code shown, not as the six characters stored, which would show as stars.
 TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)

@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kn::test {
 
-// As Change and OK in Formula Setup: over the version last saved, and the lists and conditions told.
-inline void SaveFormula(const char* name, const char* source)
+// As Change and OK in Formula Setup: over the version last saved, and the lists and conditions told. The
+// text names the items picked by kItemMarker and the item's number from 1.
+inline void SaveFormula(const char* name, const std::string& source, std::vector<xf_entry_item> items = {})
 {
-    xf_entry_state entry{.formula = xf_load_formula(name, nullptr)};
-    CopyText(entry.text, source);
+    xf_entry_state entry{.formula = xf_load_formula(name, nullptr), .items = std::move(items)};
+    CopyText(entry.text, source.c_str());
     CopyText(entry.name, name);
     ASSERT_EQ(xf_compile_formula(&entry), 1) << source;
     ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1) << source;
