@@ -149,6 +149,27 @@ TEST_F(ControlFile, OlderVersionsAreConverted)
     EXPECT_FALSE(PreferenceFlag(PrefStore::General, "General", "Cover Page"));
 }
 
+// A company that keeps no table at all: its file is the header and the record. The folder search reads the
+// name that opening the file reads.
+TEST_F(ControlFile, TheCompanyOfAFileWithoutTablesIsNamedInEveryVersion)
+{
+    for (const auto& [version, header, record] :
+         {std::tuple{"1.0", 14, 192}, {"1.1", 14, 225}, {"1.2", 14, 225}, {"1.3", 16, 225}}) {
+        constexpr char kCompany[] = "B\xE4"
+                                    "ckerei M\xFCller & S\xF6hne";
+        ByteWriter file;
+        file.FixedText(version, 6);
+        file.Seek(header).Text(kCompany);
+        file.Seek(header + record);
+        PutFile("kn.ctl", std::string(AsText(file.View())));
+        char name[34] = "";
+        EXPECT_EQ(xc_get_company_name("kn.ctl", name), 1) << version;
+        EXPECT_STREQ(name, kCompany) << version;
+        xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
+        EXPECT_EQ(Company(), kCompany) << version;
+    }
+}
+
 TEST_F(ControlFile, PreferencesKeptElsewhereAreLeftAlone)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "4");
