@@ -26,4 +26,8 @@ public:
 
 protected:
     void OnApply() override;
+    void OnOK() override;
+
+private:
+    bool refused_ = false;
 };

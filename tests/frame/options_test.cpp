@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "composition/options.h"
 #include "composition/options/detail/option_pages.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/internal/profiles.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
@@ -296,6 +297,33 @@ TEST_F(OptionsTest, TheAuditBoxShowsWhetherMaintenanceAudits)
         EXPECT_EQ(shown, checked) << stored;
         EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), written) << stored;
     }
+}
+
+// A disk that takes none of the options is told, and the sheet stays open with the changes, so that OK may
+// be pressed again once there is room; until then the store keeps what it had.
+TEST_F(OptionsTest, OptionsTheDiskRefusesAreToldAndTheSheetStaysOpenWithThem)
+{
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", "1");
+    std::optional<ScopedFault> fault;
+    bool stillOpen = false, stillChecked = false;
+    user.AcknowledgeBoxes();
+    ASSERT_EQ(Run({[&](HWND page) {
+                       user.Click(GetDlgItem(page, kAudit));
+                       fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+                       user.Type("{Enter}");
+                   },
+                   [&](HWND page) {
+                       stillOpen = IsWindow(page);
+                       stillChecked = stillOpen && Checked(page, kAudit);
+                       EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "1");
+                       fault.reset();
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre(testing::HasSubstr("Disk is full")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(stillChecked);
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2");
 }
 
 TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)
