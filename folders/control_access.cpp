@@ -87,9 +87,8 @@ bool Convert(File old)
         return false;
     File converted = Open(kConvertedName, ControlFileMode::Write, CREATE_ALWAYS);
     const auto bytes = converted ? old.ReadAll() : std::nullopt;
-    if (bytes && ControlVersion(*bytes).IsFirst())
-        MoveFirstVersionSettings(*bytes);
-    if (bytes && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&
+    const bool moved = bytes && (!ControlVersion(*bytes).IsFirst() || MoveFirstVersionSettings(*bytes));
+    if (moved && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&
         ReplaceFile(kControlFileName, kConvertedName))
         return true;
 

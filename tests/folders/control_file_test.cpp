@@ -1,3 +1,4 @@
+#include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "platform/sys/detail/faults.h"
@@ -191,6 +192,36 @@ TEST_F(ControlFile, AConversionThatFailsLeavesTheOldFile)
         EXPECT_TRUE(fault.Struck());
         EXPECT_EQ(Contents("kn.ctl"), old);
         EXPECT_FALSE(FileExists("new.ctl"));
+    }
+}
+
+// The first version's settings move into the preferences as its file is converted: a disk that refuses
+// one of them leaves the old file to be converted again, and never a company without them.
+TEST_F(ControlFile, AConversionKeepsTheFirstVersionsSettingsOrLeavesTheOldFile)
+{
+    const std::string old = OldFile("1.0");
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        ASSERT_TRUE(!FileExists(knPath::System("kn.ini")) || DeleteFile(knPath::System("kn.ini")));
+        ASSERT_TRUE(!FileExists("KNWIN.INI") || DeleteFile("KNWIN.INI"));
+        xpref_put_string(PrefStore::User, "General", "Error Beep", nullptr);
+        PutFile("kn.ctl", old);
+        std::optional<ScopedFault> fault(std::in_place, DiskOperation::Write, write);
+        const short file = xc_open_control_file(ControlFileMode::Read);
+        const bool struck = fault->Struck();
+        fault.reset();
+        xc_cls_control_file(file);
+        if (file == kControlFileNotOpen) {
+            EXPECT_EQ(Contents("kn.ctl"), old);
+            continue;
+        }
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Date Style"), 5);
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Audit Trail"), 2);
+        EXPECT_TRUE(PreferenceFlag(PrefStore::General, "General", "Extended Logging"));
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Bottom Margin"), 500);
+        EXPECT_TRUE(PreferenceFlag(PrefStore::User, "General", "Error Beep"));
+        if (!struck)
+            break;
     }
 }
 
