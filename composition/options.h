@@ -26,8 +26,4 @@ public:
 
 protected:
     void OnApply() override;
-    void OnOK() override;
-
-private:
-    bool refused_ = false;
 };

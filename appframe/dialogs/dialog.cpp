@@ -84,7 +84,7 @@ void knPropertySheet::OnApply()
             continue;
         page->UpdateData();
         if (page->Modified())
-            page->OnApply();
+            Applied(*page, page->OnApply());
     }
 }
 
@@ -92,8 +92,10 @@ void knPropertySheet::OnOK()
 {
     if (!GetActivePage()->UpdateData())
         return;
+    applyRefused_ = false;
     OnApply();
-    EndDialog(IDOK);
+    if (!applyRefused_)
+        EndDialog(IDOK);
 }
 
 void knPropertySheet::OnCancel()

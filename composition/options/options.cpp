@@ -7,9 +7,9 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "base/dates.h"
-#include "base/errors.h"
 #include "base/preferences.h"
 #include "base/values.h"
+#include "composition/detail/settings_writes.h"
 #include "composition/options/detail/option_pages.h"
 #include "folders/security.h"
 #include "platform/gui/resources.h"
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 using kn::OptionsGeneralPage;
 using kn::OptionsLocationPage;
@@ -133,31 +132,7 @@ bool PutFlag(const char* key, int checked)
     return kn::PutPreferenceValue(PrefStore::General, kGeneral, key, PrefType::YesNo, value);
 }
 
-// Keys (or pages) as they are written: each is tried, and the first that is refused gives the error told.
-class Writes {
-public:
-    void operator+=(bool stored)
-    {
-        if (!stored && !refused_) {
-            refused_ = true;
-            error_ = GetLastError();
-        }
-    }
-    bool Refused() const { return refused_; }
-    DWORD Error() const { return error_; }
-    // The platform page's answer once every key is stored; else FALSE, with the refusal's error.
-    BOOL Answer(const std::function<BOOL()>& applied) const
-    {
-        if (!refused_)
-            return applied();
-        SetLastError(error_);
-        return FALSE;
-    }
-
-private:
-    bool refused_ = false;
-    DWORD error_ = ERROR_SUCCESS;
-};
+using Writes = kn::composition::SettingsWrites;
 
 knAppFrame* Frame()
 {
@@ -369,21 +344,7 @@ void knOptionsDlg::OnApply()
         if (moved ? !dynamic_cast<OptionsLocationPage*>(page) : page->Modified())
             apply(page);
     // Options that the disk refused are not shown as kept.
-    refused_ = writes.Refused();
-    if (refused_) {
-        SetLastError(writes.Error());
-        x_io_error("The options were not saved.");
-    }
-}
-
-void knOptionsDlg::OnOK()
-{
-    // As a sheet does, but it stays open with the changes that were not kept, for OK once there is room.
-    if (!GetActivePage()->UpdateData())
-        return;
-    OnApply();
-    if (!refused_)
-        EndDialog(IDOK);
+    applyRefused_ = writes.Told("The options were not saved.");
 }
 
 void knOptionsTask::Start()
