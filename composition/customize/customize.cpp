@@ -426,7 +426,7 @@ void knCustomizeDlg::OnApply()
     knOwningPropertySheet::OnApply();
     writes_ = nullptr;
     // Settings that the disk refused are not shown as kept.
-    applyRefused_ = writes.Told("The settings were not saved.");
+    applyRefused_ = writes.Told();
 }
 
 void knCustomizeDlg::Applied(knPropertyPage& page, BOOL answer)

@@ -28,13 +28,14 @@ public:
         return FALSE;
     }
 
-    // Tells a refusal as the disk gave it, with the text; answers whether there was one.
-    bool Told(const char* text) const
+    // Tells a refusal as the disk gave it, as a failed write of the company's settings is told; answers
+    // whether there was one.
+    bool Told() const
     {
         if (!refused_)
             return false;
         SetLastError(error_);
-        x_io_error(text);
+        x_io_error("");
         return true;
     }
 

@@ -344,7 +344,7 @@ void knOptionsDlg::OnApply()
         if (moved ? !dynamic_cast<OptionsLocationPage*>(page) : page->Modified())
             apply(page);
     // Options that the disk refused are not shown as kept.
-    applyRefused_ = writes.Told("The options were not saved.");
+    applyRefused_ = writes.Told();
 }
 
 void knOptionsTask::Start()

@@ -280,7 +280,7 @@ TEST_F(CustomizeTest, SettingsTheDiskRefusesAreToldAndNotTakenUp)
                        user.Type("{Enter}");
                    }}),
               IDOK);
-    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre(testing::HasSubstr("Disk is full")));
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("Disk is full."));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(inForce, 0);
     EXPECT_EQ(stored, std::nullopt);

@@ -320,7 +320,7 @@ TEST_F(OptionsTest, OptionsTheDiskRefusesAreToldAndTheSheetStaysOpenWithThem)
                        user.Type("{Enter}");
                    }}),
               IDOK);
-    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre(testing::HasSubstr("Disk is full")));
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("Disk is full."));
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(stillChecked);
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2");
