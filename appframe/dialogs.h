@@ -158,7 +158,8 @@ protected:
     virtual void Applied(knPropertyPage& /*page*/, BOOL /*answer*/) {}
     void OnClose() override;
 
-    // Set by an OnApply that could not keep every change and said so: OK leaves the sheet open with them.
+    // Set by an OnApply that could not keep every change and said so: OK, or saving on close, leaves the
+    // sheet open with them.
     bool applyRefused_ = false;
 
 private:

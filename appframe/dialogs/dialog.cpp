@@ -110,8 +110,13 @@ void knPropertySheet::OnClose()
     if (!GetActivePage()->UpdateData())
         return;
     const int answer = AnyPageModified() ? AskToSave(m_hWnd) : IDNO;
-    if (answer == IDYES)
+    if (answer == IDYES) {
+        applyRefused_ = false;
         OnApply();
+        // As after OK: changes that could not be kept stay on the sheet.
+        if (applyRefused_)
+            return;
+    }
     // Not through OnCancel, which would ask again.
     if (answer != IDCANCEL)
         EndDialog(IDCANCEL);

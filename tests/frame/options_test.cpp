@@ -300,30 +300,45 @@ TEST_F(OptionsTest, TheAuditBoxShowsWhetherMaintenanceAudits)
 }
 
 // A disk that takes none of the options is told, and the sheet stays open with the changes, so that OK may
-// be pressed again once there is room; until then the store keeps what it had.
+// be pressed again once there is room; until then the store keeps what it had. The close box's "save" is an
+// OK too.
 TEST_F(OptionsTest, OptionsTheDiskRefusesAreToldAndTheSheetStaysOpenWithThem)
 {
-    xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", "1");
-    std::optional<ScopedFault> fault;
-    bool stillOpen = false, stillChecked = false;
+    struct Case {
+        const char* keys;
+        std::vector<int> answers;
+        std::vector<std::string> told;
+    };
     user.AcknowledgeBoxes();
-    ASSERT_EQ(Run({[&](HWND page) {
-                       user.Click(GetDlgItem(page, kAudit));
-                       fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
-                       user.Type("{Enter}");
-                   },
-                   [&](HWND page) {
-                       stillOpen = IsWindow(page);
-                       stillChecked = stillOpen && Checked(page, kAudit);
-                       EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "1");
-                       fault.reset();
-                       user.Type("{Enter}");
-                   }}),
-              IDOK);
-    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("Disk is full."));
-    EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(stillChecked);
-    EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2");
+    for (const auto& [keys, answers, told] :
+         {Case{"{Enter}", {}, {"Disk is full."}},
+          {"{Alt+F4}", {IDYES}, {"Save changes to Options?", "Disk is full."}}}) {
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", "1");
+        const size_t before = user.Boxes().size();
+        std::optional<ScopedFault> fault;
+        bool stillOpen = false, stillChecked = false;
+        ASSERT_EQ(Run({[&](HWND page) {
+                           user.Click(GetDlgItem(page, kAudit));
+                           fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+                           for (const int answer : answers)
+                               user.AnswerBox(answer);
+                           user.Type(keys);
+                       },
+                       [&](HWND page) {
+                           stillOpen = IsWindow(page);
+                           stillChecked = stillOpen && Checked(page, kAudit);
+                           EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "1") << keys;
+                           fault.reset();
+                           user.Type("{Enter}");
+                       }}),
+                  IDOK)
+            << keys;
+        const std::vector<std::string> texts = user.BoxTexts();
+        EXPECT_EQ(std::vector(texts.begin() + static_cast<ptrdiff_t>(before), texts.end()), told) << keys;
+        EXPECT_TRUE(stillOpen) << keys;
+        EXPECT_TRUE(stillChecked) << keys;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2") << keys;
+    }
 }
 
 TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)
