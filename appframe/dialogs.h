@@ -153,9 +153,14 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    // Applies each knPropertyPage that has been shown and is modified.
+    // Applies each knPropertyPage that has been shown and is modified, and tells Applied of each answer.
     virtual void OnApply();
+    virtual void Applied(knPropertyPage& /*page*/, BOOL /*answer*/) {}
     void OnClose() override;
+
+    // Set by an OnApply that could not keep every change and said so: OK, or saving on close, leaves the
+    // sheet open with them.
+    bool applyRefused_ = false;
 
 private:
     bool AnyPageModified() const;

@@ -42,16 +42,22 @@ void Append(std::string_view path, const std::string& entry)
 {
     // It names operators and stations, and tells what the company did: it is the company's, as the
     // security files are.
-    const File log(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS, Audience::Group);
+    // Read for its last byte only; a log that may be written but not read is still written.
+    File log(path, kReadWrite, kShareAll, OPEN_ALWAYS, Audience::Group);
+    if (!log)
+        log = File(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS, Audience::Group);
     if (!log)
         return;
-    // Of the programs that find the log empty, only one may write the header.
-    std::optional<ScopedFileLock> lock;
-    if (log.Size() == 0)
-        lock.emplace(log.Handle(), 0, 1);
-    const std::string header(lock && log.Size() == 0 ? kHeader : "");
+    // One program at a time: of those that find the log empty only one writes the header, and the last
+    // byte read is never that of an entry still being written.
+    const ScopedFileLock lock(log.Handle(), 0, 1);
+    const int64_t size = log.Size();
+    // An entry that a full disk cut short is ended, so that the next one is not read as a part of it.
+    char last = '\n';
+    const bool cutShort = lock && size > 0 && log.ReadAt(size - 1, &last, 1) && last != '\n';
+    const std::string start(lock && size == 0 ? kHeader : cutShort ? "\n" : "");
     // A log that cannot be written has nowhere to say so.
-    static_cast<void>(log.Append(AsBytes(header + entry)));
+    static_cast<void>(log.Append(AsBytes(start + entry)));
 }
 
 } // namespace

@@ -128,6 +128,15 @@ bool PreferenceFlag(short store, const char* section, const char* key)
     return PreferenceText(store, section, key) == kYes;
 }
 
+bool PutPreferenceValue(short store, const char* section, const char* key, short type, x_value_def& value)
+{
+    if (type == PrefType::Number)
+        FormatInto(value.alpha, "%.0f", std::fabs(std::round(value.num)));
+    else if (type == PrefType::YesNo)
+        CopyText(value.alpha, value.yes_no ? kYes : kNo);
+    return xpref_put_string(store, section, key, std::string(TextOf(value.alpha)).c_str());
+}
+
 } // namespace kn
 
 using namespace kn;
@@ -198,11 +207,7 @@ int32_t xpref_get_value(short store, const char* section, const char* key, short
 
 void xpref_put_value(short store, const char* section, const char* key, short type, x_value_def* value)
 {
-    if (type == PrefType::Number)
-        FormatInto(value->alpha, "%.0f", std::fabs(std::round(value->num)));
-    else if (type == PrefType::YesNo)
-        CopyText(value->alpha, value->yes_no ? kYes : kNo);
-    xpref_put_string(store, section, key, std::string(TextOf(value->alpha)).c_str());
+    kn::PutPreferenceValue(store, section, key, type, *value);
 }
 
 void xpref_get_values(short store, short count, const char* const* sections, const char* const* keys,

@@ -36,6 +36,8 @@ std::optional<std::string> PreferenceText(short store, const char* section, cons
 // 0 and false when missing.
 int32_t PreferenceNumber(short store, const char* section, const char* key);
 bool PreferenceFlag(short store, const char* section, const char* key);
+// As xpref_put_value; false when the value could not be stored.
+bool PutPreferenceValue(short store, const char* section, const char* key, short type, x_value_def& value);
 
 } // namespace kn
 

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace kn::composition {
+class SettingsWrites;
+}
+
 class knCustomizeTask : public knTask {
 public:
     knCustomizeTask() : knTask("Customize", Flag::AllowSecurity | Flag::Common, 7400) {}
@@ -26,4 +30,11 @@ public:
     static constexpr unsigned short kHelpId = 9600;
 
     knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created);
+
+protected:
+    void OnApply() override;
+    void Applied(knPropertyPage& page, BOOL answer) override;
+
+private:
+    kn::composition::SettingsWrites* writes_ = nullptr; // while OnApply runs
 };

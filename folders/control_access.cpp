@@ -87,9 +87,8 @@ bool Convert(File old)
         return false;
     File converted = Open(kConvertedName, ControlFileMode::Write, CREATE_ALWAYS);
     const auto bytes = converted ? old.ReadAll() : std::nullopt;
-    if (bytes && ControlVersion(*bytes).IsFirst())
-        MoveFirstVersionSettings(*bytes);
-    if (bytes && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&
+    const bool moved = bytes && (!ControlVersion(*bytes).IsFirst() || MoveFirstVersionSettings(*bytes));
+    if (moved && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&
         ReplaceFile(kControlFileName, kConvertedName))
         return true;
 
@@ -159,8 +158,9 @@ short xc_get_company_name(const char* path, char* name)
     constexpr size_t kSectionCount = 12;
     if (IsAlnum((*bytes)[kSectionCount]) && IsAlnum((*bytes)[kSectionCount + 1]))
         return 0;
-    const ByteView record =
-        ByteReader(*bytes).Seek(ControlVersion(*bytes).HeaderSize()).Take(kControlRecordSize);
+    // The first version's record is shorter, and a file that keeps no table ends with it.
+    const ControlVersion version(*bytes);
+    const ByteView record = ByteReader(*bytes).Seek(version.HeaderSize()).Take(version.RecordSize());
     if (record.empty())
         return 0;
     const std::string_view company = TextOf(AsText(record.first(sizeof(xc_control_def::name) - 1)));

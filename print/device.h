@@ -58,6 +58,13 @@ void xp_write_printer_pref(const xp_printer_id* id);
 void xp_free_printer_pref(xp_printer_id* id);
 short xp_have_printer_pref();
 
+namespace kn::print {
+
+// As xp_write_printer_pref; false when the store refused it.
+bool WritePrinterPreference(const xp_printer_id& id);
+
+} // namespace kn::print
+
 // --- The device --------------------------------------------------------------------------------------------
 // The layer between a job and its printer: opening it, documents and pages, and drawing in print units.
 

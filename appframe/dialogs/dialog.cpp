@@ -84,7 +84,7 @@ void knPropertySheet::OnApply()
             continue;
         page->UpdateData();
         if (page->Modified())
-            page->OnApply();
+            Applied(*page, page->OnApply());
     }
 }
 
@@ -92,8 +92,10 @@ void knPropertySheet::OnOK()
 {
     if (!GetActivePage()->UpdateData())
         return;
+    applyRefused_ = false;
     OnApply();
-    EndDialog(IDOK);
+    if (!applyRefused_)
+        EndDialog(IDOK);
 }
 
 void knPropertySheet::OnCancel()
@@ -108,8 +110,13 @@ void knPropertySheet::OnClose()
     if (!GetActivePage()->UpdateData())
         return;
     const int answer = AnyPageModified() ? AskToSave(m_hWnd) : IDNO;
-    if (answer == IDYES)
+    if (answer == IDYES) {
+        applyRefused_ = false;
         OnApply();
+        // As after OK: changes that could not be kept stay on the sheet.
+        if (applyRefused_)
+            return;
+    }
     // Not through OnCancel, which would ask again.
     if (answer != IDCANCEL)
         EndDialog(IDCANCEL);

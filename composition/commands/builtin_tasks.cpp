@@ -3,6 +3,7 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "appframe/task_manager.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "base/internal/library_function.h"
 #include "folders/security.h"
@@ -56,7 +57,9 @@ void knPrintSetupTask::Start()
     if (PrintSetup(printer, mode)) {
         const xp_printer_id chosen{
             .device = printer.name, .driver = printer.driver, .port = printer.port, .mode = mode};
-        xp_write_printer_pref(&chosen);
+        // Unless it is told, the printouts would go on to the printer of before.
+        if (!kn::print::WritePrinterPreference(chosen))
+            x_io_error("");
     }
     xp_free_printer_pref(&preferred);
 }

@@ -6,6 +6,7 @@
 #include "appframe/frame/internal/split_list.h"
 #include "base/preferences.h"
 #include "composition/customize/detail/customize_pages.h"
+#include "composition/detail/settings_writes.h"
 #include "platform/gui/resources.h"
 #include "print/device.h"
 #include "print/fonts.h"
@@ -18,6 +19,7 @@
 using kn::composition::CustomizeGeneralPage;
 using kn::composition::CustomizeStatusBarPage;
 using kn::composition::CustomizeToolbarPage;
+using kn::composition::SettingsWrites;
 
 namespace {
 
@@ -80,9 +82,9 @@ CString ApplicationSection()
     return KNGetApplication() ? KNGetApplication()->Name() : CString();
 }
 
-void PutYesNo(const char* key, int value)
+bool PutYesNo(const char* key, int value)
 {
-    xpref_put_string(PrefStore::User, kGeneral, key, value ? "YES" : "NO");
+    return xpref_put_string(PrefStore::User, kGeneral, key, value ? "YES" : "NO");
 }
 
 bool Contains(const std::vector<CString>& tokens, size_t from, const CString& token)
@@ -175,13 +177,17 @@ void CustomizeGeneralPage::ChangeFont()
 
 BOOL CustomizeGeneralPage::OnApply()
 {
-    PutYesNo("Error Beep", errorBeep_);
-    PutYesNo("Fixed Decimal", fixedDecimal_);
-    PutYesNo("Draft", draft_);
-    PutYesNo("File Default", fileDefault_);
-    xpref_put_data(PrefStore::User, kGeneral, "Default Font", &font_, sizeof font_);
-    _xw_set_fixed_decimal(fixedDecimal_ != 0);
-    return knPropertyPage::OnApply();
+    SettingsWrites writes;
+    writes += PutYesNo("Error Beep", errorBeep_);
+    writes += PutYesNo("Fixed Decimal", fixedDecimal_);
+    writes += PutYesNo("Draft", draft_);
+    writes += PutYesNo("File Default", fileDefault_);
+    writes += xpref_put_data(PrefStore::User, kGeneral, "Default Font", &font_, sizeof font_);
+    // Typed amounts follow the choice only where the next start will too.
+    return writes.Answer([this] {
+        _xw_set_fixed_decimal(fixedDecimal_ != 0);
+        return knPropertyPage::OnApply();
+    });
 }
 
 // The Toolbar page.
@@ -327,7 +333,8 @@ BOOL CustomizeToolbarPage::OnApply()
         ++dropped;
         list = kn::composition::JoinTokens(tokens);
     }
-    xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar", list.c_str());
+    SettingsWrites writes;
+    writes += xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar", list.c_str());
     if (dropped == 1)
         xw_wr_message(0, kn::MessageKind::Warning,
                       "The tool bar has no room for the last tool chosen; it was left off.");
@@ -338,7 +345,7 @@ BOOL CustomizeToolbarPage::OnApply()
                 .c_str());
     if (Frame())
         Frame()->ToolBar().Update();
-    return knPropertyPage::OnApply();
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The Status Bar page.
@@ -389,12 +396,13 @@ void CustomizeStatusBarPage::DoDataExchange(CDataExchange* exchange)
 
 BOOL CustomizeStatusBarPage::OnApply()
 {
+    SettingsWrites writes;
     if (!tokens_.empty())
-        xpref_put_string(PrefStore::User, ApplicationSection(), "StatusBar",
-                         kn::composition::JoinTokens(tokens_).c_str());
+        writes += xpref_put_string(PrefStore::User, ApplicationSection(), "StatusBar",
+                                   kn::composition::JoinTokens(tokens_).c_str());
     if (Frame())
         Frame()->StatusBar().Update();
-    return knPropertyPage::OnApply();
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The sheet and its task.
@@ -409,6 +417,25 @@ knCustomizeDlg::knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>&
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{general, toolBar, statusBar})
         AddPage(page);
     AddApplicationPages(created);
+}
+
+void knCustomizeDlg::OnApply()
+{
+    SettingsWrites writes;
+    writes_ = &writes;
+    knOwningPropertySheet::OnApply();
+    writes_ = nullptr;
+    // Settings that the disk refused are not shown as kept.
+    applyRefused_ = writes.Told();
+}
+
+void knCustomizeDlg::Applied(knPropertyPage& page, BOOL answer)
+{
+    // A page that an application added answers for itself, as it always has.
+    if (writes_ &&
+        (dynamic_cast<CustomizeGeneralPage*>(&page) || dynamic_cast<CustomizeToolbarPage*>(&page) ||
+         dynamic_cast<CustomizeStatusBarPage*>(&page)))
+        *writes_ += answer;
 }
 
 void knCustomizeTask::Start()

@@ -9,6 +9,7 @@
 #include "base/dates.h"
 #include "base/preferences.h"
 #include "base/values.h"
+#include "composition/detail/settings_writes.h"
 #include "composition/options/detail/option_pages.h"
 #include "folders/security.h"
 #include "platform/gui/resources.h"
@@ -117,19 +118,21 @@ CString LibraryString(UINT id)
     return text ? CString(text->text) : CString();
 }
 
-void PutNumber(short store, const char* key, double number)
+bool PutNumber(short store, const char* key, double number)
 {
     x_value_def value{};
     value.num = number;
-    xpref_put_value(store, kGeneral, key, PrefType::Number, &value);
+    return kn::PutPreferenceValue(store, kGeneral, key, PrefType::Number, value);
 }
 
-void PutFlag(const char* key, int checked)
+bool PutFlag(const char* key, int checked)
 {
     x_value_def value{};
     value.yes_no = checked ? 1 : 0;
-    xpref_put_value(PrefStore::General, kGeneral, key, PrefType::YesNo, &value);
+    return kn::PutPreferenceValue(PrefStore::General, kGeneral, key, PrefType::YesNo, value);
 }
+
+using Writes = kn::composition::SettingsWrites;
 
 knAppFrame* Frame()
 {
@@ -182,14 +185,15 @@ void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)
 
 BOOL OptionsGeneralPage::OnApply()
 {
-    PutNumber(PrefStore::General, "Date Style", dateStyle_ + 1);
+    Writes writes;
+    writes += PutNumber(PrefStore::General, "Date Style", dateStyle_ + 1);
     xd_read_date_format();
     if (knAppFrame* frame = Frame())
         frame->StatusBar().Update();
-    PutNumber(PrefStore::General, "Audit Trail", audit_ + 1);
-    PutFlag("Extended Logging", extendedLogging_);
+    writes += PutNumber(PrefStore::General, "Audit Trail", audit_ + 1);
+    writes += PutFlag("Extended Logging", extendedLogging_);
     const int32_t display = securityDisplay_ + 1;
-    PutNumber(PrefStore::SystemFolder, "Security Display", display);
+    writes += PutNumber(PrefStore::SystemFolder, "Security Display", display);
     const xs_oper_def& operator_ = kn::CurrentOperator();
     if (operator_.id[0] != '\0' && operator_.level != kn::AccessLevel::Unrestricted) {
         if (display == SecurityDisplay::Hidden) {
@@ -200,7 +204,7 @@ BOOL OptionsGeneralPage::OnApply()
                           "Changes will not take affect until this application is exited and restarted.");
         }
     }
-    return knPropertyPage::OnApply();
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The Reports page.
@@ -249,13 +253,14 @@ void OptionsReportsPage::DoDataExchange(CDataExchange* exchange)
 
 BOOL OptionsReportsPage::OnApply()
 {
+    Writes writes;
     for (size_t side = 0; side < margins_.size(); ++side)
-        PutNumber(PrefStore::General, kMarginKeys[side], std::round(margins_[side] * 1000.0));
-    PutFlag("Cover Page", coverPage_);
-    PutFlag("Header Date", headerDate_);
-    PutFlag("Header Time", headerTime_);
-    PutFlag("Header Files", headerFiles_);
-    return knPropertyPage::OnApply();
+        writes += PutNumber(PrefStore::General, kMarginKeys[side], std::round(margins_[side] * 1000.0));
+    writes += PutFlag("Cover Page", coverPage_);
+    writes += PutFlag("Header Date", headerDate_);
+    writes += PutFlag("Header Time", headerTime_);
+    writes += PutFlag("Header Files", headerFiles_);
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The Location page.
@@ -296,8 +301,9 @@ void OptionsLocationPage::DoDataExchange(CDataExchange* exchange)
 
 BOOL OptionsLocationPage::OnApply()
 {
-    PutNumber(PrefStore::SystemFolder, "Preferences Storage", storage_ + 1);
-    return knPropertyPage::OnApply();
+    Writes writes;
+    writes += PutNumber(PrefStore::SystemFolder, "Preferences Storage", storage_ + 1);
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The sheet.
@@ -321,14 +327,24 @@ void knOptionsDlg::OnApply()
             pages.push_back(page);
         }
     // The place first, so that everything after it is written there.
+    Writes writes;
+    const auto apply = [&writes](knPropertyPage* page) {
+        const BOOL applied = page->OnApply();
+        // A page that an application added answers for itself, as it always has.
+        if (dynamic_cast<OptionsGeneralPage*>(page) || dynamic_cast<OptionsReportsPage*>(page) ||
+            dynamic_cast<OptionsLocationPage*>(page))
+            writes += applied;
+    };
     const bool moved = OptionsLocationPage::changed;
     if (moved)
         for (knPropertyPage* page : pages)
             if (dynamic_cast<OptionsLocationPage*>(page))
-                page->OnApply();
+                apply(page);
     for (knPropertyPage* page : pages)
         if (moved ? !dynamic_cast<OptionsLocationPage*>(page) : page->Modified())
-            page->OnApply();
+            apply(page);
+    // Options that the disk refused are not shown as kept.
+    applyRefused_ = writes.Told();
 }
 
 void knOptionsTask::Start()

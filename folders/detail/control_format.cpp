@@ -208,14 +208,15 @@ ControlFileStatus knControlFile::Write(const File& file) const
     return bytes && file.Rewrite(*bytes) ? ControlFileStatus::Ok : ControlFileStatus::WriteFailed;
 }
 
-void kn::folders::MoveFirstVersionSettings(ByteView file)
+bool kn::folders::MoveFirstVersionSettings(ByteView file)
 {
     constexpr char kGeneral[] = "General";
     const int32_t storage = PreferenceNumber(PrefStore::SystemFolder, kGeneral, "Preferences Storage");
+    // Where the choice cannot be written, the settings go where the store finds them without it.
     if (storage == 0)
         xpref_put_string(PrefStore::SystemFolder, kGeneral, "Preferences Storage", "1");
     else if (storage == PrefStore::SystemFolder)
-        return;
+        return true;
 
     enum Offset : size_t {
         ExtendedLogging = 154,
@@ -231,12 +232,15 @@ void kn::folders::MoveFirstVersionSettings(ByteView file)
         return ByteReader(file).Seek(ControlVersion(file).HeaderSize() + offset).Read<int16_t>();
     };
     const auto flag = [&](Offset offset) { return setting(offset) ? "YES" : "NO"; };
-    const auto put = [&](const char* key, const char* text) {
-        xpref_put_string(PrefStore::General, kGeneral, key, text);
+    // Each is tried; one refused is enough for the file to stay as it is, to be converted again.
+    std::optional<DWORD> refused;
+    const auto put = [&](const char* key, const char* text, short store = PrefStore::General) {
+        if (!xpref_put_string(store, kGeneral, key, text) && !refused)
+            refused = GetLastError();
     };
 
     put("Date Style", Format("%d", setting(DateStyle) + 1).c_str());
-    xpref_put_string(PrefStore::User, kGeneral, "Error Beep", flag(ErrorBeep));
+    put("Error Beep", flag(ErrorBeep), PrefStore::User);
     put("Audit Trail", setting(AuditTrail) ? "2" : "1");
     put("Extended Logging", flag(ExtendedLogging));
     put("Header Date", flag(HeaderDate));
@@ -245,4 +249,7 @@ void kn::folders::MoveFirstVersionSettings(ByteView file)
     put("Cover Page", flag(CoverPage));
     for (const char* margin : {"Right Margin", "Left Margin", "Top Margin", "Bottom Margin"})
         put(margin, "500");
+    if (refused)
+        SetLastError(*refused);
+    return !refused;
 }

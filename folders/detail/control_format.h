@@ -28,6 +28,7 @@ struct ControlVersion {
 };
 
 // Version "1.0" kept in its control record what is now in the preference store. Takes the whole file.
-void MoveFirstVersionSettings(ByteView file);
+// False when the store refused one of the settings.
+[[nodiscard]] bool MoveFirstVersionSettings(ByteView file);
 
 } // namespace kn::folders

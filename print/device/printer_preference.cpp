@@ -55,17 +55,21 @@ void xp_read_printer_pref(xp_printer_id* id)
         xp_default_printer(id);
 }
 
-void xp_write_printer_pref(const xp_printer_id* id)
+bool kn::print::WritePrinterPreference(const xp_printer_id& id)
 {
-    if (!xp_printer_id_complete(id) || !id->mode)
-        return;
-    DEVMODE mode = *id->mode;
+    if (!xp_printer_id_complete(&id) || !id.mode)
+        return true;
+    DEVMODE mode = *id.mode;
     mode.dmSize = sizeof mode;
     mode.dmDriverExtra = 0;
-    const std::string names =
-        id->device + ',' + id->driver + ',' + id->port + ',' + std::to_string(sizeof mode);
-    xpref_put_string(PrefStore::User, kSection, kNames, names.c_str());
-    xpref_put_data(PrefStore::User, kSection, kMode, &mode, sizeof mode);
+    const std::string names = id.device + ',' + id.driver + ',' + id.port + ',' + std::to_string(sizeof mode);
+    return xpref_put_string(PrefStore::User, kSection, kNames, names.c_str()) &&
+           xpref_put_data(PrefStore::User, kSection, kMode, &mode, sizeof mode);
+}
+
+void xp_write_printer_pref(const xp_printer_id* id)
+{
+    kn::print::WritePrinterPreference(*id);
 }
 
 void xp_free_printer_pref(xp_printer_id* id)

@@ -10,6 +10,7 @@
 #include "base/text_utilities.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/internal/display.h"
+#include "platform/sys/detail/faults.h"
 #include "resources/messages/base.h"
 #include "resources/messages/datafile.h"
 #include "tests/support/application.h"
@@ -244,6 +245,27 @@ TEST_F(Reporting, ProgramsThatLogAtOnceKeepTheirEntriesWhole)
     ASSERT_EQ(lines.size(), 402u);
     for (size_t i = 2; i < lines.size(); ++i)
         ASSERT_TRUE(lines[i].ends_with(i % 2 ? "second" : "first")) << i;
+}
+
+// An entry that a full disk cut short does not take in the next one: that starts a line of its own, as the
+// printed log reads it.
+TEST_F(Reporting, AnEntryCutShortByAFullDiskLeavesTheNextItsOwnLine)
+{
+    const Application application;
+    x_log(0, "before");
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailHalfway);
+        x_log(0, "Aborted\rDisk is full");
+    }
+    x_log(0, "after");
+    const std::string log = Log();
+    const std::vector<std::string_view> lines = SplitLines(log);
+    ASSERT_GE(lines.size(), 4u) << log;
+    ASSERT_TRUE(lines[2].ends_with(" before"));
+    EXPECT_EQ(log.find("Disk is full"), std::string::npos) << "cut short";
+    EXPECT_EQ(lines.back().substr(0, 8), lines[2].substr(0, 8)) << log;
+    EXPECT_EQ(lines.back().size(), lines[2].size() - 1) << log;
+    EXPECT_TRUE(lines.back().ends_with(" after"));
 }
 
 TEST_F(Reporting, IoErrorsBecomeTextsAndStatuses)

@@ -3,6 +3,7 @@
 #include "composition/commands/detail/standard_actions.h"
 #include "folders/security.h"
 #include "platform/gui/classes.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/mutexes.h"
 #include "print/device.h"
 #include "tests/frame/fixture.h"
@@ -149,6 +150,27 @@ TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
     ASSERT_TRUE(after.mode);
     EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(setup.Status(), knTask::Idle);
+}
+
+// A printer that the disk refuses to keep is told: the printouts would otherwise go on to the printer of
+// before without a word.
+TEST_F(CommonCommands, PrintSetupTellsAPrinterThatCouldNotBeKept)
+{
+    knTask& setup = *application.FindTask(1230);
+    const auto preferred = [] {
+        xp_printer_id id;
+        xp_read_printer_pref(&id);
+        return id;
+    };
+    const xp_printer_id before = preferred();
+    user.AcknowledgeBoxes();
+    user.Type("{Alt+l}{Enter}");
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        setup.Start();
+    }
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Disk is full."));
+    EXPECT_EQ(preferred().mode, before.mode);
 }
 
 // A background process of another application runs while a task of this one keeps the frame open.

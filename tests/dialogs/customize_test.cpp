@@ -4,6 +4,7 @@
 #include "composition/customize.h"
 #include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/drawing.h"
+#include "platform/sys/detail/faults.h"
 #include "screen/layer.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
@@ -253,6 +254,37 @@ TEST_F(CustomizeTest, WritesOnlyWhatChangedAndNothingOnCancel)
         EXPECT_EQ(Stored("General", key), "NO") << key;
     xp_font_spec font{};
     EXPECT_TRUE(xpref_get_data(PrefStore::User, "General", "Default Font", &font, sizeof font));
+    EXPECT_EQ(_xw_fixed_decimal(), 1);
+}
+
+// A disk that takes none of the settings is told; the sheet stays open with them, and none is taken up
+// until OK finds room, so that what is in force is what the next start reads.
+TEST_F(CustomizeTest, SettingsTheDiskRefusesAreToldAndNotTakenUp)
+{
+    Open();
+    std::optional<ScopedFault> fault;
+    bool stillOpen = false;
+    int inForce = -1;
+    std::optional<std::string> stored;
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(Run({[&](HWND page) {
+                       user.Click(GetDlgItem(page, kFixedDecimal));
+                       fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+                       user.Type("{Enter}");
+                   },
+                   [&](HWND page) {
+                       stillOpen = IsWindow(page);
+                       inForce = _xw_fixed_decimal();
+                       stored = Stored("General", "Fixed Decimal");
+                       fault.reset();
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("Disk is full."));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(inForce, 0);
+    EXPECT_EQ(stored, std::nullopt);
+    EXPECT_EQ(Stored("General", "Fixed Decimal"), "YES");
     EXPECT_EQ(_xw_fixed_decimal(), 1);
 }
 

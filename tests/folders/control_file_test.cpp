@@ -1,3 +1,4 @@
+#include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "platform/sys/detail/faults.h"
@@ -149,6 +150,27 @@ TEST_F(ControlFile, OlderVersionsAreConverted)
     EXPECT_FALSE(PreferenceFlag(PrefStore::General, "General", "Cover Page"));
 }
 
+// A company that keeps no table at all: its file is the header and the record. The folder search reads the
+// name that opening the file reads.
+TEST_F(ControlFile, TheCompanyOfAFileWithoutTablesIsNamedInEveryVersion)
+{
+    for (const auto& [version, header, record] :
+         {std::tuple{"1.0", 14, 192}, {"1.1", 14, 225}, {"1.2", 14, 225}, {"1.3", 16, 225}}) {
+        constexpr char kCompany[] = "B\xE4"
+                                    "ckerei M\xFCller & S\xF6hne";
+        ByteWriter file;
+        file.FixedText(version, 6);
+        file.Seek(header).Text(kCompany);
+        file.Seek(header + record);
+        PutFile("kn.ctl", std::string(AsText(file.View())));
+        char name[34] = "";
+        EXPECT_EQ(xc_get_company_name("kn.ctl", name), 1) << version;
+        EXPECT_STREQ(name, kCompany) << version;
+        xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
+        EXPECT_EQ(Company(), kCompany) << version;
+    }
+}
+
 TEST_F(ControlFile, PreferencesKeptElsewhereAreLeftAlone)
 {
     xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "4");
@@ -170,6 +192,36 @@ TEST_F(ControlFile, AConversionThatFailsLeavesTheOldFile)
         EXPECT_TRUE(fault.Struck());
         EXPECT_EQ(Contents("kn.ctl"), old);
         EXPECT_FALSE(FileExists("new.ctl"));
+    }
+}
+
+// The first version's settings move into the preferences as its file is converted: a disk that refuses
+// one of them leaves the old file to be converted again, and never a company without them.
+TEST_F(ControlFile, AConversionKeepsTheFirstVersionsSettingsOrLeavesTheOldFile)
+{
+    const std::string old = OldFile("1.0");
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        ASSERT_TRUE(!FileExists(knPath::System("kn.ini")) || DeleteFile(knPath::System("kn.ini")));
+        ASSERT_TRUE(!FileExists("KNWIN.INI") || DeleteFile("KNWIN.INI"));
+        xpref_put_string(PrefStore::User, "General", "Error Beep", nullptr);
+        PutFile("kn.ctl", old);
+        std::optional<ScopedFault> fault(std::in_place, DiskOperation::Write, write);
+        const short file = xc_open_control_file(ControlFileMode::Read);
+        const bool struck = fault->Struck();
+        fault.reset();
+        xc_cls_control_file(file);
+        if (file == kControlFileNotOpen) {
+            EXPECT_EQ(Contents("kn.ctl"), old);
+            continue;
+        }
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Date Style"), 5);
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Audit Trail"), 2);
+        EXPECT_TRUE(PreferenceFlag(PrefStore::General, "General", "Extended Logging"));
+        EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Bottom Margin"), 500);
+        EXPECT_TRUE(PreferenceFlag(PrefStore::User, "General", "Error Beep"));
+        if (!struck)
+            break;
     }
 }
 

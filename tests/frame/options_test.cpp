@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "composition/options.h"
 #include "composition/options/detail/option_pages.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/internal/profiles.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
@@ -295,6 +296,48 @@ TEST_F(OptionsTest, TheAuditBoxShowsWhetherMaintenanceAudits)
                   IDOK);
         EXPECT_EQ(shown, checked) << stored;
         EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), written) << stored;
+    }
+}
+
+// A disk that takes none of the options is told, and the sheet stays open with the changes, so that OK may
+// be pressed again once there is room; until then the store keeps what it had. The close box's "save" is an
+// OK too.
+TEST_F(OptionsTest, OptionsTheDiskRefusesAreToldAndTheSheetStaysOpenWithThem)
+{
+    struct Case {
+        const char* keys;
+        std::vector<int> answers;
+        std::vector<std::string> told;
+    };
+    user.AcknowledgeBoxes();
+    for (const auto& [keys, answers, told] :
+         {Case{"{Enter}", {}, {"Disk is full."}},
+          {"{Alt+F4}", {IDYES}, {"Save changes to Options?", "Disk is full."}}}) {
+        xpref_put_string(PrefStore::WorkingFolder, "General", "Audit Trail", "1");
+        const size_t before = user.Boxes().size();
+        std::optional<ScopedFault> fault;
+        bool stillOpen = false, stillChecked = false;
+        ASSERT_EQ(Run({[&](HWND page) {
+                           user.Click(GetDlgItem(page, kAudit));
+                           fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+                           for (const int answer : answers)
+                               user.AnswerBox(answer);
+                           user.Type(keys);
+                       },
+                       [&](HWND page) {
+                           stillOpen = IsWindow(page);
+                           stillChecked = stillOpen && Checked(page, kAudit);
+                           EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "1") << keys;
+                           fault.reset();
+                           user.Type("{Enter}");
+                       }}),
+                  IDOK)
+            << keys;
+        const std::vector<std::string> texts = user.BoxTexts();
+        EXPECT_EQ(std::vector(texts.begin() + static_cast<ptrdiff_t>(before), texts.end()), told) << keys;
+        EXPECT_TRUE(stillOpen) << keys;
+        EXPECT_TRUE(stillChecked) << keys;
+        EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2") << keys;
     }
 }
 
