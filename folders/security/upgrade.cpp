@@ -6,6 +6,15 @@
 // Nothing is lost on the way: a file is converted into a new one beside it, which takes its place only when
 // whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was; and
 // option texts leave an application file only once the operator file holds them.
+//
+// The old application files need the old operator file: its options of the common application go into
+// KN.sec, and their global options into the new operator file. So while an old operator file is converted,
+// each application file is converted first into <name>sec.new, which is named <name>sec.rdy once whole and
+// on the disk; the new operator file takes its place only after all of them. From that moment a .rdy file
+// beside an old application file is the whole of its conversion: a run that was cut short after it is
+// finished by the next one, which puts the .rdy files in their places rather than convert again what no
+// longer has its operator file. While kn.opr is still old, a .rdy file belongs to a run that did not get
+// so far, and goes.
 
 #include "folders/security.h"
 
@@ -167,6 +176,39 @@ bool AddLocalOptions(SecFile& file, const CString& application, const std::vecto
     return true;
 }
 
+enum class Change { Missing, Kept, Written, Failed };
+
+// Of the operator or group of that name. `change` answers whether it changed the entry.
+Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
+                   const std::function<bool(OprFileEntry&)>& change)
+{
+    const SecurityFile::ScopedLock lock(file);
+    SecurityGroup group(name);
+    SecurityOperator entry(name);
+    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
+    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
+        return Change::Missing;
+    if (!change(found))
+        return Change::Kept;
+    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
+    return written ? Change::Written : Change::Failed;
+}
+
+// False when one cannot be written.
+bool AddGlobalOptions(OprFile& file)
+{
+    bool written = true;
+    for (const GlobalOption& option : globalOptions.Options()) {
+        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
+                       if (entry.HasOption(option.Task()))
+                           return false;
+                       entry.AddOption(option.Task());
+                       return true;
+                   }) != Change::Failed;
+    }
+    return written;
+}
+
 class OprUpgrade {
     static constexpr std::string_view kDraft = "knopr.new";
 
@@ -174,24 +216,38 @@ public:
     // Of the applications that have an old file to convert.
     explicit OprUpgrade(const std::set<CString>& oldFiles) : oldFiles_(oldFiles) {}
 
-    // False when the file could not be converted whole; it is then as it was. The new file is made beside
-    // it and takes its place only when whole, so that a run cut short leaves the old one to convert again.
-    bool Run()
+    // Makes the new file beside the old one, which stays as it was. False when the file cannot be converted
+    // whole.
+    bool Convert()
     {
-        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
-                          draft = SecurityPath(kDraft);
+        const std::string draft = SecurityPath(kDraft);
         // Left by a run that was cut short.
         if (FileExists(draft) && !DeleteFile(draft))
             return false;
-        if (Convert(current) && AddToCurrentFiles() && CopyFile(current, old, false) &&
-            ReplaceFile(current, draft)) {
+        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles())
+            return true;
+        Discard();
+        return false;
+    }
+
+    // Of the common application, for its file.
+    const std::vector<LocalOption>& LocalOptions() const { return local_; }
+
+    // With the global options collected so far, the new file takes the old one's place, which is kept as
+    // knopr.old. False when it cannot; the old file is then as it was.
+    bool Commit()
+    {
+        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
+                          draft = SecurityPath(kDraft);
+        const bool written = AddGlobalOptions(newFile_);
+        newFile_.Close();
+        if (written && CopyFile(current, old, false) && ReplaceFile(current, draft)) {
             for (const LocalOption& option : local_)
                 localOptions.Append(option);
             return true;
         }
-        newFile_.Close();
         const KeepLastError keep;
-        DeleteFile(draft);
+        Discard();
         DeleteFile(old);
         return false;
     }
@@ -225,8 +281,14 @@ private:
         for (int index = 0; index < reader->OperatorCount(); ++index)
             if (const auto entry = reader->Operator(index); !entry || !Convert(*entry))
                 return false;
-        newFile_.Close();
         return true;
+    }
+
+    void Discard()
+    {
+        newFile_.Close();
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(kDraft));
     }
 
     bool Convert(const old::OldGroup& old)
@@ -279,48 +341,16 @@ private:
     std::vector<LocalOption> local_;
 };
 
-enum class Change { Missing, Kept, Written, Failed };
-
-// Of the operator or group of that name. `change` answers whether it changed the entry.
-Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
-                   const std::function<bool(OprFileEntry&)>& change)
-{
-    const SecurityFile::ScopedLock lock(file);
-    SecurityGroup group(name);
-    SecurityOperator entry(name);
-    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
-    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
-        return Change::Missing;
-    if (!change(found))
-        return Change::Kept;
-    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
-    return written ? Change::Written : Change::Failed;
-}
-
-// False when one cannot be written.
-bool AddGlobalOptions(OprFile& file)
-{
-    bool written = true;
-    for (const GlobalOption& option : globalOptions.Options()) {
-        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
-                       if (entry.HasOption(option.Task()))
-                           return false;
-                       entry.AddOption(option.Task());
-                       return true;
-                   }) != Change::Failed;
-    }
-    return written;
-}
-
 class SecUpgrade {
 public:
     explicit SecUpgrade(const CString& name) : name_(name), abbreviation_(name.Left(3)) {}
 
-    // The new file is made beside the old one, and takes its place only when whole.
-    bool Run()
+    // Converts the old file into a new one beside it (the draft), which is left whole and closed. False when
+    // it cannot be converted; it then stays as it was, or is set aside when it belongs to another
+    // application.
+    bool Convert(const std::vector<LocalOption>& local)
     {
-        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old"),
-                          draft = SecurityPath(Draft());
+        const std::string current = SecurityPath(name_ + ".sec"), draft = SecurityPath(Draft());
         // Left by a run that was cut short.
         if (FileExists(draft) && !DeleteFile(draft))
             return false;
@@ -330,28 +360,64 @@ public:
         // A file of another application is set aside, and not replaced.
         const auto reader = old::OldSecReader::Decode(std::move(*bytes));
         if (!reader || reader->Application().Left(2).CompareNoCase(name_.Left(2).str()) != 0) {
-            SetAside(current, old);
+            SetAside(current, SecurityPath(name_ + "sec.old"));
             return false;
         }
-        const bool converted = Convert(*reader);
+        const bool converted = Convert(*reader, local);
         // One without entries is not kept.
         newFile_.Close();
-        // The global options leave the old file only once the operator file holds them; where it cannot take
-        // them now, the end of the run tries again.
-        if (OprFile operators;
-            converted && !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
-            AddGlobalOptions(operators);
-        if (converted && CopyFile(current, old, false) &&
-            (FileExists(draft) ? ReplaceFile(current, draft) : DeleteFile(current)))
+        if (converted)
             return true;
         const KeepLastError keep;
         DeleteFile(draft);
+        return false;
+    }
+
+    // Beside a current operator file: the new file takes the old one's place once the operator file holds
+    // its global options.
+    bool Run()
+    {
+        if (!Convert(localOptions.Options()))
+            return false;
+        // Where the operator file cannot take them now, the end of the run tries again.
+        if (OprFile operators; !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
+            AddGlobalOptions(operators);
+        if (PutInPlace(Draft()))
+            return true;
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(Draft()));
+        return false;
+    }
+
+    // The converted file, on the disk, waits for the operator file under the name of a whole one. An old
+    // file converted into none waits without one.
+    bool MarkWhole()
+    {
+        if (!FileExists(SecurityPath(Draft())) || ReplaceFile(SecurityPath(Ready()), SecurityPath(Draft())))
+            return true;
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(Draft()));
+        return false;
+    }
+
+    // The old file is kept as <name>sec.old, and the converted one of that name of the security folder takes
+    // its place; when there is none, the old one goes.
+    bool PutInPlace(const std::string& converted)
+    {
+        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old"),
+                          from = SecurityPath(converted);
+        if (CopyFile(current, old, false) &&
+            (FileExists(from) ? ReplaceFile(current, from) : DeleteFile(current)))
+            return true;
+        const KeepLastError keep;
         DeleteFile(old);
         return false;
     }
 
+    std::string Ready() const { return (name_ + "sec.rdy").str(); }
+
 private:
-    bool Convert(const old::OldSecReader& reader)
+    bool Convert(const old::OldSecReader& reader, const std::vector<LocalOption>& local)
     {
         if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate, Draft()))
             return false;
@@ -366,7 +432,7 @@ private:
                 !newFile_.WriteOperatorOptions(entry))
                 return false;
         }
-        return AddLocalOptions(newFile_, name_, localOptions.Options());
+        return AddLocalOptions(newFile_, name_, local);
     }
 
     // An entry whose options were altered keeps its name, and no option.
@@ -498,17 +564,52 @@ short xinst_upgrade_security_files()
         if (old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize))
             oldFiles.insert(application);
 
-    if (old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize) && !OprUpgrade(oldFiles).Run())
-        return 0;
-
+    const bool oldOperators = old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize);
     bool succeeded = true;
-    VarOptionConversion conversion;
+    // Of a run that was cut short: finished when the operator file took its place, and otherwise begun again.
+    std::set<CString> finished;
     for (const CString& application : applications) {
-        if (oldFiles.contains(application))
-            succeeded &= SecUpgrade(application).Run();
-        else
-            CollectTexts(application, conversion);
+        SecUpgrade file(application);
+        if (!FileExists(SecurityPath(file.Ready())))
+            continue;
+        if (!oldOperators && oldFiles.contains(application)) {
+            succeeded &= file.PutInPlace(file.Ready());
+            finished.insert(application);
+        } else if (!DeleteFile(SecurityPath(file.Ready()))) {
+            return 0;
+        }
     }
+
+    if (oldOperators) {
+        OprUpgrade operators(oldFiles);
+        if (!operators.Convert())
+            return 0;
+        std::vector<LocalOption> local = localOptions.Options();
+        std::ranges::copy(operators.LocalOptions(), std::back_inserter(local));
+        std::set<CString> whole;
+        for (const CString& application : oldFiles)
+            if (SecUpgrade file(application); file.Convert(local) && file.MarkWhole())
+                whole.insert(application);
+        if (!operators.Commit()) {
+            const KeepLastError keep;
+            for (const CString& application : whole)
+                DeleteFile(SecurityPath(SecUpgrade(application).Ready()));
+            return 0;
+        }
+        for (const CString& application : oldFiles) {
+            SecUpgrade file(application);
+            succeeded &= whole.contains(application) && file.PutInPlace(file.Ready());
+        }
+    } else {
+        for (const CString& application : oldFiles)
+            if (!finished.contains(application))
+                succeeded &= SecUpgrade(application).Run();
+    }
+
+    VarOptionConversion conversion;
+    for (const CString& application : applications)
+        if (!oldFiles.contains(application))
+            CollectTexts(application, conversion);
     succeeded &= WriteToOperatorFile(conversion);
     succeeded &= RemoveMovedTexts(conversion);
     return succeeded;

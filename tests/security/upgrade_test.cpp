@@ -6,6 +6,8 @@
 #include "tests/support/application.h"
 #include "tests/support/child.h"
 
+#include <map>
+
 namespace kn::test {
 namespace {
 
@@ -136,6 +138,67 @@ std::vector<unsigned short> CommonIds(const char* name, bool group = false)
     SecurityGroup team(name);
     EXPECT_TRUE(group ? file.ReadGroup(team) : file.ReadOperator(entry)) << name;
     return group ? team.Options().Ids().Values() : entry.Options().Ids().Values();
+}
+
+// Of the kill tests.
+void EmptySecurityFolder()
+{
+    for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+        ASSERT_TRUE((file.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                    DeleteFile(knPath::Security(file.name.c_str())))
+            << file.name;
+}
+
+// Every operator and group with all it is given, in kn.opr and in each application's file, one line each.
+std::string Rights()
+{
+    const auto options = [](const SecurityOptions& options) {
+        std::string text;
+        for (const unsigned short id : options.Ids().Values())
+            text += Format(" %u", id);
+        for (const CString& option : options.Texts().Values())
+            text += " '" + option.str() + "'";
+        return text + "\n";
+    };
+    std::string rights;
+    if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize)) {
+        rights += "kn.opr of the old layout\n";
+    } else {
+        OprFile file;
+        EXPECT_TRUE(file.Open(OprFile::Read, false));
+        SecurityOperator entry;
+        for (bool found = file.FirstOperator(entry); found; found = file.NextOperator(entry))
+            rights += Format("operator %s '%s' '%s' %d:", entry.Name().c_str(), entry.Description().c_str(),
+                             entry.Password().c_str(), entry.Level()) +
+                      options(entry.Options());
+        SecurityGroup group;
+        for (bool found = file.FirstGroup(group); found; found = file.NextGroup(group)) {
+            rights += Format("group %s '%s' of", group.Name().c_str(), group.Description().c_str());
+            for (const CString& member : group.Members())
+                rights += " " + member.str();
+            rights += ":" + options(group.Options());
+        }
+    }
+    std::vector<std::string> names;
+    for (const FolderEntry& found : FindFiles(knPath::Security("*.SEC")))
+        names.push_back(found.name);
+    std::ranges::sort(names);
+    for (const std::string& name : names) {
+        const CString application = name.substr(0, name.find('.'));
+        if (old::IsOldFile(knPath::Security(name).str(), old::kSecHeaderSize)) {
+            rights += name + " of the old layout\n";
+            continue;
+        }
+        SecFile file;
+        EXPECT_TRUE(file.Open(application, SecFile::Read)) << name;
+        for (const CString& entryName : file.OperatorNames())
+            if (OperatorOptions entry(entryName); file.ReadOperatorOptions(entry))
+                rights += name + " operator " + entryName.str() + ":" + options(entry.Options());
+        for (const CString& entryName : file.GroupNames())
+            if (GroupOptions entry(entryName); file.ReadGroupOptions(entry))
+                rights += name + " group " + entryName.str() + ":" + options(entry.Options());
+    }
+    return rights;
 }
 
 SecurityOptions ApplicationOptions(const char* application, const char* name, bool group = false)
@@ -397,10 +460,7 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
               }},
          }) {
         for (int write = 1;; ++write) {
-            for (const FolderEntry& file : FindFiles(knPath::Security("*")))
-                ASSERT_TRUE((file.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                            DeleteFile(knPath::Security(file.name.c_str())))
-                    << file.name;
+            EmptySecurityFolder();
             c.prepare();
             const int ended = Child([&] {
                                   const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
@@ -413,6 +473,63 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
             c.check();
             EXPECT_FALSE(Exists("knopr.new") || Exists("QBsec.new")) << "what the kill left goes";
             ASSERT_FALSE(HasFailure()) << c.file << " killed at write " << write;
+            if (ended == 0)
+                break;
+        }
+    }
+}
+
+// The rights in the old application files hang on the old operator file (the common application's options
+// that it held go into KN.sec, and each application's global options into kn.opr): killed at any write or
+// rename, the upgrade leaves the old files all in force, or the next run brings every right over.
+TEST_F(Upgrade, AKilledUpgradeOfEveryFileLeavesTheOldOnesOrTheNextRunBringsAllTheirRights)
+{
+    const std::map<std::string, std::string> files = {
+        {"kn.opr", OldOperatorFile(kOperators, kGroups)},
+        {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
+        {"QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}})},
+    };
+    const auto prepare = [&] {
+        EmptySecurityFolder();
+        for (const auto& [name, contents] : files)
+            PutSecurityFile(name.c_str(), contents);
+    };
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    prepare();
+    ASSERT_EQ(upgrade(), 1);
+    ExpectTheOldOperators();
+    EXPECT_THAT(CommonIds("CLERK"), UnorderedElementsAre(7200, 7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
+    EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
+    const std::string whole = Rights();
+
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Rename}) {
+        const char* const kind = operation == DiskOperation::Write ? "write" : "rename";
+        for (int n = 1;; ++n) {
+            prepare();
+            const int ended = Child([&] {
+                                  const ScopedFault kill(operation, n, FaultEffect::Kill);
+                                  return xinst_upgrade_security_files() == 1 && !kill.Struck() ? 0 : 1;
+                              }).Wait();
+            ASSERT_TRUE(ended == 0 || ended == Child::kKilled) << kind << " " << n;
+            if (Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
+                for (const auto& [name, contents] : files)
+                    EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
+                        << name << " went over before kn.opr";
+            }
+            ASSERT_EQ(upgrade(), 1) << kind << " " << n;
+            EXPECT_EQ(Rights(), whole);
+            for (const auto& [name, kept] : std::map<std::string, const char*>{
+                     {"kn.opr", "knopr.old"}, {"KN.sec", "KNsec.old"}, {"QB.sec", "QBsec.old"}})
+                EXPECT_EQ(Contents(knPath::Security(kept)), files.at(name)) << kept;
+            // Hidden ones are the platform's copies in the making, which a kill may leave.
+            std::vector<std::string> left;
+            for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+                if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY) && !file.name.starts_with('.'))
+                    left.push_back(file.name);
+            EXPECT_THAT(left, UnorderedElementsAre("kn.opr", "knopr.old", "KN.sec", "KNsec.old", "QB.sec",
+                                                   "QBsec.old"));
+            ASSERT_FALSE(HasFailure()) << "killed at " << kind << " " << n;
             if (ended == 0)
                 break;
         }
