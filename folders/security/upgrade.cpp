@@ -234,12 +234,17 @@ public:
     const std::vector<LocalOption>& LocalOptions() const { return local_; }
 
     // With the global options collected so far, the new file takes the old one's place, which is kept as
-    // knopr.old. False when it cannot; the old file is then as it was.
-    bool Commit()
+    // knopr.old. It does not while an old file that its options of other applications go to is not
+    // converted whole (`whole`), since that file could never get them afterwards. False when it does not;
+    // the old file is then as it was.
+    bool Commit(const std::set<CString>& whole)
     {
         const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
                           draft = SecurityPath(kDraft);
-        const bool written = AddGlobalOptions(newFile_);
+        const bool stranded = std::ranges::any_of(local_, [&](const LocalOption& option) {
+            return oldFiles_.contains(option.Application()) && !whole.contains(option.Application());
+        });
+        const bool written = !stranded && AddGlobalOptions(newFile_);
         newFile_.Close();
         if (written && CopyFile(current, old, false) && ReplaceFile(current, draft)) {
             for (const LocalOption& option : local_)
@@ -248,7 +253,9 @@ public:
         }
         const KeepLastError keep;
         Discard();
-        DeleteFile(old);
+        // Unless the new file did take its place, and only the folder could not be flushed after it.
+        if (old::IsOldFile(current, old::kOprHeaderSize) == true)
+            DeleteFile(old);
         return false;
     }
 
@@ -299,8 +306,7 @@ private:
         group.SetDescription(old.description);
         for (const CString& member : old.members)
             group.AddMember(IdOf(member));
-        Translate(old.row, Kind::Group, group);
-        return newFile_.WriteGroup(group);
+        return Translate(old.row, Kind::Group, group) && newFile_.WriteGroup(group);
     }
 
     bool Convert(const old::OldOperator& old)
@@ -315,17 +321,20 @@ private:
         entry.SetPassword(old.password);
         if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
             entry.SetLevel(old.level);
-        Translate(old.row, Kind::Operator, entry);
-        return ids_.Take(entry.Name()) && newFile_.WriteOperator(entry);
+        return Translate(old.row, Kind::Operator, entry) && ids_.Take(entry.Name()) &&
+               newFile_.WriteOperator(entry);
     }
 
-    void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
+    // False when a map that tells what an option became cannot be read.
+    bool Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
     {
         for (short bit = 1; bit < kCommonOptionBits; ++bit) {
             if (!old::IsSet(row, bit))
                 continue;
             const knTaskMap map(kCommonApplication, kCommonOptionsGroup, bit,
                                 knTaskMap::knPreviousGeneration);
+            if (map.Unreadable())
+                return false;
             for (const short task : NewTasks(map)) {
                 if (map.GlobalID())
                     entry.AddOption(task);
@@ -333,6 +342,7 @@ private:
                     local_.push_back({kCommonApplication, kind, entry.Name(), task});
             }
         }
+        return true;
     }
 
     const std::set<CString>& oldFiles_;
@@ -410,7 +420,9 @@ public:
             (FileExists(from) ? ReplaceFile(current, from) : DeleteFile(current)))
             return true;
         const KeepLastError keep;
-        DeleteFile(old);
+        // Unless only the folder could not be flushed after the new file took its place.
+        if (old::IsOldFile(current, old::kSecHeaderSize) == true)
+            DeleteFile(old);
         return false;
     }
 
@@ -446,12 +458,13 @@ private:
             return false;
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
-                if (old::IsSet(old->rows[row - 1], bit))
-                    Translate(row, bit, kind, entry);
+                if (old::IsSet(old->rows[row - 1], bit) && !Translate(row, bit, kind, entry))
+                    return false;
         return true;
     }
 
-    void Translate(short row, short bit, Kind kind, SecFileEntry& entry)
+    // False when the map cannot be read.
+    bool Translate(short row, short bit, Kind kind, SecFileEntry& entry)
     {
         const knTaskMap map(name_, row, bit, knTaskMap::knPreviousGeneration);
         for (const short task : NewTasks(map)) {
@@ -460,6 +473,7 @@ private:
             else
                 entry.AddOption(task);
         }
+        return !map.Unreadable();
     }
 
     std::string Draft() const { return (name_ + "sec.new").str(); }
@@ -559,12 +573,19 @@ short xinst_upgrade_security_files()
     std::vector<CString> applications;
     for (SecNamesIterator names; names.Valid(); names.Next())
         applications.push_back(names.Abbr());
+    // Nothing is converted while the layout of a file cannot be told.
     std::set<CString> oldFiles;
-    for (const CString& application : applications)
-        if (old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize))
+    for (const CString& application : applications) {
+        const auto isOld = old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize);
+        if (!isOld)
+            return 0;
+        if (*isOld)
             oldFiles.insert(application);
-
-    const bool oldOperators = old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize);
+    }
+    const auto isOld = old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize);
+    if (!isOld)
+        return 0;
+    const bool oldOperators = *isOld;
     bool succeeded = true;
     // Of a run that was cut short: finished when the operator file took its place, and otherwise begun again.
     std::set<CString> finished;
@@ -590,12 +611,9 @@ short xinst_upgrade_security_files()
         for (const CString& application : oldFiles)
             if (SecUpgrade file(application); file.Convert(local) && file.MarkWhole())
                 whole.insert(application);
-        if (!operators.Commit()) {
-            const KeepLastError keep;
-            for (const CString& application : whole)
-                DeleteFile(SecurityPath(SecUpgrade(application).Ready()));
+        // The next run tells by kn.opr whether the converted files are to take their places or to go.
+        if (!operators.Commit(whole))
             return 0;
-        }
         for (const CString& application : oldFiles) {
             SecUpgrade file(application);
             succeeded &= whole.contains(application) && file.PutInPlace(file.Ready());

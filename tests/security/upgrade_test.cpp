@@ -152,16 +152,23 @@ void EmptySecurityFolder()
 // Every operator and group with all it is given, in kn.opr and in each application's file, one line each.
 std::string Rights()
 {
+    // In any order.
     const auto options = [](const SecurityOptions& options) {
-        std::string text;
-        for (const unsigned short id : options.Ids().Values())
-            text += Format(" %u", id);
+        auto ids = options.Ids().Values();
+        std::ranges::sort(ids);
+        std::vector<std::string> texts;
         for (const CString& option : options.Texts().Values())
-            text += " '" + option.str() + "'";
+            texts.push_back(option.str());
+        std::ranges::sort(texts);
+        std::string text;
+        for (const unsigned short id : ids)
+            text += Format(" %u", id);
+        for (const std::string& option : texts)
+            text += " '" + option + "'";
         return text + "\n";
     };
     std::string rights;
-    if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize)) {
+    if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize) == true) {
         rights += "kn.opr of the old layout\n";
     } else {
         OprFile file;
@@ -185,7 +192,7 @@ std::string Rights()
     std::ranges::sort(names);
     for (const std::string& name : names) {
         const CString application = name.substr(0, name.find('.'));
-        if (old::IsOldFile(knPath::Security(name).str(), old::kSecHeaderSize)) {
+        if (old::IsOldFile(knPath::Security(name).str(), old::kSecHeaderSize) == true) {
             rights += name + " of the old layout\n";
             continue;
         }
@@ -481,8 +488,9 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
 
 // The rights in the old application files hang on the old operator file (the common application's options
 // that it held go into KN.sec, and each application's global options into kn.opr): killed at any write or
-// rename, the upgrade leaves the old files all in force, or the next run brings every right over.
-TEST_F(Upgrade, AKilledUpgradeOfEveryFileLeavesTheOldOnesOrTheNextRunBringsAllTheirRights)
+// rename, or failing at any step on the disk, the upgrade leaves the old files all in force, or the next run
+// brings every right over.
+TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRights)
 {
     const std::map<std::string, std::string> files = {
         {"kn.opr", OldOperatorFile(kOperators, kGroups)},
@@ -503,22 +511,39 @@ TEST_F(Upgrade, AKilledUpgradeOfEveryFileLeavesTheOldOnesOrTheNextRunBringsAllTh
     EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
     const std::string whole = Rights();
 
-    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Rename}) {
-        const char* const kind = operation == DiskOperation::Write ? "write" : "rename";
+    struct Case {
+        DiskOperation operation;
+        FaultEffect effect;
+        const char* kind;
+    };
+    for (const Case& c : {
+             Case{DiskOperation::Write, FaultEffect::Kill, "killed at write"},
+             {DiskOperation::Rename, FaultEffect::Kill, "killed at rename"},
+             {DiskOperation::Read, FaultEffect::FailOnce, "failing read"},
+             {DiskOperation::Write, FaultEffect::FailHalfway, "failing write"},
+             {DiskOperation::Flush, FaultEffect::FailOnce, "failing flush"},
+             {DiskOperation::Rename, FaultEffect::FailOnce, "failing rename"},
+         }) {
+        const char* const kind = c.kind;
         for (int n = 1;; ++n) {
             prepare();
+            // 0 when the fault came too late to strike; a failing read of an open security file ends the
+            // program.
             const int ended = Child([&] {
-                                  const ScopedFault kill(operation, n, FaultEffect::Kill);
-                                  return xinst_upgrade_security_files() == 1 && !kill.Struck() ? 0 : 1;
+                                  const ScopedFault fault(c.operation, n, c.effect);
+                                  const short result = xinst_upgrade_security_files();
+                                  return fault.Struck() ? 2 : result == 1 ? 0 : 3;
                               }).Wait();
-            ASSERT_TRUE(ended == 0 || ended == Child::kKilled) << kind << " " << n;
+            ASSERT_NE(ended, 3) << kind << " " << n << ": a run that nothing struck converts everything";
+            ASSERT_TRUE(c.effect != FaultEffect::Kill || ended == 0 || ended == Child::kKilled)
+                << kind << " " << n;
             if (Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
                 for (const auto& [name, contents] : files)
                     EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
                         << name << " went over before kn.opr";
             }
             ASSERT_EQ(upgrade(), 1) << kind << " " << n;
-            EXPECT_EQ(Rights(), whole);
+            EXPECT_EQ(Rights(), whole) << kind << " " << n;
             for (const auto& [name, kept] : std::map<std::string, const char*>{
                      {"kn.opr", "knopr.old"}, {"KN.sec", "KNsec.old"}, {"QB.sec", "QBsec.old"}})
                 EXPECT_EQ(Contents(knPath::Security(kept)), files.at(name)) << kept;
@@ -529,7 +554,7 @@ TEST_F(Upgrade, AKilledUpgradeOfEveryFileLeavesTheOldOnesOrTheNextRunBringsAllTh
                     left.push_back(file.name);
             EXPECT_THAT(left, UnorderedElementsAre("kn.opr", "knopr.old", "KN.sec", "KNsec.old", "QB.sec",
                                                    "QBsec.old"));
-            ASSERT_FALSE(HasFailure()) << "killed at " << kind << " " << n;
+            ASSERT_FALSE(HasFailure()) << kind << " " << n;
             if (ended == 0)
                 break;
         }
