@@ -492,71 +492,90 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
 // brings every right over.
 TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRights)
 {
-    const std::map<std::string, std::string> files = {
-        {"kn.opr", OldOperatorFile(kOperators, kGroups)},
-        {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
-        {"QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}})},
-    };
-    const auto prepare = [&] {
-        EmptySecurityFolder();
-        for (const auto& [name, contents] : files)
-            PutSecurityFile(name.c_str(), contents);
-    };
     const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
-    prepare();
-    ASSERT_EQ(upgrade(), 1);
-    ExpectTheOldOperators();
-    EXPECT_THAT(CommonIds("CLERK"), UnorderedElementsAre(7200, 7100));
-    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
-    EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
-    const std::string whole = Rights();
-
-    struct Case {
-        DiskOperation operation;
-        FaultEffect effect;
-        const char* kind;
-    };
-    for (const Case& c : {
-             Case{DiskOperation::Write, FaultEffect::Kill, "killed at write"},
-             {DiskOperation::Rename, FaultEffect::Kill, "killed at rename"},
-             {DiskOperation::Read, FaultEffect::FailOnce, "failing read"},
-             {DiskOperation::Write, FaultEffect::FailHalfway, "failing write"},
-             {DiskOperation::Flush, FaultEffect::FailOnce, "failing flush"},
-             {DiskOperation::Rename, FaultEffect::FailOnce, "failing rename"},
-         }) {
-        const char* const kind = c.kind;
-        for (int n = 1;; ++n) {
-            prepare();
-            // 0 when the fault came too late to strike; a failing read of an open security file ends the
-            // program.
-            const int ended = Child([&] {
-                                  const ScopedFault fault(c.operation, n, c.effect);
-                                  const short result = xinst_upgrade_security_files();
-                                  return fault.Struck() ? 2 : result == 1 ? 0 : 3;
-                              }).Wait();
-            ASSERT_NE(ended, 3) << kind << " " << n << ": a run that nothing struck converts everything";
-            ASSERT_TRUE(c.effect != FaultEffect::Kill || ended == 0 || ended == Child::kKilled)
-                << kind << " " << n;
-            if (Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
-                for (const auto& [name, contents] : files)
-                    EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
-                        << name << " went over before kn.opr";
+    for (const bool oldOperators : {true, false}) {
+        std::map<std::string, std::string> files = {
+            {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
+            {"QB.sec",
+             OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}})},
+        };
+        if (oldOperators)
+            files["kn.opr"] = OldOperatorFile(kOperators, kGroups);
+        const auto prepare = [&] {
+            EmptySecurityFolder();
+            if (!oldOperators) {
+                OprFile().Create();
+                AddOperator("CLERK", AccessLevel::ByOwnOptions);
+                AddGroup("SALES", "CLERK");
             }
-            ASSERT_EQ(upgrade(), 1) << kind << " " << n;
-            EXPECT_EQ(Rights(), whole) << kind << " " << n;
-            for (const auto& [name, kept] : std::map<std::string, const char*>{
-                     {"kn.opr", "knopr.old"}, {"KN.sec", "KNsec.old"}, {"QB.sec", "QBsec.old"}})
-                EXPECT_EQ(Contents(knPath::Security(kept)), files.at(name)) << kept;
-            // Hidden ones are the platform's copies in the making, which a kill may leave.
-            std::vector<std::string> left;
-            for (const FolderEntry& file : FindFiles(knPath::Security("*")))
-                if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY) && !file.name.starts_with('.'))
-                    left.push_back(file.name);
-            EXPECT_THAT(left, UnorderedElementsAre("kn.opr", "knopr.old", "KN.sec", "KNsec.old", "QB.sec",
-                                                   "QBsec.old"));
-            ASSERT_FALSE(HasFailure()) << kind << " " << n;
-            if (ended == 0)
-                break;
+            for (const auto& [name, contents] : files)
+                PutSecurityFile(name.c_str(), contents);
+        };
+        // Each old file is kept under its name without the point, and ".old".
+        const auto kept = [](std::string name) { return std::erase(name, '.'), name + ".old"; };
+        std::vector<std::string> expectedFiles = {"kn.opr"};
+        for (const auto& [name, contents] : files)
+            expectedFiles.insert(expectedFiles.end(), {name, kept(name)});
+        std::ranges::sort(expectedFiles);
+        expectedFiles.erase(std::ranges::unique(expectedFiles).begin(), expectedFiles.end());
+
+        prepare();
+        ASSERT_EQ(upgrade(), 1);
+        if (oldOperators)
+            ExpectTheOldOperators();
+        EXPECT_THAT(CommonIds("CLERK"), UnorderedElementsAre(7200, 7100));
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
+        EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
+        const std::string whole = Rights();
+
+        struct Case {
+            DiskOperation operation;
+            FaultEffect effect;
+            const char* kind;
+        };
+        for (const Case& c : {
+                 Case{DiskOperation::Write, FaultEffect::Kill, "killed at write"},
+                 {DiskOperation::Rename, FaultEffect::Kill, "killed at rename"},
+                 {DiskOperation::Read, FaultEffect::FailOnce, "failing read"},
+                 {DiskOperation::Write, FaultEffect::FailHalfway, "failing write"},
+                 {DiskOperation::Flush, FaultEffect::FailOnce, "failing flush"},
+                 {DiskOperation::Rename, FaultEffect::FailOnce, "failing rename"},
+             }) {
+            const auto where = [&](int n) {
+                return Format("%s %d, %s", c.kind, n, oldOperators ? "old kn.opr" : "current kn.opr");
+            };
+            for (int n = 1;; ++n) {
+                prepare();
+                // 0 when the fault came too late to strike; a failing read of an open security file ends the
+                // program.
+                const int ended = Child([&] {
+                                      const ScopedFault fault(c.operation, n, c.effect);
+                                      const short result = xinst_upgrade_security_files();
+                                      return fault.Struck() ? 2 : result == 1 ? 0 : 3;
+                                  }).Wait();
+                ASSERT_NE(ended, 3) << where(n) << ": a run that nothing struck converts everything";
+                ASSERT_TRUE(c.effect != FaultEffect::Kill || ended == 0 || ended == Child::kKilled)
+                    << where(n);
+                if (oldOperators && Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
+                    for (const auto& [name, contents] : files)
+                        EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
+                            << name << " went over before kn.opr";
+                }
+                ASSERT_EQ(upgrade(), 1) << where(n);
+                EXPECT_EQ(Rights(), whole) << where(n);
+                for (const auto& [name, contents] : files)
+                    EXPECT_EQ(Contents(knPath::Security(kept(name).c_str())), contents) << kept(name);
+                // Hidden ones are the platform's copies in the making, which a kill may leave.
+                std::vector<std::string> left;
+                for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+                    if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY) && !file.name.starts_with('.'))
+                        left.push_back(file.name);
+                std::ranges::sort(left);
+                EXPECT_EQ(left, expectedFiles);
+                ASSERT_FALSE(HasFailure()) << where(n);
+                if (ended == 0)
+                    break;
+            }
         }
     }
 }
