@@ -10,7 +10,8 @@
 // The old application files need the old operator file: its options of the common application go into
 // KN.sec, and their global options into the new operator file. So while an old operator file is converted,
 // each application file is converted first into <name>sec.new, which is named <name>sec.rdy once whole and
-// on the disk; the new operator file takes its place only after all of them. From that moment a .rdy file
+// on the disk; the new operator file takes its place only after all of them, and not while KN.sec could not
+// be converted, which would never get those options afterwards. From that moment a .rdy file
 // beside an old application file is the whole of its conversion: a run that was cut short after it is
 // finished by the next one, which puts the .rdy files in their places rather than convert again what no
 // longer has its operator file. While kn.opr is still old, a .rdy file belongs to a run that did not get
@@ -384,15 +385,14 @@ public:
     }
 
     // Beside a current operator file: the new file takes the old one's place once the operator file holds
-    // its global options.
+    // its global options. While the operator file cannot take them, the old file stays for a later run.
     bool Run()
     {
         if (!Convert(localOptions.Options()))
             return false;
-        // Where the operator file cannot take them now, the end of the run tries again.
-        if (OprFile operators; !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
-            AddGlobalOptions(operators);
-        if (PutInPlace(Draft()))
+        if (OprFile operators;
+            (!global_ || (operators.Open(OprFile::Update, false) && AddGlobalOptions(operators))) &&
+            PutInPlace(Draft()))
             return true;
         const KeepLastError keep;
         DeleteFile(SecurityPath(Draft()));
@@ -472,6 +472,7 @@ private:
                 globalOptions.Append({kind, entry.Name(), task});
             else
                 entry.AddOption(task);
+            global_ |= map.GlobalID();
         }
         return !map.Unreadable();
     }
@@ -481,6 +482,8 @@ private:
     CString name_, abbreviation_;
     SecFile newFile_;
     IdsTaken ids_;
+    // Whether it has options for the operator file.
+    bool global_ = false;
 };
 
 // Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,

@@ -580,6 +580,26 @@ TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRigh
     }
 }
 
+// Beside a current operator file, an old application file's global options leave it only for kn.opr.
+TEST_F(Upgrade, AnApplicationFileWaitsWhileTheOperatorFileCannotTakeItsGlobalOptions)
+{
+    OprFile().Create();
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    const std::string old = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
+    PutSecurityFile("QB.sec", old);
+    // The options that a run collects are the process's.
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), old);
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+}
+
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
 {
     OprFile().Create();
