@@ -546,14 +546,17 @@ TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRigh
             };
             for (int n = 1;; ++n) {
                 prepare();
-                // 0 when the fault came too late to strike; a failing read of an open security file ends the
-                // program.
+                // 0 when the fault came too late to strike, 4 when it struck and the run answered 1; a
+                // failing read of an open security file ends the program.
                 const int ended = Child([&] {
                                       const ScopedFault fault(c.operation, n, c.effect);
                                       const short result = xinst_upgrade_security_files();
-                                      return fault.Struck() ? 2 : result == 1 ? 0 : 3;
+                                      return fault.Struck() ? (result == 1 ? 4 : 2) : result == 1 ? 0 : 3;
                                   }).Wait();
                 ASSERT_NE(ended, 3) << where(n) << ": a run that nothing struck converts everything";
+                if (ended == 4) {
+                    EXPECT_EQ(Rights(), whole) << where(n) << ": a run that answers 1 converted everything";
+                }
                 ASSERT_TRUE(c.effect != FaultEffect::Kill || ended == 0 || ended == Child::kKilled)
                     << where(n);
                 if (oldOperators && Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
