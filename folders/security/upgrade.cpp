@@ -8,14 +8,18 @@
 // option texts leave an application file only once the operator file holds them.
 //
 // The old application files need the old operator file: its options of the common application go into
-// KN.sec, and their global options into the new operator file. So while an old operator file is converted,
-// each application file is converted first into <name>sec.new, which is named <name>sec.rdy once whole and
-// on the disk; the new operator file takes its place only after all of them, and not while KN.sec could not
-// be converted, which would never get those options afterwards. From that moment a .rdy file
-// beside an old application file is the whole of its conversion: a run that was cut short after it is
-// finished by the next one, which puts the .rdy files in their places rather than convert again what no
-// longer has its operator file. While kn.opr is still old, a .rdy file belongs to a run that did not get
-// so far, and goes.
+// KN.sec, and their global options into the new operator file. While an old operator file is converted, the
+// steps are therefore, in this order:
+//  1. the old operator file is converted into knopr.new, which stays open;
+//  2. each old application file is converted into <name>sec.new; the old file is copied to <name>sec.old,
+//     then the new one, flushed, is named <name>sec.rdy;
+//  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
+//     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards;
+//  4. each <name>sec.rdy takes the place of its old file.
+// Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
+// again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
+// global options made sure of in kn.opr, when the old file beside it is still the one kept as .old; a .rdy
+// beside another file goes, and that file is converted as it is (SecUpgrade::Run).
 
 #include "folders/security.h"
 
@@ -385,25 +389,30 @@ public:
     }
 
     // Beside a current operator file: the new file takes the old one's place once the operator file holds
-    // its global options. While the operator file cannot take them, the old file stays for a later run.
+    // its global options. While the operator file cannot take them, the old file stays for a later run. The
+    // converted file that waited for the operator file (MarkWhole) is the new file when it was made from the
+    // old one that is there; it goes when it was not.
     bool Run()
     {
-        if (!Convert(localOptions.Options()))
+        const auto waited = Waited();
+        if (!waited || !Convert(localOptions.Options()))
             return false;
-        if (OprFile operators;
+        OprFile operators;
+        const bool placed =
             (!global_ || (operators.Open(OprFile::Update, false) && AddGlobalOptions(operators))) &&
-            PutInPlace(Draft()))
-            return true;
+            PutInPlace(*waited ? Ready() : Draft());
         const KeepLastError keep;
         DeleteFile(SecurityPath(Draft()));
-        return false;
+        return placed;
     }
 
-    // The converted file, on the disk, waits for the operator file under the name of a whole one. An old
-    // file converted into none waits without one.
+    // The converted file, on the disk, waits for the operator file under the name of a whole one, the old
+    // file that it was made from kept beside it. An old file converted into none waits without one.
     bool MarkWhole()
     {
-        if (!FileExists(SecurityPath(Draft())) || ReplaceFile(SecurityPath(Ready()), SecurityPath(Draft())))
+        if (!FileExists(SecurityPath(Draft())) ||
+            (CopyFile(SecurityPath(name_ + ".sec"), SecurityPath(name_ + "sec.old"), false) &&
+             ReplaceFile(SecurityPath(Ready()), SecurityPath(Draft()))))
             return true;
         const KeepLastError keep;
         DeleteFile(SecurityPath(Draft()));
@@ -420,8 +429,9 @@ public:
             (FileExists(from) ? ReplaceFile(current, from) : DeleteFile(current)))
             return true;
         const KeepLastError keep;
-        // Unless only the folder could not be flushed after the new file took its place.
-        if (old::IsOldFile(current, old::kSecHeaderSize) == true)
+        // Unless only the folder could not be flushed after the new file took its place, or a converted file
+        // waits that was made from the old one kept.
+        if (old::IsOldFile(current, old::kSecHeaderSize) == true && !FileExists(SecurityPath(Ready())))
             DeleteFile(old);
         return false;
     }
@@ -429,6 +439,24 @@ public:
     std::string Ready() const { return (name_ + "sec.rdy").str(); }
 
 private:
+    // Whether a converted file waits that was made from the old file there now; none when that cannot be
+    // told.
+    std::optional<bool> Waited() const
+    {
+        const std::string ready = SecurityPath(Ready()), kept = SecurityPath(name_ + "sec.old");
+        if (!FileExists(ready))
+            return false;
+        const auto current = old::ReadLocked(SecurityPath(name_ + ".sec"), false);
+        const auto made = FileExists(kept) ? old::ReadLocked(kept, false) : Bytes();
+        if (!current || !made)
+            return std::nullopt;
+        if (current == made)
+            return true;
+        if (!DeleteFile(ready))
+            return std::nullopt;
+        return false;
+    }
+
     bool Convert(const old::OldSecReader& reader, const std::vector<LocalOption>& local)
     {
         if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate, Draft()))
@@ -590,18 +618,12 @@ short xinst_upgrade_security_files()
         return 0;
     const bool oldOperators = *isOld;
     bool succeeded = true;
-    // Of a run that was cut short: finished when the operator file took its place, and otherwise begun again.
-    std::set<CString> finished;
+    // Of a run that was cut short: finished when the operator file took its place (SecUpgrade::Run), and
+    // otherwise begun again.
     for (const CString& application : applications) {
-        SecUpgrade file(application);
-        if (!FileExists(SecurityPath(file.Ready())))
-            continue;
-        if (!oldOperators && oldFiles.contains(application)) {
-            succeeded &= file.PutInPlace(file.Ready());
-            finished.insert(application);
-        } else if (!DeleteFile(SecurityPath(file.Ready()))) {
+        const std::string ready = SecurityPath(SecUpgrade(application).Ready());
+        if ((oldOperators || !oldFiles.contains(application)) && FileExists(ready) && !DeleteFile(ready))
             return 0;
-        }
     }
 
     if (oldOperators) {
@@ -623,8 +645,7 @@ short xinst_upgrade_security_files()
         }
     } else {
         for (const CString& application : oldFiles)
-            if (!finished.contains(application))
-                succeeded &= SecUpgrade(application).Run();
+            succeeded &= SecUpgrade(application).Run();
     }
 
     VarOptionConversion conversion;

@@ -603,6 +603,53 @@ TEST_F(Upgrade, AnApplicationFileWaitsWhileTheOperatorFileCannotTakeItsGlobalOpt
     EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
 }
 
+// A converted file that waited for the new operator file takes a place only beside the old file it was made
+// from, and once kn.opr holds that file's global options, whichever kn.opr is there: left by a run that
+// ended early, it gives a site that set its operators up anew every right of its old application files.
+TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
+{
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    PutSecurityFile("KN.sec", OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {}));
+    const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
+    PutSecurityFile("QB.sec", qb);
+    EXPECT_EQ(upgrade(), 0) << "KN.sec cannot take the options that kn.opr has for it";
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
+
+    // The operators are set up anew, without the old files of the common application.
+    ASSERT_TRUE(DeleteFile(knPath::Security("kn.opr")) && DeleteFile(knPath::Security("KN.sec")));
+    OprFile().Create();
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+
+    // Nor does one of a run cut short after kn.opr took its place, beside another old file put back since.
+    for (int rename = 1;; ++rename) {
+        EmptySecurityFolder();
+        PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        PutSecurityFile("QB.sec", qb);
+        ASSERT_EQ(Child([&] {
+                      const ScopedFault kill(DiskOperation::Rename, rename, FaultEffect::Kill);
+                      return xinst_upgrade_security_files();
+                  }).Wait(),
+                  Child::kKilled)
+            << "kn.opr takes its place before the converted QB.sec";
+        if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize) == false &&
+            Exists("QBsec.rdy"))
+            break;
+    }
+    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 2}}}}, {}));
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2020, 2011));
+}
+
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
 {
     OprFile().Create();
