@@ -14,7 +14,8 @@
 //  2. each old application file is converted into <name>sec.new; the old file is copied to <name>sec.old,
 //     then the new one, flushed, is named <name>sec.rdy;
 //  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
-//     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards;
+//     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards
+//     (one set aside, as the file of another application, leaves them to a new KN.sec);
 //  4. each <name>sec.rdy takes the place of its old file.
 // Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
 // again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
@@ -229,7 +230,7 @@ public:
         // Left by a run that was cut short.
         if (FileExists(draft) && !DeleteFile(draft))
             return false;
-        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles())
+        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles({}))
             return true;
         Discard();
         return false;
@@ -246,10 +247,17 @@ public:
     {
         const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
                           draft = SecurityPath(kDraft);
+        // One set aside, as the file of another application, leaves them no other place than a new file.
+        std::set<CString> setAside;
+        for (const CString& application : oldFiles_)
+            if (!whole.contains(application) && !FileExists(SecurityPath(application + ".sec")))
+                setAside.insert(application);
         const bool stranded = std::ranges::any_of(local_, [&](const LocalOption& option) {
-            return oldFiles_.contains(option.Application()) && !whole.contains(option.Application());
+            const CString& application = option.Application();
+            return oldFiles_.contains(application) && !whole.contains(application) &&
+                   !setAside.contains(application);
         });
-        const bool written = !stranded && AddGlobalOptions(newFile_);
+        const bool written = !stranded && AddToCurrentFiles(setAside) && AddGlobalOptions(newFile_);
         newFile_.Close();
         if (written && CopyFile(current, old, false) && ReplaceFile(current, draft)) {
             for (const LocalOption& option : local_)
@@ -265,13 +273,13 @@ public:
     }
 
 private:
-    // An application without an old file has no other place for them than its current file, made when it
-    // has none.
-    bool AddToCurrentFiles()
+    // An application without an old file (or whose old file went) has no other place for them than its
+    // current file, made when it has none.
+    bool AddToCurrentFiles(const std::set<CString>& oldFilesGone)
     {
         std::set<CString> applications;
         for (const LocalOption& option : local_)
-            if (!oldFiles_.contains(option.Application()))
+            if (!oldFiles_.contains(option.Application()) || oldFilesGone.contains(option.Application()))
                 applications.insert(option.Application());
         for (const CString& application : applications) {
             SecFile file;

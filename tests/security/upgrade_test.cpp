@@ -658,6 +658,16 @@ TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
+
+    // Beside an old kn.opr, which is converted all the same: its options of the common application have a
+    // new KN.sec.
+    EmptySecurityFolder();
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    const std::string other = OldApplicationFile("GL", {{"CLERK", {{1, 1}}}}, {});
+    PutSecurityFile("KN.sec", other);
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_EQ(Contents(knPath::Security("KNsec.old")), other);
+    ExpectTheOldOperators();
 }
 
 // A login looks an operator up by the id in capitals, whatever case the old files gave it. A group keeps
