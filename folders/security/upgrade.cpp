@@ -15,7 +15,8 @@
 //     then the new one, flushed, is named <name>sec.rdy;
 //  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
 //     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards
-//     (one set aside, as the file of another application, leaves them to a new KN.sec);
+//     (one set aside, as the file of another application, leaves them to a new KN.sec; one that no run
+//     converts, for two operators that a login cannot tell apart, does not get them);
 //  4. each <name>sec.rdy takes the place of its old file.
 // Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
 // again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
@@ -241,9 +242,10 @@ public:
 
     // With the global options collected so far, the new file takes the old one's place, which is kept as
     // knopr.old. It does not while an old file that its options of other applications go to is not
-    // converted whole (`whole`), since that file could never get them afterwards. False when it does not;
-    // the old file is then as it was.
-    bool Commit(const std::set<CString>& whole)
+    // converted whole (`whole`), since that file could never get them afterwards, unless no run converts
+    // that file (`never`): the operator file does not wait for it, since no program starts beside an old
+    // one. False when it does not take its place; the old file is then as it was.
+    bool Commit(const std::set<CString>& whole, const std::set<CString>& never)
     {
         const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
                           draft = SecurityPath(kDraft);
@@ -255,7 +257,7 @@ public:
         const bool stranded = std::ranges::any_of(local_, [&](const LocalOption& option) {
             const CString& application = option.Application();
             return oldFiles_.contains(application) && !whole.contains(application) &&
-                   !setAside.contains(application);
+                   !setAside.contains(application) && !never.contains(application);
         });
         const bool written = !stranded && AddToCurrentFiles(setAside) && AddGlobalOptions(newFile_);
         newFile_.Close();
@@ -446,6 +448,9 @@ public:
 
     std::string Ready() const { return (name_ + "sec.rdy").str(); }
 
+    // That it failed for two operators that a login cannot tell apart, which no later run changes.
+    bool NeverConverts() const { return operatorsAlike_; }
+
 private:
     // Whether a converted file waits that was made from the old file there now; none when that cannot be
     // told.
@@ -490,8 +495,10 @@ private:
             return false;
         entry.ClearOptions();
         entry.SetName(kind == Kind::Operator ? IdOf(old->name) : old->name);
-        if (kind == Kind::Operator && !ids_.Take(entry.Name()))
+        if (kind == Kind::Operator && !ids_.Take(entry.Name())) {
+            operatorsAlike_ = true;
             return false;
+        }
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
                 if (old::IsSet(old->rows[row - 1], bit) && !Translate(row, bit, kind, entry))
@@ -518,6 +525,7 @@ private:
     CString name_, abbreviation_;
     SecFile newFile_;
     IdsTaken ids_;
+    bool operatorsAlike_ = false;
     // Whether it has options for the operator file.
     bool global_ = false;
 };
@@ -640,12 +648,15 @@ short xinst_upgrade_security_files()
             return 0;
         std::vector<LocalOption> local = localOptions.Options();
         std::ranges::copy(operators.LocalOptions(), std::back_inserter(local));
-        std::set<CString> whole;
-        for (const CString& application : oldFiles)
+        std::set<CString> whole, never;
+        for (const CString& application : oldFiles) {
             if (SecUpgrade file(application); file.Convert(local) && file.MarkWhole())
                 whole.insert(application);
+            else if (file.NeverConverts())
+                never.insert(application);
+        }
         // The next run tells by kn.opr whether the converted files are to take their places or to go.
-        if (!operators.Commit(whole))
+        if (!operators.Commit(whole, never))
             return 0;
         for (const CString& application : oldFiles) {
             SecUpgrade file(application);

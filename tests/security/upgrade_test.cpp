@@ -610,11 +610,15 @@ TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
 {
     const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
     PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
-    PutSecurityFile("KN.sec", OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {}));
+    PutSecurityFile("KN.sec", OldApplicationFile("KN", {{"BOSS", {}}}, {}));
     const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
     PutSecurityFile("QB.sec", qb);
-    EXPECT_EQ(upgrade(), 0) << "KN.sec cannot take the options that kn.opr has for it";
+    {
+        const File writer(knPath::Security("KN.sec").str(), kReadWrite, kShareAll);
+        EXPECT_EQ(upgrade(), 0) << "KN.sec cannot take the options that kn.opr has for it";
+    }
     EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
+    ASSERT_TRUE(Exists("QBsec.rdy"));
 
     // The operators are set up anew, without the old files of the common application.
     ASSERT_TRUE(DeleteFile(knPath::Security("kn.opr")) && DeleteFile(knPath::Security("KN.sec")));
@@ -696,6 +700,30 @@ TEST_F(Upgrade, OperatorsOfAnyCaseBecomeTheIdsALoginFindsAndGroupsKeepTheirNames
     PutSecurityFile("QB.sec", twice);
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_EQ(Contents(knPath::Security("QB.sec")), twice);
+
+    // No run would ever convert such a KN.sec, so the old kn.opr does not wait for it, which would stop every
+    // program at its start; the options that kn.opr had for KN.sec are not kept. A program that asks KN.sec
+    // is told of it.
+    EmptySecurityFolder();
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    const std::string common = OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {});
+    PutSecurityFile("KN.sec", common);
+    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_EQ(Contents(knPath::Security("KN.sec")), common);
+    ASSERT_EQ(old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize), false);
+    EXPECT_THAT(CommonIds("BOSS"), testing::Contains(7200));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+    const Outcome asked = Watch([] {
+        const Application application;
+        xs_oper_def clerk;
+        if (!xs_find_operator("CLERK", &clerk))
+            std::exit(1);
+        xs_set_oper_def(&clerk);
+        std::exit(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
+    });
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_EQ(asked.shown, "The security file KN.SEC is incompatible.\n");
 }
 
 } // namespace
