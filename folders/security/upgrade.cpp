@@ -16,7 +16,7 @@
 //  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
 //     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards
 //     (one set aside, as the file of another application, leaves them to a new KN.sec; one that no run
-//     converts, for two operators that a login cannot tell apart, does not get them);
+//     converts, for what it holds, does not get them);
 //  4. each <name>sec.rdy takes the place of its old file.
 // Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
 // again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
@@ -448,8 +448,9 @@ public:
 
     std::string Ready() const { return (name_ + "sec.rdy").str(); }
 
-    // That it failed for two operators that a login cannot tell apart, which no later run changes.
-    bool NeverConverts() const { return operatorsAlike_; }
+    // That it failed for what the old file holds, an entry cut off or two operators that a login cannot tell
+    // apart, which no later run changes.
+    bool NeverConverts() const { return unconvertible_; }
 
 private:
     // Whether a converted file waits that was made from the old file there now; none when that cannot be
@@ -491,12 +492,14 @@ private:
     // An entry whose options were altered keeps its name, and no option.
     bool Convert(const std::optional<old::OldEntry>& old, Kind kind, SecFileEntry& entry)
     {
-        if (!old)
+        if (!old) {
+            unconvertible_ = true;
             return false;
+        }
         entry.ClearOptions();
         entry.SetName(kind == Kind::Operator ? IdOf(old->name) : old->name);
         if (kind == Kind::Operator && !ids_.Take(entry.Name())) {
-            operatorsAlike_ = true;
+            unconvertible_ = true;
             return false;
         }
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
@@ -525,7 +528,7 @@ private:
     CString name_, abbreviation_;
     SecFile newFile_;
     IdsTaken ids_;
-    bool operatorsAlike_ = false;
+    bool unconvertible_ = false;
     // Whether it has options for the operator file.
     bool global_ = false;
 };

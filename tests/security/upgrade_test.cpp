@@ -700,30 +700,39 @@ TEST_F(Upgrade, OperatorsOfAnyCaseBecomeTheIdsALoginFindsAndGroupsKeepTheirNames
     PutSecurityFile("QB.sec", twice);
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_EQ(Contents(knPath::Security("QB.sec")), twice);
+}
 
-    // No run would ever convert such a KN.sec, so the old kn.opr does not wait for it, which would stop every
-    // program at its start; the options that kn.opr had for KN.sec are not kept. A program that asks KN.sec
-    // is told of it.
-    EmptySecurityFolder();
-    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
-    const std::string common = OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {});
-    PutSecurityFile("KN.sec", common);
-    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
-    EXPECT_EQ(xinst_upgrade_security_files(), 0);
-    EXPECT_EQ(Contents(knPath::Security("KN.sec")), common);
-    ASSERT_EQ(old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize), false);
-    EXPECT_THAT(CommonIds("BOSS"), testing::Contains(7200));
-    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
-    const Outcome asked = Watch([] {
-        const Application application;
-        xs_oper_def clerk;
-        if (!xs_find_operator("CLERK", &clerk))
-            std::exit(1);
-        xs_set_oper_def(&clerk);
-        std::exit(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
-    });
-    EXPECT_EQ(asked.exitCode, 0);
-    EXPECT_EQ(asked.shown, "The security file KN.SEC is incompatible.\n");
+// No run converts an old KN.sec whose entries cannot be told apart or read, so the old kn.opr does not wait
+// for it, which would stop every program at its start; the options that kn.opr had for KN.sec are not kept.
+// A program that asks KN.sec for a right is told of it.
+TEST_F(Upgrade, AnOldFileOfTheCommonApplicationThatNoRunConvertsDoesNotHoldTheOperatorFileBack)
+{
+    const std::string entries = OldApplicationFile("KN", {{"BOSS", {}}, {"CLERK", {}}}, {});
+    for (const auto& [why, common] : std::vector<std::pair<const char*, std::string>>{
+             {"names alike but for their case", OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {})},
+             {"an entry cut off", entries.substr(0, entries.size() - 5)},
+         }) {
+        EmptySecurityFolder();
+        PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        PutSecurityFile("KN.sec", common);
+        PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
+        const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+        EXPECT_EQ(upgrade(), 0) << why;
+        EXPECT_EQ(Contents(knPath::Security("KN.sec")), common) << why;
+        ASSERT_EQ(old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize), false) << why;
+        EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200)) << why;
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010)) << why;
+        const Outcome asked = Watch([] {
+            const Application application;
+            xs_oper_def clerk;
+            if (!xs_find_operator("CLERK", &clerk))
+                std::exit(1);
+            xs_set_oper_def(&clerk);
+            std::exit(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
+        });
+        EXPECT_EQ(asked.exitCode, 0) << why;
+        EXPECT_EQ(asked.shown, "The security file KN.SEC is incompatible.\n") << why;
+    }
 }
 
 } // namespace
