@@ -35,6 +35,8 @@ public:
     CString NewName() const { return newName_; }
     // Of a task that became several.
     const std::vector<short>& TaskNums() const { return taskNumbers_; }
+    // The map is there but could not be read: what the task became is not known.
+    bool Unreadable() const { return unreadable_; }
 
 private:
     void FileLookup(const CString& code, short group, short item, knMapVersion version);
@@ -51,6 +53,7 @@ private:
     CString newName_;
     bool requiresChange_ = false;
     std::vector<short> taskNumbers_;
+    bool unreadable_ = false;
 };
 
 // --- Reports -----------------------------------------------------------------------------------------------

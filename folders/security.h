@@ -634,6 +634,6 @@ short xs_start_security_setup(short task);
 // --- Older security files ----------------------------------------------------------------------------------
 // Converts the security files of earlier releases, kept as "knopr.old" and "XXsec.old", for the install
 // programs. Answers 1 when every conversion that was tried succeeded, 0 when one failed; a file that could
-// not be converted is left as it was.
+// not be converted is left as it was. A run that was cut short is finished, or begun again, by the next.
 
 short xinst_upgrade_security_files();

@@ -29,21 +29,21 @@ void knReportMap::FileLookup(const CString& code, const CString& report, knRepor
     key.ReleaseBuffer();
 
     const bool read = ReadPieces(code, [&](const CString& line) {
-        if (GetVersionNumber(line) != version || line.Find(key) < 0)
-            return true;
-        if (line.Find("NOEQUIV") >= 0) {
-            noEquivalent_ = true;
-            return false;
-        }
-        requiresChange_ = line.Find(" REQCHG") >= 0;
-        if (const int open = line.Find('"'); open >= 0) {
-            if (const int close = line.Find('"', open + 1); close >= 0)
-                newName_ = line.Mid(open + 1, close - open - 1);
-            else
-                noEquivalent_ = true;
-        }
-        return false;
-    });
+                          if (GetVersionNumber(line) != version || line.Find(key) < 0)
+                              return true;
+                          if (line.Find("NOEQUIV") >= 0) {
+                              noEquivalent_ = true;
+                              return false;
+                          }
+                          requiresChange_ = line.Find(" REQCHG") >= 0;
+                          if (const int open = line.Find('"'); open >= 0) {
+                              if (const int close = line.Find('"', open + 1); close >= 0)
+                                  newName_ = line.Mid(open + 1, close - open - 1);
+                              else
+                                  noEquivalent_ = true;
+                          }
+                          return false;
+                      }) == MapRead::Read;
     if (!read)
         noEquivalent_ = true;
 }

@@ -6,6 +6,22 @@
 // Nothing is lost on the way: a file is converted into a new one beside it, which takes its place only when
 // whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was; and
 // option texts leave an application file only once the operator file holds them.
+//
+// The old application files need the old operator file: its options of the common application go into
+// KN.sec, and their global options into the new operator file. While an old operator file is converted, the
+// steps are therefore, in this order:
+//  1. the old operator file is converted into knopr.new, which stays open;
+//  2. each old application file is converted into <name>sec.new; the old file is copied to <name>sec.old,
+//     then the new one, flushed, is named <name>sec.rdy;
+//  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
+//     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards
+//     (one set aside, as the file of another application, leaves them to a new KN.sec; one that no run
+//     converts, for what it holds, does not get them);
+//  4. each <name>sec.rdy takes the place of its old file.
+// Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
+// again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
+// global options made sure of in kn.opr, when the old file beside it is still the one kept as .old; a .rdy
+// beside another file goes, and that file is converted as it is (SecUpgrade::Run).
 
 #include "folders/security.h"
 
@@ -167,118 +183,6 @@ bool AddLocalOptions(SecFile& file, const CString& application, const std::vecto
     return true;
 }
 
-class OprUpgrade {
-    static constexpr std::string_view kDraft = "knopr.new";
-
-public:
-    // Of the applications that have an old file to convert.
-    explicit OprUpgrade(const std::set<CString>& oldFiles) : oldFiles_(oldFiles) {}
-
-    // False when the file could not be converted whole; it is then as it was. The new file is made beside
-    // it and takes its place only when whole, so that a run cut short leaves the old one to convert again.
-    bool Run()
-    {
-        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
-                          draft = SecurityPath(kDraft);
-        // Left by a run that was cut short.
-        if (FileExists(draft) && !DeleteFile(draft))
-            return false;
-        if (Convert(current) && AddToCurrentFiles() && CopyFile(current, old, false) &&
-            ReplaceFile(current, draft)) {
-            for (const LocalOption& option : local_)
-                localOptions.Append(option);
-            return true;
-        }
-        newFile_.Close();
-        const KeepLastError keep;
-        DeleteFile(draft);
-        DeleteFile(old);
-        return false;
-    }
-
-private:
-    // An application without an old file has no other place for them than its current file, made when it
-    // has none.
-    bool AddToCurrentFiles()
-    {
-        std::set<CString> applications;
-        for (const LocalOption& option : local_)
-            if (!oldFiles_.contains(option.Application()))
-                applications.insert(option.Application());
-        for (const CString& application : applications) {
-            SecFile file;
-            if (!file.Open(application, SecFile::SharedUpdate) || !AddLocalOptions(file, application, local_))
-                return false;
-        }
-        return true;
-    }
-
-    bool Convert(const std::string& old)
-    {
-        auto bytes = old::ReadLocked(old, true);
-        const auto reader = bytes ? old::OldOprReader::Decode(std::move(*bytes)) : std::nullopt;
-        if (!reader || !newFile_.Create(kDraft))
-            return false;
-        for (int index = 0; index < reader->GroupCount(); ++index)
-            if (const auto group = reader->Group(index); !group || !Convert(*group))
-                return false;
-        for (int index = 0; index < reader->OperatorCount(); ++index)
-            if (const auto entry = reader->Operator(index); !entry || !Convert(*entry))
-                return false;
-        newFile_.Close();
-        return true;
-    }
-
-    bool Convert(const old::OldGroup& old)
-    {
-        SecurityGroup group;
-        group.Clear();
-        group.SetName(old.name);
-        group.SetDescription(old.description);
-        for (const CString& member : old.members)
-            group.AddMember(IdOf(member));
-        Translate(old.row, Kind::Group, group);
-        return newFile_.WriteGroup(group);
-    }
-
-    bool Convert(const old::OldOperator& old)
-    {
-        // The current layout has no operator without a password.
-        if (old.password.IsEmpty())
-            return false;
-        SecurityOperator entry;
-        entry.Clear();
-        entry.SetName(IdOf(old.name));
-        entry.SetDescription(old.description);
-        entry.SetPassword(old.password);
-        if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
-            entry.SetLevel(old.level);
-        Translate(old.row, Kind::Operator, entry);
-        return ids_.Take(entry.Name()) && newFile_.WriteOperator(entry);
-    }
-
-    void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
-    {
-        for (short bit = 1; bit < kCommonOptionBits; ++bit) {
-            if (!old::IsSet(row, bit))
-                continue;
-            const knTaskMap map(kCommonApplication, kCommonOptionsGroup, bit,
-                                knTaskMap::knPreviousGeneration);
-            for (const short task : NewTasks(map)) {
-                if (map.GlobalID())
-                    entry.AddOption(task);
-                else
-                    local_.push_back({kCommonApplication, kind, entry.Name(), task});
-            }
-        }
-    }
-
-    const std::set<CString>& oldFiles_;
-    OprFile newFile_;
-    IdsTaken ids_;
-    std::vector<LocalOption> local_;
-};
-
 enum class Change { Missing, Kept, Written, Failed };
 
 // Of the operator or group of that name. `change` answers whether it changed the entry.
@@ -312,15 +216,166 @@ bool AddGlobalOptions(OprFile& file)
     return written;
 }
 
+class OprUpgrade {
+    static constexpr std::string_view kDraft = "knopr.new";
+
+public:
+    // Of the applications that have an old file to convert.
+    explicit OprUpgrade(const std::set<CString>& oldFiles) : oldFiles_(oldFiles) {}
+
+    // Makes the new file beside the old one, which stays as it was. False when the file cannot be converted
+    // whole.
+    bool Convert()
+    {
+        const std::string draft = SecurityPath(kDraft);
+        // Left by a run that was cut short.
+        if (FileExists(draft) && !DeleteFile(draft))
+            return false;
+        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles({}))
+            return true;
+        Discard();
+        return false;
+    }
+
+    // Of the common application, for its file.
+    const std::vector<LocalOption>& LocalOptions() const { return local_; }
+
+    // With the global options collected so far, the new file takes the old one's place, which is kept as
+    // knopr.old. It does not while an old file that its options of other applications go to is not
+    // converted whole (`whole`), since that file could never get them afterwards, unless no run converts
+    // that file (`never`): the operator file does not wait for it, since no program starts beside an old
+    // one. False when it does not take its place; the old file is then as it was.
+    bool Commit(const std::set<CString>& whole, const std::set<CString>& never)
+    {
+        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old"),
+                          draft = SecurityPath(kDraft);
+        // One set aside, as the file of another application, leaves them no other place than a new file.
+        std::set<CString> setAside;
+        for (const CString& application : oldFiles_)
+            if (!whole.contains(application) && !FileExists(SecurityPath(application + ".sec")))
+                setAside.insert(application);
+        const bool stranded = std::ranges::any_of(local_, [&](const LocalOption& option) {
+            const CString& application = option.Application();
+            return oldFiles_.contains(application) && !whole.contains(application) &&
+                   !setAside.contains(application) && !never.contains(application);
+        });
+        const bool written = !stranded && AddToCurrentFiles(setAside) && AddGlobalOptions(newFile_);
+        newFile_.Close();
+        if (written && CopyFile(current, old, false) && ReplaceFile(current, draft)) {
+            for (const LocalOption& option : local_)
+                localOptions.Append(option);
+            return true;
+        }
+        const KeepLastError keep;
+        Discard();
+        // Unless the new file did take its place, and only the folder could not be flushed after it.
+        if (old::IsOldFile(current, old::kOprHeaderSize) == true)
+            DeleteFile(old);
+        return false;
+    }
+
+private:
+    // An application without an old file (or whose old file went) has no other place for them than its
+    // current file, made when it has none.
+    bool AddToCurrentFiles(const std::set<CString>& oldFilesGone)
+    {
+        std::set<CString> applications;
+        for (const LocalOption& option : local_)
+            if (!oldFiles_.contains(option.Application()) || oldFilesGone.contains(option.Application()))
+                applications.insert(option.Application());
+        for (const CString& application : applications) {
+            SecFile file;
+            if (!file.Open(application, SecFile::SharedUpdate) || !AddLocalOptions(file, application, local_))
+                return false;
+        }
+        return true;
+    }
+
+    bool Convert(const std::string& old)
+    {
+        auto bytes = old::ReadLocked(old, true);
+        const auto reader = bytes ? old::OldOprReader::Decode(std::move(*bytes)) : std::nullopt;
+        if (!reader || !newFile_.Create(kDraft))
+            return false;
+        for (int index = 0; index < reader->GroupCount(); ++index)
+            if (const auto group = reader->Group(index); !group || !Convert(*group))
+                return false;
+        for (int index = 0; index < reader->OperatorCount(); ++index)
+            if (const auto entry = reader->Operator(index); !entry || !Convert(*entry))
+                return false;
+        return true;
+    }
+
+    void Discard()
+    {
+        newFile_.Close();
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(kDraft));
+    }
+
+    bool Convert(const old::OldGroup& old)
+    {
+        SecurityGroup group;
+        group.Clear();
+        group.SetName(old.name);
+        group.SetDescription(old.description);
+        for (const CString& member : old.members)
+            group.AddMember(IdOf(member));
+        return Translate(old.row, Kind::Group, group) && newFile_.WriteGroup(group);
+    }
+
+    bool Convert(const old::OldOperator& old)
+    {
+        // The current layout has no operator without a password.
+        if (old.password.IsEmpty())
+            return false;
+        SecurityOperator entry;
+        entry.Clear();
+        entry.SetName(IdOf(old.name));
+        entry.SetDescription(old.description);
+        entry.SetPassword(old.password);
+        if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
+            entry.SetLevel(old.level);
+        return Translate(old.row, Kind::Operator, entry) && ids_.Take(entry.Name()) &&
+               newFile_.WriteOperator(entry);
+    }
+
+    // False when a map that tells what an option became cannot be read.
+    bool Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
+    {
+        for (short bit = 1; bit < kCommonOptionBits; ++bit) {
+            if (!old::IsSet(row, bit))
+                continue;
+            const knTaskMap map(kCommonApplication, kCommonOptionsGroup, bit,
+                                knTaskMap::knPreviousGeneration);
+            if (map.Unreadable())
+                return false;
+            for (const short task : NewTasks(map)) {
+                if (map.GlobalID())
+                    entry.AddOption(task);
+                else
+                    local_.push_back({kCommonApplication, kind, entry.Name(), task});
+            }
+        }
+        return true;
+    }
+
+    const std::set<CString>& oldFiles_;
+    OprFile newFile_;
+    IdsTaken ids_;
+    std::vector<LocalOption> local_;
+};
+
 class SecUpgrade {
 public:
     explicit SecUpgrade(const CString& name) : name_(name), abbreviation_(name.Left(3)) {}
 
-    // The new file is made beside the old one, and takes its place only when whole.
-    bool Run()
+    // Converts the old file into a new one beside it (the draft), which is left whole and closed. False when
+    // it cannot be converted; it then stays as it was, or is set aside when it belongs to another
+    // application.
+    bool Convert(const std::vector<LocalOption>& local)
     {
-        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old"),
-                          draft = SecurityPath(Draft());
+        const std::string current = SecurityPath(name_ + ".sec"), draft = SecurityPath(Draft());
         // Left by a run that was cut short.
         if (FileExists(draft) && !DeleteFile(draft))
             return false;
@@ -330,28 +385,93 @@ public:
         // A file of another application is set aside, and not replaced.
         const auto reader = old::OldSecReader::Decode(std::move(*bytes));
         if (!reader || reader->Application().Left(2).CompareNoCase(name_.Left(2).str()) != 0) {
-            SetAside(current, old);
+            SetAside(current, SecurityPath(name_ + "sec.old"));
             return false;
         }
-        const bool converted = Convert(*reader);
+        const bool converted = Convert(*reader, local);
         // One without entries is not kept.
         newFile_.Close();
-        // The global options leave the old file only once the operator file holds them; where it cannot take
-        // them now, the end of the run tries again.
-        if (OprFile operators;
-            converted && !globalOptions.Options().empty() && operators.Open(OprFile::Update, false))
-            AddGlobalOptions(operators);
-        if (converted && CopyFile(current, old, false) &&
-            (FileExists(draft) ? ReplaceFile(current, draft) : DeleteFile(current)))
+        if (converted)
             return true;
         const KeepLastError keep;
         DeleteFile(draft);
-        DeleteFile(old);
         return false;
     }
 
+    // Beside a current operator file: the new file takes the old one's place once the operator file holds
+    // its global options. While the operator file cannot take them, the old file stays for a later run. The
+    // converted file that waited for the operator file (MarkWhole) is the new file when it was made from the
+    // old one that is there; it goes when it was not.
+    bool Run()
+    {
+        const auto waited = Waited();
+        if (!waited || !Convert(localOptions.Options()))
+            return false;
+        OprFile operators;
+        const bool placed =
+            (!global_ || (operators.Open(OprFile::Update, false) && AddGlobalOptions(operators))) &&
+            PutInPlace(*waited ? Ready() : Draft());
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(Draft()));
+        return placed;
+    }
+
+    // The converted file, on the disk, waits for the operator file under the name of a whole one, the old
+    // file that it was made from kept beside it. An old file converted into none waits without one.
+    bool MarkWhole()
+    {
+        if (!FileExists(SecurityPath(Draft())) ||
+            (CopyFile(SecurityPath(name_ + ".sec"), SecurityPath(name_ + "sec.old"), false) &&
+             ReplaceFile(SecurityPath(Ready()), SecurityPath(Draft()))))
+            return true;
+        const KeepLastError keep;
+        DeleteFile(SecurityPath(Draft()));
+        return false;
+    }
+
+    // The old file is kept as <name>sec.old, and the converted one of that name of the security folder takes
+    // its place; when there is none, the old one goes.
+    bool PutInPlace(const std::string& converted)
+    {
+        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old"),
+                          from = SecurityPath(converted);
+        if (CopyFile(current, old, false) &&
+            (FileExists(from) ? ReplaceFile(current, from) : DeleteFile(current)))
+            return true;
+        const KeepLastError keep;
+        // Unless only the folder could not be flushed after the new file took its place, or a converted file
+        // waits that was made from the old one kept.
+        if (old::IsOldFile(current, old::kSecHeaderSize) == true && !FileExists(SecurityPath(Ready())))
+            DeleteFile(old);
+        return false;
+    }
+
+    std::string Ready() const { return (name_ + "sec.rdy").str(); }
+
+    // That it failed for what the old file holds, an entry cut off or two operators that a login cannot tell
+    // apart, which no later run changes.
+    bool NeverConverts() const { return unconvertible_; }
+
 private:
-    bool Convert(const old::OldSecReader& reader)
+    // Whether a converted file waits that was made from the old file there now; none when that cannot be
+    // told.
+    std::optional<bool> Waited() const
+    {
+        const std::string ready = SecurityPath(Ready()), kept = SecurityPath(name_ + "sec.old");
+        if (!FileExists(ready))
+            return false;
+        const auto current = old::ReadLocked(SecurityPath(name_ + ".sec"), false);
+        const auto made = FileExists(kept) ? old::ReadLocked(kept, false) : Bytes();
+        if (!current || !made)
+            return std::nullopt;
+        if (current == made)
+            return true;
+        if (!DeleteFile(ready))
+            return std::nullopt;
+        return false;
+    }
+
+    bool Convert(const old::OldSecReader& reader, const std::vector<LocalOption>& local)
     {
         if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate, Draft()))
             return false;
@@ -366,26 +486,31 @@ private:
                 !newFile_.WriteOperatorOptions(entry))
                 return false;
         }
-        return AddLocalOptions(newFile_, name_, localOptions.Options());
+        return AddLocalOptions(newFile_, name_, local);
     }
 
     // An entry whose options were altered keeps its name, and no option.
     bool Convert(const std::optional<old::OldEntry>& old, Kind kind, SecFileEntry& entry)
     {
-        if (!old)
+        if (!old) {
+            unconvertible_ = true;
             return false;
+        }
         entry.ClearOptions();
         entry.SetName(kind == Kind::Operator ? IdOf(old->name) : old->name);
-        if (kind == Kind::Operator && !ids_.Take(entry.Name()))
+        if (kind == Kind::Operator && !ids_.Take(entry.Name())) {
+            unconvertible_ = true;
             return false;
+        }
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
-                if (old::IsSet(old->rows[row - 1], bit))
-                    Translate(row, bit, kind, entry);
+                if (old::IsSet(old->rows[row - 1], bit) && !Translate(row, bit, kind, entry))
+                    return false;
         return true;
     }
 
-    void Translate(short row, short bit, Kind kind, SecFileEntry& entry)
+    // False when the map cannot be read.
+    bool Translate(short row, short bit, Kind kind, SecFileEntry& entry)
     {
         const knTaskMap map(name_, row, bit, knTaskMap::knPreviousGeneration);
         for (const short task : NewTasks(map)) {
@@ -393,7 +518,9 @@ private:
                 globalOptions.Append({kind, entry.Name(), task});
             else
                 entry.AddOption(task);
+            global_ |= map.GlobalID();
         }
+        return !map.Unreadable();
     }
 
     std::string Draft() const { return (name_ + "sec.new").str(); }
@@ -401,6 +528,9 @@ private:
     CString name_, abbreviation_;
     SecFile newFile_;
     IdsTaken ids_;
+    bool unconvertible_ = false;
+    // Whether it has options for the operator file.
+    bool global_ = false;
 };
 
 // Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,
@@ -493,22 +623,57 @@ short xinst_upgrade_security_files()
     std::vector<CString> applications;
     for (SecNamesIterator names; names.Valid(); names.Next())
         applications.push_back(names.Abbr());
+    // Nothing is converted while the layout of a file cannot be told.
     std::set<CString> oldFiles;
-    for (const CString& application : applications)
-        if (old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize))
-            oldFiles.insert(application);
-
-    if (old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize) && !OprUpgrade(oldFiles).Run())
-        return 0;
-
-    bool succeeded = true;
-    VarOptionConversion conversion;
     for (const CString& application : applications) {
-        if (oldFiles.contains(application))
-            succeeded &= SecUpgrade(application).Run();
-        else
-            CollectTexts(application, conversion);
+        const auto isOld = old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize);
+        if (!isOld)
+            return 0;
+        if (*isOld)
+            oldFiles.insert(application);
     }
+    const auto isOld = old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize);
+    if (!isOld)
+        return 0;
+    const bool oldOperators = *isOld;
+    bool succeeded = true;
+    // Of a run that was cut short: finished when the operator file took its place (SecUpgrade::Run), and
+    // otherwise begun again.
+    for (const CString& application : applications) {
+        const std::string ready = SecurityPath(SecUpgrade(application).Ready());
+        if ((oldOperators || !oldFiles.contains(application)) && FileExists(ready) && !DeleteFile(ready))
+            return 0;
+    }
+
+    if (oldOperators) {
+        OprUpgrade operators(oldFiles);
+        if (!operators.Convert())
+            return 0;
+        std::vector<LocalOption> local = localOptions.Options();
+        std::ranges::copy(operators.LocalOptions(), std::back_inserter(local));
+        std::set<CString> whole, never;
+        for (const CString& application : oldFiles) {
+            if (SecUpgrade file(application); file.Convert(local) && file.MarkWhole())
+                whole.insert(application);
+            else if (file.NeverConverts())
+                never.insert(application);
+        }
+        // The next run tells by kn.opr whether the converted files are to take their places or to go.
+        if (!operators.Commit(whole, never))
+            return 0;
+        for (const CString& application : oldFiles) {
+            SecUpgrade file(application);
+            succeeded &= whole.contains(application) && file.PutInPlace(file.Ready());
+        }
+    } else {
+        for (const CString& application : oldFiles)
+            succeeded &= SecUpgrade(application).Run();
+    }
+
+    VarOptionConversion conversion;
+    for (const CString& application : applications)
+        if (!oldFiles.contains(application))
+            CollectTexts(application, conversion);
     succeeded &= WriteToOperatorFile(conversion);
     succeeded &= RemoveMovedTexts(conversion);
     return succeeded;

@@ -6,6 +6,8 @@
 #include "tests/support/application.h"
 #include "tests/support/child.h"
 
+#include <map>
+
 namespace kn::test {
 namespace {
 
@@ -136,6 +138,74 @@ std::vector<unsigned short> CommonIds(const char* name, bool group = false)
     SecurityGroup team(name);
     EXPECT_TRUE(group ? file.ReadGroup(team) : file.ReadOperator(entry)) << name;
     return group ? team.Options().Ids().Values() : entry.Options().Ids().Values();
+}
+
+// Of the kill tests.
+void EmptySecurityFolder()
+{
+    for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+        ASSERT_TRUE((file.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                    DeleteFile(knPath::Security(file.name.c_str())))
+            << file.name;
+}
+
+// Every operator and group with all it is given, in kn.opr and in each application's file, one line each.
+std::string Rights()
+{
+    // In any order.
+    const auto options = [](const SecurityOptions& options) {
+        auto ids = options.Ids().Values();
+        std::ranges::sort(ids);
+        std::vector<std::string> texts;
+        for (const CString& option : options.Texts().Values())
+            texts.push_back(option.str());
+        std::ranges::sort(texts);
+        std::string text;
+        for (const unsigned short id : ids)
+            text += Format(" %u", id);
+        for (const std::string& option : texts)
+            text += " '" + option + "'";
+        return text + "\n";
+    };
+    std::string rights;
+    if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize) == true) {
+        rights += "kn.opr of the old layout\n";
+    } else {
+        OprFile file;
+        EXPECT_TRUE(file.Open(OprFile::Read, false));
+        SecurityOperator entry;
+        for (bool found = file.FirstOperator(entry); found; found = file.NextOperator(entry))
+            rights += Format("operator %s '%s' '%s' %d:", entry.Name().c_str(), entry.Description().c_str(),
+                             entry.Password().c_str(), entry.Level()) +
+                      options(entry.Options());
+        SecurityGroup group;
+        for (bool found = file.FirstGroup(group); found; found = file.NextGroup(group)) {
+            rights += Format("group %s '%s' of", group.Name().c_str(), group.Description().c_str());
+            for (const CString& member : group.Members())
+                rights += " " + member.str();
+            rights += ":" + options(group.Options());
+        }
+    }
+    std::vector<std::string> names;
+    for (const FolderEntry& found : FindFiles(knPath::Security("*.SEC")))
+        names.push_back(found.name);
+    std::ranges::sort(names);
+    for (const std::string& name : names) {
+        const CString application = name.substr(0, name.find('.'));
+        if (old::IsOldFile(knPath::Security(name).str(), old::kSecHeaderSize) == true) {
+            rights += name + " of the old layout\n";
+            continue;
+        }
+        SecFile file;
+        EXPECT_TRUE(file.Open(application, SecFile::Read)) << name;
+        for (const CString& entryName : file.OperatorNames())
+            if (OperatorOptions entry(entryName); file.ReadOperatorOptions(entry))
+                rights += name + " operator " + entryName.str() + ":" + options(entry.Options());
+        for (const CString& entryName : file.GroupNames())
+            if (GroupOptions entry(entryName); file.ReadGroupOptions(entry))
+                rights += name + " group " + entryName.str() + ":" + options(entry.Options());
+    }
+    return rights;
 }
 
 SecurityOptions ApplicationOptions(const char* application, const char* name, bool group = false)
@@ -397,10 +467,7 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
               }},
          }) {
         for (int write = 1;; ++write) {
-            for (const FolderEntry& file : FindFiles(knPath::Security("*")))
-                ASSERT_TRUE((file.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                            DeleteFile(knPath::Security(file.name.c_str())))
-                    << file.name;
+            EmptySecurityFolder();
             c.prepare();
             const int ended = Child([&] {
                                   const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
@@ -419,6 +486,174 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
     }
 }
 
+// The rights in the old application files hang on the old operator file (the common application's options
+// that it held go into KN.sec, and each application's global options into kn.opr): killed at any write or
+// rename, or failing at any step on the disk, the upgrade leaves the old files all in force, or the next run
+// brings every right over.
+TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRights)
+{
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    for (const bool oldOperators : {true, false}) {
+        std::map<std::string, std::string> files = {
+            {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
+            {"QB.sec",
+             OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}}}}, {{"SALES", {{1, 1}}}})},
+        };
+        if (oldOperators)
+            files["kn.opr"] = OldOperatorFile(kOperators, kGroups);
+        const auto prepare = [&] {
+            EmptySecurityFolder();
+            if (!oldOperators) {
+                OprFile().Create();
+                AddOperator("CLERK", AccessLevel::ByOwnOptions);
+                AddGroup("SALES", "CLERK");
+            }
+            for (const auto& [name, contents] : files)
+                PutSecurityFile(name.c_str(), contents);
+        };
+        // Each old file is kept under its name without the point, and ".old".
+        const auto kept = [](std::string name) { return std::erase(name, '.'), name + ".old"; };
+        std::vector<std::string> expectedFiles = {"kn.opr"};
+        for (const auto& [name, contents] : files)
+            expectedFiles.insert(expectedFiles.end(), {name, kept(name)});
+        std::ranges::sort(expectedFiles);
+        expectedFiles.erase(std::ranges::unique(expectedFiles).begin(), expectedFiles.end());
+
+        prepare();
+        ASSERT_EQ(upgrade(), 1);
+        if (oldOperators)
+            ExpectTheOldOperators();
+        EXPECT_THAT(CommonIds("CLERK"), UnorderedElementsAre(7200, 7100));
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
+        EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010));
+        const std::string whole = Rights();
+
+        struct Case {
+            DiskOperation operation;
+            FaultEffect effect;
+            const char* kind;
+        };
+        for (const Case& c : {
+                 Case{DiskOperation::Write, FaultEffect::Kill, "killed at write"},
+                 {DiskOperation::Rename, FaultEffect::Kill, "killed at rename"},
+                 {DiskOperation::Read, FaultEffect::FailOnce, "failing read"},
+                 {DiskOperation::Write, FaultEffect::FailHalfway, "failing write"},
+                 {DiskOperation::Flush, FaultEffect::FailOnce, "failing flush"},
+                 {DiskOperation::Rename, FaultEffect::FailOnce, "failing rename"},
+             }) {
+            const auto where = [&](int n) {
+                return Format("%s %d, %s", c.kind, n, oldOperators ? "old kn.opr" : "current kn.opr");
+            };
+            for (int n = 1;; ++n) {
+                prepare();
+                // 0 when the fault came too late to strike, 4 when it struck and the run answered 1; a
+                // failing read of an open security file ends the program.
+                const int ended = Child([&] {
+                                      const ScopedFault fault(c.operation, n, c.effect);
+                                      const short result = xinst_upgrade_security_files();
+                                      return fault.Struck() ? (result == 1 ? 4 : 2) : result == 1 ? 0 : 3;
+                                  }).Wait();
+                ASSERT_NE(ended, 3) << where(n) << ": a run that nothing struck converts everything";
+                if (ended == 4) {
+                    EXPECT_EQ(Rights(), whole) << where(n) << ": a run that answers 1 converted everything";
+                }
+                ASSERT_TRUE(c.effect != FaultEffect::Kill || ended == 0 || ended == Child::kKilled)
+                    << where(n);
+                if (oldOperators && Contents(knPath::Security("kn.opr")) == files.at("kn.opr")) {
+                    for (const auto& [name, contents] : files)
+                        EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
+                            << name << " went over before kn.opr";
+                }
+                ASSERT_EQ(upgrade(), 1) << where(n);
+                EXPECT_EQ(Rights(), whole) << where(n);
+                for (const auto& [name, contents] : files)
+                    EXPECT_EQ(Contents(knPath::Security(kept(name).c_str())), contents) << kept(name);
+                // Hidden ones are the platform's copies in the making, which a kill may leave.
+                std::vector<std::string> left;
+                for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+                    if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY) && !file.name.starts_with('.'))
+                        left.push_back(file.name);
+                std::ranges::sort(left);
+                EXPECT_EQ(left, expectedFiles);
+                ASSERT_FALSE(HasFailure()) << where(n);
+                if (ended == 0)
+                    break;
+            }
+        }
+    }
+}
+
+// Beside a current operator file, an old application file's global options leave it only for kn.opr.
+TEST_F(Upgrade, AnApplicationFileWaitsWhileTheOperatorFileCannotTakeItsGlobalOptions)
+{
+    OprFile().Create();
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    const std::string old = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
+    PutSecurityFile("QB.sec", old);
+    // The options that a run collects are the process's.
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), old);
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+}
+
+// A converted file that waited for the new operator file takes a place only beside the old file it was made
+// from, and once kn.opr holds that file's global options, whichever kn.opr is there: left by a run that
+// ended early, it gives a site that set its operators up anew every right of its old application files.
+TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
+{
+    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    PutSecurityFile("KN.sec", OldApplicationFile("KN", {{"BOSS", {}}}, {}));
+    const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
+    PutSecurityFile("QB.sec", qb);
+    {
+        const File writer(knPath::Security("KN.sec").str(), kReadWrite, kShareAll);
+        EXPECT_EQ(upgrade(), 0) << "KN.sec cannot take the options that kn.opr has for it";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
+    ASSERT_TRUE(Exists("QBsec.rdy"));
+
+    // The operators are set up anew, without the old files of the common application.
+    ASSERT_TRUE(DeleteFile(knPath::Security("kn.opr")) && DeleteFile(knPath::Security("KN.sec")));
+    OprFile().Create();
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+
+    // Nor does one of a run cut short after kn.opr took its place, beside another old file put back since.
+    for (int rename = 1;; ++rename) {
+        EmptySecurityFolder();
+        PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        PutSecurityFile("QB.sec", qb);
+        ASSERT_EQ(Child([&] {
+                      const ScopedFault kill(DiskOperation::Rename, rename, FaultEffect::Kill);
+                      return xinst_upgrade_security_files();
+                  }).Wait(),
+                  Child::kKilled)
+            << "kn.opr takes its place before the converted QB.sec";
+        if (old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize) == false &&
+            Exists("QBsec.rdy"))
+            break;
+    }
+    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 2}}}}, {}));
+    ASSERT_EQ(upgrade(), 1);
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2020, 2011));
+}
+
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
 {
     OprFile().Create();
@@ -427,6 +662,16 @@ TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
+
+    // Beside an old kn.opr, which is converted all the same: its options of the common application have a
+    // new KN.sec.
+    EmptySecurityFolder();
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    const std::string other = OldApplicationFile("GL", {{"CLERK", {{1, 1}}}}, {});
+    PutSecurityFile("KN.sec", other);
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_EQ(Contents(knPath::Security("KNsec.old")), other);
+    ExpectTheOldOperators();
 }
 
 // A login looks an operator up by the id in capitals, whatever case the old files gave it. A group keeps
@@ -455,6 +700,39 @@ TEST_F(Upgrade, OperatorsOfAnyCaseBecomeTheIdsALoginFindsAndGroupsKeepTheirNames
     PutSecurityFile("QB.sec", twice);
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_EQ(Contents(knPath::Security("QB.sec")), twice);
+}
+
+// No run converts an old KN.sec whose entries cannot be told apart or read, so the old kn.opr does not wait
+// for it, which would stop every program at its start; the options that kn.opr had for KN.sec are not kept.
+// A program that asks KN.sec for a right is told of it.
+TEST_F(Upgrade, AnOldFileOfTheCommonApplicationThatNoRunConvertsDoesNotHoldTheOperatorFileBack)
+{
+    const std::string entries = OldApplicationFile("KN", {{"BOSS", {}}, {"CLERK", {}}}, {});
+    for (const auto& [why, common] : std::vector<std::pair<const char*, std::string>>{
+             {"names alike but for their case", OldApplicationFile("KN", {{"Boss", {}}, {"BOSS", {}}}, {})},
+             {"an entry cut off", entries.substr(0, entries.size() - 5)},
+         }) {
+        EmptySecurityFolder();
+        PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        PutSecurityFile("KN.sec", common);
+        PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
+        const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
+        EXPECT_EQ(upgrade(), 0) << why;
+        EXPECT_EQ(Contents(knPath::Security("KN.sec")), common) << why;
+        ASSERT_EQ(old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize), false) << why;
+        EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200)) << why;
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010)) << why;
+        const Outcome asked = Watch([] {
+            const Application application;
+            xs_oper_def clerk;
+            if (!xs_find_operator("CLERK", &clerk))
+                std::exit(1);
+            xs_set_oper_def(&clerk);
+            std::exit(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
+        });
+        EXPECT_EQ(asked.exitCode, 0) << why;
+        EXPECT_EQ(asked.shown, "The security file KN.SEC is incompatible.\n") << why;
+    }
 }
 
 } // namespace

@@ -13,14 +13,16 @@ CString MapCode(const CString& application)
     return application;
 }
 
-bool ReadPieces(const CString& code, const std::function<bool(const CString& piece)>& visit)
+MapRead ReadPieces(const CString& code, const std::function<bool(const CString& piece)>& visit)
 {
     CString name = code;
     name.MakeUpper();
     const File file(knPath::Miscellaneous((name + ".MAP").str()).str(), GENERIC_READ, FILE_SHARE_READ);
+    if (!file && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
+        return MapRead::Missing;
     const auto bytes = file ? file.ReadAll() : std::nullopt;
     if (!bytes)
-        return false;
+        return MapRead::Failed;
 
     std::string text(bytes->begin(), bytes->end());
     std::erase(text, '\r');
@@ -33,7 +35,7 @@ bool ReadPieces(const CString& code, const std::function<bool(const CString& pie
         if (piece.size() >= static_cast<size_t>(kShortestPiece) && !visit(CString(piece)))
             break;
     }
-    return true;
+    return MapRead::Read;
 }
 
 } // namespace kn::maps

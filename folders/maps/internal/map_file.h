@@ -15,9 +15,11 @@ inline constexpr int kLongestPiece = 100;
 // application reads the map of its successor.
 CString MapCode(const CString& application);
 
+enum class MapRead { Read, Missing, Failed };
+
 // Opens the code's map denying others writing, and hands it over piece by piece, line ends included
-// and carriage returns dropped, until `visit` answers false. False when the map cannot be read.
-bool ReadPieces(const CString& code, const std::function<bool(const CString& piece)>& visit);
+// and carriage returns dropped, until `visit` answers false.
+MapRead ReadPieces(const CString& code, const std::function<bool(const CString& piece)>& visit);
 
 // Pieces shorter than this, the line end counted, hold nothing.
 inline constexpr int kShortestPiece = 7;

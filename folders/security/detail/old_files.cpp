@@ -56,12 +56,16 @@ std::optional<CString> ScrambledText(ByteView field)
     return Unscrambled(std::string(text));
 }
 
-bool IsOldFile(const std::string& path, size_t headerSize)
+std::optional<bool> IsOldFile(const std::string& path, size_t headerSize)
 {
     const File file(path, GENERIC_READ, kShareAll);
     std::vector<uint8_t> header(headerSize);
     size_t count = 0;
-    if (!file || !ReadFile(file.Handle(), header.data(), header.size(), &count) || count == 0)
+    if (!file)
+        return false;
+    if (!ReadFile(file.Handle(), header.data(), header.size(), &count))
+        return std::nullopt;
+    if (count == 0)
         return false;
     header.resize(count);
     return ByteReader(header).FixedText(kVersionWidth) == kVersion;

@@ -47,8 +47,9 @@ bool IsSet(const OptionRow& row, int bit);
 int32_t OperatorCheck(int16_t level, const OptionRow& row);
 int32_t EntryCheck(const std::array<OptionRow, kRows>& rows);
 
-// Whether the file at the path begins like one of the old layout.
-bool IsOldFile(const std::string& path, size_t headerSize);
+// Whether the file at the path begins like one of the old layout. One that cannot be opened is not; none
+// when its beginning cannot be read.
+std::optional<bool> IsOldFile(const std::string& path, size_t headerSize);
 
 // Opens with up to 20 tries while another process has the file. The whole file is read at once.
 std::optional<Bytes> ReadLocked(const std::string& path, bool exclusive);
