@@ -101,6 +101,8 @@ void PreviewWindow::Print(bool ask)
                        .bottom_margin = preview->margins.bottom,
                        .left_margin = preview->margins.left,
                        .right_margin = preview->margins.right,
+                       // The copies that Printer Setup gave the printout before it was previewed.
+                       .copies = preview->copies,
                        .no_headings = preview->headings.none,
                        .no_blank_line = preview->headings.no_blank_line,
                        .no_page_number = preview->headings.no_page_number,

@@ -942,6 +942,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     ASSERT_NE(window, 0);
     const Margins pageSetup{1000, 750, 1250, 1500}; // wider than the printer's edges
     LockedJob(job)->margins = pageSetup;            // as Page Setup's OK leaves them
+    LockedJob(job)->copies = 2;                     // as Printer Setup's OK leaves them
     ShowPreview(window, job);
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
     ASSERT_EQ(calls.printed, 1);
@@ -956,6 +957,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(+recorded.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
+    EXPECT_EQ(+recorded.copies, 2);
     EXPECT_EQ(
         (Margins{recorded.top_margin, recorded.bottom_margin, recorded.left_margin, recorded.right_margin}),
         pageSetup);
