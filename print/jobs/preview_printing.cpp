@@ -128,6 +128,9 @@ void PreviewWindow::Print(bool ask)
         // The margins that the preview shows, which Page Setup may have given it: without report margins
         // the set-up would have taken the preferences' instead.
         job->margins = preview->margins;
+        // The printer and its mode that Printer Setup gave the preview: the pages shown are of its paper,
+        // turned as it was.
+        job->printer = preview->preview.first_printer;
         // The font that the preview's pages began in, which the hub's Printer Setup may have chosen.
         if (xp_font_spec font{}; xpf_font_get_spec(preview->preview.first_font, &font))
             xp_take_default_font(*job, font);

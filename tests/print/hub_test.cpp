@@ -38,6 +38,8 @@ using testing::HasSubstr;
 constexpr unsigned short kListTask = 1320;
 // Where a recorded printer keeps the switches that have no name of their own.
 constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
+// The option entry that holds the device mode of a step's first printer.
+constexpr short kRecordedDeviceMode = 12345 + 1;
 
 struct Calls {
     int printed = 0;
@@ -966,6 +968,54 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(std::string(font.face), calls.began.face);
     EXPECT_EQ(font.height, 12);
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
+
+    ClosePreview(job);
+}
+
+// Printer Setup turned the printer's page across: the background process that prints what the preview shows
+// gets that printer and its mode, not the preferred printer's upright page.
+TEST_F(Hub, QuickPrintInThePreviewPrintsOnThePageThatThePreviewShows)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static DEVMODE handedOn{};
+    static unsigned short handedOnSize;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        handedOnSize = xm_option_size(task.ID(), kRecordedDeviceMode);
+        if (handedOnSize == sizeof handedOn)
+            xm_get_options(0, &handedOn, sizeof handedOn, kRecordedDeviceMode, 0, 0);
+        message = "started";
+        return true;
+    };
+    // A page of the report's own size would take the report's orientation.
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    setup.options &= ~static_cast<uint32_t>(PrintOption::OwnPageSize);
+    xh_hub_def hub = Definition({&setup});
+    static bool previewedAcross = false;
+    hub.print_fn = [](xh_print_args* args) {
+        previewedAcross = LockedJob(args->jobs[0])->paper.landscape;
+        return PrintOneLine(args);
+    };
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    {
+        // As Printer Setup and the printer's properties leave them.
+        const LockedJob chosen(job);
+        xp_complete_printer_id(&chosen->printer);
+        xp_document_properties(&chosen->printer, 0);
+        ASSERT_TRUE(chosen->printer.mode);
+        chosen->printer.mode->dmOrientation = DMORIENT_LANDSCAPE;
+    }
+    ShowPreview(window, job);
+    ASSERT_TRUE(previewedAcross);
+
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started"));
+    ASSERT_EQ(handedOnSize, sizeof handedOn);
+    EXPECT_EQ(TextOf(handedOn.dmDeviceName), kPdfPrinter);
+    EXPECT_EQ(handedOn.dmOrientation, DMORIENT_LANDSCAPE);
 
     ClosePreview(job);
 }
