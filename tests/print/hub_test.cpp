@@ -1020,6 +1020,43 @@ TEST_F(Hub, QuickPrintInThePreviewPrintsOnThePageThatThePreviewShows)
     ClosePreview(job);
 }
 
+// A file chosen for the report before it was previewed is the file that Quick Print in the preview prints
+// to: the user is not asked for it again, and a printer's PDF keeps its name.
+TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static xm_print_def recorded;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        xm_step_def step{};
+        xm_get_step(task.ID(), &step);
+        if (step.num_printers > 0)
+            xm_get_printer(task.ID(), 1, &recorded);
+        message = "started";
+        return true;
+    };
+    for (const auto& [kind, file] : {std::pair{Destination::PrintFile, kRecorded},
+                                     {Destination::TextFile, kText},
+                                     {Destination::DeviceFile, kPdf}}) {
+        recorded = {};
+        xp_setup_def setup = SetupFor(kind, file);
+        xh_hub_def hub = Definition({&setup});
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0) << file;
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        ShowPreview(window, job);
+        application.FindAction(1220)->Invoke();
+        EXPECT_EQ(recorded.kind, kind) << file;
+        EXPECT_EQ(TextOf(recorded.file_name), std::string_view(file));
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started", "started", "started"));
+}
+
 // The background process that prints what the preview shows gets the task's own choices along with the
 // printer: the printer's device mode is added to them, not put in their place.
 TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
