@@ -1057,6 +1057,38 @@ TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
     EXPECT_THAT(Messages(), ElementsAre("started", "started", "started"));
 }
 
+// A print file still to be named, whose choice the user cancels: nothing is handed to a background process,
+// which would have printed on whatever printer its step held, and no job is left behind.
+TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static int starts;
+    starts = 0;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask&, CString& message) {
+        ++starts;
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::PrintFile, "");
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    ShowPreview(window, job);
+    user.Then([this] {
+        if (const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger"))
+            user.Click(GetDlgItem(choice, IDCANCEL));
+    });
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_EQ(starts, 0);
+    EXPECT_THAT(Messages(), ElementsAre("The report cannot be printed in the background."));
+    ClosePreview(job);
+    for (short number = 1; number <= 50; ++number)
+        EXPECT_FALSE(xp_job_exists(number)) << number;
+}
+
 // The background process that prints what the preview shows gets the task's own choices along with the
 // printer: the printer's device mode is added to them, not put in their place.
 TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
