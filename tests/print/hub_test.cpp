@@ -973,9 +973,11 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
 }
 
 // Printer Setup turned the printer's page across: the background process that prints what the preview shows
-// gets that printer and its mode, not the preferred printer's upright page.
-TEST_F(Hub, QuickPrintInThePreviewPrintsOnThePageThatThePreviewShows)
+// gets that printer and its mode, not the preferred printer's upright page; but what the user changes in the
+// window that Print opens wins over it.
+TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
 {
+    application.AddCommand(new knAction("Print", 1210));
     application.AddCommand(new knAction("Quick Print", 1220));
     static DEVMODE handedOn{};
     static unsigned short handedOnSize;
@@ -987,37 +989,56 @@ TEST_F(Hub, QuickPrintInThePreviewPrintsOnThePageThatThePreviewShows)
         message = "started";
         return true;
     };
-    // A page of the report's own size would take the report's orientation.
-    xp_setup_def setup = SetupFor(Destination::Printer, "");
-    setup.options &= ~static_cast<uint32_t>(PrintOption::OwnPageSize);
-    xh_hub_def hub = Definition({&setup});
-    static bool previewedAcross = false;
-    hub.print_fn = [](xh_print_args* args) {
-        previewedAcross = LockedJob(args->jobs[0])->paper.landscape;
-        return PrintOneLine(args);
+    const auto click = [this](const char* button) { user.Click(gui::TestDriver::Find(button)); };
+    struct Case {
+        unsigned short action;
+        std::vector<std::function<void()>> steps; // in the window that Print opens
+        int16_t orientation;
     };
-    const short window = xh_process_hub(&hub);
-    ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    {
-        // As Printer Setup and the printer's properties leave them.
-        const LockedJob chosen(job);
-        xp_complete_printer_id(&chosen->printer);
-        xp_document_properties(&chosen->printer, 0);
-        ASSERT_TRUE(chosen->printer.mode);
-        chosen->printer.mode->dmOrientation = DMORIENT_LANDSCAPE;
+    for (const Case& printing :
+         {Case{1220, {}, DMORIENT_LANDSCAPE},
+          Case{1210,
+               {[&] { click("Properties..."); }, [&] { user.Type("{Alt+o}{Enter}"); }, [&] { click("OK"); }},
+               DMORIENT_PORTRAIT}}) {
+        handedOn = {};
+        handedOnSize = 0;
+        // A page of the report's own size would take the report's orientation.
+        xp_setup_def setup = SetupFor(Destination::Printer, "");
+        setup.options &= ~static_cast<uint32_t>(PrintOption::OwnPageSize);
+        xh_hub_def hub = Definition({&setup});
+        static bool previewedAcross;
+        previewedAcross = false;
+        hub.print_fn = [](xh_print_args* args) {
+            previewedAcross = LockedJob(args->jobs[0])->paper.landscape;
+            return PrintOneLine(args);
+        };
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0);
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        {
+            // As Printer Setup and the printer's properties leave them.
+            const LockedJob chosen(job);
+            xp_complete_printer_id(&chosen->printer);
+            xp_document_properties(&chosen->printer, 0);
+            ASSERT_TRUE(chosen->printer.mode);
+            chosen->printer.mode->dmOrientation = DMORIENT_LANDSCAPE;
+        }
+        ShowPreview(window, job);
+        ASSERT_TRUE(previewedAcross);
+
+        for (const auto& step : printing.steps)
+            user.Then(step);
+        application.FindAction(printing.action)->Invoke();
+        ASSERT_EQ(handedOnSize, sizeof handedOn) << printing.action;
+        EXPECT_EQ(TextOf(handedOn.dmDeviceName), kPdfPrinter);
+        EXPECT_EQ(handedOn.dmOrientation, printing.orientation) << printing.action;
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
     }
-    ShowPreview(window, job);
-    ASSERT_TRUE(previewedAcross);
-
-    application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
-    EXPECT_THAT(Messages(), ElementsAre("started"));
-    ASSERT_EQ(handedOnSize, sizeof handedOn);
-    EXPECT_EQ(TextOf(handedOn.dmDeviceName), kPdfPrinter);
-    EXPECT_EQ(handedOn.dmOrientation, DMORIENT_LANDSCAPE);
-
-    ClosePreview(job);
+    EXPECT_THAT(Messages(), ElementsAre("started")) << "Print says so in the status bar";
 }
 
 // A file chosen for the report before it was previewed is the file that Quick Print in the preview prints
