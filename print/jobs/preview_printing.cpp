@@ -93,6 +93,10 @@ void PreviewWindow::Print(bool ask)
 {
     xp_join_preview_worker(Job());
     const LockedJob preview(Job());
+    // The preview is what the user prints from, even where the report chose it as where to print.
+    short kind = xh_hub_default_kind(preview->preview.hub_window);
+    if (kind == Destination::Preview)
+        kind = Destination::Printer;
     xp_setup_def setup{.task = preview->task,
                        .page_length = preview->page_length,
                        .page_width = preview->page_width,
@@ -112,7 +116,7 @@ void PreviewWindow::Print(bool ask)
                        .options = PrintOption::Given | xp_get_preferences(preview->number),
                        .range_set = preview->range_set,
                        .condition_set = preview->condition_set,
-                       .kind = xh_hub_default_kind(preview->preview.hub_window)};
+                       .kind = kind};
     CopyText(setup.title, preview->title);
     CopyText(setup.subtitle, preview->subtitle);
     // The file that the report was to print to before it was previewed, which that kind goes with.

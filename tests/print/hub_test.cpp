@@ -1110,6 +1110,38 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
         EXPECT_FALSE(xp_job_exists(number)) << number;
 }
 
+// A report that chose the preview as its destination: printing what the preview shows goes to the printer,
+// not to a preview of the background process, which no one would see.
+TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsOnThePrinter)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static xm_print_def recorded;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        xm_step_def step{};
+        xm_get_step(task.ID(), &step);
+        if (step.num_printers > 0)
+            xm_get_printer(task.ID(), 1, &recorded);
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::Preview, "");
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    xp_join_preview_worker(job);
+    user.Settle();
+    ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started"));
+    EXPECT_EQ(recorded.kind, Destination::Printer);
+    ClosePreview(job);
+}
+
 // The background process that prints what the preview shows gets the task's own choices along with the
 // printer: the printer's device mode is added to them, not put in their place.
 TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
