@@ -87,6 +87,20 @@ void Ended(intptr_t user)
     ++reinterpret_cast<Calls*>(user)->ended;
 }
 
+// The printer that a background process would be handed: the first of the task's step, as it was when the
+// process was to start. It is not started.
+xm_print_def handedOnPrinter;
+bool KeepThePrinterHandedOn(knTask& task, CString& message)
+{
+    handedOnPrinter = {};
+    xm_step_def step{};
+    xm_get_step(task.ID(), &step);
+    if (step.num_printers > 0)
+        xm_get_printer(task.ID(), 1, &handedOnPrinter);
+    message = "started";
+    return true;
+}
+
 class Hub : public Printing {
 protected:
     Hub()
@@ -924,17 +938,8 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     for (const char* key : {"Top Margin", "Bottom Margin", "Left Margin", "Right Margin"})
         xpref_put_string(PrefStore::General, "General", key, "500");
     application.AddCommand(new knAction("Quick Print", 1220));
-    // What the background process would be handed.
-    static xm_print_def recorded;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        xm_step_def step{};
-        xm_get_step(task.ID(), &step);
-        if (step.num_printers > 0)
-            xm_get_printer(task.ID(), 1, &recorded);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
     xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
@@ -952,19 +957,19 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
     EXPECT_THAT(Messages(), ElementsAre("started"));
-    const auto* bytes = reinterpret_cast<const char*>(&recorded);
-    ASSERT_EQ(recorded.kind, Destination::Printer);
-    EXPECT_EQ(+recorded.heading_date, 1);
-    EXPECT_EQ(+recorded.heading_time, 0);
-    EXPECT_EQ(+recorded.cover_page, 0);
+    const auto* bytes = reinterpret_cast<const char*>(&handedOnPrinter);
+    ASSERT_EQ(handedOnPrinter.kind, Destination::Printer);
+    EXPECT_EQ(+handedOnPrinter.heading_date, 1);
+    EXPECT_EQ(+handedOnPrinter.heading_time, 0);
+    EXPECT_EQ(+handedOnPrinter.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
-    EXPECT_EQ(+recorded.copies, 2);
-    EXPECT_EQ(
-        (Margins{recorded.top_margin, recorded.bottom_margin, recorded.left_margin, recorded.right_margin}),
-        pageSetup);
+    EXPECT_EQ(+handedOnPrinter.copies, 2);
+    EXPECT_EQ((Margins{handedOnPrinter.top_margin, handedOnPrinter.bottom_margin, handedOnPrinter.left_margin,
+                       handedOnPrinter.right_margin}),
+              pageSetup);
     xp_font_spec font;
-    std::memcpy(&font, recorded.font, sizeof font);
+    std::memcpy(&font, handedOnPrinter.font, sizeof font);
     EXPECT_EQ(std::string(font.face), calls.began.face);
     EXPECT_EQ(font.height, 12);
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
@@ -1046,20 +1051,11 @@ TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
 TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
 {
     application.AddCommand(new knAction("Quick Print", 1220));
-    static xm_print_def recorded;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        xm_step_def step{};
-        xm_get_step(task.ID(), &step);
-        if (step.num_printers > 0)
-            xm_get_printer(task.ID(), 1, &recorded);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
     for (const auto& [kind, file] : {std::pair{Destination::PrintFile, kRecorded},
                                      {Destination::TextFile, kText},
                                      {Destination::DeviceFile, kPdf}}) {
-        recorded = {};
         xp_setup_def setup = SetupFor(kind, file);
         xh_hub_def hub = Definition({&setup});
         const short window = xh_process_hub(&hub);
@@ -1067,8 +1063,8 @@ TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
         const short job = print::hub::StateOf(window)->args.jobs[0];
         ShowPreview(window, job);
         application.FindAction(1220)->Invoke();
-        EXPECT_EQ(recorded.kind, kind) << file;
-        EXPECT_EQ(TextOf(recorded.file_name), std::string_view(file));
+        EXPECT_EQ(handedOnPrinter.kind, kind) << file;
+        EXPECT_EQ(TextOf(handedOnPrinter.file_name), std::string_view(file));
         ClosePreview(job);
         // The next printout is a run of its own.
         task->End();
@@ -1115,16 +1111,8 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
 TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsOnThePrinter)
 {
     application.AddCommand(new knAction("Quick Print", 1220));
-    static xm_print_def recorded;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        xm_step_def step{};
-        xm_get_step(task.ID(), &step);
-        if (step.num_printers > 0)
-            xm_get_printer(task.ID(), 1, &recorded);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
     xp_setup_def setup = SetupFor(Destination::Preview, "");
     xh_hub_def hub = Definition({&setup});
     const short window = xh_process_hub(&hub);
@@ -1138,7 +1126,7 @@ TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsOnThePrinter)
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
     EXPECT_THAT(Messages(), ElementsAre("started"));
-    EXPECT_EQ(recorded.kind, Destination::Printer);
+    EXPECT_EQ(handedOnPrinter.kind, Destination::Printer);
     ClosePreview(job);
 }
 
