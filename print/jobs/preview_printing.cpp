@@ -93,10 +93,11 @@ void PreviewWindow::Print(bool ask)
 {
     xp_join_preview_worker(Job());
     const LockedJob preview(Job());
-    // The preview is what the user prints from, even where the report chose it as where to print.
+    // The preview is what the user prints from, even where the report chose it as where to print: then the
+    // preferences choose, as they do for a recorded step.
     short kind = xh_hub_default_kind(preview->preview.hub_window);
     if (kind == Destination::Preview)
-        kind = Destination::Printer;
+        kind = Destination::NotChosen;
     xp_setup_def setup{.task = preview->task,
                        .page_length = preview->page_length,
                        .page_width = preview->page_width,
