@@ -231,6 +231,8 @@ struct Preview {
     std::atomic<bool> closing = false;
     // The default font that the pages began in, which Print prints them in again.
     short first_font = 0;
+    // The printer and its mode that the pages began on: Print prints on that page again.
+    xp_printer_id first_printer;
 };
 
 } // namespace kn::print

@@ -51,8 +51,10 @@ short xp_begin_document(xp_job_def& job, short mark_page_setup)
     if (!job.ToFile()) {
         xp_move_to_position(job);
         PrepareFonts(job);
-        if (job.ToPreview())
+        if (job.ToPreview()) {
             job.preview.first_font = job.fonts[JobStyle::Plain];
+            job.preview.first_printer = job.printer;
+        }
     }
     if (mark_page_setup) {
         xp_settle_font_scaling(job);

@@ -28,8 +28,11 @@ void PutJobIntoDeviceMode(xp_job_def& job)
 {
     DEVMODE& mode = *job.printer.mode;
     const bool landscape = job.options & PrintOption::Landscape;
+    // The draft is the printer fonts' own: a mode that printed one keeps it no longer than they are chosen.
     if (job.printer_fonts)
         mode.dmPrintQuality = DMRES_DRAFT;
+    else if (mode.dmPrintQuality == DMRES_DRAFT)
+        mode.dmPrintQuality = 0;
     mode.dmCopies = std::max<short>(job.copies, 1);
     if (landscape)
         mode.dmOrientation = DMORIENT_LANDSCAPE;

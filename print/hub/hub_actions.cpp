@@ -340,7 +340,12 @@ short xh_record_background_step(short hubWindow, xp_setup_def* setup)
                   "task and try again.");
         return 0;
     }
-    if (const short job = xp_open_printer(setup); job != 0 && xp_status(job) == kn::print::JobStatus::Ok) {
+    // A destination that did not open, or a file that the user did not choose, leaves the step without the
+    // printer: the background process would print elsewhere.
+    const short job = xp_open_printer(setup);
+    if (job == 0 || xp_status(job) != kn::print::JobStatus::Ok)
+        return 0;
+    {
         // This set-up alone: the hub's other destinations are not open.
         xh_print_args args = hub->args;
         args.jobs[0] = job;

@@ -93,6 +93,11 @@ void PreviewWindow::Print(bool ask)
 {
     xp_join_preview_worker(Job());
     const LockedJob preview(Job());
+    // The preview is what the user prints from, even where the report chose it as where to print: then the
+    // preferences choose, as they do for a recorded step.
+    short kind = xh_hub_default_kind(preview->preview.hub_window);
+    if (kind == Destination::Preview)
+        kind = Destination::NotChosen;
     xp_setup_def setup{.task = preview->task,
                        .page_length = preview->page_length,
                        .page_width = preview->page_width,
@@ -101,6 +106,8 @@ void PreviewWindow::Print(bool ask)
                        .bottom_margin = preview->margins.bottom,
                        .left_margin = preview->margins.left,
                        .right_margin = preview->margins.right,
+                       // The copies that Printer Setup gave the printout before it was previewed.
+                       .copies = preview->copies,
                        .no_headings = preview->headings.none,
                        .no_blank_line = preview->headings.no_blank_line,
                        .no_page_number = preview->headings.no_page_number,
@@ -110,9 +117,11 @@ void PreviewWindow::Print(bool ask)
                        .options = PrintOption::Given | xp_get_preferences(preview->number),
                        .range_set = preview->range_set,
                        .condition_set = preview->condition_set,
-                       .kind = xh_hub_default_kind(preview->preview.hub_window)};
+                       .kind = kind};
     CopyText(setup.title, preview->title);
     CopyText(setup.subtitle, preview->subtitle);
+    // The file that the report was to print to before it was previewed, which that kind goes with.
+    CopyText(setup.file_name, preview->file_name);
     setup.date = preview->date;
     const short number = xp_init_printer(&setup);
     {
@@ -126,6 +135,9 @@ void PreviewWindow::Print(bool ask)
         // The margins that the preview shows, which Page Setup may have given it: without report margins
         // the set-up would have taken the preferences' instead.
         job->margins = preview->margins;
+        // The printer and its mode that Printer Setup gave the preview: the pages shown are of its paper,
+        // turned as it was.
+        job->printer = preview->preview.first_printer;
         // The font that the preview's pages began in, which the hub's Printer Setup may have chosen.
         if (xp_font_spec font{}; xpf_font_get_spec(preview->preview.first_font, &font))
             xp_take_default_font(*job, font);

@@ -40,6 +40,8 @@ using testing::HasSubstr;
 constexpr unsigned short kListTask = 1320;
 // Where a recorded printer keeps the switches that have no name of their own.
 constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
+// The option entry that holds the device mode of a step's first printer.
+constexpr short kRecordedDeviceMode = 12345 + 1;
 
 struct Calls {
     int printed = 0;
@@ -108,6 +110,20 @@ short PrintChosenEntries(xh_print_args* args)
 void Ended(intptr_t user)
 {
     ++reinterpret_cast<Calls*>(user)->ended;
+}
+
+// The printer that a background process would be handed: the first of the task's step, as it was when the
+// process was to start. It is not started.
+xm_print_def handedOnPrinter;
+bool KeepThePrinterHandedOn(knTask& task, CString& message)
+{
+    handedOnPrinter = {};
+    xm_step_def step{};
+    xm_get_step(task.ID(), &step);
+    if (step.num_printers > 0)
+        xm_get_printer(task.ID(), 1, &handedOnPrinter);
+    message = "started";
+    return true;
 }
 
 class Hub : public Printing {
@@ -976,17 +992,8 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     for (const char* key : {"Top Margin", "Bottom Margin", "Left Margin", "Right Margin"})
         xpref_put_string(PrefStore::General, "General", key, "500");
     application.AddCommand(new knAction("Quick Print", 1220));
-    // What the background process would be handed.
-    static xm_print_def recorded;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        xm_step_def step{};
-        xm_get_step(task.ID(), &step);
-        if (step.num_printers > 0)
-            xm_get_printer(task.ID(), 1, &recorded);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
     xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
     setup.no_page_number = 1;
     setup.no_blank_line = 1;
@@ -996,6 +1003,7 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     ASSERT_NE(window, 0);
     const Margins pageSetup{1000, 750, 1250, 1500}; // wider than the printer's edges
     LockedJob(job)->margins = pageSetup;            // as Page Setup's OK leaves them
+    LockedJob(job)->copies = 2;                     // as Printer Setup's OK leaves them
     ShowPreview(window, job);
     ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
     ASSERT_EQ(calls.printed, 1);
@@ -1003,22 +1011,176 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
     EXPECT_THAT(Messages(), ElementsAre("started"));
-    const auto* bytes = reinterpret_cast<const char*>(&recorded);
-    ASSERT_EQ(recorded.kind, Destination::Printer);
-    EXPECT_EQ(+recorded.heading_date, 1);
-    EXPECT_EQ(+recorded.heading_time, 0);
-    EXPECT_EQ(+recorded.cover_page, 0);
+    const auto* bytes = reinterpret_cast<const char*>(&handedOnPrinter);
+    ASSERT_EQ(handedOnPrinter.kind, Destination::Printer);
+    EXPECT_EQ(+handedOnPrinter.heading_date, 1);
+    EXPECT_EQ(+handedOnPrinter.heading_time, 0);
+    EXPECT_EQ(+handedOnPrinter.cover_page, 0);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoBlankLine), 1);
     EXPECT_EQ(Load<short>(bytes + kRecordedNoPageNumber), 1);
-    EXPECT_EQ(
-        (Margins{recorded.top_margin, recorded.bottom_margin, recorded.left_margin, recorded.right_margin}),
-        pageSetup);
+    EXPECT_EQ(+handedOnPrinter.copies, 2);
+    EXPECT_EQ((Margins{handedOnPrinter.top_margin, handedOnPrinter.bottom_margin, handedOnPrinter.left_margin,
+                       handedOnPrinter.right_margin}),
+              pageSetup);
     xp_font_spec font;
-    std::memcpy(&font, recorded.font, sizeof font);
+    std::memcpy(&font, handedOnPrinter.font, sizeof font);
     EXPECT_EQ(std::string(font.face), calls.began.face);
     EXPECT_EQ(font.height, 12);
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
+    ClosePreview(job);
+}
+
+// Printer Setup turned the printer's page across: the background process that prints what the preview shows
+// gets that printer and its mode, not the preferred printer's upright page; but what the user changes in the
+// window that Print opens wins over it.
+TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
+{
+    application.AddCommand(new knAction("Print", 1210));
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static DEVMODE handedOn{};
+    static unsigned short handedOnSize;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
+        handedOnSize = xm_option_size(task.ID(), kRecordedDeviceMode);
+        if (handedOnSize == sizeof handedOn)
+            xm_get_options(0, &handedOn, sizeof handedOn, kRecordedDeviceMode, 0, 0);
+        message = "started";
+        return true;
+    };
+    const auto click = [this](const char* button) { user.Click(gui::TestDriver::Find(button)); };
+    struct Case {
+        unsigned short action;
+        std::vector<std::function<void()>> steps; // in the window that Print opens
+        int16_t orientation;
+    };
+    for (const Case& printing :
+         {Case{1220, {}, DMORIENT_LANDSCAPE},
+          Case{1210,
+               {[&] { click("Properties..."); }, [&] { user.Type("{Alt+o}{Enter}"); }, [&] { click("OK"); }},
+               DMORIENT_PORTRAIT}}) {
+        handedOn = {};
+        handedOnSize = 0;
+        // A page of the report's own size would take the report's orientation.
+        xp_setup_def setup = SetupFor(Destination::Printer, "");
+        setup.options &= ~static_cast<uint32_t>(PrintOption::OwnPageSize);
+        xh_hub_def hub = Definition({&setup});
+        static bool previewedAcross;
+        previewedAcross = false;
+        hub.print_fn = [](xh_print_args* args) {
+            previewedAcross = LockedJob(args->jobs[0])->paper.landscape;
+            return PrintOneLine(args);
+        };
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0);
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        {
+            // As Printer Setup and the printer's properties leave them.
+            const LockedJob chosen(job);
+            xp_complete_printer_id(&chosen->printer);
+            xp_document_properties(&chosen->printer, 0);
+            ASSERT_TRUE(chosen->printer.mode);
+            chosen->printer.mode->dmOrientation = DMORIENT_LANDSCAPE;
+        }
+        ShowPreview(window, job);
+        ASSERT_TRUE(previewedAcross);
+
+        for (const auto& step : printing.steps)
+            user.Then(step);
+        application.FindAction(printing.action)->Invoke();
+        ASSERT_EQ(handedOnSize, sizeof handedOn) << printing.action;
+        EXPECT_EQ(TextOf(handedOn.dmDeviceName), kPdfPrinter);
+        EXPECT_EQ(handedOn.dmOrientation, printing.orientation) << printing.action;
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started")) << "Print says so in the status bar";
+}
+
+// A file chosen for the report before it was previewed is the file that Quick Print in the preview prints
+// to: the user is not asked for it again, and a printer's PDF keeps its name.
+TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
+    for (const auto& [kind, file] : {std::pair{Destination::PrintFile, kRecorded},
+                                     {Destination::TextFile, kText},
+                                     {Destination::DeviceFile, kPdf}}) {
+        xp_setup_def setup = SetupFor(kind, file);
+        xh_hub_def hub = Definition({&setup});
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0) << file;
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        ShowPreview(window, job);
+        application.FindAction(1220)->Invoke();
+        EXPECT_EQ(handedOnPrinter.kind, kind) << file;
+        EXPECT_EQ(TextOf(handedOnPrinter.file_name), std::string_view(file));
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started", "started", "started"));
+}
+
+// A print file still to be named, whose choice the user cancels: nothing is handed to a background process,
+// which would have printed on whatever printer its step held, and no job is left behind.
+TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    static int starts;
+    starts = 0;
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = [](knTask&, CString& message) {
+        ++starts;
+        message = "started";
+        return true;
+    };
+    xp_setup_def setup = SetupFor(Destination::PrintFile, "");
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    ShowPreview(window, job);
+    user.Then([this] {
+        if (const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger"))
+            user.Click(GetDlgItem(choice, IDCANCEL));
+    });
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_EQ(starts, 0);
+    EXPECT_THAT(Messages(), ElementsAre("The report cannot be printed in the background."));
+    ClosePreview(job);
+    for (short number = 1; number <= 50; ++number)
+        EXPECT_FALSE(xp_job_exists(number)) << number;
+}
+
+// A report that chose the preview as its destination: printing what the preview shows goes to the printer,
+// not to a preview of the background process, which no one would see.
+TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsOnThePrinter)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
+    xp_setup_def setup = SetupFor(Destination::Preview, "");
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    const short job = print::hub::StateOf(window)->args.jobs[0];
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    xp_join_preview_worker(job);
+    user.Settle();
+    ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+
+    application.FindAction(1220)->Invoke();
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_THAT(Messages(), ElementsAre("started"));
+    EXPECT_EQ(handedOnPrinter.kind, Destination::Printer);
     ClosePreview(job);
 }
 

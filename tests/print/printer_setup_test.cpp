@@ -145,6 +145,25 @@ TEST_F(PrinterSetupWindow, PropertiesKeepWhatTheyWereGivenBefore)
     EXPECT_EQ(Job().printer.mode->dmOrientation, DMORIENT_LANDSCAPE);
 }
 
+// A printer that printed a draft in its own fonts prints in its full quality again once they are turned off.
+TEST_F(PrinterSetupWindow, PrinterFontsTurnedOffLeaveTheDraftQuality)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::PrinterFonts);
+    const short drafted = xp_init_printer(&setup);
+    ASSERT_EQ(xp_open_printer(&setup), drafted);
+    ASSERT_EQ(LockedJob(drafted)->printer.mode->dmPrintQuality, DMRES_DRAFT);
+    user.Then([&] {
+        xw_set_active_field(LockedJob(drafted)->setup_window, Field::PrinterFonts);
+        user.Type("{Space}");
+    });
+    user.Then([&] { Click("OK"); });
+    ASSERT_EQ(xp_select_printer(drafted, 0), 1);
+    ASSERT_FALSE(LockedJob(drafted)->printer_fonts);
+    EXPECT_EQ(xp_open_printer(&setup), drafted);
+    EXPECT_NE(LockedJob(drafted)->printer.mode->dmPrintQuality, DMRES_DRAFT);
+    xp_cls_printer(drafted);
+}
+
 TEST_F(PrinterSetupWindow, CancelLeavesTheJobAsItWas)
 {
     user.Then([&] {
