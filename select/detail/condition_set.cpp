@@ -40,6 +40,16 @@ void Append(std::string& text, std::string_view more)
     text.append(more);
 }
 
+// The decimals of a formula operand's result; -1 for an operand without a formula.
+short ResultDecimals(const xc_operand_def& operand)
+{
+    if (operand.kind != OperandKind::Formula || operand.number <= 0)
+        return -1;
+    xf_formula_def definition;
+    xf_get_formula_def(operand.number, &definition);
+    return definition.decimals;
+}
+
 } // namespace
 
 void NoteFormulaSaved()
@@ -347,7 +357,8 @@ void ConditionSet::TakeSavedFormulas()
         return;
     formulasSeen_ = saved;
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
-    for (ConditionEntry& entry : entries_)
+    for (ConditionEntry& entry : entries_) {
+        const short decimals = ResultDecimals(entry.left);
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
             if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
                 operand->number <= 0)
@@ -362,6 +373,12 @@ void ConditionSet::TakeSavedFormulas()
             taken[operand->number] = fresh.number;
             xf_free_formula(std::exchange(operand->number, fresh.number));
         }
+        // A number compared with is held in units of the left side's last decimal: "Limit GE 3.50" means
+        // 3.50 whatever decimals the new version has.
+        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals >= 0)
+            if (const short now = ResultDecimals(entry.left); now != decimals)
+                Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals, now));
+    }
 }
 
 bool ConditionSet::ResolveCaller(xc_operand_def& operand) const

@@ -17,4 +17,7 @@ bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts
 // so that "Balance GT 100.00" still means 100.
 void InUnitsOfTheField(ConditionEntry& entry);
 
+// A number in units of one count of decimals brought to those of another; exact while they are whole.
+double Rescaled(double units, int from, int to);
+
 } // namespace kn::select

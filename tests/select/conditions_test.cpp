@@ -141,6 +141,29 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
     xc_term_conditions(set);
 }
 
+// A number that a condition on a formula compares with keeps its value when the formula, saved again, comes
+// out with other decimals: "Limit GE 3.50" chooses by 3.50 over a Limit of 4 or of 3.500 as over one of 3.75.
+TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
+{
+    SaveFormula("Limit", "3.75");
+    // 3.50 as typed over a formula of two decimals: in units of the last of them.
+    const short set = Set({FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350),
+                           Condition("HOURS", Op::Above, 4, Connector::And)});
+    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
+    ASSERT_FALSE(some.empty());
+    ASSERT_EQ(Scan(set), some);
+    const struct {
+        const char* source;
+        bool chosen;
+    } versions[] = {{"3.5", true},   {"4", true},     {"3", false},
+                    {"3.500", true}, {"3.49", false}, {"3.75", true}};
+    for (const auto& version : versions) {
+        SaveFormula("Limit", version.source);
+        EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{}) << version.source;
+    }
+    xc_term_conditions(set);
+}
+
 // Customer codes of two letters and four digits, "AB-0012": a number typed for the digits' section is the
 // number that they hold, as the page keeps them with their leading zeros, so that 12 finds 0012 and 5 lies
 // between 0001 and 0012, rather than below every code as four blanks would.
