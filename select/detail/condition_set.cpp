@@ -40,21 +40,22 @@ void Append(std::string& text, std::string_view more)
     text.append(more);
 }
 
-// The decimals of a formula operand's result; -1 for an operand without a formula.
-short ResultDecimals(const xc_operand_def& operand)
-{
-    if (operand.kind != OperandKind::Formula || operand.number <= 0)
-        return -1;
-    xf_formula_def definition;
-    xf_get_formula_def(operand.number, &definition);
-    return definition.decimals;
-}
-
 } // namespace
 
 void NoteFormulaSaved()
 {
     ++formulasSaved;
+}
+
+short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
+{
+    if (operand.kind == OperandKind::Field)
+        return facts.decimals;
+    if (operand.kind != OperandKind::Formula || operand.number <= 0)
+        return -1;
+    xf_formula_def definition;
+    xf_get_formula_def(operand.number, &definition);
+    return definition.decimals;
 }
 
 ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
@@ -207,7 +208,7 @@ bool ConditionSet::PutFromStep(xc_cond_def condition)
         ConditionEntry& put = entries_.back();
         if (HoldsWhatWasRecorded(put.left, put.leftFacts) &&
             HoldsWhatWasRecorded(put.right, put.rightFacts)) {
-            InUnitsOfTheField(put);
+            InUnitsOfTheLeftSide(put);
             return true;
         }
         ReleaseFormulas(put);
@@ -358,7 +359,7 @@ void ConditionSet::TakeSavedFormulas()
     formulasSeen_ = saved;
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
     for (ConditionEntry& entry : entries_) {
-        const short decimals = ResultDecimals(entry.left);
+        const short decimals = DecimalsOf(entry.left, entry.leftFacts);
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
             if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
                 operand->number <= 0)
@@ -376,7 +377,7 @@ void ConditionSet::TakeSavedFormulas()
         // A number compared with is held in units of the left side's last decimal: "Limit GE 3.50" means
         // 3.50 whatever decimals the new version has.
         if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals >= 0)
-            if (const short now = ResultDecimals(entry.left); now != decimals)
+            if (const short now = DecimalsOf(entry.left, entry.leftFacts); now != decimals)
                 Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals, now));
     }
 }

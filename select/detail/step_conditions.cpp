@@ -65,15 +65,18 @@ bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts
            ComparedAs(operand.value_type) == ComparedAs(facts.type);
 }
 
-void InUnitsOfTheField(ConditionEntry& entry)
+void InUnitsOfTheLeftSide(ConditionEntry& entry)
 {
-    if (entry.left.kind != OperandKind::Field || entry.right.name[0] != '\0' ||
-        entry.left.value_type != FieldType::Numeric || entry.leftFacts.type != FieldType::Numeric)
+    if (entry.right.name[0] != '\0' || entry.left.value_type != FieldType::Numeric)
         return;
+    if (entry.left.kind == OperandKind::Field ? entry.leftFacts.type != FieldType::Numeric
+                                              : entry.left.kind != OperandKind::Formula)
+        return;
+    const short decimals = DecimalsOf(entry.left, entry.leftFacts);
     const double units = Load<double>(entry.value);
     const std::optional<int> held = DecimalsOfUnits(TextOf(entry.valueText), units);
-    if (held && *held != entry.leftFacts.decimals)
-        Store<double>(entry.value, Rescaled(units, *held, entry.leftFacts.decimals));
+    if (decimals >= 0 && held && *held != decimals)
+        Store<double>(entry.value, Rescaled(units, *held, decimals));
 }
 
 } // namespace kn::select

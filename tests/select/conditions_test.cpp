@@ -708,6 +708,38 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
     }
 }
 
+// A step recorded on a formula of two decimals, played after the formula was saved again with other
+// decimals: "Limit GE 3.50" still means 3.50, as over a field that took other decimals.
+TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
+{
+    SaveFormula("Limit", "3.75");
+    _xm_set_status(knApplication::RecordingStep);
+    const xc_init_def init = JobSet(kTask);
+    const short recorded = xc_init_conditions(&init);
+    xc_cond_def limit = FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350);
+    CopyText(limit.value_text, "3.50");
+    xc_cond_def hours = Condition("HOURS", Op::Above, 4, Connector::And);
+    for (xc_cond_def* c : {&limit, &hours})
+        ASSERT_EQ(xc_put_condition(recorded, c), 1);
+    xc_term_conditions(recorded);
+    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
+    ASSERT_FALSE(some.empty());
+
+    _xm_set_status(knApplication::RunningMacro);
+    const struct {
+        const char* source;
+        bool chosen;
+    } versions[] = {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}};
+    for (const auto& version : versions) {
+        SaveFormula("Limit", version.source);
+        const short played = xc_init_conditions(&init);
+        EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{}) << version.source;
+        _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
+        xc_term_conditions(played);
+        _xm_set_status(knApplication::RunningMacro);
+    }
+}
+
 TEST_F(ConditionSteps, DamagedStepConditionsAreDroppedOrMeetAsTheyStand)
 {
     _xm_set_status(knApplication::RecordingStep);
