@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace kn::select {
 namespace {
@@ -357,9 +358,12 @@ void ConditionSet::TakeSavedFormulas()
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
+    // A number compared with is held in units of the left side's last decimal, read before any version goes.
+    std::vector<short> decimals;
+    for (const ConditionEntry& entry : entries_)
+        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
-    for (ConditionEntry& entry : entries_) {
-        const short decimals = DecimalsOf(entry.left, entry.leftFacts);
+    for (ConditionEntry& entry : entries_)
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
             if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
                 operand->number <= 0)
@@ -374,11 +378,13 @@ void ConditionSet::TakeSavedFormulas()
             taken[operand->number] = fresh.number;
             xf_free_formula(std::exchange(operand->number, fresh.number));
         }
-        // A number compared with is held in units of the left side's last decimal: "Limit GE 3.50" means
-        // 3.50 whatever decimals the new version has.
-        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals >= 0)
-            if (const short now = DecimalsOf(entry.left, entry.leftFacts); now != decimals)
-                Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals, now));
+    // It keeps its value in those of the new version: "Limit GE 3.50" means 3.50 whatever decimals Limit has.
+    for (size_t n = 0; n < entries_.size(); ++n) {
+        ConditionEntry& entry = entries_[n];
+        const short now = DecimalsOf(entry.left, entry.leftFacts);
+        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals[n] >= 0 &&
+            now != decimals[n])
+            Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals[n], now));
     }
 }
 
