@@ -358,7 +358,7 @@ void ConditionSet::TakeSavedFormulas()
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
-    // A number compared with is held in units of the left side's last decimal, read before any version goes.
+    // The decimals of each left side, in whose units a number compared with is held, before any version goes.
     std::vector<short> decimals;
     for (const ConditionEntry& entry : entries_)
         decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
