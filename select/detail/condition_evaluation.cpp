@@ -91,18 +91,6 @@ bool Compare(short type, short op, const x_value_def& a, const x_value_def& b)
     return false;
 }
 
-// The decimals of a field or a formula; -1 for a caller's operand, whose scale is the caller's.
-short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
-{
-    if (operand.kind == OperandKind::Field)
-        return facts.decimals;
-    if (operand.kind != OperandKind::Formula || operand.number <= 0)
-        return -1;
-    xf_formula_def definition;
-    xf_get_formula_def(operand.number, &definition);
-    return definition.decimals;
-}
-
 // Numbers travel in units of their last decimal place: of two operands with other decimals, the coarser is
 // brought to the finer one's units, which keeps the comparison exact. A literal is held in the units of the
 // left side already.

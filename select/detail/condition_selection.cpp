@@ -356,6 +356,8 @@ void ConditionSet::OpenWindows(short placement, const char* verb, short caller)
         xw_set_active_window(windows_->ListWindow());
         return;
     }
+    // A value is typed by the formula as last saved, as the set then chooses by it.
+    TakeSavedFormulas();
     windows_ = std::make_unique<ConditionWindows>(*this, placement, verb, caller);
 }
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace kn::select {
 namespace {
@@ -45,6 +46,17 @@ void Append(std::string& text, std::string_view more)
 void NoteFormulaSaved()
 {
     ++formulasSaved;
+}
+
+short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
+{
+    if (operand.kind == OperandKind::Field)
+        return facts.decimals;
+    if (operand.kind != OperandKind::Formula || operand.number <= 0)
+        return -1;
+    xf_formula_def definition;
+    xf_get_formula_def(operand.number, &definition);
+    return definition.decimals;
 }
 
 ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
@@ -197,7 +209,7 @@ bool ConditionSet::PutFromStep(xc_cond_def condition)
         ConditionEntry& put = entries_.back();
         if (HoldsWhatWasRecorded(put.left, put.leftFacts) &&
             HoldsWhatWasRecorded(put.right, put.rightFacts)) {
-            InUnitsOfTheField(put);
+            InUnitsOfTheLeftSide(put);
             return true;
         }
         ReleaseFormulas(put);
@@ -346,6 +358,10 @@ void ConditionSet::TakeSavedFormulas()
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
+    // The decimals of each left side, in whose units a number compared with is held, before any version goes.
+    std::vector<short> decimals;
+    for (const ConditionEntry& entry : entries_)
+        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
     for (ConditionEntry& entry : entries_)
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
@@ -362,6 +378,14 @@ void ConditionSet::TakeSavedFormulas()
             taken[operand->number] = fresh.number;
             xf_free_formula(std::exchange(operand->number, fresh.number));
         }
+    // It keeps its value in those of the new version: "Limit GE 3.50" means 3.50 whatever decimals Limit has.
+    for (size_t n = 0; n < entries_.size(); ++n) {
+        ConditionEntry& entry = entries_[n];
+        const short now = DecimalsOf(entry.left, entry.leftFacts);
+        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals[n] >= 0 &&
+            now != decimals[n])
+            Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals[n], now));
+    }
 }
 
 bool ConditionSet::ResolveCaller(xc_operand_def& operand) const

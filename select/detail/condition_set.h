@@ -73,6 +73,8 @@ class ConditionWindows;
 
 // Counts the formulas saved in this program, so that a set takes their new versions.
 void NoteFormulaSaved();
+// The decimals of a field's or a formula's numbers; -1 for a caller's operand, whose scale is the caller's.
+short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts);
 
 class ConditionSet {
 public:

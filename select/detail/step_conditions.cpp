@@ -14,13 +14,6 @@
 namespace kn::select {
 namespace {
 
-// A number scaled to other decimals: multiplied or divided by a power of ten, which keeps it exact.
-double Rescaled(double units, int from, int to)
-{
-    const double scale = std::pow(10.0, std::abs(to - from));
-    return to > from ? units * scale : units / scale;
-}
-
 // The decimals in whose units a literal number is held, read from its value text: "1.50" held as 150 is in
 // units of two decimals, held as 1500 in units of three, and "5" held as 5 in units of none. None for zero,
 // which is the same in all, or a text that is not the number. A negative number may be shown in parentheses.
@@ -59,21 +52,31 @@ short ComparedAs(short type)
 
 } // namespace
 
+// Multiplied or divided by a power of ten, which keeps it exact.
+double Rescaled(double units, int from, int to)
+{
+    const double scale = std::pow(10.0, std::abs(to - from));
+    return to > from ? units * scale : units / scale;
+}
+
 bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts)
 {
     return operand.kind != OperandKind::Field || operand.name[0] == '\0' ||
            ComparedAs(operand.value_type) == ComparedAs(facts.type);
 }
 
-void InUnitsOfTheField(ConditionEntry& entry)
+void InUnitsOfTheLeftSide(ConditionEntry& entry)
 {
-    if (entry.left.kind != OperandKind::Field || entry.right.name[0] != '\0' ||
-        entry.left.value_type != FieldType::Numeric || entry.leftFacts.type != FieldType::Numeric)
+    if (entry.right.name[0] != '\0' || entry.left.value_type != FieldType::Numeric)
         return;
+    if (entry.left.kind == OperandKind::Field ? entry.leftFacts.type != FieldType::Numeric
+                                              : entry.left.kind != OperandKind::Formula)
+        return;
+    const short decimals = DecimalsOf(entry.left, entry.leftFacts);
     const double units = Load<double>(entry.value);
     const std::optional<int> held = DecimalsOfUnits(TextOf(entry.valueText), units);
-    if (held && *held != entry.leftFacts.decimals)
-        Store<double>(entry.value, Rescaled(units, *held, entry.leftFacts.decimals));
+    if (decimals >= 0 && held && *held != decimals)
+        Store<double>(entry.value, Rescaled(units, *held, decimals));
 }
 
 } // namespace kn::select

@@ -12,9 +12,12 @@ namespace kn::select {
 // for an operand that is no field.
 bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts);
 
-// A literal number is held in units of its field's last decimal. One recorded before the field took other
-// decimals is brought to the units the field has now, by the decimals that its value text was written with,
-// so that "Balance GT 100.00" still means 100.
-void InUnitsOfTheField(ConditionEntry& entry);
+// A literal number is held in units of the last decimal of the field or formula that it is compared with.
+// One recorded before that took other decimals is brought to the units it has now, by the decimals that its
+// value text was written with, so that "Balance GT 100.00" still means 100.
+void InUnitsOfTheLeftSide(ConditionEntry& entry);
+
+// A number in units of one count of decimals brought to those of another; exact while they are whole.
+double Rescaled(double units, int from, int to);
 
 } // namespace kn::select

@@ -613,6 +613,27 @@ TEST_F(ConditionWindow, ANumberFormulaTakesAllItsDigits)
     }
 }
 
+// A condition changed after its formula was saved again with more decimals: the value is typed with the
+// decimals of the formula as saved, and chooses by what was typed.
+TEST_F(ConditionWindow, ChangeTypesTheValueByTheFormulaAsLastSaved)
+{
+    SaveFormula("Limit", "4");
+    xc_cond_def condition = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 4);
+    CopyText(condition.value_text, "4");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    const std::vector<std::string> every = Scan();
+    ASSERT_FALSE(every.empty());
+    SaveFormula("Limit", "3.75");
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] { user.Type("{Tab}{Tab}"); });
+    user.Then([&] { user.Type("{Home}3.50"); });
+    EXPECT_THAT(ValueShownAtOk(), testing::HasSubstr("3.50"));
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+    EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
+    EXPECT_EQ(Scan(), every);
+}
+
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
 TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
 {

@@ -141,6 +141,29 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
     xc_term_conditions(set);
 }
 
+// A number that a condition on a formula compares with keeps its value when the formula, saved again, comes
+// out with other decimals: "Limit GE 3.50" chooses by 3.50 over a Limit of 4 or of 3.500 as over one of 3.75.
+TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
+{
+    SaveFormula("Limit", "3.75");
+    // 3.50 as typed over a formula of two decimals: in units of the last of them.
+    const short set = Set({FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350),
+                           Condition("HOURS", Op::Above, 4, Connector::And)});
+    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
+    ASSERT_FALSE(some.empty());
+    ASSERT_EQ(Scan(set), some);
+    const struct {
+        const char* source;
+        bool chosen;
+    } versions[] = {{"3.5", true},   {"4", true},     {"3", false},
+                    {"3.500", true}, {"3.49", false}, {"3.75", true}};
+    for (const auto& version : versions) {
+        SaveFormula("Limit", version.source);
+        EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{}) << version.source;
+    }
+    xc_term_conditions(set);
+}
+
 // Customer codes of two letters and four digits, "AB-0012": a number typed for the digits' section is the
 // number that they hold, as the page keeps them with their leading zeros, so that 12 finds 0012 and 5 lies
 // between 0001 and 0012, rather than below every code as four blanks would.
@@ -682,6 +705,38 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(Scan(played), expected);
         xc_term_conditions(played);
+    }
+}
+
+// A step recorded on a formula of two decimals, played after the formula was saved again with other
+// decimals: "Limit GE 3.50" still means 3.50, as over a field that took other decimals.
+TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
+{
+    SaveFormula("Limit", "3.75");
+    _xm_set_status(knApplication::RecordingStep);
+    const xc_init_def init = JobSet(kTask);
+    const short recorded = xc_init_conditions(&init);
+    xc_cond_def limit = FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350);
+    CopyText(limit.value_text, "3.50");
+    xc_cond_def hours = Condition("HOURS", Op::Above, 4, Connector::And);
+    for (xc_cond_def* c : {&limit, &hours})
+        ASSERT_EQ(xc_put_condition(recorded, c), 1);
+    xc_term_conditions(recorded);
+    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
+    ASSERT_FALSE(some.empty());
+
+    _xm_set_status(knApplication::RunningMacro);
+    const struct {
+        const char* source;
+        bool chosen;
+    } versions[] = {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}};
+    for (const auto& version : versions) {
+        SaveFormula("Limit", version.source);
+        const short played = xc_init_conditions(&init);
+        EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{}) << version.source;
+        _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
+        xc_term_conditions(played);
+        _xm_set_status(knApplication::RunningMacro);
     }
 }
 
