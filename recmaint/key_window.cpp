@@ -972,12 +972,18 @@ void WriteKeyWindowFields(Program& program, short last)
         program.value = {};
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
+        xw_field_def shown{};
+        xw_get_field_def(program.keyWindow, i, &shown);
+        // A box of a custom list shows its item by the text, as a page does. An empty key stays empty rather
+        // than show the list's default, which a key read back from the screen would then become.
+        if (def.uses_key_format && shown.type == FieldType::Combo && program.value.alpha[0] != '\0') {
+            xk_custom_list_put_field(program.keyWindow, i, def.key_format, &program.value);
+            continue;
+        }
         if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
             screen::HoldWholeKey(program.keyWindow, i, program.value.alpha);
         }
-        xw_field_def shown{};
-        xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(program.keyWindow, i, &program.value);
     }

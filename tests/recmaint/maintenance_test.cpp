@@ -2442,6 +2442,34 @@ TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
     EXPECT_EQ(TextOf(shown.alpha), "Transfer");
 }
 
+// Marks by the way of the custom list, a key field in the key window's box.
+class MarksByAWay : public PaidFromAList {
+protected:
+    MarksByAWay()
+    {
+        InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
+                                     kBindingsRecord + kMarksRecord);
+        EXPECT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        definition.record_type = kMarks;
+    }
+};
+
+// The box of a key field shows the way of the record found: it showed none, so that the user could not tell
+// which mark was on the screen.
+TEST_F(MarksByAWay, TheKeyWindowShowsTheWayOfTheRecordFound)
+{
+    ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", "Transfer"}, {"MARK", "955"}}), Status::Ok);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("p1{Enter}t{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(program.keyWindow, 3), "95.5");
+    x_value_def shown{};
+    xw_get_field(program.keyWindow, 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
