@@ -358,9 +358,24 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
 }
 
 // Writes the value picked for key field `i` into the key window, formatted as the field shows it.
+// A key field in a box of a custom list shows its item by the text, as a page does; the box would show none
+// chosen, and a key read back from it would be empty. An empty key stays empty rather than show the list's
+// default, which it would then become. False for any other field.
+bool ShowInCustomListBox(const Program& program, short i, const xio_fld_def& def, x_value_def& value)
+{
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, i, &shown);
+    if (!def.uses_key_format || shown.type != FieldType::Combo || value.alpha[0] == '\0')
+        return false;
+    xk_custom_list_put_field(program.keyWindow, i, def.key_format, &value);
+    return true;
+}
+
 void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
+    if (ShowInCustomListBox(program, i, def, value))
+        return xw_wr_fields(program.keyWindow, i, i);
     if (def.uses_key_format) {
         FormatStoredKey(def.key_format, def.key_part, value.alpha);
         screen::HoldWholeKey(program.keyWindow, i, value.alpha);
@@ -972,18 +987,14 @@ void WriteKeyWindowFields(Program& program, short last)
         program.value = {};
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
-        xw_field_def shown{};
-        xw_get_field_def(program.keyWindow, i, &shown);
-        // A box of a custom list shows its item by the text, as a page does. An empty key stays empty rather
-        // than show the list's default, which a key read back from the screen would then become.
-        if (def.uses_key_format && shown.type == FieldType::Combo && program.value.alpha[0] != '\0') {
-            xk_custom_list_put_field(program.keyWindow, i, def.key_format, &program.value);
+        if (ShowInCustomListBox(program, i, def, program.value))
             continue;
-        }
         if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
             screen::HoldWholeKey(program.keyWindow, i, program.value.alpha);
         }
+        xw_field_def shown{};
+        xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(program.keyWindow, i, &program.value);
     }

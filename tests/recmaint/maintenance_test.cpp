@@ -2453,21 +2453,50 @@ protected:
         DataFile::Create(kMembersFile, "tsr").Close();
         definition.record_type = kMarks;
     }
+
+    static void AddMark()
+    {
+        ASSERT_EQ(
+            Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", "Transfer"}, {"MTERM", "2026"}, {"MARK", "955"}}),
+            Status::Ok);
+    }
+
+    static std::string ShownWay(const recmaint::Program& program)
+    {
+        x_value_def shown{};
+        xw_get_field(program.keyWindow, 2, &shown);
+        return std::string(TextOf(shown.alpha));
+    }
 };
 
 // The box of a key field shows the way of the record found: it showed none, so that the user could not tell
 // which mark was on the screen.
 TEST_F(MarksByAWay, TheKeyWindowShowsTheWayOfTheRecordFound)
 {
-    ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", "Transfer"}, {"MARK", "955"}}), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(AddMark());
     Run();
     const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
-    user.Type("p1{Enter}t{Enter}");
+    user.Type("p1{Enter}t{Enter}2026{Enter}");
     user.Settle();
-    EXPECT_EQ(TextOfField(program.keyWindow, 3), "95.5");
-    x_value_def shown{};
-    xw_get_field(program.keyWindow, 2, &shown);
-    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+    EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5");
+    EXPECT_EQ(ShownWay(program), "Transfer");
+}
+
+// A way picked from the list on its field is the one shown and the one the record is found by: shown as none,
+// the term typed after it began a new mark without a way, which Save added.
+TEST_F(MarksByAWay, AWayPickedFromTheListFindsTheRecordWithTheTermTypedAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("p1{Enter}");
+    user.Then([&] { user.Type("{Enter}"); }); // the list opens at the mark
+    user.Type("{Alt+L}");
+    user.Settle();
+    EXPECT_EQ(ShownWay(program), "Transfer");
+    user.Type("2026{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5");
 }
 
 HWND ControlOf(HWND window, int id)
