@@ -2499,6 +2499,25 @@ TEST_F(MarksByAWay, AWayPickedFromTheListFindsTheRecordWithTheTermTypedAfter)
     EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5");
 }
 
+// A mark kept without a way shows none, also once it is saved: shown with the list's default, it named a mark
+// of that way, which the key window kept after Save then added.
+TEST_F(MarksByAWay, AMarkWithoutAWayShowsNoneAndNoMarkOfTheDefaultIsAdded)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", ""}, {"MTERM", "2026"}, {"MARK", "300"}}),
+              Status::Ok);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    for (const char* keys : {"{Alt+N}", "{Enter}{F2}"}) {
+        SCOPED_TRACE(keys);
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(program.keyWindow, 4), "30.0");
+        EXPECT_EQ(ShownWay(program), "");
+    }
+    EXPECT_EQ(Other().Read(kMarks, {{"PUPIL", "P1"}, {"WAY", "Cash"}, {"MTERM", "2026"}}), Status::NotFound);
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
