@@ -2500,20 +2500,27 @@ TEST_F(MarksByAWay, AWayPickedFromTheListFindsTheRecordWithTheTermTypedAfter)
 }
 
 // A mark kept without a way shows none, also once it is saved: shown with the list's default, it named a mark
-// of that way, which the key window kept after Save then added.
+// of that way, which the key window kept after Save then added. A way that the list lacks joins the box.
 TEST_F(MarksByAWay, AMarkWithoutAWayShowsNoneAndNoMarkOfTheDefaultIsAdded)
 {
     ASSERT_NO_FATAL_FAILURE(AddMark());
-    ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", ""}, {"MTERM", "2026"}, {"MARK", "300"}}),
-              Status::Ok);
+    for (const auto& [pupil, way, mark] : {std::tuple{"P0", "Cheque", "400"}, std::tuple{"P1", "", "300"}})
+        ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", pupil}, {"WAY", way}, {"MTERM", "2026"}, {"MARK", mark}}),
+                  Status::Ok);
     Run();
     const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
-    for (const char* keys : {"{Alt+N}", "{Enter}{F2}"}) {
-        SCOPED_TRACE(keys);
+    struct Case {
+        const char* keys;
+        const char* way;
+        const char* mark;
+    };
+    for (const auto& [keys, way, mark] :
+         {Case{"{Alt+N}", "Cheque", "40.0"}, Case{"{Alt+N}", "", "30.0"}, Case{"{Enter}{F2}", "", "30.0"}}) {
+        SCOPED_TRACE(std::string(keys) + " " + way);
         user.Type(keys);
         user.Settle();
-        EXPECT_EQ(TextOfField(program.keyWindow, 4), "30.0");
-        EXPECT_EQ(ShownWay(program), "");
+        EXPECT_EQ(TextOfField(program.keyWindow, 4), mark);
+        EXPECT_EQ(ShownWay(program), way);
     }
     EXPECT_EQ(Other().Read(kMarks, {{"PUPIL", "P1"}, {"WAY", "Cash"}, {"MTERM", "2026"}}), Status::NotFound);
 }
