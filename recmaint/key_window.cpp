@@ -357,7 +357,6 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
     return xl_list_records(&view) != 0;
 }
 
-// Writes the value picked for key field `i` into the key window, formatted as the field shows it.
 // A key field in a box of a custom list shows its item by the text, as a page does; the box would show none
 // chosen, and a key read back from it would be empty. An empty key stays empty rather than show the list's
 // default, which it would then become. False for any other field.
@@ -365,12 +364,13 @@ bool ShowInCustomListBox(const Program& program, short i, const xio_fld_def& def
 {
     xw_field_def shown{};
     xw_get_field_def(program.keyWindow, i, &shown);
-    if (!def.uses_key_format || shown.type != FieldType::Combo || value.alpha[0] == '\0')
+    if (!InCustomListBox(def, shown) || value.alpha[0] == '\0')
         return false;
     xk_custom_list_put_field(program.keyWindow, i, def.key_format, &value);
     return true;
 }
 
+// Writes the value picked for key field `i` into the key window, formatted as the field shows it.
 void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);

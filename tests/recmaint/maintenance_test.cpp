@@ -2442,6 +2442,29 @@ TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
     EXPECT_EQ(TextOf(shown.alpha), "Transfer");
 }
 
+// A way of paying that the application lists for the page's box is the one shown and saved: the box showed
+// none, and Save kept the subscription without it.
+TEST_F(PaidFromAList, AWayListedByTheApplicationIsShownAndSaved)
+{
+    definition.on_list = [](x_setup_client_def* client) -> short {
+        client->list_file = client->file;
+        client->list_field = xio_num(client->file, OwnerKind::Record, kSubscription, "PAIDBY");
+        x_value_def listed{};
+        CopyText(listed.alpha, "Transfer");
+        xio_put_field(client->list_file, 0, client->list_field, &listed);
+        return recmaint::ListAnswer::Chosen;
+    };
+    Run();
+    user.Type("aa1{Enter}2026{Enter}12.50{Enter}{Alt+L}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldPaidBy("2026"), "Transfer");
+}
+
 // Marks by the way of the custom list, a key field in the key window's box.
 class MarksByAWay : public PaidFromAList {
 protected:
