@@ -108,6 +108,17 @@ inline constexpr char kBindingsRecord[] = R"(
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed)";
 
+// After the bindings, marks of a member by term, whose key window offers the way of a custom list of key
+// format 41 before the term.
+inline constexpr short kMarks = kBindings + 1;
+inline constexpr char kMarksRecord[] = R"(
+    record "marks" "marks"
+      field PUPIL   "Pupil"   alpha 4 key capitals
+      field WAY     "Way"     alpha 10 key format=41 custom-list list-default uses-format=1
+      field MTERM   "Term"    alpha 4 key
+      field MARK    "Mark"    numeric 4 decimals=1
+      field MNOTE   "Note"    alpha 10)";
+
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)
 {
