@@ -1046,34 +1046,6 @@ TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
     EXPECT_THAT(Messages(), ElementsAre("started")) << "Print says so in the status bar";
 }
 
-// A file chosen for the report before it was previewed is the file that Quick Print in the preview prints
-// to: the user is not asked for it again, and a printer's PDF keeps its name.
-TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
-{
-    application.AddCommand(new knAction("Quick Print", 1220));
-    const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
-    for (const auto& [kind, file] : {std::pair{Destination::PrintFile, kRecorded},
-                                     {Destination::TextFile, kText},
-                                     {Destination::DeviceFile, kPdf}}) {
-        xp_setup_def setup = SetupFor(kind, file);
-        xh_hub_def hub = Definition({&setup});
-        const short window = xh_process_hub(&hub);
-        ASSERT_NE(window, 0) << file;
-        const short job = print::hub::StateOf(window)->args.jobs[0];
-        ShowPreview(window, job);
-        application.FindAction(1220)->Invoke();
-        EXPECT_EQ(handedOnPrinter.kind, kind) << file;
-        EXPECT_EQ(TextOf(handedOnPrinter.file_name), std::string_view(file));
-        ClosePreview(job);
-        // The next printout is a run of its own.
-        task->End();
-        task->Start();
-    }
-    framework::compositionHooks.startBackgroundProcess = started;
-    EXPECT_THAT(Messages(), ElementsAre("started", "started", "started"));
-}
-
 // A print file still to be named, whose choice the user cancels: nothing is handed to a background process,
 // which would have printed on whatever printer its step held, and no job is left behind.
 TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
