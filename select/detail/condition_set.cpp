@@ -59,6 +59,25 @@ short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
     return definition.decimals;
 }
 
+std::vector<short> DecimalsOfLeftSides(const std::vector<ConditionEntry>& entries)
+{
+    std::vector<short> decimals;
+    for (const ConditionEntry& entry : entries)
+        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
+    return decimals;
+}
+
+void KeepNumbersOverNewDecimals(std::vector<ConditionEntry>& entries, const std::vector<short>& before)
+{
+    for (size_t n = 0; n < entries.size() && n < before.size(); ++n) {
+        ConditionEntry& entry = entries[n];
+        const short now = DecimalsOf(entry.left, entry.leftFacts);
+        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && before[n] >= 0 &&
+            now >= 0 && now != before[n])
+            Store<double>(entry.value, Rescaled(Load<double>(entry.value), before[n], now));
+    }
+}
+
 ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
 {
     ConditionEntry entry;
@@ -358,10 +377,7 @@ void ConditionSet::TakeSavedFormulas()
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
-    // The decimals of each left side, in whose units a number compared with is held, before any version goes.
-    std::vector<short> decimals;
-    for (const ConditionEntry& entry : entries_)
-        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
+    const std::vector<short> decimals = DecimalsOfLeftSides(entries_); // before any old version goes
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
     for (ConditionEntry& entry : entries_)
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
@@ -378,14 +394,7 @@ void ConditionSet::TakeSavedFormulas()
             taken[operand->number] = fresh.number;
             xf_free_formula(std::exchange(operand->number, fresh.number));
         }
-    // It keeps its value in those of the new version: "Limit GE 3.50" means 3.50 whatever decimals Limit has.
-    for (size_t n = 0; n < entries_.size(); ++n) {
-        ConditionEntry& entry = entries_[n];
-        const short now = DecimalsOf(entry.left, entry.leftFacts);
-        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals[n] >= 0 &&
-            now != decimals[n])
-            Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals[n], now));
-    }
+    KeepNumbersOverNewDecimals(entries_, decimals);
 }
 
 bool ConditionSet::ResolveCaller(xc_operand_def& operand) const
