@@ -370,7 +370,11 @@ bool ConditionSet::ResolveFormula(xc_operand_def& operand)
 // caller's own formula is the caller's to change. Any save counts, as a formula takes in those that it uses.
 // Only on the primary thread, and not while the windows have the conditions open: a preview's worker reads
 // the set of the print hub, which has the set take them before it starts the worker; the windows hold copies
-// of the handles.
+// of the handles. So a set takes them wherever it chooses or says what it chooses by: at each evaluation,
+// before it tells a list whether it uses a record type, as the windows open (their Change types a value by
+// the formula), and from the print hub before a preview. Cancel in the windows loads the formulas of the
+// conditions that it puts back itself. Each way, a number compared with keeps its value in the decimals of
+// the version taken.
 void ConditionSet::TakeSavedFormulas()
 {
     const unsigned saved = formulasSaved;
