@@ -41,24 +41,9 @@ void Append(std::string& text, std::string_view more)
     text.append(more);
 }
 
-} // namespace
-
-void NoteFormulaSaved()
-{
-    ++formulasSaved;
-}
-
-short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
-{
-    if (operand.kind == OperandKind::Field)
-        return facts.decimals;
-    if (operand.kind != OperandKind::Formula || operand.number <= 0)
-        return -1;
-    xf_formula_def definition;
-    xf_get_formula_def(operand.number, &definition);
-    return definition.decimals;
-}
-
+// A number that a condition compares with is held in units of its left side's last decimal. These are read
+// before the left sides take other versions of their formulas, and after it each number is brought to the
+// units of the new version, so that "Limit GE 3.50" still means 3.50.
 std::vector<short> DecimalsOfLeftSides(const std::vector<ConditionEntry>& entries)
 {
     std::vector<short> decimals;
@@ -76,6 +61,24 @@ void KeepNumbersOverNewDecimals(std::vector<ConditionEntry>& entries, const std:
             now >= 0 && now != before[n])
             Store<double>(entry.value, Rescaled(Load<double>(entry.value), before[n], now));
     }
+}
+
+} // namespace
+
+void NoteFormulaSaved()
+{
+    ++formulasSaved;
+}
+
+short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
+{
+    if (operand.kind == OperandKind::Field)
+        return facts.decimals;
+    if (operand.kind != OperandKind::Formula || operand.number <= 0)
+        return -1;
+    xf_formula_def definition;
+    xf_get_formula_def(operand.number, &definition);
+    return definition.decimals;
 }
 
 ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
@@ -372,21 +375,26 @@ bool ConditionSet::ResolveFormula(xc_operand_def& operand)
 // the set of the print hub, which has the set take them before it starts the worker; the windows hold copies
 // of the handles. So a set takes them wherever it chooses or says what it chooses by: at each evaluation,
 // before it tells a list whether it uses a record type, as the windows open (their Change types a value by
-// the formula), and from the print hub before a preview. Cancel in the windows loads the formulas of the
-// conditions that it puts back itself. Each way, a number compared with keeps its value in the decimals of
-// the version taken.
+// the formula), and from the print hub before a preview. Cancel in the windows loads those of the conditions
+// that it puts back the same way, a caller's too. Each way, a number compared with keeps its value in the
+// decimals of the version taken.
 void ConditionSet::TakeSavedFormulas()
 {
     const unsigned saved = formulasSaved;
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
+    LoadFormulasAgain(false);
+}
+
+void ConditionSet::LoadFormulasAgain(bool callers)
+{
     const std::vector<short> decimals = DecimalsOfLeftSides(entries_); // before any old version goes
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
     for (ConditionEntry& entry : entries_)
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
-            if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
-                operand->number <= 0)
+            if (operand->kind != OperandKind::Formula || operand->name[0] == '\0' ||
+                (!callers && (operand->sub_kind == FormulaOrigin::Caller || operand->number <= 0)))
                 continue;
             if (const auto found = taken.find(operand->number); found != taken.end()) {
                 operand->number = found->second;
@@ -395,8 +403,11 @@ void ConditionSet::TakeSavedFormulas()
             xc_operand_def fresh = *operand;
             if (!ResolveFormula(fresh))
                 continue;
-            taken[operand->number] = fresh.number;
-            xf_free_formula(std::exchange(operand->number, fresh.number));
+            if (operand->number > 0) {
+                taken[operand->number] = fresh.number;
+                xf_free_formula(operand->number);
+            }
+            operand->number = fresh.number;
         }
     KeepNumbersOverNewDecimals(entries_, decimals);
 }

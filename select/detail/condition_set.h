@@ -75,11 +75,6 @@ class ConditionWindows;
 void NoteFormulaSaved();
 // The decimals of a field's or a formula's numbers; -1 for a caller's operand, whose scale is the caller's.
 short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts);
-// A number that a condition compares with is held in units of its left side's last decimal. These are read
-// before the left sides take other versions of their formulas, and after it each number is brought to the
-// units of the new version, so that "Limit GE 3.50" still means 3.50.
-std::vector<short> DecimalsOfLeftSides(const std::vector<ConditionEntry>& entries);
-void KeepNumbersOverNewDecimals(std::vector<ConditionEntry>& entries, const std::vector<short>& before);
 
 class ConditionSet {
 public:
@@ -129,6 +124,9 @@ private:
     bool ResolveField(xc_operand_def& operand) const;
     bool ResolveFormula(xc_operand_def& operand);
     bool ResolveCaller(xc_operand_def& operand) const;
+    // Each formula loaded again by its name, a caller's too when asked; one that no longer serves keeps the
+    // version it had.
+    void LoadFormulasAgain(bool callers);
     void ReleaseFormulas(ConditionEntry& entry) const;
 
     TypeSlot Find(short file, short recordType) const;
