@@ -589,9 +589,7 @@ void GiveUpOnKeyWindow(Program& program)
     if (program.changed) {
         ClearGivenUpChanges(program);
     } else if (xw_panel_changed(program.keyWindow)) {
-        x_value_def back{};
-        CopyText(back.alpha, program.nameText);
-        xw_put_field(program.keyWindow, name, &back);
+        xw_put_field(program.keyWindow, name, &program.nameShown);
         xw_wr_fields(program.keyWindow, name, name);
     }
     if (GiveUpRecord(program))
@@ -868,9 +866,9 @@ void EnterOnKeyWindow(Program& program)
     program.mode = Mode::OnKeyWindow;
     DrawKeyButtons(program);
     const short name = NameField(program);
-    x_value_def shown{};
-    xw_get_field(program.keyWindow, name, &shown);
-    program.nameText = std::string(TextOf(shown.alpha));
+    // Whole, as a number, a date or the item of a box shows it: a text alone puts back none of them.
+    xw_get_field(program.keyWindow, name, &program.nameShown);
+    program.nameShown.text = nullptr;
     if (xw_active_window() != program.keyWindow)
         xw_set_active_window(program.keyWindow);
     program.Client(program.keyWindow).field = name;

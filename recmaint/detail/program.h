@@ -220,10 +220,10 @@ public:
     bool browsePosition = false;
     bool atRecord = false;
     bool foundByName = false;
-    short nameKey = 0;  // the alternate key of the name field alone, 0 when none
-    short keyIndex = 0; // of the next read
-    std::string nameText;
-    short savedRecord = 0; // x_setup_record's copy of the buffer
+    short nameKey = 0;       // the alternate key of the name field alone, 0 when none
+    short keyIndex = 0;      // of the next read
+    x_value_def nameShown{}; // the name field as the record was shown, without its long text
+    short savedRecord = 0;   // x_setup_record's copy of the buffer
     bool closePending = false;
     bool fileClosed = false;
     bool written = false; // the record on screen was saved, though it is still shown

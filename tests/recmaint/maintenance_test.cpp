@@ -2548,6 +2548,24 @@ TEST_F(MarksByAWay, AMarkWithoutAWayShowsNoneAndNoMarkOfTheDefaultIsAdded)
     EXPECT_EQ(Other().Read(kMarks, {{"PUPIL", "P1"}, {"WAY", "Cash"}, {"MTERM", "2026"}}), Status::NotFound);
 }
 
+// A mark typed over on the key window and given up by a step back to the keys shows the mark it had: it
+// showed none, as if the record held no mark.
+TEST_F(MarksByAWay, AMarkTypedOverAndGivenUpShowsTheMarkItHad)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    for (const char* giveUp : {"{Shift+Tab}", "{Home}"}) {
+        user.Type("{Ctrl+A}p1{Enter}t{Enter}2026{Enter}{Ctrl+A}80");
+        user.Settle();
+        ASSERT_EQ(TextOfField(program.keyWindow, 4), "80.0") << giveUp;
+        user.Type(giveUp);
+        user.Settle();
+        EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5") << giveUp;
+        EXPECT_EQ(ShownWay(program), "Transfer") << giveUp;
+    }
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
