@@ -723,34 +723,50 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
 }
 
 // A step recorded on a formula of two decimals, played after the formula was saved again with other
-// decimals: "Limit GE 3.50" still means 3.50, as over a field that took other decimals.
+// decimals: "Limit GE 3.50" still means 3.50, as over a field that took other decimals, and "Limit EQ 1.15"
+// recorded again while Limit had none still finds 1.15 once Limit has two again.
 TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
 {
-    SaveFormula("Limit", "3.75");
-    _xm_set_status(knApplication::RecordingStep);
-    const xc_init_def init = JobSet(kTask);
-    const short recorded = xc_init_conditions(&init);
-    xc_cond_def limit = FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350);
-    CopyText(limit.value_text, "3.50");
-    xc_cond_def hours = Condition("HOURS", Op::Above, 4, Connector::And);
-    for (xc_cond_def* c : {&limit, &hours})
-        ASSERT_EQ(xc_put_condition(recorded, c), 1);
-    xc_term_conditions(recorded);
     const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
     ASSERT_FALSE(some.empty());
-
-    _xm_set_status(knApplication::RunningMacro);
-    const struct {
+    struct Version {
         const char* source;
         bool chosen;
-    } versions[] = {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}};
-    for (const auto& version : versions) {
-        SaveFormula("Limit", version.source);
-        const short played = xc_init_conditions(&init);
-        EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{}) << version.source;
-        _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
-        xc_term_conditions(played);
+    };
+    const struct {
+        short op;
+        double units; // as typed over a formula of two decimals: in units of the last of them
+        const char* text;
+        std::vector<Version> versions;
+    } cases[] = {
+        {Op::AtLeast,
+         350,
+         "3.50",
+         {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}}},
+        {Op::Equal, 115, "1.15", {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}},
+    };
+    const xc_init_def init = JobSet(kTask);
+    for (const auto& c : cases) {
+        SaveFormula("Limit", "3.75");
+        _xm_set_status(knApplication::RecordingStep);
+        const short recorded = xc_init_conditions(&init);
+        xc_cond_def limit = FormulaCondition("Limit", FieldType::Numeric, c.op, c.units);
+        CopyText(limit.value_text, c.text);
+        xc_cond_def hours = Condition("HOURS", Op::Above, 4, Connector::And);
+        for (xc_cond_def* condition : {&limit, &hours})
+            ASSERT_EQ(xc_put_condition(recorded, condition), 1);
+        xc_term_conditions(recorded);
+
         _xm_set_status(knApplication::RunningMacro);
+        for (const Version& version : c.versions) {
+            SaveFormula("Limit", version.source);
+            const short played = xc_init_conditions(&init);
+            EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{})
+                << c.text << " over " << version.source;
+            _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
+            xc_term_conditions(played);
+            _xm_set_status(knApplication::RunningMacro);
+        }
     }
 }
 
