@@ -432,9 +432,7 @@ void knCustomizeDlg::OnApply()
 void knCustomizeDlg::Applied(knPropertyPage& page, BOOL answer)
 {
     // A page that an application added answers for itself, as it always has.
-    if (writes_ &&
-        (dynamic_cast<CustomizeGeneralPage*>(&page) || dynamic_cast<CustomizeToolbarPage*>(&page) ||
-         dynamic_cast<CustomizeStatusBarPage*>(&page)))
+    if (writes_ && OwnPage(page))
         *writes_ += answer;
 }
 
