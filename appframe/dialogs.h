@@ -9,7 +9,9 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // --- Context help ------------------------------------------------------------------------------------------
 // Context help for a window. A help id has the window's topic, its major id, in the high word, and a
@@ -177,9 +179,18 @@ protected:
     // Once the sheet's own pages are in, an application adds pages of its own.
     void AddApplicationPages(const CBFunctor1<knPropertySheet*>& created)
     {
+        ownPages_ = Pages();
         if (created.IsSet())
             created(this);
     }
+    // One of the sheet's own pages, not one that an application added.
+    bool OwnPage(const CPropertyPage& page) const
+    {
+        return std::ranges::find(ownPages_, &page) != ownPages_.end();
+    }
+
+private:
+    std::vector<CPropertyPage*> ownPages_;
 };
 
 // --- Bitmap buttons ----------------------------------------------------------------------------------------

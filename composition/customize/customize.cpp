@@ -184,7 +184,8 @@ BOOL CustomizeGeneralPage::OnApply()
     writes += PutYesNo("Draft", draft_);
     writes += PutYesNo("File Default", fileDefault_);
     writes += xpref_put_data(PrefStore::User, kGeneral, "Default Font", &font_, sizeof font_);
-    // Typed amounts follow the choice where the next start will too, and only there.
+    // Typed amounts follow the choice once it is kept, as the next start reads it; a refused one changes
+    // nothing.
     if (fixedDecimalKept)
         _xw_set_fixed_decimal(fixedDecimal_ != 0);
     return writes.Answer([this] { return knPropertyPage::OnApply(); });
@@ -432,9 +433,7 @@ void knCustomizeDlg::OnApply()
 void knCustomizeDlg::Applied(knPropertyPage& page, BOOL answer)
 {
     // A page that an application added answers for itself, as it always has.
-    if (writes_ &&
-        (dynamic_cast<CustomizeGeneralPage*>(&page) || dynamic_cast<CustomizeToolbarPage*>(&page) ||
-         dynamic_cast<CustomizeStatusBarPage*>(&page)))
+    if (writes_ && OwnPage(page))
         *writes_ += answer;
 }
 

@@ -328,11 +328,10 @@ void knOptionsDlg::OnApply()
         }
     // The place first, so that everything after it is written there.
     Writes writes;
-    const auto apply = [&writes](knPropertyPage* page) {
+    const auto apply = [this, &writes](knPropertyPage* page) {
         const BOOL applied = page->OnApply();
         // A page that an application added answers for itself, as it always has.
-        if (dynamic_cast<OptionsGeneralPage*>(page) || dynamic_cast<OptionsReportsPage*>(page) ||
-            dynamic_cast<OptionsLocationPage*>(page))
+        if (OwnPage(*page))
             writes += applied;
     };
     const bool moved = OptionsLocationPage::changed;

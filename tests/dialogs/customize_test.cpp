@@ -34,7 +34,7 @@ protected:
     // Runs the sheet; the steps see its active page. The photograph is taken before the last step.
     int Run(std::vector<std::function<void(HWND page)>> steps, const char* photograph = nullptr)
     {
-        knCustomizeDlg sheet(&Frame(), {});
+        knCustomizeDlg sheet(&Frame(), created);
         for (size_t index = 0; index < steps.size(); ++index) {
             if (photograph && index + 1 == steps.size())
                 user.Then([&sheet, photograph] { Photograph(sheet.m_hWnd, photograph); });
@@ -47,6 +47,8 @@ protected:
     {
         return PreferenceText(PrefStore::User, section, key);
     }
+
+    CBFunctor1<knPropertySheet*> created; // the application's pages
 
     static std::vector<UINT> Tools(CToolBar* bar)
     {
@@ -316,6 +318,35 @@ TEST_F(CustomizeTest, AKeptFixedDecimalIsInForceThoughAnotherSettingIsRefused)
     ASSERT_EQ(stored, "YES");
     EXPECT_EQ(inForce, 1);
     EXPECT_EQ(_xw_fixed_decimal(), 1);
+}
+
+// A page that an application added answers for itself, as it always has: its FALSE is no refusal of the disk.
+TEST_F(CustomizeTest, AnApplicationsPageAnswersForItself)
+{
+    constexpr UINT kOwnPage = 9690;
+    constexpr int kCount = 101;
+    const Resource<DialogTemplate> form(
+        kOwnPage, {"Own", {120, 40}, {{WC_EDIT, "", kCount, {5, 5, 80, 12}, WS_BORDER | WS_TABSTOP}}});
+    struct OwnPage : knPropertyPage {
+        explicit OwnPage(int& applied) : knPropertyPage(kOwnPage), applied(applied) {}
+        void DoDataExchange(CDataExchange* exchange) override { DDX_Text(exchange, kCount, count); }
+        BOOL OnApply() override { return ++applied, FALSE; }
+
+        short count = 1;
+        int& applied;
+    };
+    int applied = 0;
+    created = {[&applied](knPropertySheet* sheet) { sheet->AddPage(new OwnPage(applied)); }};
+    Open();
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Shift+Tab}"); },
+                   [&](HWND own) {
+                       SetWindowText(GetDlgItem(own, kCount), "2");
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_EQ(applied, 1);
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
 }
 
 TEST_F(CustomizeTest, ChangeChoosesTheDefaultFont)
