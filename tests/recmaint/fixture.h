@@ -107,6 +107,18 @@ inline constexpr char kBindingsRecord[] = R"(
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed)";
+// After the bindings, visits keyed by a date, a time, a yes/no, a signed amount, a phone and a social
+// security number.
+inline constexpr short kVisits = kBindings + 1;
+inline constexpr char kVisitsRecord[] = R"(
+    record "visit" "visit"
+      field VDAY    "Day"     date key
+      field VHOUR   "Hour"    time key
+      field VDONE   "Done"    yes-no key
+      field VSUM    "Sum"     numeric 7 decimals=2 signed key
+      field VPHONE  "Phone"   phone key
+      field VSSN    "SSN"     ssn key
+      field VNOTE   "Note"    alpha 10)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

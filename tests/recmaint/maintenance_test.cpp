@@ -3197,5 +3197,46 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
     }
 }
 
+// Keys of every kind, a date, a time, a yes/no, a signed amount, a phone and a social security number, are
+// shown and kept as the record holds them: stepped onto and saved, the record found is changed, not another
+// added. A phone number held as bare digits, as an import leaves it, is laid out on the screen, and the key
+// read back from the screen named no record.
+TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
+{
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
+                                 kBindingsRecord + kVisitsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    const Row first{{"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},       {"VDONE", "1"},
+                    {"VSUM", "-1250"},      {"VPHONE", "(555)123-4567"}, {"VSSN", "123456789"}};
+    const Row second{{"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},    {"VDONE", "0"},
+                     {"VSUM", "700"},        {"VPHONE", "5559876543"}, {"VSSN", "987654321"}};
+    for (Row visit : {first, second})
+        ASSERT_EQ(Other().Add(kVisits, visit), Status::Ok);
+    definition.record_type = kVisits;
+    user.AcknowledgeBoxes();
+    Run();
+    const short keys = recmaint::Program::Of(xw_active_window())->keyWindow;
+    // Next twice and Previous show the first; Next from it after Save the second; each is opened and saved.
+    user.Type("{Alt+N}{Alt+N}{Alt+P}{Enter}{Ctrl+A}one{F2}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 1), " 3/15/2026");
+    EXPECT_EQ(TextOfField(keys, 4), "-12.50");
+    user.Type("{Alt+N}{Enter}{Ctrl+A}two{F2}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 5), "(555)987-6543");
+    EXPECT_EQ(TextOfField(keys, 6), "987-65-4321");
+    const DataFile file = Other();
+    std::vector<std::string> notes;
+    for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(file, kVisits, kPrimaryKey, kNoLock)) {
+        const Row& held = notes.empty() ? first : second;
+        for (const auto& [field, value] : held)
+            EXPECT_EQ(file.Get(field.c_str()), value) << field;
+        notes.push_back(file.Get("VNOTE"));
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"one", "two"}));
+}
+
 } // namespace
 } // namespace kn::test
