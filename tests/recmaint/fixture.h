@@ -107,11 +107,12 @@ inline constexpr char kBindingsRecord[] = R"(
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed)";
-// After the bindings, visits keyed by a date, a time, a yes/no, a signed amount, a phone and a social
-// security number.
+// After the bindings, visits keyed by a month, a date, a time, a yes/no, a signed amount, a phone and a
+// social security number.
 inline constexpr short kVisits = kBindings + 1;
 inline constexpr char kVisitsRecord[] = R"(
     record "visit" "visit"
+      field VMONTH  "Month"   date month-year key
       field VDAY    "Day"     date key
       field VHOUR   "Hour"    time key
       field VDONE   "Done"    yes-no key

@@ -3207,10 +3207,12 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
                                  kBindingsRecord + kVisitsRecord);
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
-    const Row first{{"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},       {"VDONE", "1"},
-                    {"VSUM", "-1250"},      {"VPHONE", "(555)123-4567"}, {"VSSN", "123456789"}};
-    const Row second{{"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},    {"VDONE", "0"},
-                     {"VSUM", "700"},        {"VPHONE", "5559876543"}, {"VSSN", "987654321"}};
+    const Row first{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},
+                    {"VDONE", "1"},           {"VSUM", "-1250"},      {"VPHONE", "(555)123-4567"},
+                    {"VSSN", "123456789"}};
+    const Row second{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},
+                     {"VDONE", "0"},           {"VSUM", "700"},        {"VPHONE", "5559876543"},
+                     {"VSSN", "987654321"}};
     for (Row visit : {first, second})
         ASSERT_EQ(Other().Add(kVisits, visit), Status::Ok);
     definition.record_type = kVisits;
@@ -3220,12 +3222,13 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     // Next twice and Previous show the first; Next from it after Save the second; each is opened and saved.
     user.Type("{Alt+N}{Alt+N}{Alt+P}{Enter}{Ctrl+A}one{F2}");
     user.Settle();
-    EXPECT_EQ(TextOfField(keys, 1), " 3/15/2026");
-    EXPECT_EQ(TextOfField(keys, 4), "-12.50");
+    EXPECT_EQ(TextOfField(keys, 1), "11/2025");
+    EXPECT_EQ(TextOfField(keys, 2), " 3/15/2026");
+    EXPECT_EQ(TextOfField(keys, 5), "-12.50");
     user.Type("{Alt+N}{Enter}{Ctrl+A}two{F2}");
     user.Settle();
-    EXPECT_EQ(TextOfField(keys, 5), "(555)987-6543");
-    EXPECT_EQ(TextOfField(keys, 6), "987-65-4321");
+    EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
+    EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
     const DataFile file = Other();
     std::vector<std::string> notes;
     for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
