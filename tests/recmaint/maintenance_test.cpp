@@ -3197,10 +3197,11 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
     }
 }
 
-// Keys of every kind, a date, a time, a yes/no, a signed amount, a phone and a social security number, are
-// shown and kept as the record holds them: stepped onto and saved, the record found is changed, not another
-// added. A phone number held as bare digits, as an import leaves it, is laid out on the screen, and the key
-// read back from the screen named no record.
+// Keys of every kind, a month, a date, a time, a yes/no, a signed amount, a phone and a social security
+// number, are shown and kept as the record holds them: stepped onto, or a first key picked from the List and
+// the others typed after it, and saved, the record found is changed, not another added. A phone number held
+// as bare digits, as an import leaves it, is laid out on the screen, and the key read back from the screen
+// named no record.
 TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
 {
     InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
@@ -3213,12 +3214,13 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     const Row second{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},
                      {"VDONE", "0"},           {"VSUM", "700"},        {"VPHONE", "5559876543"},
                      {"VSSN", "987654321"}};
-    for (Row visit : {first, second})
+    for (const Row& visit : {first, second})
         ASSERT_EQ(Other().Add(kVisits, visit), Status::Ok);
     definition.record_type = kVisits;
     user.AcknowledgeBoxes();
     Run();
-    const short keys = recmaint::Program::Of(xw_active_window())->keyWindow;
+    const recmaint::Program* program = recmaint::Program::Of(xw_active_window());
+    const short keys = program->keyWindow, page = program->pageWindow;
     // Next twice and Previous show the first; Next from it after Save the second; each is opened and saved.
     user.Type("{Alt+N}{Alt+N}{Alt+P}{Enter}{Ctrl+A}one{F2}");
     user.Settle();
@@ -3229,6 +3231,16 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     user.Settle();
     EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
     EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
+    // The month picked from the List, and the first's keys typed after it, open the first again.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 1), "11/2025");
+    user.Type("03152026{Enter}093000{Enter}{Space}{Enter}-12.50{Enter}5551234567{Enter}123456789{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "one");
+    user.Type("{Ctrl+A}three{F2}");
+    user.Settle();
     const DataFile file = Other();
     std::vector<std::string> notes;
     for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
@@ -3238,7 +3250,7 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
             EXPECT_EQ(file.Get(field.c_str()), value) << field;
         notes.push_back(file.Get("VNOTE"));
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"three", "two"}));
 }
 
 } // namespace
