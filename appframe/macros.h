@@ -104,7 +104,8 @@ static_assert(sizeof(xc_operand_def) == 48);
 struct xc_cond_def {
     xc_operand_def left;
     xc_operand_def right;                // without a name the literal value is used, read by its value type
-    char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type
+    char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type; a
+                                         // sectioned key's code as the record holds it, without separators
     char value_text[kn::kConditionValueSize];
     short op; // kn::ConditionOperator
     short connector;

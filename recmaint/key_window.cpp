@@ -382,10 +382,25 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
     return xl_list_records(&view) != 0;
 }
 
+// A key field in a box of a custom list shows its item by the text, as a page does; the box would show none
+// chosen, and a key read back from it would be empty. An empty key stays empty rather than show the list's
+// default, which it would then become. False for any other field.
+bool ShowInCustomListBox(const Program& program, short i, const xio_fld_def& def, x_value_def& value)
+{
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, i, &shown);
+    if (!InCustomListBox(def, shown) || value.alpha[0] == '\0')
+        return false;
+    xk_custom_list_put_field(program.keyWindow, i, def.key_format, &value);
+    return true;
+}
+
 // Writes the value picked for key field `i` into the key window, formatted as the field shows it.
 void ShowChosenValue(Program& program, short i, x_value_def value)
 {
     const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
+    if (ShowInCustomListBox(program, i, def, value))
+        return xw_wr_fields(program.keyWindow, i, i);
     if (def.uses_key_format) {
         FormatStoredKey(def.key_format, def.key_part, value.alpha);
         screen::HoldWholeKey(program.keyWindow, i, value.alpha);
@@ -998,6 +1013,8 @@ void WriteKeyWindowFields(Program& program, short last)
         program.value = {};
         xio_get_field(program.file, 0, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
+        if (ShowInCustomListBox(program, i, def, program.value))
+            continue;
         if (def.uses_key_format) {
             FormatStoredKey(def.key_format, def.key_part, program.value.alpha);
             screen::HoldWholeKey(program.keyWindow, i, program.value.alpha);

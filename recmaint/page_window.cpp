@@ -283,11 +283,17 @@ void PageList(Program& program, short window, short i)
         xw_set_active_field(window, i);
         return;
     }
-    if (def.uses_key_format) {
-        FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
-        screen::HoldWholeKey(window, i, chosen.alpha);
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    if (InCustomListBox(def, shown)) {
+        xk_custom_list_put_field(window, i, def.key_format, &chosen);
+    } else {
+        if (def.uses_key_format) {
+            FormatStoredKey(def.key_format, def.key_part, chosen.alpha);
+            screen::HoldWholeKey(window, i, chosen.alpha);
+        }
+        xw_put_field(window, i, &chosen);
     }
-    xw_put_field(window, i, &chosen);
     MarkChanged(window, i);
     xw_wr_fields(window, i, i);
     program.changed = true;
@@ -643,8 +649,7 @@ void WritePrefills(Program& program, short window)
         x_value_def value{};
         if (held)
             CopyText(value.alpha, held->text);
-        if (const xio_fld_def def = program.FieldDef(field, kBrief);
-            shown.type == FieldType::Combo && def.uses_key_format) {
+        if (const xio_fld_def def = program.FieldDef(field, kBrief); InCustomListBox(def, shown)) {
             xk_custom_list_put_field(window, i, def.key_format, &value);
             continue;
         }

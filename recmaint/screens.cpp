@@ -561,7 +561,7 @@ void WriteRecordIntoPage(Program& program, short owner)
         const xio_fld_def def = program.FieldDef(field, kBrief);
         xw_field_def shown{};
         xw_get_field_def(window, i, &shown);
-        if (def.uses_key_format && shown.type == FieldType::Combo) {
+        if (InCustomListBox(def, shown)) {
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
             return;
         }
@@ -642,6 +642,11 @@ void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x
 {
     if (def.long_text && !screen::HoldsLongText(shown) && value.text)
         CopyText(value.alpha, value.text);
+}
+
+bool InCustomListBox(const xio_fld_def& def, const xw_field_def& shown)
+{
+    return def.uses_key_format && shown.type == FieldType::Combo;
 }
 
 void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value)

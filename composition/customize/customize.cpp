@@ -179,15 +179,15 @@ BOOL CustomizeGeneralPage::OnApply()
 {
     SettingsWrites writes;
     writes += PutYesNo("Error Beep", errorBeep_);
-    writes += PutYesNo("Fixed Decimal", fixedDecimal_);
+    const bool fixedDecimalKept = PutYesNo("Fixed Decimal", fixedDecimal_);
+    writes += fixedDecimalKept;
     writes += PutYesNo("Draft", draft_);
     writes += PutYesNo("File Default", fileDefault_);
     writes += xpref_put_data(PrefStore::User, kGeneral, "Default Font", &font_, sizeof font_);
-    // Typed amounts follow the choice only where the next start will too.
-    return writes.Answer([this] {
+    // Typed amounts follow the choice where the next start will too, and only there.
+    if (fixedDecimalKept)
         _xw_set_fixed_decimal(fixedDecimal_ != 0);
-        return knPropertyPage::OnApply();
-    });
+    return writes.Answer([this] { return knPropertyPage::OnApply(); });
 }
 
 // The Toolbar page.

@@ -7,21 +7,27 @@
 // whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was; and
 // option texts leave an application file only once the operator file holds them.
 //
-// The old application files need the old operator file: its options of the common application go into
-// KN.sec, and their global options into the new operator file. While an old operator file is converted, the
-// steps are therefore, in this order:
-//  1. the old operator file is converted into knopr.new, which stays open;
-//  2. each old application file is converted into <name>sec.new; the old file is copied to <name>sec.old,
-//     then the new one, flushed, is named <name>sec.rdy;
-//  3. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
-//     knopr.old), but not while KN.sec could not be converted, which would never get its options afterwards
-//     (one set aside, as the file of another application, leaves them to a new KN.sec; one that no run
-//     converts, for what it holds, does not get them);
-//  4. each <name>sec.rdy takes the place of its old file.
-// Step 3 decides. A run cut short before it leaves kn.opr old, and the next drops the .rdy files and begins
-// again. One cut short after it leaves kn.opr current, and the next puts each .rdy in its place with the
-// global options made sure of in kn.opr, when the old file beside it is still the one kept as .old; a .rdy
-// beside another file goes, and that file is converted as it is (SecUpgrade::Run).
+// A run, in this order (xinst_upgrade_security_files):
+//  1. the layout of every security file is told; nothing is converted while that of one cannot be;
+//  2. beside an old operator file, which the old application files need (its options of the common
+//     application go into KN.sec, and their global options into the new operator file):
+//     a. the old operator file is converted into knopr.new, which stays open; its options of KN go
+//        straight into a current KN.sec, or into a new one when there is none;
+//     b. each old application file is converted into <name>sec.new; the old file is copied to
+//        <name>sec.old, then the new one, flushed, is named <name>sec.rdy;
+//     c. the global options go into knopr.new, which then takes the place of kn.opr (the old one kept as
+//        knopr.old), but not while KN.sec could not be converted, which would never get its options
+//        afterwards (one set aside, as the file of another application, leaves them to a new KN.sec; one
+//        that no run converts, for what it holds, does not get them);
+//     d. each <name>sec.rdy takes the place of its old file;
+//     beside a current one, each old application file is converted, its global options go into kn.opr, and
+//     then it takes its place (SecUpgrade::Run);
+//  3. the option texts of tasks 5000 and 6000 are copied from the current application files into the
+//     operator file, and only then leave them.
+// Step 2c decides what the next run does with the .rdy files of a run cut short. Before it, kn.opr is still
+// old, and the next run drops them and begins again. After it, kn.opr is current, and the next run puts each
+// in its place, with the global options made sure of in kn.opr, when the old file beside it is still the one
+// kept as .old; one beside another file goes, and that file is converted as it is.
 
 #include "folders/security.h"
 
@@ -231,7 +237,8 @@ public:
         // Left by a run that was cut short.
         if (FileExists(draft) && !DeleteFile(draft))
             return false;
-        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles({}))
+        const auto noOldFile = [&](const CString& application) { return !oldFiles_.contains(application); };
+        if (Convert(SecurityPath("kn.opr")) && AddToCurrentFiles(noOldFile))
             return true;
         Discard();
         return false;
@@ -259,7 +266,8 @@ public:
             return oldFiles_.contains(application) && !whole.contains(application) &&
                    !setAside.contains(application) && !never.contains(application);
         });
-        const bool written = !stranded && AddToCurrentFiles(setAside) && AddGlobalOptions(newFile_);
+        const auto wentAside = [&](const CString& application) { return setAside.contains(application); };
+        const bool written = !stranded && AddToCurrentFiles(wentAside) && AddGlobalOptions(newFile_);
         newFile_.Close();
         if (written && CopyFile(current, old, false) && ReplaceFile(current, draft)) {
             for (const LocalOption& option : local_)
@@ -276,12 +284,12 @@ public:
 
 private:
     // An application without an old file (or whose old file went) has no other place for them than its
-    // current file, made when it has none.
-    bool AddToCurrentFiles(const std::set<CString>& oldFilesGone)
+    // current file, made when it has none: each such one that `takes` names.
+    bool AddToCurrentFiles(const std::function<bool(const CString&)>& takes)
     {
         std::set<CString> applications;
         for (const LocalOption& option : local_)
-            if (!oldFiles_.contains(option.Application()) || oldFilesGone.contains(option.Application()))
+            if (takes(option.Application()))
                 applications.insert(option.Application());
         for (const CString& application : applications) {
             SecFile file;

@@ -120,8 +120,6 @@ void PreviewWindow::Print(bool ask)
                        .kind = kind};
     CopyText(setup.title, preview->title);
     CopyText(setup.subtitle, preview->subtitle);
-    // The file that the report was to print to before it was previewed, which that kind goes with.
-    CopyText(setup.file_name, preview->file_name);
     setup.date = preview->date;
     const short number = xp_init_printer(&setup);
     {

@@ -40,6 +40,9 @@ bool FitsKeyFormat(short window, short i, const xio_fld_def& def, x_value_def& t
 // A long text of the record shown in a field of one short line: the screen takes and gives that field's value
 // in `alpha`, the record in `text`.
 void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
+// A field of a sectioned key format in a combo box shows the items of its custom list, and takes its value by
+// the item's text (xk_custom_list_put_field).
+bool InCustomListBox(const xio_fld_def& def, const xw_field_def& shown);
 void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value);
 // A check box over a number of the record shows whether the number is other than zero, and stores one
 // when it is checked, else zero.

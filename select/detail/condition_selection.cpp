@@ -334,17 +334,14 @@ void ConditionWindows::Finish(bool ok)
         for (ConditionEntry& entry : set_.entries_)
             entry.leftGroup = entry.leftItem = entry.rightGroup = entry.rightItem = 0;
     } else {
-        ReleaseOnlyIn(set_.entries_, {});
-        ReleaseOnlyIn(saved_, set_.entries_);
+        ReleaseOnlyIn(set_.entries_, saved_);
         set_.entries_ = std::move(saved_);
         saved_.clear();
-        // The formulas come back as the set first found them: a caller's through its resolver.
-        for (ConditionEntry& entry : set_.entries_) {
+        for (ConditionEntry& entry : set_.entries_)
             entry.leftGroup = entry.leftItem = entry.rightGroup = entry.rightItem = 0;
-            for (xc_operand_def* operand : {&entry.left, &entry.right})
-                if (operand->kind == OperandKind::Formula && operand->name[0] != '\0')
-                    set_.ResolveFormula(*operand);
-        }
+        // The formulas come back as the set first found them, a caller's through its resolver, and as last
+        // saved: one may have been saved while the windows were open.
+        set_.LoadFormulasAgain(true);
         cancelled_ = true;
     }
     set_.readPosition_ = 0;

@@ -41,6 +41,28 @@ void Append(std::string& text, std::string_view more)
     text.append(more);
 }
 
+// A number that a condition compares with is held in units of its left side's last decimal. These are read
+// before the left sides take other versions of their formulas, and after it each number is brought to the
+// units of the new version, so that "Limit GE 3.50" still means 3.50.
+std::vector<short> DecimalsOfLeftSides(const std::vector<ConditionEntry>& entries)
+{
+    std::vector<short> decimals;
+    for (const ConditionEntry& entry : entries)
+        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
+    return decimals;
+}
+
+void KeepNumbersOverNewDecimals(std::vector<ConditionEntry>& entries, const std::vector<short>& before)
+{
+    for (size_t n = 0; n < entries.size() && n < before.size(); ++n) {
+        ConditionEntry& entry = entries[n];
+        const short now = DecimalsOf(entry.left, entry.leftFacts);
+        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && before[n] >= 0 &&
+            now >= 0 && now != before[n])
+            Store<double>(entry.value, Rescaled(Load<double>(entry.value), before[n], now));
+    }
+}
+
 } // namespace
 
 void NoteFormulaSaved()
@@ -351,22 +373,28 @@ bool ConditionSet::ResolveFormula(xc_operand_def& operand)
 // caller's own formula is the caller's to change. Any save counts, as a formula takes in those that it uses.
 // Only on the primary thread, and not while the windows have the conditions open: a preview's worker reads
 // the set of the print hub, which has the set take them before it starts the worker; the windows hold copies
-// of the handles.
+// of the handles. So a set takes them wherever it chooses or says what it chooses by: at each evaluation,
+// before it tells a list whether it uses a record type, as the windows open (their Change types a value by
+// the formula), and from the print hub before a preview. Cancel in the windows loads those of the conditions
+// that it puts back the same way, a caller's too. Each way, a number compared with keeps its value in the
+// decimals of the version taken.
 void ConditionSet::TakeSavedFormulas()
 {
     const unsigned saved = formulasSaved;
     if (formulasSeen_ == saved || windows_ || !base::OnPrimaryThread())
         return;
     formulasSeen_ = saved;
-    // The decimals of each left side, in whose units a number compared with is held, before any version goes.
-    std::vector<short> decimals;
-    for (const ConditionEntry& entry : entries_)
-        decimals.push_back(DecimalsOf(entry.left, entry.leftFacts));
+    LoadFormulasAgain(false);
+}
+
+void ConditionSet::LoadFormulasAgain(bool callers)
+{
+    const std::vector<short> decimals = DecimalsOfLeftSides(entries_); // before any old version goes
     std::map<short, short> taken; // a handle that two operands share is loaded and freed once
     for (ConditionEntry& entry : entries_)
         for (xc_operand_def* operand : {&entry.left, &entry.right}) {
-            if (operand->kind != OperandKind::Formula || operand->sub_kind == FormulaOrigin::Caller ||
-                operand->number <= 0)
+            if (operand->kind != OperandKind::Formula || operand->name[0] == '\0' ||
+                (!callers && (operand->sub_kind == FormulaOrigin::Caller || operand->number <= 0)))
                 continue;
             if (const auto found = taken.find(operand->number); found != taken.end()) {
                 operand->number = found->second;
@@ -375,17 +403,13 @@ void ConditionSet::TakeSavedFormulas()
             xc_operand_def fresh = *operand;
             if (!ResolveFormula(fresh))
                 continue;
-            taken[operand->number] = fresh.number;
-            xf_free_formula(std::exchange(operand->number, fresh.number));
+            if (operand->number > 0) {
+                taken[operand->number] = fresh.number;
+                xf_free_formula(operand->number);
+            }
+            operand->number = fresh.number;
         }
-    // It keeps its value in those of the new version: "Limit GE 3.50" means 3.50 whatever decimals Limit has.
-    for (size_t n = 0; n < entries_.size(); ++n) {
-        ConditionEntry& entry = entries_[n];
-        const short now = DecimalsOf(entry.left, entry.leftFacts);
-        if (entry.right.name[0] == '\0' && entry.left.value_type == FieldType::Numeric && decimals[n] >= 0 &&
-            now != decimals[n])
-            Store<double>(entry.value, Rescaled(Load<double>(entry.value), decimals[n], now));
-    }
+    KeepNumbersOverNewDecimals(entries_, decimals);
 }
 
 bool ConditionSet::ResolveCaller(xc_operand_def& operand) const

@@ -124,6 +124,9 @@ private:
     bool ResolveField(xc_operand_def& operand) const;
     bool ResolveFormula(xc_operand_def& operand);
     bool ResolveCaller(xc_operand_def& operand) const;
+    // Each formula loaded again by its name, a caller's too when asked; one that no longer serves keeps the
+    // version it had.
+    void LoadFormulasAgain(bool callers);
     void ReleaseFormulas(ConditionEntry& entry) const;
 
     TypeSlot Find(short file, short recordType) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,18 @@ short ComparedAs(short type)
 
 } // namespace
 
-// Multiplied or divided by a power of ten, which keeps it exact.
+// Multiplied or divided by a power of ten. Divided, 115 units of two decimals are 1.15 of none, which no
+// double holds exactly; multiplied again, they come back a few of the last bits off 115, and are taken as
+// 115: a number is whole in units of the decimals it was typed with, which a comparison counts on.
 double Rescaled(double units, int from, int to)
 {
     const double scale = std::pow(10.0, std::abs(to - from));
-    return to > from ? units * scale : units / scale;
+    if (to < from)
+        return units / scale;
+    const double scaled = units * scale;
+    const double whole = std::round(scaled);
+    return std::abs(scaled - whole) <= std::abs(scaled) * 4 * std::numeric_limits<double>::epsilon() ? whole
+                                                                                                     : scaled;
 }
 
 bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts)

@@ -17,7 +17,8 @@ bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts
 // value text was written with, so that "Balance GT 100.00" still means 100.
 void InUnitsOfTheLeftSide(ConditionEntry& entry);
 
-// A number in units of one count of decimals brought to those of another; exact while they are whole.
+// A number in units of one count of decimals brought to those of another; a whole number brought to fewer
+// and back is whole again.
 double Rescaled(double units, int from, int to);
 
 } // namespace kn::select

@@ -288,6 +288,36 @@ TEST_F(CustomizeTest, SettingsTheDiskRefusesAreToldAndNotTakenUp)
     EXPECT_EQ(_xw_fixed_decimal(), 1);
 }
 
+// Where the disk keeps the fixed decimal but refuses another setting, the choice is in force as the next
+// start will read it, also once the sheet is cancelled: typed amounts do not change their meaning at the next
+// start.
+TEST_F(CustomizeTest, AKeptFixedDecimalIsInForceThoughAnotherSettingIsRefused)
+{
+    Open();
+    std::optional<ScopedFault> fault;
+    std::optional<std::string> stored;
+    int inForce = -1;
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(Run({[&](HWND page) {
+                       user.Click(GetDlgItem(page, kFixedDecimal));
+                       fault.emplace(DiskOperation::Write, 1, FaultEffect::FailOnce);
+                       user.Type("{Enter}");
+                   },
+                   [&](HWND) {
+                       fault.reset();
+                       stored = Stored("General", "Fixed Decimal");
+                       inForce = _xw_fixed_decimal();
+                       user.AnswerBox(IDYES);
+                       user.Type("{Esc}");
+                   }}),
+              IDCANCEL);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("Disk is full.", "Cancel changes to Customize?"));
+    EXPECT_FALSE(Stored("General", "Error Beep"));
+    ASSERT_EQ(stored, "YES");
+    EXPECT_EQ(inForce, 1);
+    EXPECT_EQ(_xw_fixed_decimal(), 1);
+}
+
 TEST_F(CustomizeTest, ChangeChoosesTheDefaultFont)
 {
     constexpr int kFontName = 104, kChange = 105;

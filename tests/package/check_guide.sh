@@ -169,3 +169,9 @@ build/suppliers-setup >/dev/null
 if build/suppliers find AB1 2>"$work/aborted"; then echo "a screen file of another version was used"; exit 1; fi
 grep -qF "A screen file does not belong to this version of the application." "$work/aborted" ||
     { echo "the start said: $(cat "$work/aborted")"; exit 1; }
+
+# A catalogue line changed after the first build reaches the medium at the next build, as the dictionary does:
+# a medium that kept the old one would install it, and the new key format would not be in force.
+echo ' 42 SU city code       A   12  4   U' >>SU.fld
+cmake --build build >/dev/null
+cmp -s SU.fld build/medium/wininst/SU.fld || { echo "the build kept the old catalogue lines in the medium"; exit 1; }

@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/preferences.h"
 #include "datafile/xio.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
 #include "print/fonts.h"
@@ -139,6 +140,8 @@ protected:
     {
         _xm_set_status(knApplication::NoMacro);
         _xw_close_all_windows();
+        if (application.m_pMainWnd)
+            DestroyWindow(application.m_pMainWnd->m_hWnd);
     }
 
     xh_hub_def Definition(std::initializer_list<xp_setup_def*> destinations)
@@ -1100,34 +1103,6 @@ TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
     EXPECT_THAT(Messages(), ElementsAre("started")) << "Print says so in the status bar";
 }
 
-// A file chosen for the report before it was previewed is the file that Quick Print in the preview prints
-// to: the user is not asked for it again, and a printer's PDF keeps its name.
-TEST_F(Hub, QuickPrintInThePreviewPrintsToTheFileChosenBeforeThePreview)
-{
-    application.AddCommand(new knAction("Quick Print", 1220));
-    const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
-    for (const auto& [kind, file] : {std::pair{Destination::PrintFile, kRecorded},
-                                     {Destination::TextFile, kText},
-                                     {Destination::DeviceFile, kPdf}}) {
-        xp_setup_def setup = SetupFor(kind, file);
-        xh_hub_def hub = Definition({&setup});
-        const short window = xh_process_hub(&hub);
-        ASSERT_NE(window, 0) << file;
-        const short job = print::hub::StateOf(window)->args.jobs[0];
-        ShowPreview(window, job);
-        application.FindAction(1220)->Invoke();
-        EXPECT_EQ(handedOnPrinter.kind, kind) << file;
-        EXPECT_EQ(TextOf(handedOnPrinter.file_name), std::string_view(file));
-        ClosePreview(job);
-        // The next printout is a run of its own.
-        task->End();
-        task->Start();
-    }
-    framework::compositionHooks.startBackgroundProcess = started;
-    EXPECT_THAT(Messages(), ElementsAre("started", "started", "started"));
-}
-
 // A print file still to be named, whose choice the user cancels: nothing is handed to a background process,
 // which would have printed on whatever printer its step held, and no job is left behind.
 TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
@@ -1141,6 +1116,8 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
         message = "started";
         return true;
     };
+    // The file is asked for over the preview, which needs the application's frame to be shown in.
+    OpenFrame(application);
     xp_setup_def setup = SetupFor(Destination::PrintFile, "");
     xh_hub_def hub = Definition({&setup});
     const short window = xh_process_hub(&hub);
@@ -1148,8 +1125,9 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
     const short job = print::hub::StateOf(window)->args.jobs[0];
     ShowPreview(window, job);
     user.Then([this] {
-        if (const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger"))
-            user.Click(GetDlgItem(choice, IDCANCEL));
+        const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger");
+        ASSERT_NE(choice, nullptr);
+        user.Click(GetDlgItem(choice, IDCANCEL));
     });
     application.FindAction(1220)->Invoke();
     framework::compositionHooks.startBackgroundProcess = started;
@@ -1160,28 +1138,47 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
         EXPECT_FALSE(xp_job_exists(number)) << number;
 }
 
-// A report that chose the preview as its destination: printing what the preview shows goes to the printer,
-// not to a preview of the background process, which no one would see.
-TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsOnThePrinter)
+// A report that chose the preview as its destination: printing what the preview shows goes where the
+// preferences send a printout, as a recorded step does, not to a preview of the background process, which no
+// one would see. A print file is asked for.
+TEST_F(Hub, QuickPrintInAPreviewThatTheReportChosePrintsWhereThePreferencesSay)
 {
+    // The file is asked for over the preview, which needs the application's frame to be shown in.
+    OpenFrame(application);
     application.AddCommand(new knAction("Quick Print", 1220));
     const auto started = framework::compositionHooks.startBackgroundProcess;
     framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
-    xp_setup_def setup = SetupFor(Destination::Preview, "");
-    xh_hub_def hub = Definition({&setup});
-    const short window = xh_process_hub(&hub);
-    ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
-    xp_join_preview_worker(job);
-    user.Settle();
-    ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+    for (const auto& [fileDefault, kind, file] :
+         {std::tuple{"NO", Destination::Printer, ""}, {"YES", Destination::PrintFile, kRecorded}}) {
+        xpref_put_string(PrefStore::User, "General", "File Default", fileDefault);
+        xp_setup_def setup = SetupFor(Destination::Preview, "");
+        xh_hub_def hub = Definition({&setup});
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0);
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+        xp_join_preview_worker(job);
+        user.Settle();
+        ASSERT_EQ(LockedJob(job)->preview.pages.size(), 1u);
 
-    application.FindAction(1220)->Invoke();
+        handedOnPrinter = {};
+        if (kind == Destination::PrintFile)
+            user.Then([this] {
+                const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger");
+                ASSERT_NE(choice, nullptr);
+                SetWindowText(GetDlgItem(choice, kFileNameEdit), kRecorded);
+                user.Click(GetDlgItem(choice, IDOK));
+            });
+        application.FindAction(1220)->Invoke();
+        EXPECT_EQ(handedOnPrinter.kind, kind) << fileDefault;
+        EXPECT_EQ(TextOf(handedOnPrinter.file_name), std::string_view(file)) << fileDefault;
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
     framework::compositionHooks.startBackgroundProcess = started;
-    EXPECT_THAT(Messages(), ElementsAre("started"));
-    EXPECT_EQ(handedOnPrinter.kind, Destination::Printer);
-    ClosePreview(job);
+    EXPECT_THAT(Messages(), ElementsAre("started", "started"));
 }
 
 // The background process that prints what the preview shows gets the task's own choices along with the

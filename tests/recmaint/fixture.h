@@ -107,9 +107,20 @@ inline constexpr char kBindingsRecord[] = R"(
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed)";
-// After the bindings, visits keyed by a month, a date, a time, a yes/no, a signed amount, a phone and a
+// After the bindings, marks of a member by term, whose key window offers the way of a custom list of key
+// format 41 before the term.
+inline constexpr short kMarks = kBindings + 1;
+inline constexpr char kMarksRecord[] = R"(
+    record "marks" "marks"
+      field PUPIL   "Pupil"   alpha 4 key capitals
+      field WAY     "Way"     alpha 10 key format=41 custom-list list-default uses-format=1
+      field MTERM   "Term"    alpha 4 key
+      field MARK    "Mark"    numeric 4 decimals=1
+      field MNOTE   "Note"    alpha 10)";
+
+// After the marks, visits keyed by a month, a date, a time, a yes/no, a signed amount, a phone and a
 // social security number.
-inline constexpr short kVisits = kBindings + 1;
+inline constexpr short kVisits = kMarks + 1;
 inline constexpr char kVisitsRecord[] = R"(
     record "visit" "visit"
       field VMONTH  "Month"   date month-year key

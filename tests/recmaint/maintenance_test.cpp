@@ -2442,6 +2442,112 @@ TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
     EXPECT_EQ(TextOf(shown.alpha), "Transfer");
 }
 
+// A way of paying that the application lists for the page's box is the one shown and saved: the box showed
+// none, and Save kept the subscription without it.
+TEST_F(PaidFromAList, AWayListedByTheApplicationIsShownAndSaved)
+{
+    definition.on_list = [](x_setup_client_def* client) -> short {
+        client->list_file = client->file;
+        client->list_field = xio_num(client->file, OwnerKind::Record, kSubscription, "PAIDBY");
+        x_value_def listed{};
+        CopyText(listed.alpha, "Transfer");
+        xio_put_field(client->list_file, 0, client->list_field, &listed);
+        return recmaint::ListAnswer::Chosen;
+    };
+    Run();
+    user.Type("aa1{Enter}2026{Enter}12.50{Enter}{Alt+L}");
+    user.Settle();
+    x_value_def shown{};
+    xw_get_field(xw_active_window(), 2, &shown);
+    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldPaidBy("2026"), "Transfer");
+}
+
+// Marks by the way of the custom list, a key field in the key window's box.
+class MarksByAWay : public PaidFromAList {
+protected:
+    MarksByAWay()
+    {
+        InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
+                                     kBindingsRecord + kMarksRecord);
+        EXPECT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+        definition.record_type = kMarks;
+    }
+
+    static void AddMark()
+    {
+        ASSERT_EQ(
+            Other().Add(kMarks, {{"PUPIL", "P1"}, {"WAY", "Transfer"}, {"MTERM", "2026"}, {"MARK", "955"}}),
+            Status::Ok);
+    }
+
+    static std::string ShownWay(const recmaint::Program& program)
+    {
+        x_value_def shown{};
+        xw_get_field(program.keyWindow, 2, &shown);
+        return std::string(TextOf(shown.alpha));
+    }
+};
+
+// The box of a key field shows the way of the record found: it showed none, so that the user could not tell
+// which mark was on the screen.
+TEST_F(MarksByAWay, TheKeyWindowShowsTheWayOfTheRecordFound)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("p1{Enter}t{Enter}2026{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5");
+    EXPECT_EQ(ShownWay(program), "Transfer");
+}
+
+// A way picked from the list on its field is the one shown and the one the record is found by: shown as none,
+// the term typed after it began a new mark without a way, which Save added.
+TEST_F(MarksByAWay, AWayPickedFromTheListFindsTheRecordWithTheTermTypedAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("p1{Enter}");
+    user.Then([&] { user.Type("{Enter}"); }); // the list opens at the mark
+    user.Type("{Alt+L}");
+    user.Settle();
+    EXPECT_EQ(ShownWay(program), "Transfer");
+    user.Type("2026{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(program.keyWindow, 4), "95.5");
+}
+
+// A mark kept without a way shows none, also once it is saved: shown with the list's default, it named a mark
+// of that way, which the key window kept after Save then added. A way that the list lacks joins the box.
+TEST_F(MarksByAWay, AMarkWithoutAWayShowsNoneAndNoMarkOfTheDefaultIsAdded)
+{
+    ASSERT_NO_FATAL_FAILURE(AddMark());
+    for (const auto& [pupil, way, mark] : {std::tuple{"P0", "Cheque", "400"}, std::tuple{"P1", "", "300"}})
+        ASSERT_EQ(Other().Add(kMarks, {{"PUPIL", pupil}, {"WAY", way}, {"MTERM", "2026"}, {"MARK", mark}}),
+                  Status::Ok);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    struct Case {
+        const char* keys;
+        const char* way;
+        const char* mark;
+    };
+    for (const auto& [keys, way, mark] :
+         {Case{"{Alt+N}", "Cheque", "40.0"}, Case{"{Alt+N}", "", "30.0"}, Case{"{Enter}{F2}", "", "30.0"}}) {
+        SCOPED_TRACE(std::string(keys) + " " + way);
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(program.keyWindow, 4), mark);
+        EXPECT_EQ(ShownWay(program), way);
+    }
+    EXPECT_EQ(Other().Read(kMarks, {{"PUPIL", "P1"}, {"WAY", "Cash"}, {"MTERM", "2026"}}), Status::NotFound);
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
@@ -3205,7 +3311,7 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
 TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
 {
     InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
-                                 kBindingsRecord + kVisitsRecord);
+                                 kBindingsRecord + kMarksRecord + kVisitsRecord);
     ASSERT_TRUE(DeleteFile(kMembersFile));
     DataFile::Create(kMembersFile, "tsr").Close();
     const Row first{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},

@@ -634,6 +634,48 @@ TEST_F(ConditionWindow, ChangeTypesTheValueByTheFormulaAsLastSaved)
     EXPECT_EQ(Scan(), every);
 }
 
+// A formula saved with other decimals while the windows are open, and Cancel: the condition that comes back
+// keeps its number, "Limit GE 3.50" over a Limit that now has none.
+TEST_F(ConditionWindow, CancelKeepsTheValueOverAFormulaSavedWhileTheWindowsWereOpen)
+{
+    SaveFormula("Limit", "3.75");
+    xc_cond_def condition = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 350);
+    CopyText(condition.value_text, "3.50");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    const std::vector<std::string> every = Scan();
+    ASSERT_FALSE(every.empty());
+    user.Then([&] {
+        SaveFormula("Limit", "4");
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
+    EXPECT_EQ(Scan(), every);
+    SaveFormula("Limit", "3.49");
+    EXPECT_THAT(Scan(), testing::IsEmpty());
+}
+
+// A formula saved as a text while the windows are open, and Cancel: the condition that comes back keeps the
+// version that it had, as a set that is not open keeps it, rather than comparing with nothing.
+TEST_F(ConditionWindow, CancelKeepsTheVersionOfAFormulaThatNoLongerServes)
+{
+    SaveFormula("Limit", "3.75");
+    xc_cond_def condition = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 350);
+    CopyText(condition.value_text, "3.50");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    const std::vector<std::string> every = Scan();
+    ASSERT_FALSE(every.empty());
+    user.Then([&] {
+        SaveFormula("Limit", "\"seven\"");
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
+    EXPECT_EQ(Scan(), every);
+}
+
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
 TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
 {

@@ -142,26 +142,40 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 }
 
 // A number that a condition on a formula compares with keeps its value when the formula, saved again, comes
-// out with other decimals: "Limit GE 3.50" chooses by 3.50 over a Limit of 4 or of 3.500 as over one of 3.75.
+// out with other decimals: "Limit GE 3.50" chooses by 3.50 over a Limit of 4 or of 3.500 as over one of 3.75,
+// "Limit GE 3.75" is not rounded to 3.8 for a Limit of one decimal, and "Limit EQ 1.15" still finds 1.15 once
+// Limit has had no decimals for a while.
 TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
 {
-    SaveFormula("Limit", "3.75");
-    // 3.50 as typed over a formula of two decimals: in units of the last of them.
-    const short set = Set({FormulaCondition("Limit", FieldType::Numeric, Op::AtLeast, 350),
-                           Condition("HOURS", Op::Above, 4, Connector::And)});
     const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
     ASSERT_FALSE(some.empty());
-    ASSERT_EQ(Scan(set), some);
-    const struct {
+    struct Version {
         const char* source;
         bool chosen;
-    } versions[] = {{"3.5", true},   {"4", true},     {"3", false},
-                    {"3.500", true}, {"3.49", false}, {"3.75", true}};
-    for (const auto& version : versions) {
-        SaveFormula("Limit", version.source);
-        EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{}) << version.source;
+    };
+    const struct {
+        short op;
+        double units; // as typed over a formula of two decimals: in units of the last of them
+        std::vector<Version> versions;
+    } cases[] = {
+        {Op::AtLeast,
+         350,
+         {{"3.5", true}, {"4", true}, {"3", false}, {"3.500", true}, {"3.49", false}, {"3.75", true}}},
+        {Op::AtLeast, 375, {{"3.8", true}, {"3.7", false}, {"3.75", true}, {"3.74", false}}},
+        {Op::Equal, 115, {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}},
+        {Op::AtMost, -7, {{"-0.1", true}, {"0", false}, {"-0.07", true}, {"-0.06", false}}},
+    };
+    for (const auto& c : cases) {
+        SaveFormula("Limit", "3.75");
+        const short set = Set({FormulaCondition("Limit", FieldType::Numeric, c.op, c.units),
+                               Condition("HOURS", Op::Above, 4, Connector::And)});
+        for (const Version& version : c.versions) {
+            SaveFormula("Limit", version.source);
+            EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{})
+                << c.units << " over " << version.source;
+        }
+        xc_term_conditions(set);
     }
-    xc_term_conditions(set);
 }
 
 // Customer codes of two letters and four digits, "AB-0012": a number typed for the digits' section is the
