@@ -55,7 +55,8 @@ void RememberPhone(Program& program, short i, const xio_fld_def& def, const x_va
 }
 
 // A phone number read from key field `i` as it was shown is the number the record holds: held as bare
-// digits, as an import leaves it, it is laid out on the screen, and read back so it would name no record.
+// digits, as a workstation of another country or an application leaves it, it is laid out on the screen,
+// and read back so it would name no record.
 void PhoneAsHeld(const Program& program, short i, const xio_fld_def& def, x_value_def& typed)
 {
     if (def.type != FieldType::Phone || static_cast<size_t>(i) > program.heldPhones.size())

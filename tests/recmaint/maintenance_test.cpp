@@ -3305,9 +3305,9 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
 
 // Keys of every kind, a month, a date, a time, a yes/no, a signed amount, a phone and a social security
 // number, are shown and kept as the record holds them: stepped onto, or a first key picked from the List and
-// the others typed after it, and saved, the record found is changed, not another added. A phone number held
-// as bare digits, as an import leaves it, is laid out on the screen, and the key read back from the screen
-// named no record.
+// the others typed after it, or a phone picked from the List, and saved, the record found is changed, not
+// another added. A phone number held as bare digits, as a workstation of another country or an application
+// leaves it, is laid out on the screen, and the key read back from the screen named no record.
 TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
 {
     InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
@@ -3347,6 +3347,19 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     EXPECT_EQ(TextOfField(page, 1), "one");
     user.Type("{Ctrl+A}three{F2}");
     user.Settle();
+    // The second's phone picked from the List, after its month picked and its keys typed, opens the second.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    user.Type("03162026{Enter}140500{Enter}{Enter}7.00{Enter}{Alt+L}");
+    user.Then([&] { user.Type("{End}{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
+    user.Type("987654321{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "two");
+    user.Type("{Ctrl+A}four{F2}");
+    user.Settle();
     const DataFile file = Other();
     std::vector<std::string> notes;
     for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
@@ -3356,7 +3369,7 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
             EXPECT_EQ(file.Get(field.c_str()), value) << field;
         notes.push_back(file.Get("VNOTE"));
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"three", "two"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"three", "four"}));
 }
 
 } // namespace
