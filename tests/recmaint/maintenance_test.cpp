@@ -3305,9 +3305,10 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
 
 // Keys of every kind, a month, a date, a time, a yes/no, a signed amount, a phone and a social security
 // number, are shown and kept as the record holds them: stepped onto, or a first key picked from the List and
-// the others typed after it, or a phone picked from the List, and saved, the record found is changed, not
-// another added. A phone number held as bare digits, as a workstation of another country or an application
-// leaves it, is laid out on the screen, and the key read back from the screen named no record.
+// the others typed after it, or a phone picked from the List, or Enter through the keys shown, and saved, the
+// record found is changed, not another added. A phone number held as bare digits, as a workstation of another
+// country or an application leaves it, is laid out on the screen, and the key read back from the screen named
+// no record.
 TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
 {
     InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
@@ -3337,6 +3338,12 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     user.Settle();
     EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
     EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
+    // Enter through the keys it shows, the phone laid out as it is left, opens the second again.
+    user.Type("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "two");
+    user.Type("{F2}");
+    user.Settle();
     // The month picked from the List, and the first's keys typed after it, open the first again.
     user.Type("{Alt+L}");
     user.Then([&] { user.Type("{Enter}"); });
