@@ -56,13 +56,16 @@ void RememberPhone(Program& program, short i, const xio_fld_def& def, const x_va
 
 // A phone number read from key field `i` as it was shown is the number the record holds: held as bare
 // digits, as a workstation of another country or an application leaves it, it is laid out on the screen,
-// and read back so it would name no record.
+// and read back so it would name no record. One that the user typed is the number typed, though it looks
+// the same: another record may hold it so.
 void PhoneAsHeld(const Program& program, short i, const xio_fld_def& def, x_value_def& typed)
 {
     if (def.type != FieldType::Phone || static_cast<size_t>(i) > program.heldPhones.size())
         return;
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, i, &shown);
     const Program::HeldPhone& phone = program.heldPhones[static_cast<size_t>(i - 1)];
-    if (TextOf(typed.alpha) == phone.shown)
+    if (!shown.changed && TextOf(typed.alpha) == phone.shown)
         CopyText(typed.alpha, phone.held);
 }
 

@@ -3321,7 +3321,12 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     const Row second{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},
                      {"VDONE", "0"},           {"VSUM", "700"},        {"VPHONE", "5559876543"},
                      {"VSSN", "987654321"}};
-    for (const Row& visit : {first, second})
+    // The same number laid out, as typed, on the next day.
+    Row third = second;
+    third["VDAY"] = "2026-03-17";
+    third["VPHONE"] = "(555)987-6543";
+    const std::vector<Row> visits{first, second, third};
+    for (const Row& visit : visits)
         ASSERT_EQ(Other().Add(kVisits, visit), Status::Ok);
     definition.record_type = kVisits;
     user.AcknowledgeBoxes();
@@ -3359,7 +3364,7 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     user.Then([&] { user.Type("{Enter}"); });
     user.Settle();
     user.Type("03162026{Enter}140500{Enter}{Enter}7.00{Enter}{Alt+L}");
-    user.Then([&] { user.Type("{End}{Enter}"); });
+    user.Then([&] { user.Type("{End}{Up}{Enter}"); });
     user.Settle();
     EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
     user.Type("987654321{Enter}");
@@ -3367,16 +3372,24 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     EXPECT_EQ(TextOfField(page, 1), "two");
     user.Type("{Ctrl+A}four{F2}");
     user.Settle();
+    // Typed after the month picked, the number laid out names the visit that holds it so.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    user.Type("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}");
+    user.Settle();
+    user.Type("{Ctrl+A}five{F2}");
+    user.Settle();
     const DataFile file = Other();
     std::vector<std::string> notes;
     for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
          status = xio_rd_next(file, kVisits, kPrimaryKey, kNoLock)) {
-        const Row& held = notes.empty() ? first : second;
-        for (const auto& [field, value] : held)
+        ASSERT_LT(notes.size(), visits.size());
+        for (const auto& [field, value] : visits[notes.size()])
             EXPECT_EQ(file.Get(field.c_str()), value) << field;
         notes.push_back(file.Get("VNOTE"));
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"three", "four"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"three", "four", "five"}));
 }
 
 } // namespace
