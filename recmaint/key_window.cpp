@@ -42,6 +42,33 @@ short NameField(const Program& program)
     return static_cast<short>(program.KeyFieldCount() + 1);
 }
 
+// Remembers the phone number that key field `i` was given, as the record holds it, beside the text shown.
+void RememberPhone(Program& program, short i, const xio_fld_def& def, const x_value_def& held)
+{
+    if (def.type != FieldType::Phone)
+        return;
+    x_value_def shown{};
+    xw_get_field(program.keyWindow, i, &shown);
+    program.heldPhones.resize(std::max(program.heldPhones.size(), static_cast<size_t>(i)));
+    program.heldPhones[static_cast<size_t>(i - 1)] = {std::string(TextOf(shown.alpha)),
+                                                      std::string(TextOf(held.alpha))};
+}
+
+// A phone number read from key field `i` as it was shown is the number the record holds: held as bare
+// digits, as a workstation of another country or an application leaves it, it is laid out on the screen,
+// and read back so it would name no record. One that the user typed is the number typed, though it looks
+// the same: another record may hold it so.
+void PhoneAsHeld(const Program& program, short i, const xio_fld_def& def, x_value_def& typed)
+{
+    if (def.type != FieldType::Phone || static_cast<size_t>(i) > program.heldPhones.size())
+        return;
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, i, &shown);
+    const Program::HeldPhone& phone = program.heldPhones[static_cast<size_t>(i - 1)];
+    if (!shown.changed && TextOf(typed.alpha) == phone.shown)
+        CopyText(typed.alpha, phone.held);
+}
+
 // Reads a key field from the screen into the record buffer. False, with the user told, when it does not fit
 // its format.
 bool PutKeyField(Program& program, short i)
@@ -50,6 +77,7 @@ bool PutKeyField(Program& program, short i)
     const xio_fld_def def = program.FieldDef(field, kBrief);
     x_value_def typed{};
     xw_get_field(program.keyWindow, i, &typed);
+    PhoneAsHeld(program, i, def, typed);
     if (def.uses_key_format) {
         if (!FitsKeyFormat(program.keyWindow, i, def, typed))
             return false;
@@ -82,6 +110,7 @@ void PutKeysFromScreen(Program& program)
         const short field = static_cast<short>(program.FirstField() + i - 1);
         xw_get_field(program.keyWindow, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
+        PhoneAsHeld(program, i, def, typed);
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         xio_put_field(program.file, 0, field, &typed);
@@ -382,6 +411,7 @@ void ShowChosenValue(Program& program, short i, x_value_def value)
     }
     program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
+    RememberPhone(program, i, def, value);
     xw_wr_fields(program.keyWindow, i, i);
 }
 
@@ -995,6 +1025,7 @@ void WriteKeyWindowFields(Program& program, short last)
         xw_get_field_def(program.keyWindow, i, &shown);
         LongTextIntoShortField(def, shown, program.value);
         xw_put_field(program.keyWindow, i, &program.value);
+        RememberPhone(program, i, def, program.value);
     }
     xw_wr_panel(program.keyWindow);
 }

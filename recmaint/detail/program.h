@@ -223,7 +223,13 @@ public:
     short nameKey = 0;       // the alternate key of the name field alone, 0 when none
     short keyIndex = 0;      // of the next read
     x_value_def nameShown{}; // the name field as the record was shown, without its long text
-    short savedRecord = 0;   // x_setup_record's copy of the buffer
+    // A phone number in the key window is laid out as it is shown; what a field showed, by key field, beside
+    // the text the record holds, which may be otherwise laid out.
+    struct HeldPhone {
+        std::string shown, held;
+    };
+    std::vector<HeldPhone> heldPhones;
+    short savedRecord = 0; // x_setup_record's copy of the buffer
     bool closePending = false;
     bool fileClosed = false;
     bool written = false; // the record on screen was saved, though it is still shown

@@ -107,7 +107,6 @@ inline constexpr char kBindingsRecord[] = R"(
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed)";
-
 // After the bindings, marks of a member by term, whose key window offers the way of a custom list of key
 // format 41 before the term.
 inline constexpr short kMarks = kBindings + 1;
@@ -118,6 +117,20 @@ inline constexpr char kMarksRecord[] = R"(
       field MTERM   "Term"    alpha 4 key
       field MARK    "Mark"    numeric 4 decimals=1
       field MNOTE   "Note"    alpha 10)";
+
+// After the marks, visits keyed by a month, a date, a time, a yes/no, a signed amount, a phone and a
+// social security number.
+inline constexpr short kVisits = kMarks + 1;
+inline constexpr char kVisitsRecord[] = R"(
+    record "visit" "visit"
+      field VMONTH  "Month"   date month-year key
+      field VDAY    "Day"     date key
+      field VHOUR   "Hour"    time key
+      field VDONE   "Done"    yes-no key
+      field VSUM    "Sum"     numeric 7 decimals=2 signed key
+      field VPHONE  "Phone"   phone key
+      field VSSN    "SSN"     ssn key
+      field VNOTE   "Note"    alpha 10)";
 
 // The maintenance program's set-up for a record type of the members file, of one page on `screens`.
 inline x_setup_def MembersSetup(short recordType, short screens, const char* title)

@@ -3321,5 +3321,94 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
     }
 }
 
+// Keys of every kind, a month, a date, a time, a yes/no, a signed amount, a phone and a social security
+// number, are shown and kept as the record holds them: stepped onto, or a first key picked from the List and
+// the others typed after it, or a phone picked from the List, or Enter through the keys shown, and saved, the
+// record found is changed, not another added. A phone number held as bare digits, as a workstation of another
+// country or an application leaves it, is laid out on the screen, and the key read back from the screen named
+// no record.
+TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
+{
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
+                                 kBindingsRecord + kMarksRecord + kVisitsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    const Row first{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},
+                    {"VDONE", "1"},           {"VSUM", "-1250"},      {"VPHONE", "(555)123-4567"},
+                    {"VSSN", "123456789"}};
+    const Row second{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-16"}, {"VHOUR", "14:05:00"},
+                     {"VDONE", "0"},           {"VSUM", "700"},        {"VPHONE", "5559876543"},
+                     {"VSSN", "987654321"}};
+    // The same number laid out, as typed, on the next day.
+    Row third = second;
+    third["VDAY"] = "2026-03-17";
+    third["VPHONE"] = "(555)987-6543";
+    const std::vector<Row> visits{first, second, third};
+    for (const Row& visit : visits)
+        ASSERT_EQ(Other().Add(kVisits, visit), Status::Ok);
+    definition.record_type = kVisits;
+    user.AcknowledgeBoxes();
+    Run();
+    const recmaint::Program* program = recmaint::Program::Of(xw_active_window());
+    const short keys = program->keyWindow, page = program->pageWindow;
+    // Next twice and Previous show the first; Next from it after Save the second; each is opened and saved.
+    user.Type("{Alt+N}{Alt+N}{Alt+P}{Enter}{Ctrl+A}one{F2}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 1), "11/2025");
+    EXPECT_EQ(TextOfField(keys, 2), " 3/15/2026");
+    EXPECT_EQ(TextOfField(keys, 5), "-12.50");
+    user.Type("{Alt+N}{Enter}{Ctrl+A}two{F2}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
+    EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
+    // Enter through the keys it shows, the phone laid out as it is left, opens the second again.
+    user.Type("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "two");
+    user.Type("{F2}");
+    user.Settle();
+    // The month picked from the List, and the first's keys typed after it, open the first again.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 1), "11/2025");
+    user.Type("03152026{Enter}093000{Enter}{Space}{Enter}-12.50{Enter}5551234567{Enter}123456789{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "one");
+    user.Type("{Ctrl+A}three{F2}");
+    user.Settle();
+    // The second's phone picked from the List, after its month picked and its keys typed, opens the second.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    user.Type("03162026{Enter}140500{Enter}{Enter}7.00{Enter}{Alt+L}");
+    user.Then([&] { user.Type("{End}{Up}{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
+    user.Type("987654321{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 1), "two");
+    user.Type("{Ctrl+A}four{F2}");
+    user.Settle();
+    // Typed after the month picked, the number laid out names the visit that holds it so.
+    user.Type("{Alt+L}");
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Settle();
+    user.Type("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}");
+    user.Settle();
+    user.Type("{Ctrl+A}five{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    std::vector<std::string> notes;
+    for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(file, kVisits, kPrimaryKey, kNoLock)) {
+        ASSERT_LT(notes.size(), visits.size());
+        for (const auto& [field, value] : visits[notes.size()])
+            EXPECT_EQ(file.Get(field.c_str()), value) << field;
+        notes.push_back(file.Get("VNOTE"));
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"three", "four", "five"}));
+}
+
 } // namespace
 } // namespace kn::test
