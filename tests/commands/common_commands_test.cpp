@@ -130,22 +130,25 @@ TEST_F(CommonCommands, WindowArrangementsWaitForTheMacrosTask)
     macros->End();
 }
 
+// The printer that the preferences keep for printouts.
+xp_printer_id PreferredPrinter()
+{
+    xp_printer_id id;
+    xp_read_printer_pref(&id);
+    return id;
+}
+
 TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
 {
     knTask& setup = *application.FindTask(1230);
-    const auto preferred = [] {
-        xp_printer_id id;
-        xp_read_printer_pref(&id);
-        return id;
-    };
-    const xp_printer_id before = preferred();
+    const xp_printer_id before = PreferredPrinter();
     user.Type("{Alt+l}{Esc}");
     setup.Start();
-    EXPECT_EQ(preferred().mode, before.mode);
+    EXPECT_EQ(PreferredPrinter().mode, before.mode);
 
     user.Type("{Alt+l}{Enter}");
     setup.Start();
-    const xp_printer_id after = preferred();
+    const xp_printer_id after = PreferredPrinter();
     EXPECT_EQ(after.device, kPdfPrinter);
     ASSERT_TRUE(after.mode);
     EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
@@ -157,12 +160,7 @@ TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
 TEST_F(CommonCommands, PrintSetupTellsAPrinterThatCouldNotBeKept)
 {
     knTask& setup = *application.FindTask(1230);
-    const auto preferred = [] {
-        xp_printer_id id;
-        xp_read_printer_pref(&id);
-        return id;
-    };
-    const xp_printer_id before = preferred();
+    const xp_printer_id before = PreferredPrinter();
     user.AcknowledgeBoxes();
     user.Type("{Alt+l}{Enter}");
     {
@@ -170,7 +168,7 @@ TEST_F(CommonCommands, PrintSetupTellsAPrinterThatCouldNotBeKept)
         setup.Start();
     }
     EXPECT_THAT(user.BoxTexts(), ElementsAre("Disk is full."));
-    EXPECT_EQ(preferred().mode, before.mode);
+    EXPECT_EQ(PreferredPrinter().mode, before.mode);
 }
 
 // A background process of another application runs while a task of this one keeps the frame open.

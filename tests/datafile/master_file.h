@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 namespace kn::test {
 
@@ -25,6 +27,19 @@ struct StandInScrambler final : datafile::CompanyHooks {
     ~StandInScrambler() { datafile::SetCompanyHooks(nullptr); }
     void Scramble(char*) const override {}
 };
+
+// Waits for the writers from the `done`th on that have ended, up to the first one still at work, each to have
+// ended well: how many have ended now.
+inline int CollectEnded(std::vector<Child>& writers, int done)
+{
+    for (Child& writer : std::span(writers).subspan(done)) {
+        if (!writer.HasEnded())
+            break;
+        EXPECT_EQ(writer.Wait(), 0);
+        ++done;
+    }
+    return done;
+}
 
 class MasterFile : public testing::Test {
 protected:

@@ -57,12 +57,7 @@ TEST_F(Numbers, InvoicesTakeEachNumberOnceAndListByStateInTheOrderTheyWereAdded)
             }
         });
         EXPECT_EQ(fourth.Wait(), Child::kKilled);
-        for (Child& writer : std::span(writers).subspan(done)) {
-            if (!writer.HasEnded())
-                break;
-            EXPECT_EQ(writer.Wait(), 0);
-            ++done;
-        }
+        done = CollectEnded(writers, done);
     }
     CheckAndReopen();
     const std::vector<std::string> numbers = Scan(kInvoice, kPrimaryKey, "INVOICE");

@@ -236,12 +236,7 @@ TEST_F(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
         ninth.Kill();
         ASSERT_EQ(ninth.Wait(), Child::kKilled);
         ASSERT_EQ(TryOpen(), Status::Ok) << "after kill " << kills;
-        for (Child& writer : std::span(writers).subspan(done)) {
-            if (!writer.HasEnded())
-                break;
-            EXPECT_EQ(writer.Wait(), 0);
-            ++done;
-        }
+        done = CollectEnded(writers, done);
     }
     CheckAndReopen();
     const std::vector<std::string> codes = Scan(kCustomer, kByTaxNumber, "CODE");
@@ -333,12 +328,7 @@ TEST_F(Sharing, EightWritersLoseNoLongTextOrNoteWhileANinthIsKilledAgainAndAgain
             }
         }
         file.Close();
-        for (Child& writer : std::span(writers).subspan(done)) {
-            if (!writer.HasEnded())
-                break;
-            EXPECT_EQ(writer.Wait(), 0);
-            ++done;
-        }
+        done = CollectEnded(writers, done);
     }
     EXPECT_GT(ninthNotes, 0);
     CheckAndReopen();

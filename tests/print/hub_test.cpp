@@ -127,6 +127,23 @@ bool KeepThePrinterHandedOn(knTask& task, CString& message)
     return true;
 }
 
+// The options of one id that a background process would be handed, as the task's step held them when the
+// process was to start, and their size there. It is not started.
+template <typename Options, short kId, short kVersion>
+struct HandedOnOptions {
+    static inline Options value{};
+    static inline unsigned short size = 0;
+
+    static bool Keep(knTask& task, CString& message)
+    {
+        size = xm_option_size(task.ID(), kId);
+        if (size == sizeof value)
+            xm_get_options(0, &value, sizeof value, kId, kVersion, 0);
+        message = "started";
+        return true;
+    }
+};
+
 class Hub : public Printing {
 protected:
     Hub()
@@ -178,6 +195,16 @@ protected:
         xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
         xp_join_preview_worker(job);
         user.Settle();
+    }
+    // The hub open on `hub`, its preview shown.
+    OpenHub OpenPreview(xh_hub_def& hub)
+    {
+        const short window = xh_process_hub(&hub);
+        if (window == 0)
+            return {};
+        const short job = print::hub::StateOf(window)->args.jobs[0];
+        ShowPreview(window, job);
+        return {window, job};
     }
     // Closes the preview of `job` as its window does.
     static void ClosePreview(short job)
@@ -1041,16 +1068,11 @@ TEST_F(Hub, PrintingInThePreviewPrintsOnThePageThatThePreviewShows)
 {
     application.AddCommand(new knAction("Print", 1210));
     application.AddCommand(new knAction("Quick Print", 1220));
-    static DEVMODE handedOn{};
-    static unsigned short handedOnSize;
+    using HandedOn = HandedOnOptions<DEVMODE, kRecordedDeviceMode, 0>;
+    DEVMODE& handedOn = HandedOn::value;
+    unsigned short& handedOnSize = HandedOn::size;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        handedOnSize = xm_option_size(task.ID(), kRecordedDeviceMode);
-        if (handedOnSize == sizeof handedOn)
-            xm_get_options(0, &handedOn, sizeof handedOn, kRecordedDeviceMode, 0, 0);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = HandedOn::Keep;
     const auto click = [this](const char* button) { user.Click(gui::TestDriver::Find(button)); };
     struct Case {
         unsigned short action;
@@ -1120,10 +1142,8 @@ TEST_F(Hub, QuickPrintInThePreviewStartsNothingWhenTheFileIsNotChosen)
     OpenFrame(application);
     xp_setup_def setup = SetupFor(Destination::PrintFile, "");
     xh_hub_def hub = Definition({&setup});
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenPreview(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    ShowPreview(window, job);
     user.Then([this] {
         const HWND choice = gui::TestDriver::Find("Print File Selection - Ledger");
         ASSERT_NE(choice, nullptr);
@@ -1189,22 +1209,15 @@ TEST_F(Hub, PrintingFromThePreviewKeepsTheTasksOwnChoicesInItsStep)
     constexpr short kChoice = 7;
     const int32_t sortByName = 2;
     xm_put_options(kListTask, &sortByName, sizeof sortByName, kChoice, 1);
-    static int32_t handedOn;
-    static unsigned short handedOnSize;
+    using HandedOn = HandedOnOptions<int32_t, kChoice, 1>;
+    int32_t& handedOn = HandedOn::value;
+    unsigned short& handedOnSize = HandedOn::size;
     const auto started = framework::compositionHooks.startBackgroundProcess;
-    framework::compositionHooks.startBackgroundProcess = [](knTask& task, CString& message) {
-        handedOnSize = xm_option_size(task.ID(), kChoice);
-        if (handedOnSize == sizeof handedOn)
-            xm_get_options(0, &handedOn, sizeof handedOn, kChoice, 1, 0);
-        message = "started";
-        return true;
-    };
+    framework::compositionHooks.startBackgroundProcess = HandedOn::Keep;
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenPreview(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    ShowPreview(window, job);
     ASSERT_EQ(xm_option_size(kListTask, kChoice), sizeof handedOn);
 
     // Printed twice: what the first print leaves in the step is what the second hands on.
@@ -1232,10 +1245,8 @@ TEST_F(Hub, APreviewThatCannotPrintLeavesAnotherTasksStepAlone)
     xp_setup_def setup = SetupFor(Destination::Printer, "");
     xh_hub_def hub = Definition({&setup});
     hub.task_id = kOtherTask;
-    const short window = xh_process_hub(&hub);
+    const auto [window, job] = OpenPreview(hub);
     ASSERT_NE(window, 0);
-    const short job = print::hub::StateOf(window)->args.jobs[0];
-    ShowPreview(window, job);
     application.FindAction(1220)->Invoke();
     EXPECT_THAT(Messages(), ElementsAre(HasSubstr("another task is running"),
                                         "The report cannot be printed in the background."));

@@ -218,6 +218,28 @@ SecurityOptions ApplicationOptions(const char* application, const char* name, bo
     return group ? team.Options() : entry.Options();
 }
 
+// A run of the upgrade in a process of its own, as a run at start-up is: the options that a run collects are
+// the process's. What it returns.
+int UpgradeRun()
+{
+    return Child([] { return xinst_upgrade_security_files(); }).Wait();
+}
+
+// QB.sec, the old application file `old` that gives CLERK a global and an own option, waits while the
+// operator file is in use, and once it is free leaves the global option for kn.opr and keeps the other.
+void ExpectQbWaitsForTheOperatorFile(const std::string& old)
+{
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(UpgradeRun(), 0) << "the operator file is in use";
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), old);
+    ASSERT_EQ(UpgradeRun(), 1);
+    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
+    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+}
+
 class Upgrade : public testing::Test {
 protected:
     Upgrade()
@@ -475,8 +497,7 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
                               }).Wait();
             ASSERT_TRUE(ended == 0 || ended == Child::kKilled) << c.file << ", " << write;
             // The options that a run collects are the process's.
-            ASSERT_EQ(Child([] { return xinst_upgrade_security_files(); }).Wait(), 1)
-                << c.file << ", " << write;
+            ASSERT_EQ(UpgradeRun(), 1) << c.file << ", " << write;
             c.check();
             EXPECT_FALSE(Exists("knopr.new") || Exists("QBsec.new")) << "what the kill left goes";
             ASSERT_FALSE(HasFailure()) << c.file << " killed at write " << write;
@@ -492,7 +513,6 @@ TEST_F(Upgrade, AKilledUpgradeRunAgainCarriesEveryEntryOver)
 // brings every right over.
 TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRights)
 {
-    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
     for (const bool oldOperators : {true, false}) {
         std::map<std::string, std::string> files = {
             {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
@@ -520,7 +540,7 @@ TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRigh
         expectedFiles.erase(std::ranges::unique(expectedFiles).begin(), expectedFiles.end());
 
         prepare();
-        ASSERT_EQ(upgrade(), 1);
+        ASSERT_EQ(UpgradeRun(), 1);
         if (oldOperators)
             ExpectTheOldOperators();
         EXPECT_THAT(CommonIds("CLERK"), UnorderedElementsAre(7200, 7100));
@@ -564,7 +584,7 @@ TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRigh
                         EXPECT_EQ(Contents(knPath::Security(name.c_str())), contents)
                             << name << " went over before kn.opr";
                 }
-                ASSERT_EQ(upgrade(), 1) << where(n);
+                ASSERT_EQ(UpgradeRun(), 1) << where(n);
                 EXPECT_EQ(Rights(), whole) << where(n);
                 for (const auto& [name, contents] : files)
                     EXPECT_EQ(Contents(knPath::Security(kept(name).c_str())), contents) << kept(name);
@@ -590,17 +610,7 @@ TEST_F(Upgrade, AnApplicationFileWaitsWhileTheOperatorFileCannotTakeItsGlobalOpt
     AddOperator("CLERK", AccessLevel::ByOwnOptions);
     const std::string old = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
     PutSecurityFile("QB.sec", old);
-    // The options that a run collects are the process's.
-    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
-    {
-        OprFile setup;
-        ASSERT_TRUE(setup.Open(OprFile::Update, true));
-        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
-    }
-    EXPECT_EQ(Contents(knPath::Security("QB.sec")), old);
-    ASSERT_EQ(upgrade(), 1);
-    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
-    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+    ExpectQbWaitsForTheOperatorFile(old);
 }
 
 // A converted file that waited for the new operator file takes a place only beside the old file it was made
@@ -608,14 +618,13 @@ TEST_F(Upgrade, AnApplicationFileWaitsWhileTheOperatorFileCannotTakeItsGlobalOpt
 // ended early, it gives a site that set its operators up anew every right of its old application files.
 TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
 {
-    const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
     PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
     PutSecurityFile("KN.sec", OldApplicationFile("KN", {{"BOSS", {}}}, {}));
     const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {});
     PutSecurityFile("QB.sec", qb);
     {
         const File writer(knPath::Security("KN.sec").str(), kReadWrite, kShareAll);
-        EXPECT_EQ(upgrade(), 0) << "KN.sec cannot take the options that kn.opr has for it";
+        EXPECT_EQ(UpgradeRun(), 0) << "KN.sec cannot take the options that kn.opr has for it";
     }
     EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
     ASSERT_TRUE(Exists("QBsec.rdy"));
@@ -624,15 +633,7 @@ TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
     ASSERT_TRUE(DeleteFile(knPath::Security("kn.opr")) && DeleteFile(knPath::Security("KN.sec")));
     OprFile().Create();
     AddOperator("CLERK", AccessLevel::ByOwnOptions);
-    {
-        OprFile setup;
-        ASSERT_TRUE(setup.Open(OprFile::Update, true));
-        EXPECT_EQ(upgrade(), 0) << "the operator file is in use";
-    }
-    EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb);
-    ASSERT_EQ(upgrade(), 1);
-    EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100));
-    EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010));
+    ASSERT_NO_FATAL_FAILURE(ExpectQbWaitsForTheOperatorFile(qb));
 
     // Nor does one of a run cut short after kn.opr took its place, beside another old file put back since.
     for (int rename = 1;; ++rename) {
@@ -650,7 +651,7 @@ TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
             break;
     }
     PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 2}}}}, {}));
-    ASSERT_EQ(upgrade(), 1);
+    ASSERT_EQ(UpgradeRun(), 1);
     EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2020, 2011));
 }
 
@@ -716,8 +717,7 @@ TEST_F(Upgrade, AnOldFileOfTheCommonApplicationThatNoRunConvertsDoesNotHoldTheOp
         PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
         PutSecurityFile("KN.sec", common);
         PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
-        const auto upgrade = [] { return Child([] { return xinst_upgrade_security_files(); }).Wait(); };
-        EXPECT_EQ(upgrade(), 0) << why;
+        EXPECT_EQ(UpgradeRun(), 0) << why;
         EXPECT_EQ(Contents(knPath::Security("KN.sec")), common) << why;
         ASSERT_EQ(old::IsOldFile(knPath::Security("kn.opr").str(), old::kOprHeaderSize), false) << why;
         EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200)) << why;
