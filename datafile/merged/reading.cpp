@@ -151,7 +151,10 @@ short MergedSet::ReadStale(Member& member, short key, short lock)
         member.stale = false;
         member.location = Status::Ok;
     } else if (result == Status::NotFound) {
+        // Nothing stands where it was: its record went, or there is none past a key searched for. That place
+        // is not the end of the file, and a bookmark taken now puts it back there.
         member.delivered = true;
+        member.location = Status::Ok;
     }
     return result == Status::NotFound ? +Status::Ok : result;
 }

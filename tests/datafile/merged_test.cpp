@@ -395,5 +395,25 @@ TEST_F(Merged, AFailedMergeLeavesNothingOpen)
     EXPECT_FALSE(IsMergedSet(MergedFiles({{kPaths[0], {1}}})));
 }
 
+// Member 1 has the 4 that is read, and member 0 waits with its next record when another handle deletes it; a
+// bookmark taken then brings back member 0's records before and after.
+TEST_F(Merged, ABookmarkKeepsAMemberWhoseWaitingRecordWasDeletedElsewhere)
+{
+    Add(0, 2), Add(0, 6), Add(0, 7), Add(0, 9), Add(1, 4);
+    const MergedFiles set = Merge();
+    for (const auto& [deleted, forward, wanted] : {std::tuple{"6", false, 2}, {"7", true, 9}}) {
+        Put(set, kNumber, 4);
+        ASSERT_EQ(xio_rd_record(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", deleted}}, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+        const short bookmark = xio_save_record(set, kEntry);
+        ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), 4);
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), wanted) << (forward ? "next" : "previous");
+    }
+}
+
 } // namespace
 } // namespace kn::test
