@@ -27,6 +27,18 @@ short MoveOffEnd(Member& member, short end)
     return Status::Ok;
 }
 
+// Read back, a member waits with the record before the current one. When the one it waited with has gone
+// meanwhile, putting it back leaves the member on the record after it; it waits with the one before instead.
+short WaitBefore(Member& member, short key)
+{
+    const short status = knio_rd_previous(member.file, member.Top(), member.keys[key].number, kNoLock);
+    if (status == Status::Ok)
+        member.Arrive();
+    else if (status == Status::AtStart)
+        member.RunOut(Status::AtStart);
+    return status == Status::AtStart ? +Status::Ok : status;
+}
+
 short Reposition(Member& member, short record, short location)
 {
     if (location != Status::Ok) {
@@ -127,7 +139,10 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
             const short status = Reposition(member, record, location);
             if (status != Status::NotFound)
                 return status;
-            gone |= &member == &saved;
+            if (&member == &saved)
+                gone = true;
+            else if (snapshot->direction == Direction::Backward)
+                return WaitBefore(member, lastKey_);
             return short{Status::Ok};
         });
         direction_ = snapshot->direction;

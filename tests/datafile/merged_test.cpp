@@ -415,5 +415,31 @@ TEST_F(Merged, ABookmarkKeepsAMemberWhoseWaitingRecordWasDeletedElsewhere)
     }
 }
 
+// Read back from member 0's 8, member 1 gives 6 while member 0 waits with 3, which another handle then
+// deletes. A bookmark taken then, and gone back to, goes on back to 4 and 1, and on to 8.
+TEST_F(Merged, ABookmarkTakenReadingBackKeepsAMemberWhoseWaitingRecordWasDeletedElsewhere)
+{
+    Add(0, 1), Add(0, 3), Add(0, 8), Add(1, 4), Add(1, 6);
+    const MergedFiles set = Merge();
+    for (const auto& [forward, wanted] : {std::pair{false, 4}, {true, 8}}) {
+        ASSERT_EQ(xio_rd_last(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_rd_previous(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(Get(set, kNumber), 6);
+        if (!forward) {
+            ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", "3"}}, kPrimaryKey, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+        }
+        const short bookmark = xio_save_record(set, kEntry);
+        ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), wanted) << (forward ? "next" : "previous");
+        if (!forward) {
+            ASSERT_EQ(xio_rd_previous(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+            EXPECT_EQ(Get(set, kNumber), 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace kn::test
