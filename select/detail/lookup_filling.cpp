@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -42,7 +43,14 @@ bool LookupList::AllDisplayEmpty() const
 bool LookupList::SameAsLastListed() const
 {
     return anyListed_ && keyFields_.size() >= 2 &&
-           RecordMatches(lastListed_, display_, display_ + displayCount_);
+           RecordMatches(lastListed_, display_, display_ + displayCount_) &&
+           (!eachLineOneRecord_ || lastListedMember_ == MemberInHand());
+}
+
+// Members of a merged set may hold records of one key, each listed on a line of its own.
+short LookupList::MemberInHand() const
+{
+    return IsMergedSet(file_) ? kniom_current_file(file_) : short{0};
 }
 
 bool LookupList::RecordMatches(const uint8_t* block, int first, int end) const
@@ -77,6 +85,7 @@ bool LookupList::Listable()
 void LookupList::Remember()
 {
     PackRecordKey(lastListed_);
+    lastListedMember_ = MemberInHand();
     anyListed_ = true;
 }
 
@@ -215,6 +224,7 @@ PageLine LookupList::RecordKeys() const
     };
     pack(keyFields_, line.key);
     pack(primaryFields_, line.primary);
+    line.member = MemberInHand();
     return line;
 }
 
@@ -338,9 +348,25 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
                  (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
             landing = Landing::Past;
     }
+    if (landing == Landing::OnLine && eachLineOneRecord_ && line.member != 0)
+        landing = OntoMember(line);
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
+    lastListedMember_ = line.member;
     anyListed_ = true;
     return landing;
+}
+
+// A search of a merged set finds the first member's record of the key; the line's own follows among those of
+// the same key.
+LookupList::Landing LookupList::OntoMember(const PageLine& line)
+{
+    while (MemberInHand() != line.member) {
+        if (Read(xio_rd_next) != Status::Ok)
+            return Landing::AtEnd;
+        if (!RecordMatches(line.key, 0, static_cast<int>(keyFields_.size())))
+            return Landing::Past;
+    }
+    return Landing::OnLine;
 }
 
 // The page's first or last line. When its record is gone and others share its values, the search lands on
@@ -358,6 +384,7 @@ LookupList::Landing LookupList::PositionAtEdge(bool back)
         const PageLine& line = page_[static_cast<size_t>(back ? last - n : n)];
         if (PositionAtOwnEntry(line)) {
             std::memcpy(lastListed_, line.key, kKeyBlockSize);
+            lastListedMember_ = line.member;
             anyListed_ = true;
             return Landing::OnLine;
         }

@@ -890,5 +890,52 @@ TEST_F(LookupMistakes, FieldsThatCannotBeListedEndInTheirNumberedMessage)
                 HasSubstr(FatalText(kn::select::Fault::UnknownExtraField)));
 }
 
+// Two books that each keep customer ABEL and ABEL's job 1: a list of the set shows each book's record on a
+// line of its own, and the line chosen gives that book's record, also after paging past it and back.
+TEST_F(Lookup, RecordsOfTheSameKeyInTwoMergedBooksAreEachListedAndChosen)
+{
+    AddJobs({"ABEL", "BAKER"}, 1, 2);
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        later.Add(kCustomer, {{"CODE", "ABEL"}, {"NAME", "Later ABEL"}});
+        later.Add(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}, {"TITLE", "Later"}});
+    }
+    // Each list, and the record of the line that follows the two of ABEL.
+    for (const auto& [type, display, extra, after] :
+         {std::tuple{kCustomer, "CODE", "NAME", "Name BAKER"}, {kJob, "CUST,JOB", "TITLE", "Pjob"}}) {
+        const MergedFiles set({{R"(C:\jobs.tsl)", {type}}, {R"(C:\later.tsl)", {type}}});
+        for (const auto& [keys, wanted] : {std::pair{"{Down}{Enter}", 1},
+                                           {"{Enter}", 0},
+                                           {"{Down}{Down}{Up}{Enter}", 1},
+                                           {"{Down}{Up}{Enter}", 0},
+                                           {"{End}{Home}{Down}{Enter}", 1}}) {
+            ASSERT_EQ(xio_rd_first(set, type, kPrimaryKey, kNoLock), Status::Ok);
+            xl_record_def view = ListOf(type, display, extra);
+            view.file = set;
+            std::vector<std::string> shown;
+            user.Then([&] {
+                for (short row = 1; row <= 6; ++row)
+                    shown.push_back(ShownAt(row, 2, 5));
+                user.Type(keys);
+            });
+            EXPECT_EQ(xl_list_records(&view), 1) << display << keys;
+            x_value_def chosen{};
+            xio_get_field(set, 0, xio_num(set, OwnerKind::Any, 0, extra), &chosen);
+            EXPECT_EQ(std::string_view(chosen.alpha).starts_with("Later"), wanted == 1) << display << keys;
+            EXPECT_EQ(std::ranges::count(shown, "ABEL"), 2) << display << keys;
+        }
+        // A page of two lines, the second book's ABEL at its foot: the next page brings the line after it.
+        ASSERT_EQ(xio_rd_first(set, type, kPrimaryKey, kNoLock), Status::Ok);
+        xl_record_def view = ListOf(type, display, extra);
+        view.file = set;
+        view.lines = 2;
+        user.Type("{Down}{Down}{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1);
+        x_value_def chosen{};
+        xio_get_field(set, 0, xio_num(set, OwnerKind::Any, 0, extra), &chosen);
+        EXPECT_STREQ(chosen.alpha, after) << display;
+    }
+}
+
 } // namespace
 } // namespace kn::test
