@@ -81,7 +81,7 @@ short MergedSet::SavePlace(Member& member, Snapshot::Place& place)
 
 short MergedSet::Save(short* number)
 {
-    Snapshot snapshot{{}, {}, direction_, current};
+    Snapshot snapshot{{}, {}, direction_, lastKey_, current};
     short result = InAll([&](Member& member) { return SavePlace(member, snapshot.places.emplace_back()); });
     for (int position = kTopPosition + 1; position < layout.Positions() && result == Status::Ok; ++position)
         result = knio_save_record(Current().file, Current().types[position].number,
@@ -142,10 +142,11 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
             if (&member == &saved)
                 gone = true;
             else if (snapshot->direction == Direction::Backward)
-                return WaitBefore(member, lastKey_);
+                return WaitBefore(member, snapshot->key);
             return short{Status::Ok};
         });
         direction_ = snapshot->direction;
+        lastKey_ = snapshot->key;
         current = snapshot->current;
         saved.delivered = true;
     } else {
