@@ -441,5 +441,24 @@ TEST_F(Merged, ABookmarkTakenReadingBackKeepsAMemberWhoseWaitingRecordWasDeleted
     }
 }
 
+// As above by amount, the bookmark gone back to after a read by number: member 0 waits with amount 1.
+TEST_F(Merged, ABookmarkGoesOnBackByTheKeyItWasTakenBy)
+{
+    Add(0, 99, 1), Add(0, 97, 3), Add(0, 92, 8), Add(1, 96, 4), Add(1, 94, 6);
+    const MergedFiles set = Merge();
+    ASSERT_EQ(xio_rd_last(set, kEntry, kByAmount, kNoLock), Status::Ok);
+    ASSERT_EQ(xio_rd_previous(set, kEntry, kByAmount, kNoLock), Status::Ok);
+    ASSERT_EQ(Get(set, kAmount), 6);
+    ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", "97"}}, kPrimaryKey, kLock), Status::Ok);
+    ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+    const short bookmark = xio_save_record(set, kEntry);
+    ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+    std::vector<int> amounts;
+    while (xio_rd_previous(set, kEntry, kByAmount, kNoLock) == Status::Ok)
+        amounts.push_back(Get(set, kAmount));
+    EXPECT_EQ(amounts, (std::vector<int>{4, 1}));
+}
+
 } // namespace
 } // namespace kn::test
