@@ -40,14 +40,17 @@ bool LookupList::AllDisplayEmpty() const
     return true;
 }
 
+// Members of a merged set may hold records of one key. Where the shown values are the whole key, each is
+// listed on a line of its own; a line of the values of a part of the key stands for them in every member.
 bool LookupList::SameAsLastListed() const
 {
+    const bool wholeKeyShown = display_ + displayCount_ >= static_cast<int>(keyFields_.size());
     return anyListed_ && keyFields_.size() >= 2 &&
            RecordMatches(lastListed_, display_, display_ + displayCount_) &&
-           (!eachLineOneRecord_ || lastListedMember_ == MemberInHand());
+           (!wholeKeyShown || lastListedMember_ == MemberInHand());
 }
 
-// Members of a merged set may hold records of one key, each listed on a line of its own.
+// The file of the merged set's member that gave the record in hand; 0 for a single file.
 short LookupList::MemberInHand() const
 {
     return IsMergedSet(file_) ? kniom_current_file(file_) : short{0};

@@ -937,5 +937,29 @@ TEST_F(Lookup, RecordsOfTheSameKeyInTwoMergedBooksAreEachListedAndChosen)
     }
 }
 
+// Listed by a field after the first of the key, one line stands for all the records of its value, in
+// whichever book of a merged set they are.
+TEST_F(Lookup, ALineOfAMergedSetByALaterKeyFieldStandsForItsValueInEveryBook)
+{
+    const auto six = [](const char* second, const char* third) {
+        return Row{{"S1", "A"}, {"S2", second}, {"S3", third}, {"S4", "D"}, {"S5", "E"}, {"S6", "F"}};
+    };
+    file->Add(kSix, six("B", "X")), file->Add(kSix, six("B", "Y")), file->Add(kSix, six("C", "X"));
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        later.Add(kSix, six("B", "X"));
+    }
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kSix}}, {R"(C:\later.tsl)", {kSix}}});
+    ASSERT_EQ(xio_rd_first(set, kSix, kPrimaryKey, kNoLock), Status::Ok);
+    xl_record_def view{.file = set, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S2"};
+    std::vector<std::string> shown;
+    user.Then([&] {
+        shown = ShownLines(4);
+        user.Type("{Esc}");
+    });
+    xl_list_records(&view);
+    EXPECT_EQ(shown, (std::vector<std::string>{"B", "C", "", ""}));
+}
+
 } // namespace
 } // namespace kn::test
