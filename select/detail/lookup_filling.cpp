@@ -347,23 +347,24 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
             eachLineOneRecord_ ? static_cast<int>(keyFields_.size()) : display_ + displayCount_;
         if (Read(xio_rd_ge) != Status::Ok)
             landing = Landing::AtEnd;
-        else if (!RecordMatches(line.key, 0, compared) ||
-                 (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
+        else if (!RecordMatches(line.key, 0, compared))
+            landing = Landing::Past;
+        else if (eachLineOneRecord_ && line.member != 0)
+            landing = OntoOwnRecord(line);
+        else if (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary))
             landing = Landing::Past;
     }
-    if (landing == Landing::OnLine && eachLineOneRecord_ && line.member != 0)
-        landing = OntoMember(line);
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
     lastListedMember_ = line.member;
     anyListed_ = true;
     return landing;
 }
 
-// A search of a merged set finds the first member's record of the key; the line's own follows among those of
-// the same key.
-LookupList::Landing LookupList::OntoMember(const PageLine& line)
+// A search of a merged set finds the first of the records of the key, which come member by member; the
+// line's own follows among them.
+LookupList::Landing LookupList::OntoOwnRecord(const PageLine& line)
 {
-    while (MemberInHand() != line.member) {
+    while (MemberInHand() != line.member || !RecordHoldsBlock(file_, primaryFields_, line.primary)) {
         if (Read(xio_rd_next) != Status::Ok)
             return Landing::AtEnd;
         if (!RecordMatches(line.key, 0, static_cast<int>(keyFields_.size())))
@@ -399,7 +400,9 @@ LookupList::Landing LookupList::PositionAtEdge(bool back)
 // record itself, found by its primary key, stands the key's index on its own entry among them.
 bool LookupList::PositionAtOwnEntry(const PageLine& line)
 {
-    if (primaryFields_.empty())
+    // Putting a merged set back on a record read by its primary key leaves the other members where they
+    // stand by that key, not by the list's.
+    if (primaryFields_.empty() || IsMergedSet(file_))
         return false;
     for (const KeyField& field : primaryFields_)
         select::PutField(file_, field, line.primary);

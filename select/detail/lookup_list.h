@@ -182,7 +182,7 @@ private:
     std::string ColumnText(const ListColumn& column, int index);
     enum class Landing { OnLine, Past, AtEnd };
     Landing PositionAt(const PageLine& line);
-    Landing OntoMember(const PageLine& line);
+    Landing OntoOwnRecord(const PageLine& line);
     short MemberInHand() const;
     Landing PositionAtEdge(bool back);
     bool PositionAtOwnEntry(const PageLine& line);

@@ -961,5 +961,34 @@ TEST_F(Lookup, ALineOfAMergedSetByALaterKeyFieldStandsForItsValueInEveryBook)
     EXPECT_EQ(shown, (std::vector<std::string>{"B", "C", "", ""}));
 }
 
+// Listed by name, the customers of two books come in the order of their names, as those of one book do,
+// also back up past a line that the list goes back to, the second of two customers of one name among them.
+TEST_F(Lookup, AMergedSetListedByNameKeepsTheOrderOfNamesBackUpTheList)
+{
+    AddJobs({"ABEL", "BAKER", "CARR"}, 1, 1);
+    const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+    const DataFile all = DataFile::Create(R"(C:\all.tsl)", "tsl");
+    for (const DataFile* book : {&later, &all})
+        for (const auto& [code, name] : {std::pair{"ZED", "Name AZ"}, {"ZZZ", "Name AZ"}, {"ZOE", "Name BZ"}})
+            book->Add(kCustomer, {{"CODE", code}, {"NAME", name}});
+    for (const char* code : {"ABEL", "BAKER", "CARR"})
+        all.Add(kCustomer, {{"CODE", code}, {"NAME", std::string("Name ") + code}});
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kCustomer}}, {R"(C:\later.tsl)", {kCustomer}}});
+    for (const short listed : {short{set}, short{all}})
+        for (const auto& [keys, wanted] : {std::pair{"{Down}{Down}{Up}{Up}{Enter}", "ABEL"},
+                                           {"{Down}{Down}{Down}{Up}{Up}{Enter}", "ZED"}}) {
+            ASSERT_EQ(xio_rd_first(listed, kCustomer, kByName, kNoLock), Status::Ok);
+            xl_record_def view = ListOf(kCustomer, "NAME", "CODE");
+            view.file = listed;
+            view.key = kByName;
+            view.lines = 2;
+            user.Type(keys);
+            EXPECT_EQ(xl_list_records(&view), 1);
+            x_value_def chosen{};
+            xio_get_field(listed, 0, xio_num(listed, OwnerKind::Any, 0, "CODE"), &chosen);
+            EXPECT_STREQ(chosen.alpha, wanted) << (listed == set ? "merged " : "single ") << keys;
+        }
+}
+
 } // namespace
 } // namespace kn::test
