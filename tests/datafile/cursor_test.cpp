@@ -252,6 +252,35 @@ TEST_F(Cursors, ABookmarkReturnsAndCompares)
                 "Invalid column attachment");
 }
 
+// A scan that goes back to a bookmark on a record that another user has deleted meanwhile is told so, and
+// goes on either way with the records next to it, as it would had it stayed there.
+TEST_F(Cursors, AScanBackAtABookmarkOnARecordDeletedElsewhereGoesOnWithItsNeighbours)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    const DataFile other = DataFile::Open(kPath);
+    for (const short key : {kPrimaryKey, short{kByTaxNumber}})
+        for (const bool forward : {true, false}) {
+            knioCursor customers(data, kCustomer, key);
+            knAlpha code;
+            customers.AttachColumn("CODE", code);
+            ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+            ASSERT_EQ(customers.FetchNext(), knioStatus::Ok);
+            knioBookmark six(customers);
+            ASSERT_EQ(customers.FetchLast(), knioStatus::Ok);
+            ASSERT_EQ(other.Read(kCustomer, Customer(6), kPrimaryKey, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(other, kCustomer), Status::Ok);
+
+            EXPECT_EQ(six.GoTo(), knioStatus::NotFound);
+            std::string read;
+            for (auto status = forward ? customers.FetchNext() : customers.FetchPrev();
+                 status == knioStatus::Ok; status = forward ? customers.FetchNext() : customers.FetchPrev())
+                read += code.Format().str() + " ";
+            EXPECT_EQ(read, forward ? "C0009 " : "C0002 ") << key;
+            ASSERT_EQ(other.Add(kCustomer, Customer(6)), Status::Ok);
+        }
+}
+
 TEST_F(Cursors, AHeaderHeldByAnotherIsNotWritten)
 {
     knioDataFile second(kPath);

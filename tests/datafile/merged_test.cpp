@@ -379,8 +379,10 @@ TEST_F(Merged, ReturningToARecordDeletedElsewhereSaysSoAndReadingGoesOn)
     ASSERT_EQ(files[1].Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
     ASSERT_EQ(xio_del_record(files[1], TypeIn(1, kEntry)), Status::Ok);
     EXPECT_EQ(xio_restore_record(set, snapshot, true, false), Status::NotFound);
-    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
-    EXPECT_EQ(Get(set, kNumber), 6);
+    std::vector<int> numbers;
+    while (xio_rd_next(set, kEntry, kPrimaryKey, kNoLock) == Status::Ok)
+        numbers.push_back(Get(set, kNumber));
+    EXPECT_EQ(numbers, (std::vector<int>{6, 8}));
 }
 
 TEST_F(Merged, AFailedMergeLeavesNothingOpen)
