@@ -28,7 +28,7 @@ short MoveOffEnd(Member& member, short end)
 }
 
 // Read back, a member waits with the record before the current one. When the one it waited with has gone
-// meanwhile, putting it back leaves the member on the record after it; it waits with the one before instead.
+// meanwhile, putting it back leaves the member at its place; it waits with the one before that instead.
 short WaitBefore(Member& member, short key)
 {
     const short status = knio_rd_previous(member.file, member.Top(), member.keys[key].number, kNoLock);
