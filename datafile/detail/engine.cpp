@@ -142,6 +142,14 @@ bool Holds(ixf_control_block* cb, int index, std::string_view key, int32_t numbe
            ixf_read_current(cb, index, nullptr, 0) == kOk;
 }
 
+short FindOrStandAtPlace(ixf_control_block* cb, int index, const std::string& key, int32_t number)
+{
+    const int found = ixf_find(cb, index, key.c_str(), number, nullptr, 0);
+    if (found == kGreaterKey || found == kGreaterNumber || found == kNotFound)
+        ixf_stand_between(cb, index, key.c_str(), number);
+    return StatusOf(found);
+}
+
 short DeleteEntry(ixf_control_block* cb, int index, const std::string& key, int32_t number)
 {
     cb->reclaim_on_delete = 1;

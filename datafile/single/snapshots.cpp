@@ -52,16 +52,6 @@ short HoldAgain(knio_file_block& block, short recordType, ByteView held)
     return status;
 }
 
-// A record, or an entry of it, that another user has deleted since leaves the index at its place, as the
-// delete would have left it for a reader that stayed there: reading on or back goes on with its neighbours.
-short FindOrStandAtPlace(ixf_control_block* cb, int index, const std::string& key, int32_t number)
-{
-    const int found = ixf_find(cb, index, key.c_str(), number, nullptr, 0);
-    if (found == recmgr::kGreaterKey || found == recmgr::kGreaterNumber || found == recmgr::kNotFound)
-        ixf_stand_between(cb, index, key.c_str(), number);
-    return StatusOf(found);
-}
-
 short Reposition(knio_file_block& block, short recordType)
 {
     ixf_control_block* cb = block.engine.get();

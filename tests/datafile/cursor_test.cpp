@@ -5,6 +5,8 @@
 #include "datafile/internal/hooks.h"
 #include "tests/datafile/master_file.h"
 
+#include <functional>
+#include <map>
 #include <random>
 
 // Stands in for a selection of invoices. Condition set n is met by the multiples of n, and the ranges are
@@ -279,6 +281,48 @@ TEST_F(Cursors, AScanBackAtABookmarkOnARecordDeletedElsewhereGoesOnWithItsNeighb
             EXPECT_EQ(read, forward ? "C0009 " : "C0002 ") << key;
             ASSERT_EQ(other.Add(kCustomer, Customer(6)), Status::Ok);
         }
+}
+
+// Back at a bookmark on a record that another user has deleted, a cursor answers every call as it would
+// had it deleted that record itself; a second delete of the record that went moves it nowhere either.
+TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    const DataFile other = DataFile::Open(kPath);
+    for (const short key : {kPrimaryKey, short{kByTaxNumber}}) {
+        std::map<bool, std::string> answers;
+        for (const bool elsewhere : {false, true}) {
+            knioCursor customers(data, kCustomer, key);
+            knAlpha code;
+            customers.AttachColumn("CODE", code);
+            ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+            ASSERT_EQ(customers.FetchNext(!elsewhere), knioStatus::Ok);
+            if (elsewhere) {
+                knioBookmark six(customers);
+                ASSERT_EQ(customers.FetchLast(), knioStatus::Ok);
+                ASSERT_EQ(other.Read(kCustomer, Customer(6), kPrimaryKey, kLock), Status::Ok);
+                ASSERT_EQ(xio_del_record(other, kCustomer), Status::Ok);
+                ASSERT_EQ(six.GoTo(), knioStatus::NotFound);
+            } else {
+                ASSERT_EQ(customers.Delete(), knioStatus::Ok);
+            }
+            std::string& told = answers[elsewhere];
+            const std::function<knioStatus::Status()> calls[] = {
+                [&] { return customers.FetchCurrent(); }, [&] { return customers.FetchCurrent(true); },
+                [&] { return customers.Delete(); }, [&] { return customers.FetchNext(); },
+                [&] { return customers.FetchPrev(); }};
+            for (const auto& call : calls) {
+                const knioStatus::Status status = call();
+                told += std::to_string(status) + (status == knioStatus::Ok ? ":" + code.Format().str() : "") +
+                        " ";
+            }
+            ASSERT_EQ(other.Add(kCustomer, Customer(6)), Status::Ok);
+        }
+        EXPECT_EQ(answers[true], answers[false]) << key;
+        const std::string gone = std::to_string(knioStatus::NotFound) + " ";
+        EXPECT_EQ(answers[true], gone + gone + gone + "0:C0009 0:C0002 ") << key;
+    }
 }
 
 TEST_F(Cursors, AHeaderHeldByAnotherIsNotWritten)
