@@ -325,6 +325,29 @@ TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete
     }
 }
 
+// A search for a record that is not there leaves the cursor on the next greater one. A bookmark taken then
+// goes back there: reading on gives what reading on from the search gave.
+TEST_F(Cursors, ABookmarkTakenAfterAFailedSearchReadsOnAsTheSearchDid)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    for (const bool forward : {true, false}) {
+        knioCursor customers(data, kCustomer);
+        knAlpha code("C0005");
+        customers.AttachColumn("CODE", code);
+        const auto readOn = [&] {
+            const knioStatus::Status status = forward ? customers.FetchNext() : customers.FetchPrev();
+            return std::to_string(status) + ":" + code.Format().str();
+        };
+        ASSERT_EQ(customers.FetchEQ(), knioStatus::NotFound);
+        knioBookmark five(customers);
+        const std::string afterSearch = readOn();
+        ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+        EXPECT_EQ(five.GoTo(), knioStatus::NotFound);
+        EXPECT_EQ(readOn(), afterSearch) << forward;
+    }
+}
+
 TEST_F(Cursors, AHeaderHeldByAnotherIsNotWritten)
 {
     knioDataFile second(kPath);
