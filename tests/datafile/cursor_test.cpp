@@ -284,7 +284,8 @@ TEST_F(Cursors, AScanBackAtABookmarkOnARecordDeletedElsewhereGoesOnWithItsNeighb
 }
 
 // Back at a bookmark on a record that another user has deleted, a cursor answers every call as it would
-// had it deleted that record itself; a second delete of the record that went moves it nowhere either.
+// had it deleted that record itself; a second delete, or a replace, of the record that went in the buffer
+// moves it nowhere either.
 TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete)
 {
     for (const int number : {2, 6, 9})
@@ -309,8 +310,13 @@ TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete
             }
             std::string& told = answers[elsewhere];
             const std::function<knioStatus::Status()> calls[] = {
-                [&] { return customers.FetchCurrent(); }, [&] { return customers.FetchCurrent(true); },
-                [&] { return customers.Delete(); }, [&] { return customers.FetchNext(); },
+                [&] { return customers.FetchCurrent(); },
+                [&] { return customers.FetchCurrent(true); },
+                [&] { return customers.Delete(); },
+                [&] {
+                    return knioStatus::ConvertToKnio(knio_rep_record(data.FileNum(), kCustomer, nullptr));
+                },
+                [&] { return customers.FetchNext(); },
                 [&] { return customers.FetchPrev(); }};
             for (const auto& call : calls) {
                 const knioStatus::Status status = call();
@@ -321,7 +327,7 @@ TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete
         }
         EXPECT_EQ(answers[true], answers[false]) << key;
         const std::string gone = std::to_string(knioStatus::NotFound) + " ";
-        EXPECT_EQ(answers[true], gone + gone + gone + "0:C0009 0:C0002 ") << key;
+        EXPECT_EQ(answers[true], gone + gone + gone + gone + "0:C0009 0:C0002 ") << key;
     }
 }
 
