@@ -118,8 +118,8 @@ KeptPlace::~KeptPlace()
         const int found = ixf_find(cb_, index_, place_.key, place_.number, nullptr, 0);
         if (found == kOk && locked_)
             ixf_lock_record(cb_, index_);
-        else if (found > 0) // it is gone, and the next step must not skip the one that follows it
-            ixf_prev(cb_, index_, nullptr, 0);
+        else if (found > 0) // it is gone: the index stands where it was, and a step either way skips nothing
+            ixf_stand_between(cb_, index_, place_.key, place_.number);
     }
 }
 
