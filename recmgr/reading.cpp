@@ -199,3 +199,17 @@ int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
         return call.ReadingAhead(&Node::next, [](Cursor& cursor) { return cursor.Current(); });
     });
 }
+
+int ixf_stand_between(ixf_control_block* cb, int index, const void* key, int32_t number)
+{
+    return OnIndex(cb, index, [&]() -> int {
+        // A move of the index lets its lock go; unlocking later would find no record to unlock.
+        if (const int result = ReleaseOwnLock(*cb, index))
+            return result;
+        ixf_cursor& place = cb->cursors[index];
+        PlaceByKey(place, RecordName::FromCaller(*cb, index, key, number).Segment(0));
+        place.deleted = true;
+        ClearFound(*cb, index);
+        return kOk;
+    });
+}

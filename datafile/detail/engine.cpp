@@ -118,8 +118,8 @@ KeptPlace::~KeptPlace()
         const int found = ixf_find(cb_, index_, place_.key, place_.number, nullptr, 0);
         if (found == kOk && locked_)
             ixf_lock_record(cb_, index_);
-        else if (found > 0) // it is gone, and the next step must not skip the one that follows it
-            ixf_prev(cb_, index_, nullptr, 0);
+        else if (found > 0) // it is gone: the index stands where it was, and a step either way skips nothing
+            ixf_stand_between(cb_, index_, place_.key, place_.number);
     }
 }
 
@@ -140,6 +140,14 @@ bool Holds(ixf_control_block* cb, int index, std::string_view key, int32_t numbe
 {
     return StandsOn(cb, index, key, number) && ixf_test_lock(cb, index) == kLockedByUs &&
            ixf_read_current(cb, index, nullptr, 0) == kOk;
+}
+
+short FindOrStandAtPlace(ixf_control_block* cb, int index, const std::string& key, int32_t number)
+{
+    const int found = ixf_find(cb, index, key.c_str(), number, nullptr, 0);
+    if (found == kGreaterKey || found == kGreaterNumber || found == kNotFound)
+        ixf_stand_between(cb, index, key.c_str(), number);
+    return StatusOf(found);
 }
 
 short DeleteEntry(ixf_control_block* cb, int index, const std::string& key, int32_t number)

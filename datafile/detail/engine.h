@@ -112,6 +112,10 @@ bool StandsOn(const ixf_control_block* cb, int index, std::string_view key, int3
 // Whether it stands there, this user has the record's lock, and the record is still in the file.
 bool Holds(ixf_control_block* cb, int index, std::string_view key, int32_t number);
 
+// Moves the index to that record or entry. Where it is not there, as when another user has deleted it, the
+// index stands where it would be, as a delete leaves it: a step either way reaches its neighbours.
+short FindOrStandAtPlace(ixf_control_block* cb, int index, const std::string& key, int32_t number);
+
 // Gives emptied blocks back to the file, and leaves the index so that a step forward reaches the next record.
 short DeleteEntry(ixf_control_block* cb, int index, const std::string& key, int32_t number);
 

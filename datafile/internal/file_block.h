@@ -29,6 +29,9 @@ struct Snapshot {
     short recordType = 0; // 0 in a free slot
     Bytes record;
     Bytes held; // the stored record, when this user held it as the snapshot was taken
+    // The record's index stood at its place, on it or where this user had deleted it, rather than where a
+    // search for a key that no record has left it.
+    bool placed = false;
 };
 
 // Spares a scroll bar from asking the file at every repaint.

@@ -151,7 +151,11 @@ short MergedSet::ReadStale(Member& member, short key, short lock)
         member.stale = false;
         member.location = Status::Ok;
     } else if (result == Status::NotFound) {
+        // Nothing stands where it was: its record went, or nothing follows a key searched for. It stays at
+        // that place rather than at an end, so that a bookmark taken now puts it back there, and reading
+        // either way goes on from it.
         member.delivered = true;
+        member.location = Status::Ok;
     }
     return result == Status::NotFound ? +Status::Ok : result;
 }

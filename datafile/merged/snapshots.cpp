@@ -27,6 +27,18 @@ short MoveOffEnd(Member& member, short end)
     return Status::Ok;
 }
 
+// Read back, a member waits with the record before the current one. When the one it waited with has gone
+// meanwhile, putting it back leaves the member at its place; it waits with the one before that instead.
+short WaitBefore(Member& member, short key)
+{
+    const short status = knio_rd_previous(member.file, member.Top(), member.keys[key].number, kNoLock);
+    if (status == Status::Ok)
+        member.Arrive();
+    else if (status == Status::AtStart)
+        member.RunOut(Status::AtStart);
+    return status == Status::AtStart ? +Status::Ok : status;
+}
+
 short Reposition(Member& member, short record, short location)
 {
     if (location != Status::Ok) {
@@ -69,7 +81,7 @@ short MergedSet::SavePlace(Member& member, Snapshot::Place& place)
 
 short MergedSet::Save(short* number)
 {
-    Snapshot snapshot{{}, {}, direction_, current};
+    Snapshot snapshot{{}, {}, direction_, lastKey_, current};
     short result = InAll([&](Member& member) { return SavePlace(member, snapshot.places.emplace_back()); });
     for (int position = kTopPosition + 1; position < layout.Positions() && result == Status::Ok; ++position)
         result = knio_save_record(Current().file, Current().types[position].number,
@@ -127,10 +139,14 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
             const short status = Reposition(member, record, location);
             if (status != Status::NotFound)
                 return status;
-            gone |= &member == &saved;
+            if (&member == &saved)
+                gone = true;
+            else if (snapshot->direction == Direction::Backward)
+                return WaitBefore(member, snapshot->key);
             return short{Status::Ok};
         });
         direction_ = snapshot->direction;
+        lastKey_ = snapshot->key;
         current = snapshot->current;
         saved.delivered = true;
     } else {

@@ -52,7 +52,18 @@ short HoldAgain(knio_file_block& block, short recordType, ByteView held)
     return status;
 }
 
-short Reposition(knio_file_block& block, short recordType)
+// Whether the index stands at the record's place: on it, or where it was deleted.
+bool AtPlaceOf(knio_file_block& block, short recordType)
+{
+    const ixf_cursor& cursor = block.engine->cursors[Definitions::RecordIndex(recordType)];
+    return cursor.found_index == Definitions::RecordIndex(recordType) && cursor.number == 0 &&
+           cursor.KeyText() == PrimaryKeyOf(block, recordType, block.recordBuffers[recordType].data());
+}
+
+// A record that had its place when the snapshot was taken, and that another user has deleted since, leaves
+// its indexes at that place, as the delete would have left them for a reader that stayed there. A key that
+// was searched for and never found leaves them where the search did, on the record after it.
+short Reposition(knio_file_block& block, short recordType, bool placed)
 {
     ixf_control_block* cb = block.engine.get();
     const ReadAhead ahead(block);
@@ -62,10 +73,14 @@ short Reposition(knio_file_block& block, short recordType)
 
     // An index that still stands there keeps its lock.
     short status = Status::Ok;
+    const auto find = [&](int on, const std::string& text, int32_t number) -> short {
+        return placed ? FindOrStandAtPlace(cb, on, text, number)
+                      : StatusOf(ixf_find(cb, on, text.c_str(), number, nullptr, 0));
+    };
     if (!StandsOn(cb, index, key, 0) || ixf_read_current(cb, index, nullptr, 0) != recmgr::kOk)
-        status = StatusOf(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
+        status = find(index, key, 0);
     for (const KeyEntry& entry : EntriesOf(block, recordType, record))
-        status = FirstFailure(status, FindEntry(block, entry));
+        status = FirstFailure(status, find(block.KeyIndex(entry.key), entry.text, entry.number));
     return status;
 }
 
@@ -84,6 +99,7 @@ short knio_save_record(short file, short record_type, short* snapshot)
         block.snapshots[slot].recordType = record_type;
         block.snapshots[slot].record = block.recordBuffers[record_type];
         block.snapshots[slot].held = HeldRecord(block, record_type);
+        block.snapshots[slot].placed = AtPlaceOf(block, record_type);
         *snapshot = static_cast<short>(slot + 1);
         return Status::Ok;
     });
@@ -104,7 +120,7 @@ short knio_restore_record(short file, short snapshot, short reposition, short ke
         std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
         if (!reposition)
             return short{Status::Ok};
-        const short status = Reposition(block, recordType);
+        const short status = Reposition(block, recordType, saved.placed);
         // Past the read-ahead, which may serve what another user has changed since.
         const bool letGo = !block.engine->index_lock[Definitions::RecordIndex(recordType)];
         return status == Status::Ok && letGo && !saved.held.empty() ? HoldAgain(block, recordType, saved.held)

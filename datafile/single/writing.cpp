@@ -106,7 +106,8 @@ public:
     }
 
 private:
-    short FindRecord() { return StatusOf(ixf_find(cb_, index_, key_.c_str(), 0, nullptr, 0)); }
+    // A record that has gone meanwhile leaves the index at its place, as a delete by this user would.
+    short FindRecord() { return FindOrStandAtPlace(cb_, index_, key_, 0); }
 
     short ReadStored(Bytes& record)
     {

@@ -59,6 +59,9 @@ int ixf_last(ixf_control_block* cb, int index, void* buffer, int length);
 int ixf_next(ixf_control_block* cb, int index, void* buffer, int length);
 int ixf_prev(ixf_control_block* cb, int index, void* buffer, int length);
 int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length);
+// Stands the index where a record of that key and number would be, as deleting it does: its lock goes, the
+// next step either way reaches the records on either side, and there is no current record. Nothing is read.
+int ixf_stand_between(ixf_control_block* cb, int index, const void* key, int32_t number);
 
 // Estimates, 0 to 100, for an index that is alone in its tree. Getting leaves it in `rel_position`.
 int ixf_get_position(ixf_control_block* cb, int index);

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -39,10 +40,20 @@ bool LookupList::AllDisplayEmpty() const
     return true;
 }
 
+// Members of a merged set may hold records of one key. Where the shown values are the whole key, each is
+// listed on a line of its own; a line of the values of a part of the key stands for them in every member.
 bool LookupList::SameAsLastListed() const
 {
+    const bool wholeKeyShown = display_ + displayCount_ >= static_cast<int>(keyFields_.size());
     return anyListed_ && keyFields_.size() >= 2 &&
-           RecordMatches(lastListed_, display_, display_ + displayCount_);
+           RecordMatches(lastListed_, display_, display_ + displayCount_) &&
+           (!wholeKeyShown || lastListedMember_ == MemberInHand());
+}
+
+// The file of the merged set's member that gave the record in hand; 0 for a single file.
+short LookupList::MemberInHand() const
+{
+    return IsMergedSet(file_) ? kniom_current_file(file_) : short{0};
 }
 
 bool LookupList::RecordMatches(const uint8_t* block, int first, int end) const
@@ -77,6 +88,7 @@ bool LookupList::Listable()
 void LookupList::Remember()
 {
     PackRecordKey(lastListed_);
+    lastListedMember_ = MemberInHand();
     anyListed_ = true;
 }
 
@@ -215,6 +227,7 @@ PageLine LookupList::RecordKeys() const
     };
     pack(keyFields_, line.key);
     pack(primaryFields_, line.primary);
+    line.member = MemberInHand();
     return line;
 }
 
@@ -334,13 +347,30 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
             eachLineOneRecord_ ? static_cast<int>(keyFields_.size()) : display_ + displayCount_;
         if (Read(xio_rd_ge) != Status::Ok)
             landing = Landing::AtEnd;
-        else if (!RecordMatches(line.key, 0, compared) ||
-                 (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
+        else if (!RecordMatches(line.key, 0, compared))
+            landing = Landing::Past;
+        else if (eachLineOneRecord_ && line.member != 0)
+            landing = OntoOwnRecord(line);
+        else if (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary))
             landing = Landing::Past;
     }
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
+    lastListedMember_ = line.member;
     anyListed_ = true;
     return landing;
+}
+
+// A search of a merged set finds the first of the records of the key, which come member by member; the
+// line's own follows among them.
+LookupList::Landing LookupList::OntoOwnRecord(const PageLine& line)
+{
+    while (MemberInHand() != line.member || !RecordHoldsBlock(file_, primaryFields_, line.primary)) {
+        if (Read(xio_rd_next) != Status::Ok)
+            return Landing::AtEnd;
+        if (!RecordMatches(line.key, 0, static_cast<int>(keyFields_.size())))
+            return Landing::Past;
+    }
+    return Landing::OnLine;
 }
 
 // The page's first or last line. When its record is gone and others share its values, the search lands on
@@ -358,6 +388,7 @@ LookupList::Landing LookupList::PositionAtEdge(bool back)
         const PageLine& line = page_[static_cast<size_t>(back ? last - n : n)];
         if (PositionAtOwnEntry(line)) {
             std::memcpy(lastListed_, line.key, kKeyBlockSize);
+            lastListedMember_ = line.member;
             anyListed_ = true;
             return Landing::OnLine;
         }
@@ -369,7 +400,9 @@ LookupList::Landing LookupList::PositionAtEdge(bool back)
 // record itself, found by its primary key, stands the key's index on its own entry among them.
 bool LookupList::PositionAtOwnEntry(const PageLine& line)
 {
-    if (primaryFields_.empty())
+    // Putting a merged set back on a record read by its primary key leaves the other members where they
+    // stand by that key, not by the list's.
+    if (primaryFields_.empty() || IsMergedSet(file_))
         return false;
     for (const KeyField& field : primaryFields_)
         select::PutField(file_, field, line.primary);

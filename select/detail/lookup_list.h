@@ -56,6 +56,8 @@ struct PageLine {
     uint8_t key[kKeyBlockSize]{};
     // By an alternate key, the primary key of the line's record: records may share the alternate key.
     uint8_t primary[kKeyBlockSize]{};
+    // Of a merged set, the file of the member that holds the line's record: members may share a key.
+    short member = 0;
     std::string text;
     short filter = 1;
 };
@@ -180,6 +182,8 @@ private:
     std::string ColumnText(const ListColumn& column, int index);
     enum class Landing { OnLine, Past, AtEnd };
     Landing PositionAt(const PageLine& line);
+    Landing OntoOwnRecord(const PageLine& line);
+    short MemberInHand() const;
     Landing PositionAtEdge(bool back);
     bool PositionAtOwnEntry(const PageLine& line);
     bool Forward();
@@ -209,6 +213,7 @@ private:
     bool eachLineOneRecord_ = true;
     uint8_t prefix_[kKeyBlockSize]{};
     uint8_t lastListed_[kKeyBlockSize]{};
+    short lastListedMember_ = 0;
     bool anyListed_ = false;
     std::vector<ListColumn> columns_; // the visible display fields, then the extra columns
     short displayColumns_ = 0;

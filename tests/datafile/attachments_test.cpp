@@ -2,6 +2,7 @@
 #include "tests/support/child.h"
 
 #include <gmock/gmock.h>
+#include <map>
 #include <unistd.h>
 
 namespace kn::test {
@@ -183,6 +184,35 @@ TEST_F(Attachments, WhatIsHeldWhileItsRecordIsDeletedGoesWithIt)
             EXPECT_THAT(Links(file), testing::IsEmpty()) << written;
         }
     }
+}
+
+// Letting go of a note whose record another user has deleted meanwhile leaves this user's file where the
+// record stood, as it was without the note: the record is not there, and reading on either way gives its
+// neighbours.
+TEST_F(Attachments, LettingGoOfANoteWhoseRecordWentLeavesTheFileAtItsPlace)
+{
+    file.Add(kCustomer, Customer(3));
+    std::map<bool, std::string> answers;
+    for (const bool noted : {false, true}) {
+        const DataFile other = DataFile::Open(kPath);
+        ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
+        if (noted) {
+            ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
+            ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+        }
+        ASSERT_EQ(file.Read(kCustomer, Customer(2)), Status::Ok);
+        ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
+        if (noted) {
+            ASSERT_EQ(xio_free_notes(other), Status::Ok);
+        }
+        for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
+            const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
+            answers[noted] +=
+                std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
+        }
+        ASSERT_EQ(file.Add(kCustomer, Customer(2)), Status::Ok);
+    }
+    EXPECT_EQ(answers[true], answers[false]);
 }
 
 } // namespace

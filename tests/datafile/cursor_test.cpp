@@ -5,6 +5,8 @@
 #include "datafile/internal/hooks.h"
 #include "tests/datafile/master_file.h"
 
+#include <functional>
+#include <map>
 #include <random>
 
 // Stands in for a selection of invoices. Condition set n is met by the multiples of n, and the ranges are
@@ -250,6 +252,106 @@ TEST_F(Cursors, ABookmarkReturnsAndCompares)
     EXPECT_EQ(code.Format().str(), "C0002");
     EXPECT_EXIT(customers.AttachColumn("NONE", code), testing::ExitedWithCode(1),
                 "Invalid column attachment");
+}
+
+// A scan that goes back to a bookmark on a record that another user has deleted meanwhile is told so, and
+// goes on either way with the records next to it, as it would had it stayed there.
+TEST_F(Cursors, AScanBackAtABookmarkOnARecordDeletedElsewhereGoesOnWithItsNeighbours)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    const DataFile other = DataFile::Open(kPath);
+    for (const short key : {kPrimaryKey, short{kByTaxNumber}})
+        for (const bool forward : {true, false}) {
+            knioCursor customers(data, kCustomer, key);
+            knAlpha code;
+            customers.AttachColumn("CODE", code);
+            ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+            ASSERT_EQ(customers.FetchNext(), knioStatus::Ok);
+            knioBookmark six(customers);
+            ASSERT_EQ(customers.FetchLast(), knioStatus::Ok);
+            ASSERT_EQ(other.Read(kCustomer, Customer(6), kPrimaryKey, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(other, kCustomer), Status::Ok);
+
+            EXPECT_EQ(six.GoTo(), knioStatus::NotFound);
+            std::string read;
+            for (auto status = forward ? customers.FetchNext() : customers.FetchPrev();
+                 status == knioStatus::Ok; status = forward ? customers.FetchNext() : customers.FetchPrev())
+                read += code.Format().str() + " ";
+            EXPECT_EQ(read, forward ? "C0009 " : "C0002 ") << key;
+            ASSERT_EQ(other.Add(kCustomer, Customer(6)), Status::Ok);
+        }
+}
+
+// Back at a bookmark on a record that another user has deleted, a cursor answers every call as it would
+// had it deleted that record itself; a second delete, or a replace, of the record that went in the buffer
+// moves it nowhere either.
+TEST_F(Cursors, BackAtARecordDeletedElsewhereEveryCallAnswersAsAfterItsOwnDelete)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    const DataFile other = DataFile::Open(kPath);
+    for (const short key : {kPrimaryKey, short{kByTaxNumber}}) {
+        std::map<bool, std::string> answers;
+        for (const bool elsewhere : {false, true}) {
+            knioCursor customers(data, kCustomer, key);
+            knAlpha code;
+            customers.AttachColumn("CODE", code);
+            ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+            ASSERT_EQ(customers.FetchNext(!elsewhere), knioStatus::Ok);
+            if (elsewhere) {
+                knioBookmark six(customers);
+                ASSERT_EQ(customers.FetchLast(), knioStatus::Ok);
+                ASSERT_EQ(other.Read(kCustomer, Customer(6), kPrimaryKey, kLock), Status::Ok);
+                ASSERT_EQ(xio_del_record(other, kCustomer), Status::Ok);
+                ASSERT_EQ(six.GoTo(), knioStatus::NotFound);
+            } else {
+                ASSERT_EQ(customers.Delete(), knioStatus::Ok);
+            }
+            std::string& told = answers[elsewhere];
+            const std::function<knioStatus::Status()> calls[] = {
+                [&] { return customers.FetchCurrent(); },
+                [&] { return customers.FetchCurrent(true); },
+                [&] { return customers.Delete(); },
+                [&] {
+                    return knioStatus::ConvertToKnio(knio_rep_record(data.FileNum(), kCustomer, nullptr));
+                },
+                [&] { return customers.FetchNext(); },
+                [&] { return customers.FetchPrev(); }};
+            for (const auto& call : calls) {
+                const knioStatus::Status status = call();
+                told += std::to_string(status) + (status == knioStatus::Ok ? ":" + code.Format().str() : "") +
+                        " ";
+            }
+            ASSERT_EQ(other.Add(kCustomer, Customer(6)), Status::Ok);
+        }
+        EXPECT_EQ(answers[true], answers[false]) << key;
+        const std::string gone = std::to_string(knioStatus::NotFound) + " ";
+        EXPECT_EQ(answers[true], gone + gone + gone + gone + "0:C0009 0:C0002 ") << key;
+    }
+}
+
+// A search for a record that is not there leaves the cursor on the next greater one. A bookmark taken then
+// goes back there: reading on gives what reading on from the search gave.
+TEST_F(Cursors, ABookmarkTakenAfterAFailedSearchReadsOnAsTheSearchDid)
+{
+    for (const int number : {2, 6, 9})
+        file.Add(kCustomer, Customer(number));
+    for (const bool forward : {true, false}) {
+        knioCursor customers(data, kCustomer);
+        knAlpha code("C0005");
+        customers.AttachColumn("CODE", code);
+        const auto readOn = [&] {
+            const knioStatus::Status status = forward ? customers.FetchNext() : customers.FetchPrev();
+            return std::to_string(status) + ":" + code.Format().str();
+        };
+        ASSERT_EQ(customers.FetchEQ(), knioStatus::NotFound);
+        knioBookmark five(customers);
+        const std::string afterSearch = readOn();
+        ASSERT_EQ(customers.FetchFirst(), knioStatus::Ok);
+        EXPECT_EQ(five.GoTo(), knioStatus::NotFound);
+        EXPECT_EQ(readOn(), afterSearch) << forward;
+    }
 }
 
 TEST_F(Cursors, AHeaderHeldByAnotherIsNotWritten)

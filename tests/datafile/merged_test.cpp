@@ -379,8 +379,10 @@ TEST_F(Merged, ReturningToARecordDeletedElsewhereSaysSoAndReadingGoesOn)
     ASSERT_EQ(files[1].Read(TypeIn(1, kEntry), {{"NUMBER", "4"}}, kPrimaryKey, kLock), Status::Ok);
     ASSERT_EQ(xio_del_record(files[1], TypeIn(1, kEntry)), Status::Ok);
     EXPECT_EQ(xio_restore_record(set, snapshot, true, false), Status::NotFound);
-    EXPECT_EQ(xio_rd_next(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
-    EXPECT_EQ(Get(set, kNumber), 6);
+    std::vector<int> numbers;
+    while (xio_rd_next(set, kEntry, kPrimaryKey, kNoLock) == Status::Ok)
+        numbers.push_back(Get(set, kNumber));
+    EXPECT_EQ(numbers, (std::vector<int>{6, 8}));
 }
 
 TEST_F(Merged, AFailedMergeLeavesNothingOpen)
@@ -393,6 +395,71 @@ TEST_F(Merged, AFailedMergeLeavesNothingOpen)
     EXPECT_EQ(kniom_merge_files(&merge), Status::FileNotFound);
     EXPECT_FALSE(knio_file_type_open("TSE"));
     EXPECT_FALSE(IsMergedSet(MergedFiles({{kPaths[0], {1}}})));
+}
+
+// Member 1 has the 4 that is read, and member 0 waits with its next record when another handle deletes it; a
+// bookmark taken then brings back member 0's records before and after.
+TEST_F(Merged, ABookmarkKeepsAMemberWhoseWaitingRecordWasDeletedElsewhere)
+{
+    Add(0, 2), Add(0, 6), Add(0, 7), Add(0, 9), Add(1, 4);
+    const MergedFiles set = Merge();
+    for (const auto& [deleted, forward, wanted] : {std::tuple{"6", false, 2}, {"7", true, 9}}) {
+        Put(set, kNumber, 4);
+        ASSERT_EQ(xio_rd_record(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", deleted}}, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+        const short bookmark = xio_save_record(set, kEntry);
+        ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), 4);
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), wanted) << (forward ? "next" : "previous");
+    }
+}
+
+// Read back from member 0's 8, member 1 gives 6 while member 0 waits with 3, which another handle then
+// deletes. A bookmark taken then, and gone back to, goes on back to 4 and 1, and on to 8.
+TEST_F(Merged, ABookmarkTakenReadingBackKeepsAMemberWhoseWaitingRecordWasDeletedElsewhere)
+{
+    Add(0, 1), Add(0, 3), Add(0, 8), Add(1, 4), Add(1, 6);
+    const MergedFiles set = Merge();
+    for (const auto& [forward, wanted] : {std::pair{false, 4}, {true, 8}}) {
+        ASSERT_EQ(xio_rd_last(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_rd_previous(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(Get(set, kNumber), 6);
+        if (!forward) {
+            ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", "3"}}, kPrimaryKey, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+        }
+        const short bookmark = xio_save_record(set, kEntry);
+        ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+        ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(Get(set, kNumber), wanted) << (forward ? "next" : "previous");
+        if (!forward) {
+            ASSERT_EQ(xio_rd_previous(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+            EXPECT_EQ(Get(set, kNumber), 1);
+        }
+    }
+}
+
+// As above by amount, the bookmark gone back to after a read by number: member 0 waits with amount 1.
+TEST_F(Merged, ABookmarkGoesOnBackByTheKeyItWasTakenBy)
+{
+    Add(0, 99, 1), Add(0, 97, 3), Add(0, 92, 8), Add(1, 96, 4), Add(1, 94, 6);
+    const MergedFiles set = Merge();
+    ASSERT_EQ(xio_rd_last(set, kEntry, kByAmount, kNoLock), Status::Ok);
+    ASSERT_EQ(xio_rd_previous(set, kEntry, kByAmount, kNoLock), Status::Ok);
+    ASSERT_EQ(Get(set, kAmount), 6);
+    ASSERT_EQ(files[0].Read(kEntry, {{"NUMBER", "97"}}, kPrimaryKey, kLock), Status::Ok);
+    ASSERT_EQ(xio_del_record(files[0], kEntry), Status::Ok);
+    const short bookmark = xio_save_record(set, kEntry);
+    ASSERT_EQ(xio_rd_first(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    ASSERT_EQ(xio_restore_record(set, bookmark, true, false), Status::Ok);
+    std::vector<int> amounts;
+    while (xio_rd_previous(set, kEntry, kByAmount, kNoLock) == Status::Ok)
+        amounts.push_back(Get(set, kAmount));
+    EXPECT_EQ(amounts, (std::vector<int>{4, 1}));
 }
 
 } // namespace

@@ -375,6 +375,26 @@ TEST(Sharing, ALockHoldsUntilItsIndexMoves)
     EXPECT_EQ(reader.KeyText(), KeyOf(3));
 }
 
+// Standing between two records, where one that has gone stood, is a move like any other: the lock goes,
+// there is no current record, and a step either way reaches a neighbour.
+TEST(Sharing, AnIndexStandingBetweenRecordsLetsItsLockGoAndStepsToEitherNeighbour)
+{
+    MakeFile(3, 1);
+    RecordFile owner, reader;
+    owner.Open(kShared);
+    reader.Open(kShared, kReadAccess);
+    for (const int move : {0, 1}) {
+        for (RecordFile* file : {&owner, &reader})
+            file->Find(KeyOf(2));
+        ASSERT_EQ(ixf_lock_record(&owner, 1), kOk);
+        EXPECT_EQ(ixf_stand_between(&owner, 1, KeyOf(3).c_str(), 0), kOk);
+        EXPECT_EQ(ixf_test_lock(&reader, 1), kNotLocked);
+        EXPECT_EQ(owner.Move(ixf_read_current), kNotFound);
+        EXPECT_EQ(owner.Move(move == 0 ? ixf_next : ixf_prev), kOk);
+        EXPECT_EQ(owner.KeyText(), KeyOf(move == 0 ? 4 : 2));
+    }
+}
+
 TEST(Sharing, TheLocksOfADeadUserBindNobody)
 {
     MakeFile(3, 1);

@@ -918,5 +918,105 @@ TEST_F(LookupMistakes, FieldsThatCannotBeListedEndInTheirNumberedMessage)
                 HasSubstr(FatalText(kn::select::Fault::UnknownExtraField)));
 }
 
+// Two books that each keep customer ABEL and ABEL's job 1: a list of the set shows each book's record on a
+// line of its own, and the line chosen gives that book's record, also after paging past it and back.
+TEST_F(Lookup, RecordsOfTheSameKeyInTwoMergedBooksAreEachListedAndChosen)
+{
+    AddJobs({"ABEL", "BAKER"}, 1, 2);
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        later.Add(kCustomer, {{"CODE", "ABEL"}, {"NAME", "Later ABEL"}});
+        later.Add(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}, {"TITLE", "Later"}});
+    }
+    // Each list, and the record of the line that follows the two of ABEL.
+    for (const auto& [type, display, extra, after] :
+         {std::tuple{kCustomer, "CODE", "NAME", "Name BAKER"}, {kJob, "CUST,JOB", "TITLE", "Pjob"}}) {
+        const MergedFiles set({{R"(C:\jobs.tsl)", {type}}, {R"(C:\later.tsl)", {type}}});
+        for (const auto& [keys, wanted] : {std::pair{"{Down}{Enter}", 1},
+                                           {"{Enter}", 0},
+                                           {"{Down}{Down}{Up}{Enter}", 1},
+                                           {"{Down}{Up}{Enter}", 0},
+                                           {"{End}{Home}{Down}{Enter}", 1}}) {
+            ASSERT_EQ(xio_rd_first(set, type, kPrimaryKey, kNoLock), Status::Ok);
+            xl_record_def view = ListOf(type, display, extra);
+            view.file = set;
+            std::vector<std::string> shown;
+            user.Then([&] {
+                for (short row = 1; row <= 6; ++row)
+                    shown.push_back(ShownAt(row, 2, 5));
+                user.Type(keys);
+            });
+            EXPECT_EQ(xl_list_records(&view), 1) << display << keys;
+            x_value_def chosen{};
+            xio_get_field(set, 0, xio_num(set, OwnerKind::Any, 0, extra), &chosen);
+            EXPECT_EQ(std::string_view(chosen.alpha).starts_with("Later"), wanted == 1) << display << keys;
+            EXPECT_EQ(std::ranges::count(shown, "ABEL"), 2) << display << keys;
+        }
+        // A page of two lines, the second book's ABEL at its foot: the next page brings the line after it.
+        ASSERT_EQ(xio_rd_first(set, type, kPrimaryKey, kNoLock), Status::Ok);
+        xl_record_def view = ListOf(type, display, extra);
+        view.file = set;
+        view.lines = 2;
+        user.Type("{Down}{Down}{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1);
+        x_value_def chosen{};
+        xio_get_field(set, 0, xio_num(set, OwnerKind::Any, 0, extra), &chosen);
+        EXPECT_STREQ(chosen.alpha, after) << display;
+    }
+}
+
+// Listed by a field after the first of the key, one line stands for all the records of its value, in
+// whichever book of a merged set they are.
+TEST_F(Lookup, ALineOfAMergedSetByALaterKeyFieldStandsForItsValueInEveryBook)
+{
+    const auto six = [](const char* second, const char* third) {
+        return Row{{"S1", "A"}, {"S2", second}, {"S3", third}, {"S4", "D"}, {"S5", "E"}, {"S6", "F"}};
+    };
+    file->Add(kSix, six("B", "X")), file->Add(kSix, six("B", "Y")), file->Add(kSix, six("C", "X"));
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        later.Add(kSix, six("B", "X"));
+    }
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kSix}}, {R"(C:\later.tsl)", {kSix}}});
+    ASSERT_EQ(xio_rd_first(set, kSix, kPrimaryKey, kNoLock), Status::Ok);
+    xl_record_def view{.file = set, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S2"};
+    std::vector<std::string> shown;
+    user.Then([&] {
+        shown = ShownLines(4);
+        user.Type("{Esc}");
+    });
+    xl_list_records(&view);
+    EXPECT_EQ(shown, (std::vector<std::string>{"B", "C", "", ""}));
+}
+
+// Listed by name, the customers of two books come in the order of their names, as those of one book do,
+// also back up past a line that the list goes back to, the second of two customers of one name among them.
+TEST_F(Lookup, AMergedSetListedByNameKeepsTheOrderOfNamesBackUpTheList)
+{
+    AddJobs({"ABEL", "BAKER", "CARR"}, 1, 1);
+    const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+    const DataFile all = DataFile::Create(R"(C:\all.tsl)", "tsl");
+    for (const DataFile* book : {&later, &all})
+        for (const auto& [code, name] : {std::pair{"ZED", "Name AZ"}, {"ZZZ", "Name AZ"}, {"ZOE", "Name BZ"}})
+            book->Add(kCustomer, {{"CODE", code}, {"NAME", name}});
+    for (const char* code : {"ABEL", "BAKER", "CARR"})
+        all.Add(kCustomer, {{"CODE", code}, {"NAME", std::string("Name ") + code}});
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kCustomer}}, {R"(C:\later.tsl)", {kCustomer}}});
+    for (const short listed : {short{set}, short{all}})
+        for (const auto& [keys, wanted] : {std::pair{"{Down}{Down}{Up}{Up}{Enter}", "ABEL"},
+                                           {"{Down}{Down}{Down}{Up}{Up}{Enter}", "ZED"}}) {
+            ASSERT_EQ(xio_rd_first(listed, kCustomer, kByName, kNoLock), Status::Ok);
+            xl_record_def view = ListOf(kCustomer, "NAME", "CODE");
+            view.file = listed;
+            view.key = kByName;
+            view.lines = 2;
+            user.Type(keys);
+            EXPECT_EQ(xl_list_records(&view), 1);
+            x_value_def chosen{};
+            xio_get_field(listed, 0, xio_num(listed, OwnerKind::Any, 0, "CODE"), &chosen);
+            EXPECT_STREQ(chosen.alpha, wanted) << (listed == set ? "merged " : "single ") << keys;
+        }
+}
+
 } // namespace
 } // namespace kn::test

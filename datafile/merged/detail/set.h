@@ -67,6 +67,7 @@ private:
         std::vector<Place> places;       // by member; none in a free slot
         std::vector<short> subordinates; // of the current member
         Direction direction;
+        short key; // read by
         int current;
     };
 
