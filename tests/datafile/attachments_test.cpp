@@ -186,33 +186,38 @@ TEST_F(Attachments, WhatIsHeldWhileItsRecordIsDeletedGoesWithIt)
     }
 }
 
-// Letting go of a note whose record another user has deleted meanwhile leaves this user's file where the
-// record stood, as it was without the note: the record is not there, and reading on either way gives its
-// neighbours.
+// Letting go of a note or links whose record another user has deleted meanwhile leaves this user's file
+// where the record stood, as it was with nothing held: the record is not there, and reading on either way
+// gives its neighbours.
 TEST_F(Attachments, LettingGoOfANoteWhoseRecordWentLeavesTheFileAtItsPlace)
 {
+    enum Held { kNothing, kNote, kLinks };
     file.Add(kCustomer, Customer(3));
-    std::map<bool, std::string> answers;
-    for (const bool noted : {false, true}) {
+    std::map<Held, std::string> answers;
+    for (const Held held : {kNothing, kNote, kLinks}) {
         const DataFile other = DataFile::Open(kPath);
         ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
-        if (noted) {
+        if (held == kNote) {
             ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
             ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+        } else if (held == kLinks) {
+            ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+            xio_put_file_links(other, "old.txt");
+            ASSERT_EQ(xio_wr_file_links(other, kCustomer), Status::Ok);
+            ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
         }
         ASSERT_EQ(file.Read(kCustomer, Customer(2)), Status::Ok);
         ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
-        if (noted) {
-            ASSERT_EQ(xio_free_notes(other), Status::Ok);
-        }
+        ASSERT_EQ(held == kLinks ? xio_free_file_links(other) : xio_free_notes(other), Status::Ok);
         for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
             const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
-            answers[noted] +=
+            answers[held] +=
                 std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
         }
         ASSERT_EQ(file.Add(kCustomer, Customer(2)), Status::Ok);
+        EXPECT_EQ(answers[held], answers[kNothing]) << held;
     }
-    EXPECT_EQ(answers[true], answers[false]);
+    EXPECT_THAT(Links(file), ElementsAre());
 }
 
 } // namespace
