@@ -220,5 +220,41 @@ TEST_F(Attachments, LettingGoOfANoteWhoseRecordWentLeavesTheFileAtItsPlace)
     EXPECT_THAT(Links(file), ElementsAre());
 }
 
+// Letting go of a held note after reading on past either end of the file leaves the file at that end, as it
+// was with nothing held: reading back from the end gives the last record.
+TEST_F(Attachments, LettingGoOfANoteAfterReadingPastAnEndLeavesTheFileThere)
+{
+    file.Add(kCustomer, Customer(3));
+    for (const int code : {1, 3}) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(code)), Status::Ok);
+        ASSERT_EQ(WriteNote(file, "kept"), Status::Ok);
+    }
+    struct Row {
+        int start;
+        decltype(&xio_rd_next) read, back;
+    };
+    for (const auto& [start, read, back] :
+         {Row{1, xio_rd_next, xio_rd_previous}, Row{3, xio_rd_previous, xio_rd_next}}) {
+        std::map<bool, std::string> answers;
+        for (const bool noted : {false, true}) {
+            ASSERT_EQ(file.Read(kCustomer, Customer(start)), Status::Ok);
+            if (noted) {
+                ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            }
+            while (read(file, kCustomer, kPrimaryKey, kNoLock) == Status::Ok) {
+            }
+            if (noted) {
+                ASSERT_EQ(xio_free_notes(file), Status::Ok);
+            }
+            for (const auto step : {back, xio_rd_current}) {
+                const short status = step(file, kCustomer, kPrimaryKey, kNoLock);
+                answers[noted] +=
+                    std::to_string(status) + (status == Status::Ok ? ":" + file.Get("CODE") : "") + " ";
+            }
+        }
+        EXPECT_EQ(answers[true], answers[false]) << "from " << start;
+    }
+}
+
 } // namespace
 } // namespace kn::test
