@@ -193,31 +193,33 @@ TEST_F(Attachments, LettingGoOfANoteWhoseRecordWentLeavesTheFileAtItsPlace)
 {
     enum Held { kNothing, kNote, kLinks };
     file.Add(kCustomer, Customer(3));
-    std::map<Held, std::string> answers;
-    for (const Held held : {kNothing, kNote, kLinks}) {
-        const DataFile other = DataFile::Open(kPath);
-        ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
-        if (held == kNote) {
-            ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
-            ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
-        } else if (held == kLinks) {
-            ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
-            xio_put_file_links(other, "old.txt");
-            ASSERT_EQ(xio_wr_file_links(other, kCustomer), Status::Ok);
-            ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+    for (const int code : {2, 3}) { // one with a record after it, and the last
+        std::map<Held, std::string> answers;
+        for (const Held held : {kNothing, kNote, kLinks}) {
+            const DataFile other = DataFile::Open(kPath);
+            ASSERT_EQ(other.Read(kCustomer, Customer(code)), Status::Ok);
+            if (held == kNote) {
+                ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+            } else if (held == kLinks) {
+                ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+                xio_put_file_links(other, "old.txt");
+                ASSERT_EQ(xio_wr_file_links(other, kCustomer), Status::Ok);
+                ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+            }
+            ASSERT_EQ(file.Read(kCustomer, Customer(code)), Status::Ok);
+            ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
+            ASSERT_EQ(held == kLinks ? xio_free_file_links(other) : xio_free_notes(other), Status::Ok);
+            for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
+                const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
+                answers[held] +=
+                    std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
+            }
+            ASSERT_EQ(file.Add(kCustomer, Customer(code)), Status::Ok);
+            EXPECT_EQ(answers[held], answers[kNothing]) << held << " at " << code;
         }
-        ASSERT_EQ(file.Read(kCustomer, Customer(2)), Status::Ok);
-        ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
-        ASSERT_EQ(held == kLinks ? xio_free_file_links(other) : xio_free_notes(other), Status::Ok);
-        for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
-            const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
-            answers[held] +=
-                std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
-        }
-        ASSERT_EQ(file.Add(kCustomer, Customer(2)), Status::Ok);
-        EXPECT_EQ(answers[held], answers[kNothing]) << held;
+        EXPECT_THAT(Links(file), ElementsAre());
     }
-    EXPECT_THAT(Links(file), ElementsAre());
 }
 
 // Letting go of a held note after reading on past either end of the file leaves the file at that end, as it
