@@ -114,6 +114,9 @@ KeptPlace::~KeptPlace()
     if (place_.found_index < index_) {
         ixf_first(cb_, index_, nullptr, 0);
         ixf_prev(cb_, index_, nullptr, 0);
+    } else if (place_.found_index > index_) {
+        ixf_last(cb_, index_, nullptr, 0);
+        ixf_next(cb_, index_, nullptr, 0);
     } else if (place_.found_index == index_) {
         const int found = ixf_find(cb_, index_, place_.key, place_.number, nullptr, 0);
         if (found == kOk && locked_)

@@ -186,33 +186,76 @@ TEST_F(Attachments, WhatIsHeldWhileItsRecordIsDeletedGoesWithIt)
     }
 }
 
-// Letting go of a note whose record another user has deleted meanwhile leaves this user's file where the
-// record stood, as it was without the note: the record is not there, and reading on either way gives its
-// neighbours.
+// Letting go of a note or links whose record another user has deleted meanwhile leaves this user's file
+// where the record stood, as it was with nothing held: the record is not there, and reading on either way
+// gives its neighbours.
 TEST_F(Attachments, LettingGoOfANoteWhoseRecordWentLeavesTheFileAtItsPlace)
 {
+    enum Held { kNothing, kNote, kLinks };
     file.Add(kCustomer, Customer(3));
-    std::map<bool, std::string> answers;
-    for (const bool noted : {false, true}) {
-        const DataFile other = DataFile::Open(kPath);
-        ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
-        if (noted) {
-            ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
-            ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+    for (const int code : {2, 3}) { // one with a record after it, and the last
+        std::map<Held, std::string> answers;
+        for (const Held held : {kNothing, kNote, kLinks}) {
+            const DataFile other = DataFile::Open(kPath);
+            ASSERT_EQ(other.Read(kCustomer, Customer(code)), Status::Ok);
+            if (held == kNote) {
+                ASSERT_EQ(WriteNote(other, "old"), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+            } else if (held == kLinks) {
+                ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+                xio_put_file_links(other, "old.txt");
+                ASSERT_EQ(xio_wr_file_links(other, kCustomer), Status::Ok);
+                ASSERT_EQ(xio_rd_file_links(other, kCustomer, kLock), Status::Ok);
+            }
+            ASSERT_EQ(file.Read(kCustomer, Customer(code)), Status::Ok);
+            ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
+            ASSERT_EQ(held == kLinks ? xio_free_file_links(other) : xio_free_notes(other), Status::Ok);
+            for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
+                const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
+                answers[held] +=
+                    std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
+            }
+            ASSERT_EQ(file.Add(kCustomer, Customer(code)), Status::Ok);
+            EXPECT_EQ(answers[held], answers[kNothing]) << held << " at " << code;
         }
-        ASSERT_EQ(file.Read(kCustomer, Customer(2)), Status::Ok);
-        ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
-        if (noted) {
-            ASSERT_EQ(xio_free_notes(other), Status::Ok);
-        }
-        for (const auto read : {xio_rd_current, xio_rd_previous, xio_rd_next}) {
-            const short status = read(other, kCustomer, kPrimaryKey, kNoLock);
-            answers[noted] +=
-                std::to_string(status) + (status == Status::Ok ? ":" + other.Get("CODE") : "") + " ";
-        }
-        ASSERT_EQ(file.Add(kCustomer, Customer(2)), Status::Ok);
+        EXPECT_THAT(Links(file), ElementsAre());
     }
-    EXPECT_EQ(answers[true], answers[false]);
+}
+
+// Letting go of a held note after reading on past either end of the file leaves the file at that end, as it
+// was with nothing held: reading back from the end gives the last record.
+TEST_F(Attachments, LettingGoOfANoteAfterReadingPastAnEndLeavesTheFileThere)
+{
+    file.Add(kCustomer, Customer(3));
+    for (const int code : {1, 3}) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(code)), Status::Ok);
+        ASSERT_EQ(WriteNote(file, "kept"), Status::Ok);
+    }
+    struct Row {
+        int start;
+        decltype(&xio_rd_next) read, back;
+    };
+    for (const auto& [start, read, back] :
+         {Row{1, xio_rd_next, xio_rd_previous}, Row{3, xio_rd_previous, xio_rd_next}}) {
+        std::map<bool, std::string> answers;
+        for (const bool noted : {false, true}) {
+            ASSERT_EQ(file.Read(kCustomer, Customer(start)), Status::Ok);
+            if (noted) {
+                ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            }
+            while (read(file, kCustomer, kPrimaryKey, kNoLock) == Status::Ok) {
+            }
+            if (noted) {
+                ASSERT_EQ(xio_free_notes(file), Status::Ok);
+            }
+            for (const auto step : {back, xio_rd_current}) {
+                const short status = step(file, kCustomer, kPrimaryKey, kNoLock);
+                answers[noted] +=
+                    std::to_string(status) + (status == Status::Ok ? ":" + file.Get("CODE") : "") + " ";
+            }
+        }
+        EXPECT_EQ(answers[true], answers[false]) << "from " << start;
+    }
 }
 
 } // namespace
