@@ -74,9 +74,15 @@ protected:
 
     std::string Title() const { return Get("TITLE"); }
 
-    std::vector<std::string> LongJobs()
+    // The jobs that a case's condition chooses over a version of Limit: those of more than four hours, or
+    // none.
+    std::vector<std::string> ChosenBy(const LimitVersion& version)
     {
-        return Filter([&] { return Number("HOURS") > 4; });
+        if (!version.chosen)
+            return {};
+        std::vector<std::string> jobs = Filter([&] { return Number("HOURS") > 4; });
+        EXPECT_FALSE(jobs.empty());
+        return jobs;
     }
 };
 
@@ -166,8 +172,6 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 // Limit has had no decimals for a while.
 TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
 {
-    const std::vector<std::string> some = LongJobs();
-    ASSERT_FALSE(some.empty());
     const LimitCase cases[] = {
         {Op::AtLeast,
          350,
@@ -182,8 +186,7 @@ TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecim
                                Condition("HOURS", Op::Above, 4, Connector::And)});
         for (const LimitVersion& version : c.versions) {
             SaveFormula("Limit", version.source);
-            EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{})
-                << c.units << " over " << version.source;
+            EXPECT_EQ(Scan(set), ChosenBy(version)) << c.units << " over " << version.source;
         }
         xc_term_conditions(set);
     }
@@ -738,8 +741,6 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
 // recorded again while Limit had none still finds 1.15 once Limit has two again.
 TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
 {
-    const std::vector<std::string> some = LongJobs();
-    ASSERT_FALSE(some.empty());
     const LimitCase cases[] = {
         {Op::AtLeast,
          350,
@@ -763,8 +764,7 @@ TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesO
         for (const LimitVersion& version : c.versions) {
             SaveFormula("Limit", version.source);
             const short played = xc_init_conditions(&init);
-            EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{})
-                << c.text << " over " << version.source;
+            EXPECT_EQ(Scan(played), ChosenBy(version)) << c.text << " over " << version.source;
             _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
             xc_term_conditions(played);
             _xm_set_status(knApplication::RunningMacro);
