@@ -165,6 +165,27 @@ protected:
     short caller = 0;
     short set = 0;
     std::vector<short> answers;
+
+    // "Limit GE 3.50" over a Limit of 3.75, and Cancel after Limit is saved as `source` while the windows are
+    // open: the condition comes back as it stood and chooses what it chose.
+    void CancelAfterLimitIsSavedAs(const char* source)
+    {
+        SaveFormula("Limit", "3.75");
+        xc_cond_def condition =
+            FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 350);
+        CopyText(condition.value_text, "3.50");
+        ASSERT_EQ(xc_put_condition(set, &condition), 1);
+        const std::vector<std::string> every = Scan();
+        ASSERT_FALSE(every.empty());
+        user.Then([&] {
+            SaveFormula("Limit", source);
+            user.Type("{Esc}");
+        });
+        Select();
+        EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+        EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
+        EXPECT_EQ(Scan(), every);
+    }
 };
 
 TEST_F(ConditionWindow, AnEmptySetStartsWithAddAndCancellingItCancelsTheSelection)
@@ -638,20 +659,7 @@ TEST_F(ConditionWindow, ChangeTypesTheValueByTheFormulaAsLastSaved)
 // keeps its number, "Limit GE 3.50" over a Limit that now has none.
 TEST_F(ConditionWindow, CancelKeepsTheValueOverAFormulaSavedWhileTheWindowsWereOpen)
 {
-    SaveFormula("Limit", "3.75");
-    xc_cond_def condition = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 350);
-    CopyText(condition.value_text, "3.50");
-    ASSERT_EQ(xc_put_condition(set, &condition), 1);
-    const std::vector<std::string> every = Scan();
-    ASSERT_FALSE(every.empty());
-    user.Then([&] {
-        SaveFormula("Limit", "4");
-        user.Type("{Esc}");
-    });
-    Select();
-    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
-    EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
-    EXPECT_EQ(Scan(), every);
+    CancelAfterLimitIsSavedAs("4");
     SaveFormula("Limit", "3.49");
     EXPECT_THAT(Scan(), testing::IsEmpty());
 }
@@ -660,20 +668,7 @@ TEST_F(ConditionWindow, CancelKeepsTheValueOverAFormulaSavedWhileTheWindowsWereO
 // version that it had, as a set that is not open keeps it, rather than comparing with nothing.
 TEST_F(ConditionWindow, CancelKeepsTheVersionOfAFormulaThatNoLongerServes)
 {
-    SaveFormula("Limit", "3.75");
-    xc_cond_def condition = FormulaCondition("Limit", FieldType::Numeric, ConditionOperator::AtLeast, 350);
-    CopyText(condition.value_text, "3.50");
-    ASSERT_EQ(xc_put_condition(set, &condition), 1);
-    const std::vector<std::string> every = Scan();
-    ASSERT_FALSE(every.empty());
-    user.Then([&] {
-        SaveFormula("Limit", "\"seven\"");
-        user.Type("{Esc}");
-    });
-    Select();
-    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
-    EXPECT_THAT(Texts(), ElementsAre("Limit GE 3.50"));
-    EXPECT_EQ(Scan(), every);
+    CancelAfterLimitIsSavedAs("\"seven\"");
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.

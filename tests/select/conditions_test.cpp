@@ -25,6 +25,20 @@ using Op = ConditionOperator;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+struct LimitVersion {
+    const char* source;
+    bool chosen;
+};
+
+// A condition on the formula Limit beside "HOURS GT 4", and the versions of Limit saved after it, each with
+// whether the condition still chooses the jobs of more than four hours.
+struct LimitCase {
+    short op;
+    double units; // as typed over a formula of two decimals: in units of the last of them
+    std::vector<LimitVersion> versions;
+    const char* text = nullptr; // the number as the user typed it, where the case keeps one
+};
+
 class Conditions : public Selection {
 protected:
     Conditions()
@@ -59,6 +73,17 @@ protected:
     }
 
     std::string Title() const { return Get("TITLE"); }
+
+    // The jobs that a case's condition chooses over a version of Limit: those of more than four hours, or
+    // none.
+    std::vector<std::string> ChosenBy(const LimitVersion& version)
+    {
+        if (!version.chosen)
+            return {};
+        std::vector<std::string> jobs = Filter([&] { return Number("HOURS") > 4; });
+        EXPECT_FALSE(jobs.empty());
+        return jobs;
+    }
 };
 
 TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
@@ -147,17 +172,7 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 // Limit has had no decimals for a while.
 TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
 {
-    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
-    ASSERT_FALSE(some.empty());
-    struct Version {
-        const char* source;
-        bool chosen;
-    };
-    const struct {
-        short op;
-        double units; // as typed over a formula of two decimals: in units of the last of them
-        std::vector<Version> versions;
-    } cases[] = {
+    const LimitCase cases[] = {
         {Op::AtLeast,
          350,
          {{"3.5", true}, {"4", true}, {"3", false}, {"3.500", true}, {"3.49", false}, {"3.75", true}}},
@@ -169,10 +184,9 @@ TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecim
         SaveFormula("Limit", "3.75");
         const short set = Set({FormulaCondition("Limit", FieldType::Numeric, c.op, c.units),
                                Condition("HOURS", Op::Above, 4, Connector::And)});
-        for (const Version& version : c.versions) {
+        for (const LimitVersion& version : c.versions) {
             SaveFormula("Limit", version.source);
-            EXPECT_EQ(Scan(set), version.chosen ? some : std::vector<std::string>{})
-                << c.units << " over " << version.source;
+            EXPECT_EQ(Scan(set), ChosenBy(version)) << c.units << " over " << version.source;
         }
         xc_term_conditions(set);
     }
@@ -727,23 +741,12 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
 // recorded again while Limit had none still finds 1.15 once Limit has two again.
 TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
 {
-    const std::vector<std::string> some = Filter([&] { return Number("HOURS") > 4; });
-    ASSERT_FALSE(some.empty());
-    struct Version {
-        const char* source;
-        bool chosen;
-    };
-    const struct {
-        short op;
-        double units; // as typed over a formula of two decimals: in units of the last of them
-        const char* text;
-        std::vector<Version> versions;
-    } cases[] = {
+    const LimitCase cases[] = {
         {Op::AtLeast,
          350,
-         "3.50",
-         {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}}},
-        {Op::Equal, 115, "1.15", {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}},
+         {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}},
+         "3.50"},
+        {Op::Equal, 115, {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}, "1.15"},
     };
     const xc_init_def init = JobSet(kTask);
     for (const auto& c : cases) {
@@ -758,11 +761,10 @@ TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesO
         xc_term_conditions(recorded);
 
         _xm_set_status(knApplication::RunningMacro);
-        for (const Version& version : c.versions) {
+        for (const LimitVersion& version : c.versions) {
             SaveFormula("Limit", version.source);
             const short played = xc_init_conditions(&init);
-            EXPECT_EQ(Scan(played), version.chosen ? some : std::vector<std::string>{})
-                << c.text << " over " << version.source;
+            EXPECT_EQ(Scan(played), ChosenBy(version)) << c.text << " over " << version.source;
             _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
             xc_term_conditions(played);
             _xm_set_status(knApplication::RunningMacro);
