@@ -3378,6 +3378,9 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
     // Enter through the keys it shows, the phone laid out as it is left, opens the second again.
     typeThenNote("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}", "two", "");
+    // The day retyped to the third's, the phone left as the second showed it, opens the third.
+    typeThenNote("{Enter}{Ctrl+A}03172026{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}", "", "six");
+    EXPECT_EQ(TextOfField(keys, 2), " 3/17/2026");
     // The month picked from the List, and the first's keys typed after it, open the first again.
     pick("{Enter}");
     EXPECT_EQ(TextOfField(keys, 1), "11/2025");
@@ -3391,7 +3394,7 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     typeThenNote("987654321{Enter}", "two", "four");
     // Typed after the month picked, the number laid out names the visit that holds it so.
     pick("{Enter}");
-    typeThenNote("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}", "",
+    typeThenNote("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}", "six",
                  "five");
     const DataFile file = Other();
     std::vector<std::string> notes;
