@@ -58,15 +58,17 @@ void RememberPhone(Program& program, short i, const xio_fld_def& def, const x_va
 // digits, as a workstation of another country or an application leaves it, it is laid out on the screen,
 // and read back so it would name no record. One that the user typed is the number typed, though it looks
 // the same: another record may hold it so.
-void PhoneAsHeld(const Program& program, short i, const xio_fld_def& def, x_value_def& typed)
+bool PhoneAsHeld(const Program& program, short i, const xio_fld_def& def, x_value_def& typed)
 {
     if (def.type != FieldType::Phone || static_cast<size_t>(i) > program.heldPhones.size())
-        return;
+        return false;
     xw_field_def shown{};
     xw_get_field_def(program.keyWindow, i, &shown);
     const Program::HeldPhone& phone = program.heldPhones[static_cast<size_t>(i - 1)];
-    if (!shown.changed && TextOf(typed.alpha) == phone.shown)
-        CopyText(typed.alpha, phone.held);
+    if (shown.changed || TextOf(typed.alpha) != phone.shown || phone.held == phone.shown)
+        return false;
+    CopyText(typed.alpha, phone.held);
+    return true;
 }
 
 // Reads a key field from the screen into the record buffer. False, with the user told, when it does not fit
@@ -103,18 +105,23 @@ bool KeyDigitsKept(const Program& program, short i)
     return false;
 }
 
-void PutKeysFromScreen(Program& program)
+// Puts the keys on the screen into the record buffer; a phone number shown as a record held it goes in as it
+// was held unless `asShown`. Whether one went in otherwise than shown.
+bool PutKeysFromScreen(Program& program, bool asShown = false)
 {
+    bool held = false;
     for (short i = 1; i <= KeysOnScreen(program); ++i) {
         x_value_def typed{};
         const short field = static_cast<short>(program.FirstField() + i - 1);
         xw_get_field(program.keyWindow, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
-        PhoneAsHeld(program, i, def, typed);
+        if (!asShown && PhoneAsHeld(program, i, def, typed))
+            held = true;
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         xio_put_field(program.file, 0, field, &typed);
     }
+    return held;
 }
 
 // Whether the user changed a key field since the keys were put on the screen.
@@ -916,10 +923,17 @@ bool FindOrAdd(Program& program, Reached reached)
         std::optional<short> takenKey;
         if (reached == Reached::ByKey) {
             xio_clr_record(program.file, program.record);
-            PutKeysFromScreen(program);
+            const bool held = PutKeysFromScreen(program);
             const bool adding = program.kind == Kind::Record && program.mode == Mode::None;
             status = adding ? short{Status::NotFound}
                             : xio_rd_record(program.file, program.record, program.keyIndex, kLock);
+            // Another key retyped beside a phone number left as shown: the record named may hold the number
+            // as it is shown.
+            if (held && status == Status::NotFound) {
+                xio_clr_record(program.file, program.record);
+                PutKeysFromScreen(program, true);
+                status = xio_rd_record(program.file, program.record, program.keyIndex, kLock);
+            }
             if (adding || (status == Status::NotFound && !program.def.no_additions)) {
                 xio_clr_record(program.file, program.record);
                 xio_init_record(program.file, program.record);

@@ -3351,53 +3351,51 @@ TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
     Run();
     const recmaint::Program* program = recmaint::Program::Of(xw_active_window());
     const short keys = program->keyWindow, page = program->pageWindow;
+    // Types `typed`, then saves the record reached, which shows `was` (when given) on its page, with `note`
+    // (when given) in its place.
+    const auto typeThenNote = [&](const std::string& typed, const std::string& was, const std::string& note) {
+        user.Type(typed);
+        user.Settle();
+        if (!was.empty()) {
+            EXPECT_EQ(TextOfField(page, 1), was) << typed;
+        }
+        user.Type(note.empty() ? std::string("{F2}") : "{Ctrl+A}" + note + "{F2}");
+        user.Settle();
+    };
+    // Opens the List and picks from it with `moves`.
+    const auto pick = [&](const std::string& moves) {
+        user.Type("{Alt+L}");
+        user.Then([&] { user.Type(moves); });
+        user.Settle();
+    };
     // Next twice and Previous show the first; Next from it after Save the second; each is opened and saved.
-    user.Type("{Alt+N}{Alt+N}{Alt+P}{Enter}{Ctrl+A}one{F2}");
-    user.Settle();
+    typeThenNote("{Alt+N}{Alt+N}{Alt+P}{Enter}", "", "one");
     EXPECT_EQ(TextOfField(keys, 1), "11/2025");
     EXPECT_EQ(TextOfField(keys, 2), " 3/15/2026");
     EXPECT_EQ(TextOfField(keys, 5), "-12.50");
-    user.Type("{Alt+N}{Enter}{Ctrl+A}two{F2}");
-    user.Settle();
+    typeThenNote("{Alt+N}{Enter}", "", "two");
     EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
     EXPECT_EQ(TextOfField(keys, 7), "987-65-4321");
     // Enter through the keys it shows, the phone laid out as it is left, opens the second again.
-    user.Type("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
-    user.Settle();
-    EXPECT_EQ(TextOfField(page, 1), "two");
-    user.Type("{F2}");
-    user.Settle();
+    typeThenNote("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}", "two", "");
+    // The day retyped to the third's, the phone left as the second showed it, opens the third.
+    typeThenNote("{Enter}{Ctrl+A}03172026{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}", "", "six");
+    EXPECT_EQ(TextOfField(keys, 2), " 3/17/2026");
     // The month picked from the List, and the first's keys typed after it, open the first again.
-    user.Type("{Alt+L}");
-    user.Then([&] { user.Type("{Enter}"); });
-    user.Settle();
+    pick("{Enter}");
     EXPECT_EQ(TextOfField(keys, 1), "11/2025");
-    user.Type("03152026{Enter}093000{Enter}{Space}{Enter}-12.50{Enter}5551234567{Enter}123456789{Enter}");
-    user.Settle();
-    EXPECT_EQ(TextOfField(page, 1), "one");
-    user.Type("{Ctrl+A}three{F2}");
-    user.Settle();
+    typeThenNote("03152026{Enter}093000{Enter}{Space}{Enter}-12.50{Enter}5551234567{Enter}123456789{Enter}",
+                 "one", "three");
     // The second's phone picked from the List, after its month picked and its keys typed, opens the second.
-    user.Type("{Alt+L}");
-    user.Then([&] { user.Type("{Enter}"); });
-    user.Settle();
-    user.Type("03162026{Enter}140500{Enter}{Enter}7.00{Enter}{Alt+L}");
-    user.Then([&] { user.Type("{End}{Up}{Enter}"); });
-    user.Settle();
+    pick("{Enter}");
+    user.Type("03162026{Enter}140500{Enter}{Enter}7.00{Enter}");
+    pick("{End}{Up}{Enter}");
     EXPECT_EQ(TextOfField(keys, 6), "(555)987-6543");
-    user.Type("987654321{Enter}");
-    user.Settle();
-    EXPECT_EQ(TextOfField(page, 1), "two");
-    user.Type("{Ctrl+A}four{F2}");
-    user.Settle();
+    typeThenNote("987654321{Enter}", "two", "four");
     // Typed after the month picked, the number laid out names the visit that holds it so.
-    user.Type("{Alt+L}");
-    user.Then([&] { user.Type("{Enter}"); });
-    user.Settle();
-    user.Type("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}");
-    user.Settle();
-    user.Type("{Ctrl+A}five{F2}");
-    user.Settle();
+    pick("{Enter}");
+    typeThenNote("03172026{Enter}140500{Enter}{Enter}7.00{Enter}5559876543{Enter}987654321{Enter}", "six",
+                 "five");
     const DataFile file = Other();
     std::vector<std::string> notes;
     for (short status = xio_rd_first(file, kVisits, kPrimaryKey, kNoLock); status == Status::Ok;
