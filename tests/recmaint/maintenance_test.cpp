@@ -2389,6 +2389,15 @@ protected:
         return file.Read(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", year}}) == Status::Ok ? file.Get(field)
                                                                                            : std::string();
     }
+
+    // What the active page's way-of-paying box shows, once the program has taken what was typed.
+    std::string ShownPaidBy()
+    {
+        user.Settle();
+        x_value_def shown{};
+        xw_get_field(xw_active_window(), 2, &shown);
+        return std::string(TextOf(shown.alpha));
+    }
 };
 
 // A combo box of a custom list on the Prefilled Values page shows the list's default, which a new
@@ -2398,10 +2407,7 @@ TEST_F(PaidFromAList, TheBoxLeftAsThePrefillsShowItKeepsTheNewRecordsDefault)
 {
     Run();
     user.Type("{Alt+R}");
-    user.Settle();
-    x_value_def shown{};
-    xw_get_field(xw_active_window(), 2, &shown);
-    EXPECT_EQ(TextOf(shown.alpha), "Cash") << "what a new subscription takes";
+    EXPECT_EQ(ShownPaidBy(), "Cash") << "what a new subscription takes";
     user.Type("12.50{F2}aa1{Enter}2026{Enter}{F2}");
     user.Type("{Alt+R}{Enter}t{F2}aa1{Enter}2027{Enter}{F2}");
     user.Settle();
@@ -2420,10 +2426,7 @@ TEST_F(PaidFromAList, AValueTheListDoesNotOfferIsShownInASortedBox)
     for (const auto& [year, paidBy] : {std::pair{"2025", "Cheque"}, std::pair{"2026", "Cash"}}) {
         SCOPED_TRACE(year);
         user.Type(("{Ctrl+A}aa1{Enter}" + std::string(year) + "{Enter}").c_str());
-        user.Settle();
-        x_value_def shown{};
-        xw_get_field(xw_active_window(), 2, &shown);
-        EXPECT_EQ(TextOf(shown.alpha), paidBy);
+        EXPECT_EQ(ShownPaidBy(), paidBy);
         user.Type("{F2}");
         user.Settle();
         EXPECT_EQ(HeldPaidBy(year), paidBy);
@@ -2436,10 +2439,7 @@ TEST_F(PaidFromAList, TheWayChosenForNewRecordsIsShownAgain)
 {
     Run();
     user.Type("{Alt+R}{Enter}t{F2}{Alt+R}");
-    user.Settle();
-    x_value_def shown{};
-    xw_get_field(xw_active_window(), 2, &shown);
-    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+    EXPECT_EQ(ShownPaidBy(), "Transfer");
 }
 
 // A way of paying that the application lists for the page's box is the one shown and saved: the box showed
@@ -2456,10 +2456,7 @@ TEST_F(PaidFromAList, AWayListedByTheApplicationIsShownAndSaved)
     };
     Run();
     user.Type("aa1{Enter}2026{Enter}12.50{Enter}{Alt+L}");
-    user.Settle();
-    x_value_def shown{};
-    xw_get_field(xw_active_window(), 2, &shown);
-    EXPECT_EQ(TextOf(shown.alpha), "Transfer");
+    EXPECT_EQ(ShownPaidBy(), "Transfer");
     user.Type("{F2}");
     user.Settle();
     EXPECT_EQ(HeldPaidBy("2026"), "Transfer");

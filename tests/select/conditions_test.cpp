@@ -36,7 +36,20 @@ struct LimitCase {
     short op;
     double units; // as typed over a formula of two decimals: in units of the last of them
     std::vector<LimitVersion> versions;
-    const char* text = nullptr; // the number as the user typed it, where the case keeps one
+    const char* text; // the number as the user typed it
+};
+
+// "Limit GE 3.50" chooses by 3.50 over a Limit of 4 or of 3.500 as over one of 3.75, "Limit GE 3.75" is not
+// rounded to 3.8 for a Limit of one decimal, and "Limit EQ 1.15" still finds 1.15 once Limit has had no
+// decimals for a while: each typed over a Limit of 3.75.
+const LimitCase kLimitCases[] = {
+    {Op::AtLeast,
+     350,
+     {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}, {"3.75", true}},
+     "3.50"},
+    {Op::AtLeast, 375, {{"3.8", true}, {"3.7", false}, {"3.75", true}, {"3.74", false}}, "3.75"},
+    {Op::Equal, 115, {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}, "1.15"},
+    {Op::AtMost, -7, {{"-0.1", true}, {"0", false}, {"-0.07", true}, {"-0.06", false}}, "-0.07"},
 };
 
 class Conditions : public Selection {
@@ -172,15 +185,7 @@ TEST_F(Conditions, AConditionOnAFormulaSelectsByItsLastSavedVersion)
 // Limit has had no decimals for a while.
 TEST_F(Conditions, AConditionsNumberKeepsItsValueOverAFormulaSavedWithOtherDecimals)
 {
-    const LimitCase cases[] = {
-        {Op::AtLeast,
-         350,
-         {{"3.5", true}, {"4", true}, {"3", false}, {"3.500", true}, {"3.49", false}, {"3.75", true}}},
-        {Op::AtLeast, 375, {{"3.8", true}, {"3.7", false}, {"3.75", true}, {"3.74", false}}},
-        {Op::Equal, 115, {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}},
-        {Op::AtMost, -7, {{"-0.1", true}, {"0", false}, {"-0.07", true}, {"-0.06", false}}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kLimitCases) {
         SaveFormula("Limit", "3.75");
         const short set = Set({FormulaCondition("Limit", FieldType::Numeric, c.op, c.units),
                                Condition("HOURS", Op::Above, 4, Connector::And)});
@@ -741,15 +746,8 @@ TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTak
 // recorded again while Limit had none still finds 1.15 once Limit has two again.
 TEST_F(ConditionSteps, AStepConditionOnAFormulaKeepsItsValueWhenTheFormulaTakesOtherDecimals)
 {
-    const LimitCase cases[] = {
-        {Op::AtLeast,
-         350,
-         {{"4", true}, {"3.5", true}, {"3", false}, {"3.500", true}, {"3.49", false}},
-         "3.50"},
-        {Op::Equal, 115, {{"1", false}, {"1.15", true}, {"1.2", false}, {"1.150", true}}, "1.15"},
-    };
     const xc_init_def init = JobSet(kTask);
-    for (const auto& c : cases) {
+    for (const auto& c : kLimitCases) {
         SaveFormula("Limit", "3.75");
         _xm_set_status(knApplication::RecordingStep);
         const short recorded = xc_init_conditions(&init);
