@@ -560,6 +560,10 @@ void Delete(Program& program)
         program.customRead = false;
     }
     program.Call(program.def.on_after_delete, window, 0);
+    // A name retyped, or a page that a refused save read, was told as it went into the buffer; deleted with
+    // the record before any save wrote it, it never reached the file.
+    if (program.changed && !program.written)
+        Cancelled(program, "Changes");
     if (Recording(program))
         DeletedRecord(program);
     if (program.keyWindowFields > program.KeyFieldCount()) {

@@ -467,6 +467,42 @@ TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
     }
 }
 
+// A change told as it was typed (a name retyped, or a page that a refused save read) and then deleted with
+// the member never reached the file: the trail says it was given up before it tells the deletion.
+TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static int refusals = 0;
+    definition.on_before_save = [](x_setup_client_def*) {
+        return static_cast<short>(refusals-- > 0 ? 0 : 1);
+    };
+    Run();
+    const struct {
+        const char *what, *keys, *told;
+    } cases[] = {
+        {"the name retyped", "ab1{Enter}Bert{Enter}", "New Name: Bert"},
+        {"a save refused", "ab1{Enter}{Enter}Leeds{F2}", "New City: Leeds"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        AddMember(Other(), "AB1", "Abel");
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        refusals = 1;
+        user.Type(test.keys);
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_FALSE(Exists("AB1"));
+        const std::string log = Log();
+        const size_t told = log.find(test.told), deletion = log.find("Code AB1 Deleted");
+        ASSERT_NE(told, std::string::npos) << log;
+        ASSERT_NE(deletion, std::string::npos) << log;
+        EXPECT_THAT(log.substr(told, deletion - std::min(told, deletion)),
+                    HasSubstr("*** Changes cancelled by operator ***"))
+            << log;
+    }
+}
+
 // A member just added and saved whose lock cannot be let go, since another user took him meanwhile, stays as
 // saved: the Cancel that follows lets him go and takes nothing out of the file.
 TEST_F(Maintenance, AMemberAddedAndSavedThatCannotBeLetGoIsKeptByCancel)
