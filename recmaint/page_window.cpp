@@ -559,9 +559,15 @@ void Delete(Program& program)
             xio_io_error(program.file, customStatus);
         program.customRead = false;
     }
+    // The deletion is told of the record deleted, whatever the application reads after it.
+    const short deleted = Recording(program) ? xio_save_record(program.file, program.record) : short{0};
     program.Call(program.def.on_after_delete, window, 0);
-    if (Recording(program))
+    if (deleted != 0) {
+        const short left = xio_save_record(program.file, program.record);
+        xio_restore_record(program.file, deleted, 0, 0);
         DeletedRecord(program);
+        xio_restore_record(program.file, left, 0, 0);
+    }
     if (program.keyWindowFields > program.KeyFieldCount()) {
         const short name = static_cast<short>(program.KeyFieldCount() + 1);
         xw_init_fields(program.keyWindow, name, name);

@@ -516,6 +516,32 @@ TEST_F(Maintenance, DeleteAfterATabLogsTheRecordAsStored)
                 testing::AllOf(HasSubstr("Old Name: Abel"), testing::Not(HasSubstr("Leeds"))));
 }
 
+// An application that looks at another member once one is deleted does not make him the one logged as
+// deleted.
+TEST_F(Maintenance, ADeletionIsLoggedAsTheRecordDeletedWhateverTheApplicationReadsAfter)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    AddMember(Other(), "AB1", "Abel", "0");
+    AddMember(Other(), "CD2", "Cora", "0");
+    definition.on_after_delete = [](x_setup_client_def* client) {
+        return short{xio_rd_first(client->file, kMember, kPrimaryKey, kNoLock) == Status::Ok};
+    };
+    Run();
+    user.Type("AB1{Enter}{Enter}Leeds{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("AB1{Enter}{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    ASSERT_TRUE(Exists("CD2"));
+    const std::string log = Log();
+    const size_t deletion = log.find("Deleted");
+    ASSERT_NE(deletion, std::string::npos) << log;
+    EXPECT_THAT(log.substr(deletion - 10),
+                testing::AllOf(HasSubstr("Code AB1 Deleted"), HasSubstr("Old Name: Abel"),
+                               HasSubstr("Old City: Leeds"), testing::Not(HasSubstr("Cora"))))
+        << log;
+}
+
 // What another user changed while the program waited is what it shows, and what it saves over.
 TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
 {
