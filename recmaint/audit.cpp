@@ -54,6 +54,13 @@ bool IsAmount(const AuditField& entry)
     return entry.type == FieldType::Numeric && !entry.keyFormat;
 }
 
+// Two digits of a year are read as one of the hundred years from 1950, as the screens read them; a year
+// outside them is shown whole, so that it is not read as another century.
+bool TwoDigitsTellYear(short year)
+{
+    return year == 0 || (year >= 1950 && year < 2050);
+}
+
 // The value of the field in its owner's buffer, as a list would show it. An amount fitted to a column first
 // gives up commas and then shows stars, so that it is never cut into another amount.
 std::string ValueText(const Program& program, short field, const AuditField& entry, short column = 0)
@@ -76,7 +83,9 @@ std::string ValueText(const Program& program, short field, const AuditField& ent
                        .key_part = entry.formatSection,
                        .decimals = def.decimals,
                        .sign = def.is_signed,
-                       .commas = mark::Commas(def)};
+                       .commas = mark::Commas(def),
+                       .four_digit_year =
+                           entry.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
     char longer[kMaxLongText + 1] = "";
     if (value.text) {
         CopyText(longer, value.text);

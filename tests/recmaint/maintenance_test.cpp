@@ -542,6 +542,31 @@ TEST_F(Maintenance, ADeletionIsLoggedAsTheRecordDeletedWhateverTheApplicationRea
         << log;
 }
 
+// A date whose two year digits would read as another century is logged with its whole year, as the lists
+// show it: a birth in 1930 logged as "3/15/30" reads as 2030, and a year put right by a century read as
+// no change at all.
+TEST_F(Maintenance, ADateOfAnotherCenturyIsLoggedWithItsWholeYear)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    ASSERT_EQ(
+        Other().Add(
+            kBindings,
+            {{"BCODE", "B1"}, {"BEGUN", "2020-02-29"}, {"PERIOD", "1925-11-00"}, {"SINCE", "1930-03-15"}}),
+        Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    user.Type("b1{Enter}{Alt+D}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    const std::string log = Log();
+    for (const char* line : {"Old Begun: 2/29/20\n", "Old Period: 11/1925\n", "Old Since: 3/15/1930\n"})
+        EXPECT_THAT(log, HasSubstr(line)) << log;
+}
+
 // What another user changed while the program waited is what it shows, and what it saves over.
 TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
 {
