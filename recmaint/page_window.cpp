@@ -560,13 +560,18 @@ void Delete(Program& program)
         program.customRead = false;
     }
     // The deletion is told of the record deleted, whatever the application reads after it.
-    const short deleted = Recording(program) ? xio_save_record(program.file, program.record) : short{0};
+    const bool recording = Recording(program);
+    const short deleted = recording ? xio_save_record(program.file, program.record) : short{0};
     program.Call(program.def.on_after_delete, window, 0);
-    if (deleted != 0) {
-        const short left = xio_save_record(program.file, program.record);
-        xio_restore_record(program.file, deleted, 0, 0);
+    if (recording) {
+        const short left = deleted != 0 ? xio_save_record(program.file, program.record) : short{0};
+        if (left != 0)
+            xio_restore_record(program.file, deleted, 0, 0);
+        else if (deleted != 0)
+            xio_unsave_record(program.file, deleted);
         DeletedRecord(program);
-        xio_restore_record(program.file, left, 0, 0);
+        if (left != 0)
+            xio_restore_record(program.file, left, 0, 0);
     }
     if (program.keyWindowFields > program.KeyFieldCount()) {
         const short name = static_cast<short>(program.KeyFieldCount() + 1);
