@@ -1,6 +1,7 @@
 // The audit trail of the maintenance program: under "Audit Trail" the whole run takes place inside a print
 // run of the "Audit Report", whose lines tell each record reached, each field changed with its old and new
 // value, deletions and cancellations. Under "Extended Logging" the same go to the log.
+#include "base/internal/two_digit_years.h"
 #include "base/log.h"
 #include "base/values.h"
 #include "datafile/marks.h"
@@ -52,13 +53,6 @@ const AuditField* EntryOf(const Program& program, short entry)
 bool IsAmount(const AuditField& entry)
 {
     return entry.type == FieldType::Numeric && !entry.keyFormat;
-}
-
-// Two digits of a year are read as one of the hundred years from 1950, as the screens read them; a year
-// outside them is shown whole, so that it is not read as another century.
-bool TwoDigitsTellYear(short year)
-{
-    return year == 0 || (year >= 1950 && year < 2050);
 }
 
 // The value of the field in its owner's buffer, as a list would show it. An amount fitted to a column first
