@@ -286,16 +286,7 @@ void DeletedRecord(Program& program)
             continue;
         x_value_def value{};
         xio_get_field(program.file, 0, field, &value);
-        bool held = false;
-        switch (audit->type) {
-        case FieldType::Alpha:
-        case FieldType::Phone: held = !Trim(value.text ? value.text : value.alpha, " ").empty(); break;
-        case FieldType::YesNo: held = value.yes_no != 0; break;
-        case FieldType::Date: held = value.date.month != 0; break;
-        case FieldType::Time: held = value.time.hour || value.time.minute || value.time.second; break;
-        default: held = value.num != 0; break;
-        }
-        if (!held)
+        if (!HoldsValue(audit->type, value))
             continue;
         FieldBefore(program, field, AuditEntry(program, field), false);
         PrintLine(program);
