@@ -20,9 +20,11 @@ struct xf_put_file_def {
     short file_count;
     xf_group_def* files;     // the open files, and the item groups that the caller supplies
     const xs_init_def* sort; // when the records are read in its order
-    const short* keys;       // or else, for each accumulation level, the key they are read by; may be null
-    bool may_open;           // the user may be asked for a file that is not on offer
-    short task;              // that owns such files
+    // Or else, for each accumulation level, the key they are read by. Null: a break groups the records that
+    // agree on the record's fields from its first up to the break, in the primary key's order.
+    const short* keys;
+    bool may_open; // the user may be asked for a file that is not on offer
+    short task;    // that owns such files
 };
 
 // Binds the formula and those that it uses. Answers its new status, a kn::FormulaStatus.

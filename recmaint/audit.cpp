@@ -1,6 +1,7 @@
 // The audit trail of the maintenance program: under "Audit Trail" the whole run takes place inside a print
 // run of the "Audit Report", whose lines tell each record reached, each field changed with its old and new
 // value, deletions and cancellations. Under "Extended Logging" the same go to the log.
+#include "base/internal/two_digit_years.h"
 #include "base/log.h"
 #include "base/values.h"
 #include "datafile/marks.h"
@@ -76,7 +77,9 @@ std::string ValueText(const Program& program, short field, const AuditField& ent
                        .key_part = entry.formatSection,
                        .decimals = def.decimals,
                        .sign = def.is_signed,
-                       .commas = mark::Commas(def)};
+                       .commas = mark::Commas(def),
+                       .four_digit_year =
+                           entry.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
     char longer[kMaxLongText + 1] = "";
     if (value.text) {
         CopyText(longer, value.text);
@@ -283,16 +286,7 @@ void DeletedRecord(Program& program)
             continue;
         x_value_def value{};
         xio_get_field(program.file, 0, field, &value);
-        bool held = false;
-        switch (audit->type) {
-        case FieldType::Alpha:
-        case FieldType::Phone: held = !Trim(value.text ? value.text : value.alpha, " ").empty(); break;
-        case FieldType::YesNo: held = value.yes_no != 0; break;
-        case FieldType::Date: held = value.date.month != 0; break;
-        case FieldType::Time: held = value.time.hour || value.time.minute || value.time.second; break;
-        default: held = value.num != 0; break;
-        }
-        if (!held)
+        if (!HoldsValue(audit->type, value))
             continue;
         FieldBefore(program, field, AuditEntry(program, field), false);
         PrintLine(program);

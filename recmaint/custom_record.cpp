@@ -20,18 +20,6 @@ namespace kn::recmaint {
 
 namespace {
 
-bool HoldsValue(const x_value_def& value, const xw_field_def& shown)
-{
-    switch (shown.type) {
-    case FieldType::Alpha:
-    case FieldType::Phone: return !Trim(value.text ? value.text : value.alpha, " ").empty();
-    case FieldType::YesNo: return value.yes_no != 0;
-    case FieldType::Date: return value.date.month != 0;
-    case FieldType::Time: return value.time.hour != 0 || value.time.minute != 0 || value.time.second != 0;
-    default: return value.num != 0;
-    }
-}
-
 // The program's answers to its custom-fields page.
 class Host : public CustomPageHost {
 public:
@@ -277,7 +265,7 @@ void ReadCustomWindow(Program& program)
         x_value_def typed{};
         xw_get_field(window, i, &typed);
         ShortFieldIntoLongText(program.FieldDef(field, kBrief), typed);
-        program.customHasValue = program.customHasValue || HoldsValue(typed, shown);
+        program.customHasValue = program.customHasValue || HoldsValue(shown.type, typed);
         if (!shown.changed && !(program.customNew && shown.type == FieldType::Combo))
             continue;
         const short entry = static_cast<short>(base + i);

@@ -29,18 +29,6 @@ short RecordFieldOf(const Program& program, short i)
     return static_cast<short>(program.pageFirstField + i - 1);
 }
 
-bool Blank(const xio_fld_def& def, const x_value_def& value)
-{
-    switch (def.type) {
-    case FieldType::Alpha:
-    case FieldType::Phone: return Trim(value.text ? value.text : value.alpha, " ").empty();
-    case FieldType::YesNo: return value.yes_no == 0;
-    case FieldType::Date: return value.date.month == 0;
-    case FieldType::Time: return value.time.hour == 0 && value.time.minute == 0 && value.time.second == 0;
-    default: return value.num == 0;
-    }
-}
-
 void ActivateTarget(Program& program, short window, short target)
 {
     if (target == 0) {
@@ -198,6 +186,18 @@ bool ChangedOnPage(const Program& program, short field)
 }
 
 } // namespace
+
+bool HoldsValue(short type, const x_value_def& value)
+{
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return !Trim(value.text ? value.text : value.alpha, " ").empty();
+    case FieldType::YesNo: return value.yes_no != 0;
+    case FieldType::Date: return value.date.month != 0;
+    case FieldType::Time: return value.time.hour != 0 || value.time.minute != 0 || value.time.second != 0;
+    default: return value.num != 0;
+    }
+}
 
 void BlankPage(Program& program)
 {
@@ -493,7 +493,7 @@ void Delete(Program& program)
             continue;
         x_value_def held{};
         xio_get_field(program.file, 0, field, &held);
-        if (!Blank(def, held)) {
+        if (HoldsValue(def.type, held)) {
             keepTyped();
             const std::string what = ToLower(TextOf(def.description));
             std::string text =
@@ -559,13 +559,24 @@ void Delete(Program& program)
             xio_io_error(program.file, customStatus);
         program.customRead = false;
     }
+    // The deletion is told of the record deleted, whatever the application reads after it.
+    const bool recording = Recording(program);
+    const short deleted = recording ? xio_save_record(program.file, program.record) : short{0};
     program.Call(program.def.on_after_delete, window, 0);
     // A name retyped, or a page that a refused save read, was told as it went into the buffer; deleted with
     // the record before any save wrote it, it never reached the file.
     if (program.changed && !program.written)
         Cancelled(program, "Changes");
-    if (Recording(program))
+    if (recording) {
+        const short left = deleted != 0 ? xio_save_record(program.file, program.record) : short{0};
+        if (left != 0)
+            xio_restore_record(program.file, deleted, 0, 0);
+        else if (deleted != 0)
+            xio_unsave_record(program.file, deleted);
         DeletedRecord(program);
+        if (left != 0)
+            xio_restore_record(program.file, left, 0, 0);
+    }
     if (program.keyWindowFields > program.KeyFieldCount()) {
         const short name = static_cast<short>(program.KeyFieldCount() + 1);
         xw_init_fields(program.keyWindow, name, name);
@@ -688,9 +699,7 @@ void ReadPrefills(Program& program, short window)
         xw_get_field(window, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
         CheckBoxIntoNumber(def, shown, typed);
-        xio_fld_def asShown = def;
-        asShown.type = shown.type == FieldType::YesNo ? short{FieldType::YesNo} : def.type;
-        if (Blank(asShown, typed)) {
+        if (!HoldsValue(shown.type == FieldType::YesNo ? short{FieldType::YesNo} : def.type, typed)) {
             program.prefills[index].reset();
             continue;
         }

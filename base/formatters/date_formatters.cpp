@@ -1,6 +1,7 @@
 #include "base/formatters.h"
 
 #include "base/formatters/detail/parts.h"
+#include "base/internal/two_digit_years.h"
 #include "platform/sys/text.h"
 
 #include <numeric>
@@ -279,9 +280,8 @@ void knDateFormatter::ReformatSection(CString& text, short section) const
     const short year = section == SectionOf(Year) ? SectionValue(text, section) : -1;
     if (year < 0 || year >= 100)
         return;
-    constexpr short kPivot = 50;
     Range digits = kn::PartRange(text, Separator(), section);
-    kn::Replace(text, digits, std::to_string(year + (year < kPivot ? 2000 : 1900)));
+    kn::Replace(text, digits, std::to_string(kn::YearOfTwoDigits(year)));
 }
 
 bool knDateFormatter::IsDateValid(const CString& text, Range& range) const

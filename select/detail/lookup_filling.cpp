@@ -5,6 +5,7 @@
 
 #include "base/dates.h"
 #include "base/errors.h"
+#include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "datafile/kniom.h"

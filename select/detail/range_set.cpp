@@ -1,6 +1,7 @@
 #include "select/detail/range_set.h"
 
 #include "base/errors.h"
+#include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "datafile/xio.h"

@@ -14,14 +14,6 @@ inline bool IsText(short type)
     return type == FieldType::Alpha || type == FieldType::Phone;
 }
 
-// Two digits of a year are read as one of the hundred years from 1950; a year outside them is shown whole.
-inline bool TwoDigitsTellYear(short year)
-{
-    constexpr short kFirstYearOfTwoDigits = 1950;
-    constexpr short kYearsOfTwoDigits = 100;
-    return year == 0 || (year >= kFirstYearOfTwoDigits && year < kFirstYearOfTwoDigits + kYearsOfTwoDigits);
-}
-
 // Case-blind as the record manager's keys are: ASCII letters only, bytes unsigned.
 inline int CompareBlind(const char* a, const char* b)
 {

@@ -552,6 +552,57 @@ TEST_F(Maintenance, DeleteAfterATabLogsTheRecordAsStored)
                 testing::AllOf(HasSubstr("Old Name: Abel"), testing::Not(HasSubstr("Leeds"))));
 }
 
+// An application that looks at another member once one is deleted does not make him the one logged as
+// deleted.
+TEST_F(Maintenance, ADeletionIsLoggedAsTheRecordDeletedWhateverTheApplicationReadsAfter)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    AddMember(Other(), "AB1", "Abel", "0");
+    AddMember(Other(), "CD2", "Cora", "0");
+    definition.on_after_delete = [](x_setup_client_def* client) {
+        return short{xio_rd_first(client->file, kMember, kPrimaryKey, kNoLock) == Status::Ok};
+    };
+    Run();
+    user.Type("AB1{Enter}{Enter}Leeds{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("AB1{Enter}{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    ASSERT_TRUE(Exists("CD2"));
+    const std::string log = Log();
+    const size_t deletion = log.find("Deleted");
+    ASSERT_NE(deletion, std::string::npos) << log;
+    EXPECT_THAT(log.substr(deletion - 10),
+                testing::AllOf(HasSubstr("Code AB1 Deleted"), HasSubstr("Old Name: Abel"),
+                               HasSubstr("Old City: Leeds"), testing::Not(HasSubstr("Cora"))))
+        << log;
+}
+
+// A date whose two year digits would read as another century is logged with its whole year, as the lists
+// show it: a birth in 1930 logged as "3/15/30" reads as 2030, and a year put right by a century read as
+// no change at all.
+TEST_F(Maintenance, ADateOfAnotherCenturyIsLoggedWithItsWholeYear)
+{
+    InstallDictionary("tsr",
+                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    ASSERT_EQ(
+        Other().Add(
+            kBindings,
+            {{"BCODE", "B1"}, {"BEGUN", "2020-02-29"}, {"PERIOD", "1925-11-00"}, {"SINCE", "1930-03-15"}}),
+        Status::Ok);
+    definition.record_type = kBindings;
+    Run();
+    user.Type("b1{Enter}{Alt+D}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    const std::string log = Log();
+    for (const char* line : {"Old Begun: 2/29/20\n", "Old Period: 11/1925\n", "Old Since: 3/15/1930\n"})
+        EXPECT_THAT(log, HasSubstr(line)) << log;
+}
+
 // What another user changed while the program waited is what it shows, and what it saves over.
 TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
 {

@@ -1,6 +1,7 @@
 #include "screen/detail/fields/entry_rules.h"
 
 #include "base/country.h"
+#include "base/internal/two_digit_years.h"
 #include "platform/sys/text.h"
 #include "screen/detail/fields/field_text.h"
 
@@ -163,7 +164,7 @@ bool IsRealDate(const xw_field_def& field, const x_date_type& date)
 // another century would be kept in this one.
 bool FieldCanShowYear(const xw_field_def& field, const x_date_type& date)
 {
-    return HasFourDigitYear(field) || date.year == 0 || FullYear(date.year % 100) == date.year;
+    return HasFourDigitYear(field) || TwoDigitsTellYear(date.year);
 }
 
 Verdict CheckDate(const xw_field_def& field, std::string_view typed)

@@ -1,5 +1,6 @@
 #include "screen/detail/fields/field_text.h"
 
+#include "base/internal/two_digit_years.h"
 #include "platform/sys/text.h"
 
 #include <cmath>
@@ -191,7 +192,7 @@ short& PartOf(x_date_type& date, DatePart part)
 
 short FullYear(int year)
 {
-    return static_cast<short>(year < 50 ? 2000 + year : year < 100 ? 1900 + year : year);
+    return YearOfTwoDigits(year);
 }
 
 } // namespace kn::screen
