@@ -563,16 +563,16 @@ void Delete(Program& program)
     const bool recording = Recording(program);
     const short deleted = recording ? xio_save_record(program.file, program.record) : short{0};
     program.Call(program.def.on_after_delete, window, 0);
-    // A name retyped, or a page that a refused save read, was told as it went into the buffer; deleted with
-    // the record before any save wrote it, it never reached the file.
-    if (program.changed && !program.written)
-        Cancelled(program, "Changes");
     if (recording) {
         const short left = deleted != 0 ? xio_save_record(program.file, program.record) : short{0};
         if (left != 0)
             xio_restore_record(program.file, deleted, 0, 0);
         else if (deleted != 0)
             xio_unsave_record(program.file, deleted);
+        // A name retyped, or a page that a refused save read, was told as it went into the buffer; deleted
+        // with the record before any save wrote it, it never reached the file.
+        if (program.changed && !program.written)
+            Cancelled(program, "Changes");
         DeletedRecord(program);
         if (left != 0)
             xio_restore_record(program.file, left, 0, 0);

@@ -468,7 +468,8 @@ TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
 }
 
 // A change told as it was typed (a name retyped, or a page that a refused save read) and then deleted with
-// the member never reached the file: the trail says it was given up before it tells the deletion.
+// the member never reached the file: the trail says it was given up, of that member, whatever the application
+// reads after the delete, before it tells the deletion.
 TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
 {
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
@@ -476,6 +477,10 @@ TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
     definition.on_before_save = [](x_setup_client_def*) {
         return static_cast<short>(refusals-- > 0 ? 0 : 1);
     };
+    definition.on_after_delete = [](x_setup_client_def* client) {
+        return short{xio_rd_first(client->file, kMember, kPrimaryKey, kNoLock) == Status::Ok};
+    };
+    AddMember(Other(), "CD2", "Cora");
     Run();
     const struct {
         const char *what, *keys, *told;
@@ -498,7 +503,8 @@ TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
         ASSERT_NE(told, std::string::npos) << log;
         ASSERT_NE(deletion, std::string::npos) << log;
         EXPECT_THAT(log.substr(told, deletion - std::min(told, deletion)),
-                    HasSubstr("*** Changes cancelled by operator ***"))
+                    testing::AllOf(HasSubstr("*** Changes cancelled by operator ***"),
+                                   testing::Not(HasSubstr("Code CD2"))))
             << log;
     }
 }
