@@ -553,11 +553,15 @@ void Delete(Program& program)
         return;
     }
     xio_unsave_record(program.file, typed);
+    // A name retyped, or a page or custom-fields page that a refused save read, was told as it went into the
+    // buffer; deleted with the record before any save wrote it, it never reached the file.
+    const bool changesGivenUp = (program.changed || program.customChanged) && !program.written;
     if (program.customType != 0) {
         xio_unsave_record(program.file, customKept);
         if (customStatus != Status::Ok)
             xio_io_error(program.file, customStatus);
         program.customRead = false;
+        program.customChanged = false;
     }
     // The deletion is told of the record deleted, whatever the application reads after it.
     const bool recording = Recording(program);
@@ -569,6 +573,8 @@ void Delete(Program& program)
             xio_restore_record(program.file, deleted, 0, 0);
         else if (deleted != 0)
             xio_unsave_record(program.file, deleted);
+        if (changesGivenUp)
+            Cancelled(program, "Changes");
         DeletedRecord(program);
         if (left != 0)
             xio_restore_record(program.file, left, 0, 0);

@@ -467,6 +467,75 @@ TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
     }
 }
 
+// A change told as it was typed (a name retyped, or a data page or the custom-fields page that a refused save
+// read) and then deleted with the member never reached the file: the trail says it was given up, of that
+// member, whatever the application reads after the delete, before it tells the deletion. The next member,
+// deleted unchanged, is told as deleted only.
+TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static int refusals = 0;
+    definition.on_before_save = [](x_setup_client_def*) {
+        return static_cast<short>(refusals-- > 0 ? 0 : 1);
+    };
+    definition.on_after_delete = [](x_setup_client_def* client) {
+        return short{xio_rd_first(client->file, kMember, kPrimaryKey, kNoLock) == Status::Ok};
+    };
+    AddMember(Other(), "CD2", "Cora");
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* told;
+    } cases[] = {
+        {"the name retyped", [&] { user.Type("ab1{Enter}Bert{Enter}"); }, "New Name: Bert"},
+        {"a save refused", [&] { user.Type("ab1{Enter}{Enter}Leeds{F2}"); }, "New City: Leeds"},
+        {"a save refused on the custom-fields page",
+         [&] {
+             user.Type("ab1{Enter}{Enter}");
+             user.Then([&] {
+                 ClickCell(frame, 4, 14); // the tab "Custom Fields"
+                 user.Type("Paid{F2}");
+             });
+         },
+         "New Remark: Paid"},
+        {"the next member deleted unchanged",
+         [&] {
+             user.Then([&] {
+                 ClickCell(frame, 4, 3); // back on the first tab
+                 user.Type("ab1{Enter}{Enter}");
+             });
+         },
+         nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        AddMember(Other(), "AB1", "Abel");
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        refusals = 1;
+        test.change();
+        user.Settle();
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_FALSE(Exists("AB1"));
+        const std::string log = Log();
+        if (!test.told) {
+            EXPECT_THAT(log,
+                        testing::AllOf(HasSubstr("Code AB1 Deleted"), testing::Not(HasSubstr("cancelled"))));
+            continue;
+        }
+        const size_t told = log.find(test.told), deletion = log.find("Code AB1 Deleted");
+        ASSERT_NE(told, std::string::npos) << log;
+        ASSERT_NE(deletion, std::string::npos) << log;
+        EXPECT_THAT(log.substr(told, deletion - std::min(told, deletion)),
+                    testing::AllOf(HasSubstr("*** Changes cancelled by operator ***"),
+                                   testing::Not(HasSubstr("Code CD2"))))
+            << log;
+    }
+}
+
 // A member just added and saved whose lock cannot be let go, since another user took him meanwhile, stays as
 // saved: the Cancel that follows lets him go and takes nothing out of the file.
 TEST_F(Maintenance, AMemberAddedAndSavedThatCannotBeLetGoIsKeptByCancel)
