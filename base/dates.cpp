@@ -79,17 +79,22 @@ int32_t ComparedDayNumber(x_date_type date, short yearOfNone)
 
 } // namespace
 
-void xd_get_date(x_date_type* date)
+kn::Moment kn::Now()
 {
     const SYSTEMTIME now = GetLocalTime();
-    *date = {static_cast<short>(now.wMonth), static_cast<short>(now.wDay), static_cast<short>(now.wYear)};
+    return {
+        {static_cast<short>(now.wMonth), static_cast<short>(now.wDay), static_cast<short>(now.wYear)},
+        {static_cast<short>(now.wHour), static_cast<short>(now.wMinute), static_cast<short>(now.wSecond), 0}};
+}
+
+void xd_get_date(x_date_type* date)
+{
+    *date = kn::Now().date;
 }
 
 void xd_get_time(x_time_type* time)
 {
-    const SYSTEMTIME now = GetLocalTime();
-    *time = {static_cast<short>(now.wHour), static_cast<short>(now.wMinute), static_cast<short>(now.wSecond),
-             0};
+    *time = kn::Now().time;
 }
 
 short xd_get_day(const x_date_type* date)

@@ -114,10 +114,7 @@ void PutSecondLine(xp_print_line& line, std::vector<xp_field_desc> fields, int w
 
 std::string SystemDateAndTime(const Headings& headings)
 {
-    x_date_type date;
-    x_time_type time;
-    xd_get_date(&date);
-    xd_get_time(&time);
+    const auto [date, time] = Now();
     if (!headings.system_time)
         return "System date " + DateText(date);
     if (!headings.system_date)
