@@ -71,6 +71,10 @@ int32_t DayNumber(const x_date_type& date)
 // `yearOfNone` stands for the year of a date without one.
 int32_t ComparedDayNumber(x_date_type date, short yearOfNone)
 {
+    // A month and year counts as its first day, as keys order it. Normalized as it stands it would be the
+    // last day of the month before, equal to that day and after it by nothing.
+    if (date.day == 0)
+        date.day = 1;
     xd_normalize_date(&date);
     return DayNumber({.month = std::max<short>(date.month, January),
                       .day = std::max<short>(date.day, 1),
