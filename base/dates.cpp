@@ -1,6 +1,6 @@
 // Date arithmetic, in the Gregorian calendar carried back before its introduction.
 
-#include "base/dates.h"
+#include "base/internal/moment.h"
 
 #include "platform/sys/internal/clock.h"
 

@@ -70,14 +70,6 @@ struct DateForm {
     bool abbreviated = false; // in the long form
 };
 
-// A date and a time of one reading of the clock, so that the two never tell of a moment a day apart where
-// midnight passes between them.
-struct Moment {
-    x_date_type date;
-    x_time_type time;
-};
-Moment Now();
-
 // Empty outside 1 to 12.
 const char* MonthName(int month);
 

@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 #include "base/internal/hooks.h"
+#include "base/internal/moment.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "platform/sys/files.h"

@@ -1,4 +1,5 @@
 #include "appframe/frame.h"
+#include "base/internal/moment.h"
 #include "base/values.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "folders/security.h"

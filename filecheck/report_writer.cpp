@@ -6,6 +6,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/internal/library_function.h"
+#include "base/internal/moment.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/version.h"

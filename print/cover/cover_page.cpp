@@ -4,6 +4,7 @@
 
 #include "appframe/application.h"
 #include "base/dates.h"
+#include "base/internal/moment.h"
 #include "datafile/definitions.h"
 #include "datafile/xio.h"
 #include "folders/security.h"

@@ -3,6 +3,7 @@
 #include "print/report/detail/pages.h"
 
 #include "appframe/application.h"
+#include "base/internal/moment.h"
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
