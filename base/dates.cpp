@@ -1,6 +1,6 @@
 // Date arithmetic, in the Gregorian calendar carried back before its introduction.
 
-#include "base/dates.h"
+#include "base/internal/moment.h"
 
 #include "platform/sys/internal/clock.h"
 
@@ -71,6 +71,10 @@ int32_t DayNumber(const x_date_type& date)
 // `yearOfNone` stands for the year of a date without one.
 int32_t ComparedDayNumber(x_date_type date, short yearOfNone)
 {
+    // A month and year counts as its first day, as keys order it. Normalized as it stands it would be the
+    // last day of the month before, equal to that day and after it by nothing.
+    if (date.day == 0)
+        date.day = 1;
     xd_normalize_date(&date);
     return DayNumber({.month = std::max<short>(date.month, January),
                       .day = std::max<short>(date.day, 1),
@@ -79,17 +83,22 @@ int32_t ComparedDayNumber(x_date_type date, short yearOfNone)
 
 } // namespace
 
-void xd_get_date(x_date_type* date)
+kn::Moment kn::Now()
 {
     const SYSTEMTIME now = GetLocalTime();
-    *date = {static_cast<short>(now.wMonth), static_cast<short>(now.wDay), static_cast<short>(now.wYear)};
+    return {
+        {static_cast<short>(now.wMonth), static_cast<short>(now.wDay), static_cast<short>(now.wYear)},
+        {static_cast<short>(now.wHour), static_cast<short>(now.wMinute), static_cast<short>(now.wSecond), 0}};
+}
+
+void xd_get_date(x_date_type* date)
+{
+    *date = kn::Now().date;
 }
 
 void xd_get_time(x_time_type* time)
 {
-    const SYSTEMTIME now = GetLocalTime();
-    *time = {static_cast<short>(now.wHour), static_cast<short>(now.wMinute), static_cast<short>(now.wSecond),
-             0};
+    *time = kn::Now().time;
 }
 
 short xd_get_day(const x_date_type* date)

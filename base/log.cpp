@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 #include "base/internal/hooks.h"
+#include "base/internal/moment.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "platform/sys/files.h"
@@ -16,10 +17,7 @@ constexpr size_t kLongestPiece = 50;
 
 std::string Columns(short task)
 {
-    x_date_type date;
-    x_time_type time;
-    xd_get_date(&date);
-    xd_get_time(&time);
+    const auto [date, time] = Now();
     return Format("%8s%6.5s %-9s%-10.10s%3s %-31s", DateText(date).c_str(), TimeText(time).c_str(),
                   base::OperatorId().c_str(), base::StationName().c_str(),
                   base::ApplicationAbbreviation().c_str(), base::TaskName(task).c_str());

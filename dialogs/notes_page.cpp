@@ -1,4 +1,5 @@
 #include "appframe/frame.h"
+#include "base/internal/moment.h"
 #include "base/values.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "folders/security.h"
@@ -80,8 +81,11 @@ void NotesPage::Stamp()
     if (mode_ == knAttachmentsDlg::ViewOnly)
         return;
     const bool wasChanged = changed_;
-    CString stamp = knDate().SetCurrent().Format(knDate::Long, knDate::FourDigitYear, false) + "  " +
-                    CString(kn::TrimLeft(std::string_view(knTime().SetCurrent().Format(true)), " "));
+    const auto [date, time] = kn::Now();
+    const knDate day(date.month, date.day, date.year);
+    const knTime clock(time.hour, time.minute, time.second, 0);
+    CString stamp = day.Format(knDate::Long, knDate::FourDigitYear, false) + "  " +
+                    CString(kn::TrimLeft(std::string_view(clock.Format(true)), " "));
     xs_oper_def oper;
     xs_get_oper_def(&oper);
     if (*oper.id)

@@ -6,6 +6,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/internal/library_function.h"
+#include "base/internal/moment.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/version.h"
@@ -490,14 +491,11 @@ void knCkRbldEventHandler::PrintPageHeader()
     add(headerCompany_, 0, FieldFormat::Left);
     add(title_, static_cast<uint16_t>(printWidth_ / 2 + printWidth_ / kTitleShiftDivisor),
         FieldFormat::Centred);
-    x_date_type today{};
-    xd_get_date(&today);
+    const Moment now = Now();
     char date[40] = {};
-    xd_alpha_date(&today, date, 0, 0, DateStyle::Current, false);
-    x_time_type now{};
-    xd_get_time(&now);
+    xd_alpha_date(&now.date, date, 0, 0, DateStyle::Current, false);
     char time[40] = {};
-    xd_alpha_time(&now, time, 1);
+    xd_alpha_time(&now.time, time, 1);
     std::string clock(TextOf(time));
     if (clock.size() > 5 && clock[5] == ' ')
         clock.erase(5, 1);

@@ -41,7 +41,9 @@ void ReadDate(std::string_view text, short length, bool monthYear, x_date_type& 
     case kn::DateStyle::DayMonthYear:
     case kn::DateStyle::DayMonthYearSlash:
         readDay(parts.FirstWidth());
-        date.month = parts.Next();
+        // Without a day the month is the first part, of one digit or two as the first part is: read two wide,
+        // "5-2024" would be May of no year.
+        date.month = parts.Next(monthYear ? parts.FirstWidth() : 2);
         return readYear();
     default:
         readYear();

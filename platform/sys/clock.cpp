@@ -1,10 +1,26 @@
 #include "platform/sys/internal/clock.h"
 
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr long kNanosecondsPerMillisecond = 1'000'000;
+
+std::mutex setMoments;
+std::vector<int64_t> moments;
+size_t nextMoment = 0;
+
+// The next of the moments a test set, if it set any.
+bool SetMoment(int64_t& seconds)
+{
+    const std::scoped_lock lock(setMoments);
+    if (moments.empty())
+        return false;
+    seconds = moments[nextMoment++ % moments.size()];
+    return true;
+}
 
 } // namespace
 
@@ -17,8 +33,23 @@ SYSTEMTIME kn::LocalTimeOf(int64_t secondsSince1970)
             WORD(parts.tm_hour),        WORD(parts.tm_min),     WORD(parts.tm_sec),  0};
 }
 
+kn::ScopedClock::ScopedClock(std::vector<int64_t> set)
+{
+    const std::scoped_lock lock(setMoments);
+    moments = std::move(set);
+    nextMoment = 0;
+}
+
+kn::ScopedClock::~ScopedClock()
+{
+    const std::scoped_lock lock(setMoments);
+    moments.clear();
+}
+
 SYSTEMTIME GetLocalTime()
 {
+    if (int64_t seconds; SetMoment(seconds))
+        return kn::LocalTimeOf(seconds);
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     SYSTEMTIME time = kn::LocalTimeOf(now.tv_sec);

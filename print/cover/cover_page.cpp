@@ -4,6 +4,7 @@
 
 #include "appframe/application.h"
 #include "base/dates.h"
+#include "base/internal/moment.h"
 #include "datafile/definitions.h"
 #include "datafile/xio.h"
 #include "folders/security.h"
@@ -117,10 +118,7 @@ void AddPrintedBy(CoverLines& lines, const Fonts& fonts)
     lines.StartSection();
     const std::string name = OperatorName();
     lines.Centred(name.empty() ? "Printed On" : "Printed By " + name, fonts.underlined);
-    x_date_type date;
-    x_time_type time;
-    xd_get_date(&date);
-    xd_get_time(&time);
+    const auto [date, time] = Now();
     lines.Centred(DateText(date) + "  at  " + TimeText(time), fonts.base);
 }
 

@@ -3,6 +3,7 @@
 #include "print/report/detail/pages.h"
 
 #include "appframe/application.h"
+#include "base/internal/moment.h"
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
@@ -114,10 +115,7 @@ void PutSecondLine(xp_print_line& line, std::vector<xp_field_desc> fields, int w
 
 std::string SystemDateAndTime(const Headings& headings)
 {
-    x_date_type date;
-    x_time_type time;
-    xd_get_date(&date);
-    xd_get_time(&time);
+    const auto [date, time] = Now();
     if (!headings.system_time)
         return "System date " + DateText(date);
     if (!headings.system_date)

@@ -11,9 +11,11 @@
 #include "platform/gui/classes.h"
 #include "platform/gui/internal/display.h"
 #include "platform/sys/detail/faults.h"
+#include "platform/sys/internal/clock.h"
 #include "resources/messages/base.h"
 #include "resources/messages/datafile.h"
 #include "tests/support/application.h"
+#include "tests/support/clock.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -211,6 +213,22 @@ TEST_F(Reporting, LogLaysOutItsColumnsAndPieces)
     EXPECT_EQ(lines[4], std::string(70, ' ') + "b");
     EXPECT_EQ(lines[6], std::string(70, ' ') + "c");
     EXPECT_EQ(lines[7].size(), 69u);
+}
+
+// An entry's date and time are of one moment, also where midnight passes between reading the one and the
+// other.
+TEST_F(Reporting, ALogEntrysDateAndTimeAreOfOneMomentAcrossMidnight)
+{
+    const Application application;
+    {
+        const ScopedClock midnight(MidnightPassing());
+        x_log(0, "Closed the year");
+    }
+    const std::string log = Log();
+    const std::vector<std::string_view> lines = SplitLines(log);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string_view entry = lines[2].substr(0, 14);
+    EXPECT_TRUE(entry == "26-12-31 23:59" || entry == "27-01-01  0:00") << entry;
 }
 
 // They name operators and stations and tell what the company did.

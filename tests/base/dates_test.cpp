@@ -82,7 +82,11 @@ TEST(Dates, MonthsAndOddDates)
                                        {{12, 31, 0}, {1, 1, 0}, 365},
                                        {{3, 1, 0}, {2, 1, 0}, 29},
                                        {{3, 1, 0}, {3, 1, 5}, 0},
-                                       {{12, 31, 50}, {3, 1, 0}, 305}})
+                                       {{12, 31, 50}, {3, 1, 0}, 305},
+                                       // A month and year is its first day.
+                                       {{5, 0, 2024}, {5, 1, 2024}, 0},
+                                       {{5, 0, 2024}, {4, 30, 2024}, 1},
+                                       {{5, 0, 2024}, {4, 0, 2024}, 30}})
         EXPECT_EQ(xd_compare_dates(&first, &second), days) << DateText(first) << " less " << DateText(second);
     const x_time_type a{1, 2, 3, 4}, b{1, 2, 3, 5};
     EXPECT_EQ(xd_compare_times(&a, &b), -1);

@@ -9,10 +9,12 @@
 #include "folders/security.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/windows/internal/drag_drop.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/application.h"
 #include "tests/support/child.h"
+#include "tests/support/clock.h"
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"
 
@@ -122,6 +124,26 @@ TEST_F(AttachmentsTest, NotesAreStampedAndTheStampAloneIsNoChange)
     EXPECT_NE(titled, nullptr) << "no window " << kTitle;
     EXPECT_FALSE(second.Accepted());
     EXPECT_EQ(Stored().Notes().Text().str(), stored);
+}
+
+// The stamp's date and time are of one moment, also where midnight passes between reading the one and the
+// other.
+TEST_F(AttachmentsTest, TheStampsDateAndTimeAreOfOneMomentAcrossMidnight)
+{
+    std::string shown;
+    {
+        const ScopedClock midnight(MidnightPassing());
+        Run({[&](HWND sheet) {
+            shown = GetWindowText(FindControl(sheet, kNotes));
+            user.Type("{Alt+O}");
+        }});
+    }
+    const auto stamp = [](unsigned short month, unsigned short day, unsigned short year, const char* time) {
+        return knDate(month, day, year).Format(knDate::Long, knDate::FourDigitYear, false).str() + "  " +
+               time;
+    };
+    EXPECT_THAT(shown, testing::AnyOf(testing::StartsWith(stamp(12, 31, 2026, "11:59 pm")),
+                                      testing::StartsWith(stamp(1, 1, 2027, "12:00 am"))));
 }
 
 // An operator without a description, or with a blank at its end, signs the stamp with a blank at its end; a

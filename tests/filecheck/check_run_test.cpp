@@ -2,11 +2,13 @@
 #include "filecheck/check.h"
 #include "folders/security.h"
 #include "platform/sys/detail/faults.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
 #include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
+#include "tests/support/clock.h"
 #include "tests/support/pdf.h"
 #include <sys/stat.h>
 
@@ -92,6 +94,21 @@ TEST_F(Checking, ASoundFileGoesThroughEveryPhaseWithoutAProblem)
         {Phase::Closing, EventKind::PhaseBegins, "", ""}, // from the run's end, with nothing to close
     };
     EXPECT_EQ(recorder.seen, expected);
+}
+
+// The date and time in each page's heading are of one moment, also where midnight passes between reading the
+// one and the other.
+TEST_F(Checking, AReportPagesDateAndTimeAreOfOneMomentAcrossMidnight)
+{
+    MakeFile();
+    std::vector<std::string> lines;
+    {
+        const ScopedClock midnight(MidnightPassing());
+        lines = Reported();
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines[0],
+                testing::AnyOf(HasSubstr("26-12-31 11:59pm Page 1"), HasSubstr("27-01-01 12:00am Page 1")));
 }
 
 TEST_F(Checking, ASoundFileIsReportedPhaseByPhaseAndLosesAStaleUpdateWord)

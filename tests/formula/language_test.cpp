@@ -1,6 +1,8 @@
 #include "base/values.h"
 #include "formula/detail/store/stored_formula.h"
+#include "platform/sys/internal/clock.h"
 #include "tests/formula/fixture.h"
+#include "tests/support/clock.h"
 
 #include <cmath>
 #include <random>
@@ -113,6 +115,19 @@ TEST_F(Language, Operands)
     Check({{"JOIN([NAME<CUST], [STORY<CUST], [NAME])", "BakerbriefAbel"}});
     ledger->Read(kInvoice, {{"CUST", "X"}, {"NUMBER", "5"}});
     Check({{"JOIN([NAME<CUST], [NAME])", "Abel"}});
+}
+
+// The system date and the system time of one evaluation are of one moment, also where midnight passes
+// between reading the one and the other: the hours since a time of the old day would be a day short.
+TEST_F(Language, TheSystemDateAndTimeOfAFormulaAreOfOneMomentAcrossMidnight)
+{
+    const short formula = Compile("JOIN([system 8], ' ', [system 9])");
+    std::string joined;
+    {
+        const ScopedClock midnight(MidnightPassing());
+        joined = Result(formula);
+    }
+    EXPECT_TRUE(joined == "12-31-26 23:59:59" || joined == "1-01-27 0:00:01") << joined;
 }
 
 // A choice may hold items that differ only in capitals: a text names the item it spells exactly before one

@@ -2,8 +2,10 @@
 
 #include "base/preferences.h"
 #include "platform/sys/detail/faults.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/processes.h"
 #include "tests/print/fixture.h"
+#include "tests/support/clock.h"
 #include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
@@ -727,6 +729,27 @@ TEST_F(Report, MovesLongTitlesToTheSecondHeadingLine)
     EXPECT_EQ(lines[0], "Acme Tools              Example Ledger");
     EXPECT_EQ(lines[1], "            by account, period and job");
     EXPECT_THAT(std::string(lines[2]), HasSubstr("System date "));
+}
+
+// The system's date and time in the headings and on the cover page are of one moment, also where midnight
+// passes between reading the one and the other: the old day's date with the new day's time tells of a moment
+// a day before the report was printed.
+TEST_F(Report, TheSystemDateAndTimeAreOfOneMomentAcrossMidnight)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText,
+                                  PrintOption::HeaderDate | PrintOption::HeaderTime | PrintOption::CoverPage |
+                                      PrintOption::FullPages);
+    setup.no_date = setup.no_page_number = 1;
+    const short job = Open(setup);
+    {
+        const ScopedClock midnight(MidnightPassing());
+        PrintLedger(job, 1);
+    }
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, testing::AnyOf(HasSubstr("System date and time 26-12-31  11:59 pm"),
+                                     HasSubstr("System date and time 27-01-01  12:00 am")));
+    EXPECT_THAT(text,
+                testing::AnyOf(HasSubstr("26-12-31  at  23:59:59"), HasSubstr("27-01-01  at   0:00:01")));
 }
 
 TEST_F(Report, NamesTheOpenFilesButNotTemporaryOnes)

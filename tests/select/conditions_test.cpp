@@ -161,6 +161,30 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
     }
 }
 
+// A month and year compares with a date as its first day, as the keys order them: beside a period of May 2024
+// a customer since April 30 compared as of May itself.
+TEST_F(Conditions, AMonthAndYearComparesWithADateAsItsFirstDay)
+{
+    xio_start_writes(*file);
+    for (const auto& [code, since] : {std::pair{"APRIL", "2024-04-30"}, {"MAY", "2024-05-01"}}) {
+        file->Add(kCustomer, {{"CODE", code}, {"SINCE", since}, {"PERIOD", "2024-05-00"}});
+        file->Add(kJob, {{"CUST", code}, {"JOB", "1"}, {"TITLE", "Ajob"}});
+    }
+    xio_end_writes(*file);
+    using testing::Contains;
+    using testing::Not;
+    for (const auto& [op, april, may] : {std::tuple{Op::AtLeast, false, true},
+                                         {Op::Equal, false, true},
+                                         {Op::Below, true, false},
+                                         {Op::Above, false, false}}) {
+        const short set = Set({{.left = Operand("SINCE"), .right = Operand("PERIOD"), .op = op}});
+        const std::vector<std::string> jobs = Scan(set);
+        EXPECT_EQ(std::ranges::count(jobs, "APRIL/1"), april) << op;
+        EXPECT_EQ(std::ranges::count(jobs, "MAY/1"), may) << op;
+        xc_term_conditions(set);
+    }
+}
+
 // A screen keeps its conditions while the user changes a formula in Formula Setup: the condition selects by
 // the formula as it was saved last, which is what its text names. A version that could no longer serve the
 // condition (another result type) leaves it with the version that it had.

@@ -128,6 +128,23 @@ TEST_F(TypedValues, DatesAndTimesAreReadAtFixedPlaces)
     EXPECT_EQ(knTime("12:3", 8).Format(true), "12:00 pm");
 }
 
+// A month and year written as text reads back as itself in every date style, also a month of one digit
+// where the day would come first: read two characters wide, "5-2024" was May of no year.
+TEST_F(TypedValues, AMonthAndYearReadsBackFromItsOwnTextInEveryStyle)
+{
+    for (int style = DateStyle::MonthDayYear; style <= DateStyle::YearMonthDaySlash; ++style) {
+        UseDateStyle(style);
+        for (const knDateMonthYear& month : {knDateMonthYear(5, 2024), knDateMonthYear(12, 1949)}) {
+            for (const bool zeroFill : {false, true}) {
+                const CString text = month.Format(knDate::Numeric, knDate::FourDigitYear, zeroFill);
+                knDateMonthYear read;
+                EXPECT_TRUE(read.SetVal(text, nullptr) && read.Eq(month)) << style << " " << text;
+                EXPECT_TRUE(knDateMonthYear(text, 7).Eq(month)) << style << " " << text;
+            }
+        }
+    }
+}
+
 TEST_F(TypedValues, TokensBecomeTheCompanysDescriptions)
 {
     for (const auto [text, replaced] : {Case{"<20.2P> by <21AI>", "activities by Sales Territory"},

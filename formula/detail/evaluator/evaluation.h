@@ -5,9 +5,11 @@
 // The class is spread over evaluation.cpp, operands.cpp, built_in.cpp, lookup.cpp and library_call.cpp.
 #pragma once
 
+#include "base/internal/moment.h"
 #include "formula/internal/compiled_formula.h"
 
 #include <forward_list>
+#include <optional>
 
 namespace kn::formula {
 
@@ -72,6 +74,8 @@ private:
     // What each kind of operand comes to.
     Value Of(const Field& field);
     Value Of(const SystemValue& system);
+    // The system date and time of this evaluation, read once: read apart, midnight could pass between them.
+    const Moment& Clock();
     Value Of(const FormulaUse& use);
     Value Of(const Constant& constant)
     {
@@ -101,6 +105,7 @@ private:
     Formula* formula_; // or the part of it that is running
     Callbacks callbacks_;
     std::forward_list<std::string> texts_;
+    std::optional<Moment> now_;
 };
 
 } // namespace kn::formula

@@ -126,12 +126,19 @@ Value Evaluation::OfFieldValue(const Field& field, x_value_def& record)
     return OfRecord(record, field.type, 0);
 }
 
+const Moment& Evaluation::Clock()
+{
+    if (!now_)
+        now_ = Now();
+    return *now_;
+}
+
 Value Evaluation::Of(const SystemValue& system)
 {
     Value value = Empty(system.number == SystemField::Date ? FieldType::Date : FieldType::Time);
     switch (system.number) {
-    case SystemField::Date: xd_get_date(&value.date); return value;
-    case SystemField::Time: xd_get_time(&value.time); return value;
+    case SystemField::Date: value.date = Clock().date; return value;
+    case SystemField::Time: value.time = Clock().time; return value;
     case SystemField::Operator: return Keep(CurrentOperator().id);
     default: return Keep(CompanyText(system.number));
     }

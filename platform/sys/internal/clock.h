@@ -3,6 +3,9 @@
 
 #include "platform/sys/types.h"
 
+#include <cstdint>
+#include <vector>
+
 struct SYSTEMTIME {
     WORD wYear;
     WORD wMonth;     // 1 to 12
@@ -21,5 +24,15 @@ uint64_t GetTickCount64();
 namespace kn {
 
 SYSTEMTIME LocalTimeOf(int64_t secondsSince1970);
+
+// For tests: until the end of the scope, GetLocalTime answers these moments (seconds since 1970, read in the
+// local zone) one a call, beginning again after the last.
+class ScopedClock {
+public:
+    explicit ScopedClock(std::vector<int64_t> moments);
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+    ~ScopedClock();
+};
 
 } // namespace kn
