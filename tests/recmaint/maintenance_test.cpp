@@ -536,6 +536,48 @@ TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
     }
 }
 
+// A save that wrote the member but could not let go of him keeps him open: deleted as saved, he is told as
+// deleted only; a change told after the save and then deleted with him never reached the file.
+TEST_F(Maintenance, ChangesToldAfterASaveThatKeptTheMemberOpenAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static std::optional<DataFile> other;
+    static int saves = 0;
+    definition.on_before_save = [](x_setup_client_def*) { return static_cast<short>(saves++ == 0); };
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    Run();
+    for (const char* change : {"", "{Ctrl+A}Hull{F2}"}) {
+        SCOPED_TRACE(change);
+        AddMember(Other(), "AB1", "Abel");
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        saves = 0;
+        other.emplace(Other());
+        user.Type("ab1{Enter}{Enter}Leeds{F2}");
+        user.AnswerBox(IDOK); // the lock that could not be let go
+        user.Settle();
+        other.reset();
+        ASSERT_EQ(Held("AB1", "CITY"), "Leeds");
+        user.Type(change);
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_FALSE(Exists("AB1"));
+        const std::string log = Log();
+        const size_t saved = log.find("New City: Leeds"), deletion = log.find("Code AB1 Deleted");
+        ASSERT_LT(saved, deletion) << log;
+        const std::string between = log.substr(saved, deletion - saved);
+        if (change[0] == 0)
+            EXPECT_THAT(between, testing::Not(HasSubstr("cancelled"))) << log;
+        else
+            EXPECT_THAT(between, testing::AllOf(HasSubstr("New City: Hull"),
+                                                HasSubstr("*** Changes cancelled by operator ***")))
+                << log;
+    }
+}
+
 // A member just added and saved whose lock cannot be let go, since another user took him meanwhile, stays as
 // saved: the Cancel that follows lets him go and takes nothing out of the file.
 TEST_F(Maintenance, AMemberAddedAndSavedThatCannotBeLetGoIsKeptByCancel)
