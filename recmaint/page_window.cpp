@@ -194,7 +194,7 @@ bool HoldsValue(short type, const x_value_def& value)
     case FieldType::Phone: return !Trim(value.text ? value.text : value.alpha, " ").empty();
     case FieldType::YesNo: return value.yes_no != 0;
     case FieldType::Date: return value.date.month != 0;
-    case FieldType::Time: return value.time.hour != 0 || value.time.minute != 0 || value.time.second != 0;
+    case FieldType::Time: return value.time != x_time_type{};
     default: return value.num != 0;
     }
 }

@@ -413,6 +413,32 @@ TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
     EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
 }
 
+// An elapsed time of half a second is a time held: it keeps its record from being deleted.
+TEST_F(Maintenance, ATimeOfHundredthsAloneKeepsItsRecordFromDeletion)
+{
+    std::string bindings(kBindingsRecord);
+    const std::string lapse = "time elapsed";
+    bindings.replace(bindings.find(lapse), lapse.size(), "time elapsed must-be-empty");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + bindings);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        xio_init_record(file, kBindings);
+        file.Put({{"BCODE", "B1"}});
+        const x_value_def half{.time = {.hundredths = 50}};
+        xio_put_field(file, 0, file.Field("LAPSE"), &half);
+        ASSERT_EQ(xio_wr_record(file, kBindings, nullptr), Status::Ok);
+    }
+    definition.record_type = kBindings;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("b1{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cannot delete bindings with lapse."));
+    EXPECT_EQ(Other().Read(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+}
+
 // What a refused save or a tab read into the record was never stored: Delete judges and logs the record as
 // the file holds it, and a deletion refused leaves the changes on the page to be saved.
 TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
