@@ -113,7 +113,7 @@ void ChangeDescriptionOf(Program& program, short window, short i);
 // Empties the page shown, after its record was saved, given up or deleted.
 void BlankPage(Program& program);
 // Whether a value of a field of this type holds anything: a text not all blanks, a set box, a date, a time
-// other than 0:00:00, any other number than 0.
+// other than 0:00:00.00, any other number than 0.
 bool HoldsValue(short type, const x_value_def& value);
 bool Save(Program& program);
 void Cancel(Program& program);

@@ -413,6 +413,32 @@ TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
     EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
 }
 
+// An elapsed time of half a second is a time held: it keeps its record from being deleted.
+TEST_F(Maintenance, ATimeOfHundredthsAloneKeepsItsRecordFromDeletion)
+{
+    std::string bindings(kBindingsRecord);
+    const std::string lapse = "time elapsed";
+    bindings.replace(bindings.find(lapse), lapse.size(), "time elapsed must-be-empty");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + bindings);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        xio_init_record(file, kBindings);
+        file.Put({{"BCODE", "B1"}});
+        const x_value_def half{.time = {.hundredths = 50}};
+        xio_put_field(file, 0, file.Field("LAPSE"), &half);
+        ASSERT_EQ(xio_wr_record(file, kBindings, nullptr), Status::Ok);
+    }
+    definition.record_type = kBindings;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("b1{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cannot delete bindings with lapse."));
+    EXPECT_EQ(Other().Read(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+}
+
 // What a refused save or a tab read into the record was never stored: Delete judges and logs the record as
 // the file holds it, and a deletion refused leaves the changes on the page to be saved.
 TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
@@ -533,6 +559,48 @@ TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
                     testing::AllOf(HasSubstr("*** Changes cancelled by operator ***"),
                                    testing::Not(HasSubstr("Code CD2"))))
             << log;
+    }
+}
+
+// A save that wrote the member but could not let go of him keeps him open: deleted as saved, he is told as
+// deleted only; a change told after the save and then deleted with him never reached the file.
+TEST_F(Maintenance, ChangesToldAfterASaveThatKeptTheMemberOpenAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static std::optional<DataFile> other;
+    static int saves = 0;
+    definition.on_before_save = [](x_setup_client_def*) { return static_cast<short>(saves++ == 0); };
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    Run();
+    for (const char* change : {"", "{Ctrl+A}Hull{F2}"}) {
+        SCOPED_TRACE(change);
+        AddMember(Other(), "AB1", "Abel");
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        saves = 0;
+        other.emplace(Other());
+        user.Type("ab1{Enter}{Enter}Leeds{F2}");
+        user.AnswerBox(IDOK); // the lock that could not be let go
+        user.Settle();
+        other.reset();
+        ASSERT_EQ(Held("AB1", "CITY"), "Leeds");
+        user.Type(change);
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_FALSE(Exists("AB1"));
+        const std::string log = Log();
+        const size_t saved = log.find("New City: Leeds"), deletion = log.find("Code AB1 Deleted");
+        ASSERT_LT(saved, deletion) << log;
+        const std::string between = log.substr(saved, deletion - saved);
+        if (change[0] == 0)
+            EXPECT_THAT(between, testing::Not(HasSubstr("cancelled"))) << log;
+        else
+            EXPECT_THAT(between, testing::AllOf(HasSubstr("New City: Hull"),
+                                                HasSubstr("*** Changes cancelled by operator ***")))
+                << log;
     }
 }
 
