@@ -130,5 +130,49 @@ TEST_F(Notes, OneOfTwoWindowsClosesWithoutHarmToTheOther)
     EXPECT_THAT(xio_notes_buffer(file), testing::StartsWith("First and last"));
 }
 
+// An editor left open while the program goes on to another record keeps to the record whose notes it shows:
+// what it saves, deletes or gives up is that record's, and the other's notes stay as they are.
+TEST_F(Notes, KeepToTheirRecordWhileTheProgramGoesOnToAnother)
+{
+    file.Add(kCustomer, {{"CODE", "B"}});
+    const auto put = [&](const char* code, const char* text) {
+        file.Read(kCustomer, {{"CODE", code}});
+        ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        xio_put_notes(file, text);
+        ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+    };
+    const auto notesOf = [&](const char* code) {
+        file.Read(kCustomer, {{"CODE", code}});
+        return Stored();
+    };
+    struct Case {
+        const char* a; // A's notes, or none
+        const char* keys;
+        const char* expected; // A's afterwards
+    };
+    notes.modal = 0;
+    for (const Case& c : {Case{"Pays late.", " Call first.{F2}", "Pays late. Call first."},
+                          Case{"Pays late.", "{Alt+D}", "(none)"}, Case{nullptr, "New.{F2}", "New."},
+                          Case{nullptr, "{Esc}", "(none)"}}) {
+        SCOPED_TRACE(c.keys);
+        file.Read(kCustomer, {{"CODE", "A"}});
+        xio_del_notes(file, kCustomer);
+        if (c.a)
+            put("A", c.a);
+        put("B", "Owes nothing.");
+        file.Read(kCustomer, {{"CODE", "A"}});
+        ASSERT_NE(xn_edit_notes(&notes), 0);
+        user.Settle();
+        file.Read(kCustomer, {{"CODE", "B"}});
+        if (std::string_view(c.keys) == "{Alt+D}")
+            user.AnswerBox(IDYES);
+        user.Type(c.keys);
+        user.Settle();
+        EXPECT_EQ(file.Get("CODE"), "B");
+        EXPECT_EQ(notesOf("B"), "Owes nothing.");
+        EXPECT_THAT(notesOf("A"), testing::StartsWith(c.expected));
+    }
+}
+
 } // namespace
 } // namespace kn::test
