@@ -244,8 +244,16 @@ private:
         xio_reset_notes(def_.file);
         if (text.empty())
             return Remove();
+        if (def_.buffer_only) {
+            xio_put_notes(def_.file, text.c_str());
+            return true;
+        }
+        // The file has one notes buffer: another editor, or the program, may have read other notes into it
+        // since, and let go of the lock on these.
+        if (!Succeeded(xio_rd_notes(def_.file, def_.record_type, kLock)))
+            return false;
         xio_put_notes(def_.file, text.c_str());
-        return def_.buffer_only || Succeeded(xio_wr_notes(def_.file, def_.record_type));
+        return Succeeded(xio_wr_notes(def_.file, def_.record_type));
     }
 
     bool Discard(Ending ending) const

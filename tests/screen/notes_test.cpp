@@ -100,7 +100,7 @@ TEST_F(Notes, StayOpenWhenTheyCannotBeSaved)
     user.Type("Do not lose this.");
     user.Settle();
     {
-        const ScopedFault fault(DiskOperation::Write, 1);
+        const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailFromOn);
         user.Type("{F2}");
         user.Settle();
     }
@@ -171,6 +171,37 @@ TEST_F(Notes, KeepToTheirRecordWhileTheProgramGoesOnToAnother)
         EXPECT_EQ(file.Get("CODE"), "B");
         EXPECT_EQ(notesOf("B"), "Owes nothing.");
         EXPECT_THAT(notesOf("A"), testing::StartsWith(c.expected));
+    }
+}
+
+// Two editors open at once on two records of one file share its notes buffer: the one opened later takes it,
+// and either is saved afterwards as its own, in either order.
+TEST_F(Notes, TwoOpenOnTwoRecordsAreEachSavedAsTheirOwn)
+{
+    file.Add(kCustomer, {{"CODE", "B"}});
+    notes.modal = 0;
+    for (const bool firstFirst : {true, false}) {
+        SCOPED_TRACE(firstFirst);
+        const char* const codes[] = {"A", "B"};
+        short windows[2] = {};
+        for (const int i : {0, 1}) {
+            const char* const code = codes[i];
+            file.Read(kCustomer, {{"CODE", code}});
+            ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            xio_put_notes(file, "Old.");
+            ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+            windows[i] = xn_edit_notes(&notes);
+            ASSERT_NE(windows[i], 0);
+            user.Type(std::string(" For ") + code);
+            user.Settle();
+        }
+        xn_close_window(windows[firstFirst ? 0 : 1], 1);
+        xn_close_window(windows[firstFirst ? 1 : 0], 1);
+        EXPECT_EQ(file.Get("CODE"), "B");
+        for (const char* const code : codes) {
+            file.Read(kCustomer, {{"CODE", code}});
+            EXPECT_THAT(Stored(), testing::StartsWith(std::string("Old. For ") + code));
+        }
     }
 }
 
