@@ -456,6 +456,12 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
 // keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
 bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
 {
+    // So does a phone number, which every width keeps in the same storage.
+    if (shown.type == FieldType::Phone && def.type == FieldType::Phone &&
+        screen::LengthOf(shown) < def.storage) {
+        shown.text_length = def.storage;
+        return true;
+    }
     if (shown.type != FieldType::Alpha || def.type != FieldType::Alpha || def.length <= 0 ||
         (def.uses_key_format && !def.long_text))
         return false;

@@ -3068,6 +3068,25 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
         << stored;
 }
 
+// A phone number drawn narrower than the file keeps it shows all of it, scrolling, and an edit of one digit
+// keeps the rest: it showed the number cut, and Save stored what the field showed.
+TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
+{
+    const std::string phone = "+47 22 33 44 55";
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", phone}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 11), phone);
+    std::string toThePhone;
+    for (int field = 1; field < 11; ++field)
+        toThePhone += "{Tab}";
+    user.Type(toThePhone + "{Right}{Backspace}6{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldBinding("BPHONE"), "+47 22 33 44 56");
+}
+
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
