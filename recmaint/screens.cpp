@@ -450,16 +450,22 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
     }
 }
 
+// The characters of a social security number as it is shown.
+constexpr short kSocialSecurityLength = sizeof("123-45-6789") - 1;
+
 // A text field drawn otherwise than the file keeps its text holds what the file keeps, no less and no more:
 // a field shorter than the text scrolls through it, on its one line or through as many lines as it needs,
 // rather than keep only what it shows and lose the rest at Save; a longer one takes no more than the file
 // keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
 bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
 {
-    // So does a phone number, which every width keeps in the same storage.
-    if (shown.type == FieldType::Phone && def.type == FieldType::Phone &&
-        screen::LengthOf(shown) < def.storage) {
-        shown.text_length = def.storage;
+    // So does a phone number, which every width keeps in the same storage, and a social security number,
+    // which is always shown whole in one form.
+    if (shown.type == def.type && (def.type == FieldType::Phone || def.type == FieldType::SocialSecurity)) {
+        const short whole = def.type == FieldType::Phone ? def.storage : kSocialSecurityLength;
+        if (screen::LengthOf(shown) >= whole)
+            return false;
+        shown.text_length = whole;
         return true;
     }
     if (shown.type != FieldType::Alpha || def.type != FieldType::Alpha || def.length <= 0 ||

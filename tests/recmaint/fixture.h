@@ -107,7 +107,8 @@ inline constexpr char kBindingsRecord[] = R"(
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
       field LAPSE   "Lapse"   time elapsed
-      field BPHONE  "Phone"   phone)";
+      field BPHONE  "Phone"   phone
+      field BSSN    "Number"  ssn)";
 // After the bindings, marks of a member by term, whose key window offers the way of a custom list of key
 // format 41 before the term.
 inline constexpr short kMarks = kBindings + 1;

@@ -3068,23 +3068,25 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
         << stored;
 }
 
-// A phone number drawn narrower than the file keeps it shows all of it, scrolling, and an edit of one digit
-// keeps the rest: it showed the number cut, and Save stored what the field showed.
+// A phone number or a social security number drawn narrower than the file keeps it shows all of it,
+// scrolling, and an edit of its last digit keeps the rest: both showed the number cut, Save stored the phone
+// number as the field showed it, and the social security number was refused as invalid.
 TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
 {
-    const std::string phone = "+47 22 33 44 55";
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", phone}}));
+    ASSERT_NO_FATAL_FAILURE(
+        MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     user.Type("b1{Enter}");
     user.Settle();
-    EXPECT_EQ(TextOfField(page, 11), phone);
+    EXPECT_EQ(TextOfField(page, 11), "+47 22 33 44 55");
+    EXPECT_EQ(TextOfField(page, 12), "123-45-6789");
     std::string toThePhone;
     for (int field = 1; field < 11; ++field)
         toThePhone += "{Tab}";
-    user.Type(toThePhone + "{Right}{Backspace}6{F2}");
+    user.Type(toThePhone + "{Right}{Backspace}6{Tab}{Right}{Backspace}0{F2}");
     user.Settle();
-    EXPECT_EQ(HeldBinding("BPHONE"), "+47 22 33 44 56");
+    ExpectBinding({{"BPHONE", "+47 22 33 44 56"}, {"BSSN", "123456780"}});
 }
 
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
