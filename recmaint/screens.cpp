@@ -459,11 +459,13 @@ constexpr short kSocialSecurityLength = sizeof("123-45-6789") - 1;
 // keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
 bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
 {
-    // So does a phone number, which every width keeps in the same storage, and a social security number,
-    // which is always shown whole in one form.
+    // So does a phone number, which every width keeps in the same storage, narrower or wider, and a
+    // social security number narrower than the one form that it is always shown in.
     if (shown.type == def.type && (def.type == FieldType::Phone || def.type == FieldType::SocialSecurity)) {
-        const short whole = def.type == FieldType::Phone ? def.storage : kSocialSecurityLength;
-        if (screen::LengthOf(shown) >= whole)
+        const bool phone = def.type == FieldType::Phone;
+        const short whole = phone ? def.storage : kSocialSecurityLength;
+        const int length = screen::LengthOf(shown);
+        if (length == whole || (!phone && length > whole))
             return false;
         shown.text_length = whole;
         return true;

@@ -3089,6 +3089,24 @@ TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
     ExpectBinding({{"BPHONE", "+47 22 33 44 56"}, {"BSSN", "123456780"}});
 }
 
+// The other way, a phone number drawn wider than the file keeps it takes no more characters than it keeps:
+// it took them all, and Save stored the number cut without a word.
+TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheFax;
+    for (int field = 1; field < 13; ++field)
+        toTheFax += "{Tab}";
+    user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 13), "+47 22 33 44 55");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldBinding("BFAX"), "+47 22 33 44 55");
+}
+
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
