@@ -629,8 +629,10 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         ShortFieldIntoLongText(def, typed);
         CheckBoxIntoNumber(def, shown, typed);
-        if (def.type == FieldType::Date)
+        if (def.type == FieldType::Date) {
+            YearInTheRecordsCentury(program, owner, field, shown, typed);
             DateInTheRecordsForm(program, owner, field, typed);
+        }
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -723,6 +725,21 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
 void DateInANewRecordsForm(const Program& program, short field, x_value_def& value)
 {
     DateInTheFieldsForm(program, 0, field, value, false);
+}
+
+void YearInTheRecordsCentury(const Program& program, short owner, short field, const xw_field_def& shown,
+                             x_value_def& value)
+{
+    constexpr short kCentury = 100;
+    // Widths 7 and 10 read four digits, and 5 two only for a month and year.
+    const bool twoDigits =
+        shown.type == FieldType::Date && (shown.width == 8 || (shown.width == 5 && shown.month_year));
+    if (!twoDigits || value.date.year == 0)
+        return;
+    x_value_def held{};
+    xio_get_field(program.file, owner, field, &held);
+    if (held.date.year != 0 && held.date.year % kCentury == value.date.year % kCentury)
+        value.date.year = held.date.year;
 }
 
 void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value)

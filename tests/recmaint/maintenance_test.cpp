@@ -3107,6 +3107,31 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
     EXPECT_EQ(HeldBinding("BFAX"), "+47 22 33 44 55");
 }
 
+// A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
+// with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
+// century as typed years do.
+TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheDate;
+    for (int field = 1; field < 14; ++field)
+        toTheDate += "{Tab}";
+    struct Edit {
+        const char *shown, *typed, *held;
+    };
+    for (const Edit& edit :
+         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "01/04/45", "2045-01-04"}}) {
+        user.Type("{Ctrl+A}b1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 14), edit.shown);
+        user.Type(toTheDate + "{Ctrl+A}" + edit.typed + "{F2}");
+        user.Settle();
+        EXPECT_EQ(HeldBinding("BBORN"), edit.held) << edit.typed;
+    }
+}
+
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
