@@ -630,7 +630,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         ShortFieldIntoLongText(def, typed);
         CheckBoxIntoNumber(def, shown, typed);
         if (def.type == FieldType::Date) {
-            YearInTheRecordsCentury(program, owner, field, shown, typed);
+            YearInTheRecordsCentury(program.file, owner, field, shown, typed);
             DateInTheRecordsForm(program, owner, field, typed);
         }
         // A field read again after a refused save, or typed over with what it held, is no change.
@@ -727,7 +727,7 @@ void DateInANewRecordsForm(const Program& program, short field, x_value_def& val
     DateInTheFieldsForm(program, 0, field, value, false);
 }
 
-void YearInTheRecordsCentury(const Program& program, short owner, short field, const xw_field_def& shown,
+void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
                              x_value_def& value)
 {
     constexpr short kCentury = 100;
@@ -737,7 +737,7 @@ void YearInTheRecordsCentury(const Program& program, short owner, short field, c
     if (!twoDigits || value.date.year == 0)
         return;
     x_value_def held{};
-    xio_get_field(program.file, owner, field, &held);
+    xio_get_field(file, owner, field, &held);
     if (held.date.year != 0 && held.date.year % kCentury == value.date.year % kCentury)
         value.date.year = held.date.year;
 }

@@ -57,7 +57,7 @@ void DateInANewRecordsForm(const Program& program, short field, x_value_def& val
 // A year of two digits typed over the record's (or header's) date keeps the century of the year held when
 // its digits are those of that year, as they are where the field showed it, rather than take the century of
 // a year typed anew.
-void YearInTheRecordsCentury(const Program& program, short owner, short field, const xw_field_def& shown,
+void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
                              x_value_def& value);
 // A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
 // date: the first of the month, or this year (or the next that has the day).

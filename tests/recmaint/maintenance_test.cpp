@@ -1664,6 +1664,30 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     EXPECT_EQ(Held("AB1"), "Abel");
 }
 
+// A date of a two-digit year on the custom-fields page, typed over, keeps the century of the year held where
+// the digits are its own: 1930 became 2030.
+TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
+{
+    std::string dictionary(kMembersDictionary);
+    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    dictionary.insert(dictionary.find(remark) + remark.size(),
+                      "      field XBORN   \"Born\"    date width=8\n");
+    InstallDictionary("tsr", dictionary);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}{Ctrl+A}01/06/30{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), "1930-01-06");
+}
+
 // A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
 // takes what is typed into them.
 TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
