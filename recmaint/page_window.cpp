@@ -85,10 +85,14 @@ bool LacksTheDayInTheRecord(const Program& program, short window, short i, short
 {
     if (!FieldWasChanged(window, i))
         return false;
-    if (program.mode == Mode::Prefills)
+    if (program.mode == Mode::Prefills) {
         DateInANewRecordsForm(program, field, typed);
-    else
+    } else {
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        YearInTheRecordsCentury(program.file, program.header, field, shown, typed);
         DateInTheRecordsForm(program, program.header, field, typed);
+    }
     const x_date_type& date = typed.date;
     return date.month != 0 && date.year != 0 && date.day > xd_month_length(&date);
 }

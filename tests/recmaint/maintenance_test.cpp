@@ -1852,6 +1852,30 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     EXPECT_EQ(Held("AB1"), "Abel");
 }
 
+// A date of a two-digit year on the custom-fields page, typed over, keeps the century of the year held where
+// the digits are its own: 1930 became 2030.
+TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
+{
+    std::string dictionary(kMembersDictionary);
+    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    dictionary.insert(dictionary.find(remark) + remark.size(),
+                      "      field XBORN   \"Born\"    date width=8\n");
+    InstallDictionary("tsr", dictionary);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}{Ctrl+A}01/06/30{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), "1930-01-06");
+}
+
 // A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
 // takes what is typed into them.
 TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
@@ -3254,6 +3278,70 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
     const std::string day = refused ? "-02-28" : "-02-29", stored = HeldBinding("SINCE", "B3");
     EXPECT_TRUE(stored == std::to_string(before.year) + day || stored == std::to_string(after.year) + day)
         << stored;
+}
+
+// A phone number or a social security number drawn narrower than the file keeps it shows all of it,
+// scrolling, and an edit of its last digit keeps the rest: both showed the number cut, Save stored the phone
+// number as the field showed it, and the social security number was refused as invalid.
+TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 11), "+47 22 33 44 55");
+    EXPECT_EQ(TextOfField(page, 12), "123-45-6789");
+    std::string toThePhone;
+    for (int field = 1; field < 11; ++field)
+        toThePhone += "{Tab}";
+    user.Type(toThePhone + "{Right}{Backspace}6{Tab}{Right}{Backspace}0{F2}");
+    user.Settle();
+    ExpectBinding({{"BPHONE", "+47 22 33 44 56"}, {"BSSN", "123456780"}});
+}
+
+// The other way, a phone number drawn wider than the file keeps it takes no more characters than it keeps:
+// it took them all, and Save stored the number cut without a word.
+TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheFax;
+    for (int field = 1; field < 13; ++field)
+        toTheFax += "{Tab}";
+    user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 13), "+47 22 33 44 55");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldBinding("BFAX"), "+47 22 33 44 55");
+}
+
+// A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
+// with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
+// century as typed years do.
+TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheDate;
+    for (int field = 1; field < 14; ++field)
+        toTheDate += "{Tab}";
+    struct Edit {
+        const char *shown, *typed, *held;
+    };
+    for (const Edit& edit :
+         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "01/04/45", "2045-01-04"}}) {
+        user.Type("{Ctrl+A}b1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 14), edit.shown);
+        user.Type(toTheDate + "{Ctrl+A}" + edit.typed + "{F2}");
+        user.Settle();
+        EXPECT_EQ(HeldBinding("BBORN"), edit.held) << edit.typed;
+    }
 }
 
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,
