@@ -129,7 +129,11 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value, bo
         size_t at = 0;
         bool yearBegun = false;
         for (int p = 0; p < 3 && at < digits.size(); ++p) {
-            const size_t left = digits.size() - at;
+            // A year typed first ends where its separator comes, if one came.
+            const size_t left =
+                p == 0 && yearFirst
+                    ? static_cast<size_t>(std::ranges::find_if_not(typed, IsDigit) - typed.begin())
+                    : digits.size() - at;
             // A year of one or two digits is read as the list shows a year with two digits, or else as the
             // beginning of a year shown whole; three digits or more begin a whole year.
             const bool year = largest[p] == 0 && !(p == 0 && shortFirst);

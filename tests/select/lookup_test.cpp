@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -297,21 +298,25 @@ TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
 }
 
 // A date typed as the list shows it finds the record shown so: "3/15/30" is the one born in 2030, and not the
-// one born in 1930, whose whole year the list shows.
+// one born in 1930, whose whole year the list shows; the year comes first or last.
 TEST_F(Lookup, ADateTypedAsTheListShowsItFindsTheRecordShownSo)
 {
-    WriteProfileString("intl", "iDate", "0");
     WriteProfileString("intl", "sDate", "/");
-    xd_read_date_format();
     file->Add(kPerson,
               {{"PNUMBER", std::to_string(kPeople + 1)}, {"PNAME", "Zulu;Ann"}, {"BORN", "2030-03-15"}});
-    for (const auto& [typed, born] : {std::pair{"3/15/30", "2030-03-15"}, {"3/15/1930", "1930-03-15"}}) {
+    for (const auto& [style, typed, born] : {std::tuple{"0", "3/15/30", "2030-03-15"},
+                                             {"0", "3/15/1930", "1930-03-15"},
+                                             {"2", "30/03/15", "2030-03-15"},
+                                             {"2", "62/03/15", "1962-03-15"},
+                                             {"2", "1930/03/15", "1930-03-15"}}) {
+        WriteProfileString("intl", "iDate", style);
+        xd_read_date_format();
         Hold(25'000);
         xl_record_def view = View("BORN", kByBirth);
         user.Type(typed);
         user.Type("{Enter}");
         EXPECT_EQ(xl_list_records(&view), 1) << typed;
-        EXPECT_EQ(Get("BORN"), born) << typed;
+        EXPECT_EQ(Get("BORN"), born) << typed << " in style " << style;
     }
 }
 
