@@ -67,6 +67,21 @@ void Justify(const KeyField& field, char* text)
         RightJustify(text, field.storage, field.multiSection);
 }
 
+// In the order of the key, which holds a text in capitals of every letter of the code page and sorts its
+// bytes: folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ", so a range
+// would end, or start over, in the middle of its records.
+int CompareAsKeyTexts(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const auto x = static_cast<unsigned char>(ToUpper(*a));
+        const auto y = static_cast<unsigned char>(ToUpper(*b));
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
 } // namespace
 
 std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
@@ -219,7 +234,7 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value)
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
 {
     if (IsText(field.type))
-        return CompareBlind(a.text, b.text);
+        return CompareAsKeyTexts(a.text, b.text);
     if (field.type == FieldType::YesNo)
         return (a.yesNo != 0) - (b.yesNo != 0);
     if (field.type == FieldType::Date) {

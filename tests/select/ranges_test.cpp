@@ -306,6 +306,41 @@ TEST_F(Ranges, ARangeOfDatesSaysTheCenturyThatTwoDigitsWouldNot)
     }
 }
 
+// A name key holds its texts in capitals of every letter, and sorts their bytes: a range of names keeps what
+// lies between its ends in that order, whatever the case of an accented letter or a sign beside the letters.
+TEST_F(Ranges, ARangeOfNamesKeepsWhatTheNameKeyHoldsBetweenItsEnds)
+{
+    xio_start_writes(*file);
+    int code = 0;
+    for (const char* name :
+         {"Ma", "Mz", "M_x", "M\xDCLLER A", "M\xFCller B", "M\xDCLLER C", "M\xFCz", "m\xDF"})
+        file->Add(kCustomer, {{"CODE", "Q" + std::to_string(++code)}, {"NAME", name}});
+    xio_end_writes(*file);
+    std::vector<std::string> names;
+    for (short status = xio_rd_first(*file, kCustomer, kByName, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+        names.push_back(Get("NAME"));
+    const auto at = [&](const char* name) { return std::ranges::find(names, name) - names.begin(); };
+    for (const auto& [from, to] : {std::pair{"M\xDCLLER A", "M\xDCLLER C"},
+                                   {"Mz", "M\xDCLLER A"},
+                                   {"Ma", "M_x"},
+                                   {"M\xFCller B", "m\xDF"}}) {
+        ASSERT_LT(at(from), at(to)) << from << " before " << to << " by the name key";
+        Make("NAME", nullptr, kByName);
+        Add(1, {from}, {to}, {"NAME"});
+        std::vector<std::string> chosen;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kCustomer, kByName, kNoLock);
+                 status == Status::Ok && chosen.size() <= names.size() && xr_in_ranges(set);
+                 status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+                chosen.push_back(Get("NAME"));
+        EXPECT_EQ(chosen, std::vector(names.begin() + at(from), names.begin() + at(to) + 1))
+            << from << " to " << to;
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
 class RangeSteps : public Ranges {
 protected:
     RangeSteps() { NewStep("Jobs", kTask); }
@@ -352,7 +387,7 @@ TEST_F(RangeSteps, RangesOfLevelsThatTheSetLacksAreDropped)
     for (short level : {0, 99, -1, 1}) {
         range.level = level;
         std::memset(range.from, 'Z', sizeof range.from); // a text of full length has no NUL
-        std::memset(range.to, 0xFF, sizeof range.to);
+        std::memset(range.to, 0xF7, sizeof range.to);    // a sign, after every letter in capitals
         xm_put_range(kTask, &range, level != 0);
     }
     _xm_set_status(knApplication::RunningMacro);
