@@ -1,4 +1,4 @@
-#include "recmgr/detail/collation.h"
+#include "recmgr/internal/collation.h"
 
 #include "platform/sys/text.h"
 

@@ -4,6 +4,7 @@
 #include "base/values.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 #include "select/detail/texts.h"
 
 #include <algorithm>
@@ -67,25 +68,31 @@ void Justify(const KeyField& field, char* text)
         RightJustify(text, field.storage, field.multiSection);
 }
 
-// In the order of the key, which holds a text in capitals of every letter of the code page and sorts its
-// bytes: folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ", so a range
-// would end, or start over, in the middle of its records.
-int CompareAsKeyTexts(const char* a, const char* b)
+// In the order of the key, which holds a text in capitals of every letter of the code page and sorts it as
+// its file does: by its bytes, where folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_"
+// before "MZ", or by the file's language, which puts "\xC9" beside "E". Otherwise a range would end, or start
+// over, in the middle of its records.
+int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
 {
-    for (;; ++a, ++b) {
-        const auto x = static_cast<unsigned char>(ToUpper(*a));
-        const auto y = static_cast<unsigned char>(ToUpper(*b));
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
+    char x[kKeyBlockSize + 2];
+    char y[kKeyBlockSize + 2];
+    const auto capitals = [](const char* text, char* key) {
+        for (; (*key = ToUpper(*text)) != '\0'; ++text, ++key) {
+        }
+    };
+    capitals(a, x);
+    capitals(b, y);
+    if (field.collated)
+        return recmgr::Collate(x, y);
+    return std::strcmp(x, y);
 }
 
 } // namespace
 
 std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
 {
+    xio_file_def about;
+    xio_get_def(file, &about);
     std::vector<short> numbers;
     if (key == kPrimaryKey) {
         xio_rec_def type;
@@ -110,7 +117,8 @@ std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
                        .isSigned = definition.is_signed != 0,
                        .keyFormat = definition.uses_key_format != 0,
                        .keyKind = definition.key_format,
-                       .offset = offset};
+                       .offset = offset,
+                       .collated = about.locale != 0};
         if (field.keyFormat)
             field.multiSection = xk_multi_section(field.keyKind) != 0;
         // A block holds only whole fields.
@@ -234,7 +242,7 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value)
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
 {
     if (IsText(field.type))
-        return CompareAsKeyTexts(a.text, b.text);
+        return CompareAsKeyTexts(field, a.text, b.text);
     if (field.type == FieldType::YesNo)
         return (a.yesNo != 0) - (b.yesNo != 0);
     if (field.type == FieldType::Date) {

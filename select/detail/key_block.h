@@ -23,7 +23,8 @@ struct KeyField {
     bool keyFormat = false;
     short keyKind = 0;
     bool multiSection = false;
-    short offset = 0; // in the block
+    short offset = 0;      // in the block
+    bool collated = false; // the file orders its text keys by a language, not by their bytes
 };
 
 // The key's fields that fit whole into a block; a key number of 0 is the record type's primary key.

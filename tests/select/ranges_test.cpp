@@ -105,6 +105,39 @@ protected:
     }
     int Job() const { return static_cast<int>(Number("JOB")); }
 
+    // Customers of these names; then, for each pair of names, what a range from one to the other chooses by
+    // the name key against what lies between them in that key.
+    void ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween(
+        std::initializer_list<const char*> stored,
+        std::initializer_list<std::pair<const char*, const char*>> ranges)
+    {
+        xio_start_writes(*file);
+        int code = 0;
+        for (const char* name : stored)
+            file->Add(kCustomer, {{"CODE", "Q" + std::to_string(++code)}, {"NAME", name}});
+        xio_end_writes(*file);
+        std::vector<std::string> names;
+        for (short status = xio_rd_first(*file, kCustomer, kByName, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+            names.push_back(Get("NAME"));
+        const auto at = [&](const char* name) { return std::ranges::find(names, name) - names.begin(); };
+        for (const auto& [from, to] : ranges) {
+            ASSERT_LT(at(from), at(to)) << from << " before " << to << " by the name key";
+            Make("NAME", nullptr, kByName);
+            Add(1, {from}, {to}, {"NAME"});
+            std::vector<std::string> chosen;
+            xr_reset_ranges(set);
+            while (xr_next_range(set))
+                for (short status = xio_rd_ge(*file, kCustomer, kByName, kNoLock);
+                     status == Status::Ok && chosen.size() <= names.size() && xr_in_ranges(set);
+                     status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+                    chosen.push_back(Get("NAME"));
+            EXPECT_EQ(chosen, std::vector(names.begin() + at(from), names.begin() + at(to) + 1))
+                << from << " to " << to;
+            xr_term_ranges(std::exchange(set, 0));
+        }
+    }
+
     short set = 0;
     short key = 0;
 };
@@ -310,35 +343,32 @@ TEST_F(Ranges, ARangeOfDatesSaysTheCenturyThatTwoDigitsWouldNot)
 // lies between its ends in that order, whatever the case of an accented letter or a sign beside the letters.
 TEST_F(Ranges, ARangeOfNamesKeepsWhatTheNameKeyHoldsBetweenItsEnds)
 {
-    xio_start_writes(*file);
-    int code = 0;
-    for (const char* name :
-         {"Ma", "Mz", "M_x", "M\xDCLLER A", "M\xFCller B", "M\xDCLLER C", "M\xFCz", "m\xDF"})
-        file->Add(kCustomer, {{"CODE", "Q" + std::to_string(++code)}, {"NAME", name}});
-    xio_end_writes(*file);
-    std::vector<std::string> names;
-    for (short status = xio_rd_first(*file, kCustomer, kByName, kNoLock); status == Status::Ok;
-         status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
-        names.push_back(Get("NAME"));
-    const auto at = [&](const char* name) { return std::ranges::find(names, name) - names.begin(); };
-    for (const auto& [from, to] : {std::pair{"M\xDCLLER A", "M\xDCLLER C"},
-                                   {"Mz", "M\xDCLLER A"},
-                                   {"Ma", "M_x"},
-                                   {"M\xFCller B", "m\xDF"}}) {
-        ASSERT_LT(at(from), at(to)) << from << " before " << to << " by the name key";
-        Make("NAME", nullptr, kByName);
-        Add(1, {from}, {to}, {"NAME"});
-        std::vector<std::string> chosen;
-        xr_reset_ranges(set);
-        while (xr_next_range(set))
-            for (short status = xio_rd_ge(*file, kCustomer, kByName, kNoLock);
-                 status == Status::Ok && chosen.size() <= names.size() && xr_in_ranges(set);
-                 status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
-                chosen.push_back(Get("NAME"));
-        EXPECT_EQ(chosen, std::vector(names.begin() + at(from), names.begin() + at(to) + 1))
-            << from << " to " << to;
-        xr_term_ranges(std::exchange(set, 0));
-    }
+    ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween(
+        {"Ma", "Mz", "M_x", "M\xDCLLER A", "M\xFCller B", "M\xDCLLER C", "M\xFCz", "m\xDF"},
+        {{"M\xDCLLER A", "M\xDCLLER C"}, {"Mz", "M\xDCLLER A"}, {"Ma", "M_x"}, {"M\xFCller B", "m\xDF"}});
+}
+
+// A file made to order its keys by a language puts an accented letter beside its plain one, and signs
+// before the letters: a range keeps that order too.
+TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween({"EA",
+                                                   "\xC9"
+                                                   "A",
+                                                   "eb",
+                                                   "\xC9"
+                                                   "COLE",
+                                                   "\xE9tude", "EZRA", "E_", "F"},
+                                                  {{"EA", "EZRA"},
+                                                   {"\xC9"
+                                                    "A",
+                                                    "\xE9tude"},
+                                                   {"\xC9"
+                                                    "COLE",
+                                                    "F"},
+                                                   {"E_", "eb"}});
 }
 
 class RangeSteps : public Ranges {
