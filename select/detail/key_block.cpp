@@ -68,23 +68,34 @@ void Justify(const KeyField& field, char* text)
         RightJustify(text, field.storage, field.multiSection);
 }
 
-// In the order of the key, which holds a text in capitals of every letter of the code page and sorts it as
-// its file does: by its bytes, where folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_"
-// before "MZ", or by the file's language, which puts "\xC9" beside "E". Otherwise a range would end, or start
-// over, in the middle of its records.
+// As the key holds a text: in capitals of every letter of the code page. Sorted by its bytes, folding only
+// the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ"; by a language, "\xC9" lies beside
+// "E". Otherwise a range would end, or start over, in the middle of its records.
+void AsKeyText(const char* text, char* key)
+{
+    for (; (*key = ToUpper(*text)) != '\0'; ++text, ++key) {
+    }
+}
+
 int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
 {
     char x[kKeyBlockSize + 2];
     char y[kKeyBlockSize + 2];
-    const auto capitals = [](const char* text, char* key) {
-        for (; (*key = ToUpper(*text)) != '\0'; ++text, ++key) {
-        }
-    };
-    capitals(a, x);
-    capitals(b, y);
-    if (field.collated)
-        return recmgr::Collate(x, y);
-    return std::strcmp(x, y);
+    AsKeyText(a, x);
+    AsKeyText(b, y);
+    if (!field.collated)
+        return std::strcmp(x, y);
+    return field.followed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
+}
+
+// Whether the two are one key text: where a language orders the key, texts alike but for an accent are not.
+bool SameKeyText(const char* a, const char* b)
+{
+    char x[kKeyBlockSize + 2];
+    char y[kKeyBlockSize + 2];
+    AsKeyText(a, x);
+    AsKeyText(b, y);
+    return std::strcmp(x, y) == 0;
 }
 
 } // namespace
@@ -107,7 +118,8 @@ std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
     }
     std::vector<KeyField> fields;
     short offset = 0;
-    for (const short number : numbers) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const short number = numbers[i];
         xio_fld_def definition;
         xio_get_fld_def(file, number, &definition, kBrief);
         KeyField field{.field = number,
@@ -118,7 +130,8 @@ std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
                        .keyFormat = definition.uses_key_format != 0,
                        .keyKind = definition.key_format,
                        .offset = offset,
-                       .collated = about.locale != 0};
+                       .collated = about.locale != 0,
+                       .followed = i + 1 < numbers.size()};
         if (field.keyFormat)
             field.multiSection = xk_multi_section(field.keyKind) != 0;
         // A block holds only whole fields.
@@ -270,7 +283,7 @@ bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_
         Comparable kept;
         FromRecord(file, field, record);
         FromBlock(field, block, kept);
-        return Compare(field, record, kept) == 0;
+        return IsText(field.type) ? SameKeyText(record.text, kept.text) : Compare(field, record, kept) == 0;
     });
 }
 

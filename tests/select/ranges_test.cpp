@@ -66,11 +66,13 @@ protected:
         xr_put_range(set, &range);
     }
 
+    // Gives up where a range would be started over and over.
     std::vector<std::string> Forward()
     {
+        constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
-        while (xr_next_range(set))
+        for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
                  status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock))
                 jobs.push_back(JobKey());
@@ -94,7 +96,10 @@ protected:
 
     void ExpectEveryLoopGives(const std::vector<std::string>& expected, const std::string& what)
     {
-        EXPECT_EQ(Forward(), expected) << what;
+        const auto forward = Forward();
+        EXPECT_EQ(forward, expected) << what;
+        if (forward != expected)
+            return; // a cursor would read on without end where the loop gave up
         EXPECT_EQ(ThroughCursor(true), expected) << what << ", through a cursor";
         EXPECT_EQ(ThroughCursor(false), expected) << what << ", through a cursor backward";
     }
@@ -104,6 +109,13 @@ protected:
         return CompareNoCase(Get("CUST"), from) >= 0 && CompareNoCase(Get("CUST"), to) <= 0;
     }
     int Job() const { return static_cast<int>(Number("JOB")); }
+
+    // An empty book in place of the one of the fixture, whose text keys a language orders.
+    void OrderKeysByALanguage()
+    {
+        file.reset();
+        file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    }
 
     // Customers of these names; then, for each pair of names, what a range from one to the other chooses by
     // the name key against what lies between them in that key.
@@ -352,8 +364,7 @@ TEST_F(Ranges, ARangeOfNamesKeepsWhatTheNameKeyHoldsBetweenItsEnds)
 // before the letters: a range keeps that order too.
 TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween({"EA",
                                                    "\xC9"
                                                    "A",
@@ -369,6 +380,23 @@ TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
                                                     "COLE",
                                                     "F"},
                                                    {"E_", "eb"}});
+}
+
+// Where a language orders the key, two customers alike but for an accent have their jobs in turn, one of
+// each job number after the other: a range of one of them reads on through the jobs of both.
+TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    const auto both = Filter([&] { return Get("CUST") != "CAFF"; });
+    ASSERT_EQ(both.front(), "CAFE/-1");
+    ASSERT_EQ(both[1], "CAF\xC9/-1") << "the key puts them in turn";
+    for (const char* customer : {"CAFE", "CAF\xC9"}) {
+        Make("CUST");
+        Add(1, {customer}, {customer}, {"CUST"});
+        ExpectEveryLoopGives(both, customer);
+        xr_term_ranges(std::exchange(set, 0));
+    }
 }
 
 class RangeSteps : public Ranges {
