@@ -62,18 +62,23 @@ double AllNines(short digits)
     return std::pow(10.0, std::clamp<int>(digits, 1, 18)) - 1;
 }
 
+// As the key places a text: a phone number to the right of its field, so that a shorter one comes first.
 void Justify(const KeyField& field, char* text)
 {
-    if (field.keyFormat)
+    if (field.type == FieldType::Phone)
+        RightJustify(text, field.storage, true);
+    else if (field.keyFormat)
         RightJustify(text, field.storage, field.multiSection);
 }
 
-// As the key holds a text: in capitals of every letter of the code page. Sorted by its bytes, folding only
-// the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ"; by a language, "\xC9" lies beside
-// "E". Otherwise a range would end, or start over, in the middle of its records.
-void AsKeyText(const char* text, char* key)
+// As the key holds a name or a code: in capitals of every letter of the code page; a phone number as it is.
+// Sorted by its bytes, folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ";
+// by a language, "\xC9" lies beside "E". Otherwise a range would end, or start over, in the middle of its
+// records.
+void AsKeyText(const KeyField& field, const char* text, char* key)
 {
-    for (; (*key = ToUpper(*text)) != '\0'; ++text, ++key) {
+    const bool capitals = field.type == FieldType::Alpha;
+    for (; (*key = capitals ? ToUpper(*text) : *text) != '\0'; ++text, ++key) {
     }
 }
 
@@ -81,20 +86,20 @@ int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
 {
     char x[kKeyBlockSize + 2];
     char y[kKeyBlockSize + 2];
-    AsKeyText(a, x);
-    AsKeyText(b, y);
+    AsKeyText(field, a, x);
+    AsKeyText(field, b, y);
     if (!field.collated)
         return std::strcmp(x, y);
     return field.followed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
 }
 
 // Whether the two are one key text: where a language orders the key, texts alike but for an accent are not.
-bool SameKeyText(const char* a, const char* b)
+bool SameKeyText(const KeyField& field, const char* a, const char* b)
 {
     char x[kKeyBlockSize + 2];
     char y[kKeyBlockSize + 2];
-    AsKeyText(a, x);
-    AsKeyText(b, y);
+    AsKeyText(field, a, x);
+    AsKeyText(field, b, y);
     return std::strcmp(x, y) == 0;
 }
 
@@ -283,7 +288,8 @@ bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_
         Comparable kept;
         FromRecord(file, field, record);
         FromBlock(field, block, kept);
-        return IsText(field.type) ? SameKeyText(record.text, kept.text) : Compare(field, record, kept) == 0;
+        return IsText(field.type) ? SameKeyText(field, record.text, kept.text)
+                                  : Compare(field, record, kept) == 0;
     });
 }
 

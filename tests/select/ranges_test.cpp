@@ -399,6 +399,31 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
     }
 }
 
+// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
+TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
+{
+    xio_start_writes(*file);
+    int number = 0;
+    for (const char* phone : {"555-1234", "(212) 555-1234", "12", "9"})
+        file->Add(kPerson, {{"PNUMBER", std::to_string(++number)}, {"PPHONE", phone}});
+    xio_end_writes(*file);
+    std::vector<std::string> phones;
+    for (short status = xio_rd_first(*file, kPerson, kByPhone, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kPerson, kByPhone, kNoLock))
+        phones.push_back(Get("PPHONE"));
+    ASSERT_THAT(phones, ElementsAre("9", "12", "555-1234", "(212) 555-1234"));
+    Make("PPHONE", nullptr, kByPhone);
+    Add(1, {"9"}, {"555-1234"}, {"PPHONE"});
+    std::vector<std::string> chosen;
+    xr_reset_ranges(set);
+    for (size_t starts = 0; starts <= phones.size() && xr_next_range(set); ++starts)
+        for (short status = xio_rd_ge(*file, kPerson, kByPhone, kNoLock);
+             status == Status::Ok && xr_in_ranges(set);
+             status = xio_rd_next(*file, kPerson, kByPhone, kNoLock))
+            chosen.push_back(Get("PPHONE"));
+    EXPECT_THAT(chosen, ElementsAre("9", "12", "555-1234"));
+}
+
 class RangeSteps : public Ranges {
 protected:
     RangeSteps() { NewStep("Jobs", kTask); }
