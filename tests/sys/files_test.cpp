@@ -141,6 +141,29 @@ TEST(SideFiles, AreMadeWithTheirFilesPermissions)
     }
 }
 
+// A file made to take another's place, or to hold what it holds, is no more readable than that one, whatever
+// the umask; one that is there already keeps its own.
+TEST(FilesMadeLikeAnother, HaveItsPermissions)
+{
+    const ScopedUmask everyone(0);
+    PutFile("books", "secret");
+    for (const fs::perms permissions : {fs::perms(0600), fs::perms(0640), fs::perms(0660)}) {
+        fs::permissions(HostPathOf("books"), permissions);
+        File made(CreateFileLike("books.new", "BOOKS", kReadWrite, kShareNone, CREATE_NEW));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(fs::status(HostPathOf("books.new")).permissions(), permissions);
+        made = File();
+        EXPECT_TRUE(DeleteFile("books.new"));
+    }
+    PutFile("kept", "");
+    fs::permissions(HostPathOf("kept"), fs::perms(0644));
+    EXPECT_TRUE(File(CreateFileLike("kept", "books", kReadWrite, kShareNone, OPEN_ALWAYS)));
+    EXPECT_EQ(fs::status(HostPathOf("kept")).permissions(), fs::perms(0644));
+    EXPECT_FALSE(File(CreateFileLike("other", "missing", kReadWrite, kShareNone, CREATE_NEW)));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(FileExists("other"));
+}
+
 TEST(ShareModes, AnOpenerNeverGetsAFileThatHasGone)
 {
     constexpr int kRounds = 300;

@@ -149,6 +149,16 @@ bool Draft::Publish(Existing existing, Heritage heritage)
     return file_.Close();
 }
 
+void TakeAccessOf(const struct stat& model, const Descriptor& file)
+{
+    std::ignore = fchown(file.Number(), static_cast<uid_t>(-1), model.st_gid);
+    mode_t mode = model.st_mode & ACCESSPERMS;
+    if (const auto status = file.Status(); !status || status->st_gid != model.st_gid)
+        mode &= ~S_IRWXG | ((model.st_mode & S_IRWXO) << 3);
+    // A file system without modes keeps the one that it has, which is the owner's alone.
+    fchmod(file.Number(), mode);
+}
+
 bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,
              Heritage heritage)
 {

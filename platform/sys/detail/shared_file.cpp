@@ -63,9 +63,11 @@ std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flag
     return file;
 }
 
-bool SharedFile::GiveTo(Audience audience) const
+bool SharedFile::GiveTo(Audience audience, const struct stat* model) const
 {
     constexpr mode_t kGroupShares = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+    if (model)
+        return TakeAccessOf(*model, host_), true;
     return audience != Audience::Group || Succeeded(fchmod(host_.Number(), kGroupShares));
 }
 
@@ -96,7 +98,7 @@ bool SharedFile::Claim(DWORD access, DWORD share) const
 }
 
 std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD access, DWORD share,
-                                           DWORD disposition, Audience audience)
+                                           DWORD disposition, Audience audience, const struct stat* model)
 {
     const int flags = CreationFlags(disposition);
     const bool mustWrite = access & GENERIC_WRITE;
@@ -106,8 +108,9 @@ std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD acces
         if (!location)
             return std::nullopt;
         const bool onlyReads = disposition == OPEN_ALWAYS && location->exists && !mustWrite;
-        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite, CreationMode(audience));
-        if (file && !location->exists && !file->GiveTo(audience))
+        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite,
+                             CreationMode(model ? Audience::Owner : audience));
+        if (file && !location->exists && !file->GiveTo(audience, model))
             return std::nullopt;
         names = {};
         if (!file || !file->EnterGate())

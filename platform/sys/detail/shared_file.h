@@ -16,9 +16,11 @@ inline constexpr int64_t kFirstShareByte = int64_t{1} << 62;
 
 class SharedFile {
 public:
-    // These fail with the last error set.
+    // These fail with the last error set. A file that it makes is the audience's, or takes the access of the
+    // file of `model`.
     static std::optional<SharedFile> Open(std::string_view dosPath, DWORD access, DWORD share,
-                                          DWORD disposition, Audience audience = Audience::Everyone);
+                                          DWORD disposition, Audience audience = Audience::Everyone,
+                                          const struct stat* model = nullptr);
     // Holds the gate, so that new openers wait.
     static std::optional<SharedFile> Guard(const std::string& hostPath, int flags, bool mustWrite);
     // The same for deleting or renaming: refused while anyone has the file open.
@@ -41,7 +43,7 @@ private:
     static std::optional<SharedFile> OpenHost(const std::string& path, int flags, bool mustWrite,
                                               mode_t mode = DEFFILEMODE);
     // For a file that this opener has just made.
-    bool GiveTo(Audience audience) const;
+    bool GiveTo(Audience audience, const struct stat* model) const;
     bool EnterGate() const;
     bool Claim(DWORD access, DWORD share) const;
 
