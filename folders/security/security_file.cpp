@@ -2,7 +2,6 @@
 
 #include "base/errors.h"
 #include "platform/sys/internal/threads.h"
-#include "platform/sys/paths.h"
 
 using namespace kn;
 
@@ -15,9 +14,8 @@ bool SecurityFile::OpenFile(const std::string& path, DWORD access, DWORD share, 
     // They hold passwords: shared by the company's workstations through the group, and by nobody else; one
     // made to take another's place by those who may read that one.
     const auto open = [&] {
-        return model.empty() || !FileExists(model)
-                   ? File(path, access, share, disposition, Audience::Group)
-                   : File(CreateFileLike(path, model, access, share, disposition));
+        return model.empty() ? File(path, access, share, disposition, Audience::Group)
+                             : File(CreateFileLike(path, model, access, share, disposition, Audience::Group));
     };
     for (int tries = 1; !(file_ = open()); ++tries) {
         if (x_io_status() != IoStatus::InUse || tries == kTries)

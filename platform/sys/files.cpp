@@ -132,17 +132,12 @@ HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD dispos
 }
 
 HANDLE CreateFileLike(std::string_view path, std::string_view model, DWORD access, DWORD share,
-                      DWORD disposition)
+                      DWORD disposition, Audience audience)
 {
     const auto location = Locate(model);
-    if (!location)
-        return INVALID_HANDLE_VALUE;
     struct stat status;
-    if (!location->exists || stat(location->host.c_str(), &status) != 0) {
-        Fail(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    return Create(path, access, share, disposition, Audience::Owner, &status);
+    const bool found = location && location->exists && stat(location->host.c_str(), &status) == 0;
+    return Create(path, access, share, disposition, audience, found ? &status : nullptr);
 }
 
 FileObserver kn::ObserveFiles(FileObserver observer)

@@ -42,9 +42,9 @@ HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD dispos
                   kn::Audience audience = kn::Audience::Everyone);
 // The same for a file that is to hold what the file at `model` holds, or to take its place: one that it makes
 // has that file's permissions, and its group where the owner may give it that (the members of another group
-// get no more than others), from the moment it exists. Fails with ERROR_FILE_NOT_FOUND without the model.
+// get no more than others), from the moment it exists. Without the model, it is the audience's.
 HANDLE CreateFileLike(std::string_view path, std::string_view model, DWORD access, DWORD share,
-                      DWORD disposition);
+                      DWORD disposition, kn::Audience audience = kn::Audience::Everyone);
 
 namespace kn {
 

@@ -159,9 +159,10 @@ TEST(FilesMadeLikeAnother, HaveItsPermissions)
     fs::permissions(HostPathOf("kept"), fs::perms(0644));
     EXPECT_TRUE(File(CreateFileLike("kept", "books", kReadWrite, kShareNone, OPEN_ALWAYS)));
     EXPECT_EQ(fs::status(HostPathOf("kept")).permissions(), fs::perms(0644));
-    EXPECT_FALSE(File(CreateFileLike("other", "missing", kReadWrite, kShareNone, CREATE_NEW)));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(FileExists("other"));
+    // Without it, the audience's.
+    EXPECT_TRUE(
+        File(CreateFileLike("other", "missing", kReadWrite, kShareNone, CREATE_NEW, Audience::Group)));
+    EXPECT_EQ(fs::status(HostPathOf("other")).permissions(), fs::perms(0660));
 }
 
 TEST(ShareModes, AnOpenerNeverGetsAFileThatHasGone)
