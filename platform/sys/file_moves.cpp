@@ -193,10 +193,15 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
                                  [&](Draft& draft) { return draft.CopyFrom(source->Host()); });
 }
 
-bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
+bool kn::WriteWholeFile(std::string_view path, std::string_view contents, std::string_view like)
 {
+    const auto model = like.empty() ? std::nullopt : Locate(like);
+    struct stat status;
+    const bool found = model && model->exists && stat(model->host.c_str(), &status) == 0;
     return Overwrite(path, [&](const std::string& host) {
         Draft draft(host);
+        if (found)
+            draft.HoldsWhatIsIn(status);
         return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
                draft.Publish(Existing::Replace, Heritage::Replaced);
     });

@@ -234,8 +234,10 @@ private:
 
 // The bytes of a file, as they are. Others may have it open.
 std::optional<std::string> ReadWholeFile(std::string_view path);
-// Writes beside the file and then replaces it: a failure or a crash leaves the old contents whole.
-[[nodiscard]] bool WriteWholeFile(std::string_view path, std::string_view contents);
+// Writes beside the file and then replaces it: a failure or a crash leaves the old contents whole. A new one
+// that holds what the file at `like` holds has that file's permissions, as CreateFileLike gives them.
+[[nodiscard]] bool WriteWholeFile(std::string_view path, std::string_view contents,
+                                  std::string_view like = {});
 // Writes beside the name and then gives the file that name, unless another file has it (ERROR_FILE_EXISTS):
 // a failure or a crash leaves nothing under it.
 [[nodiscard]] bool WriteNewFile(std::string_view path, std::string_view contents);

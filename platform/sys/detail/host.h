@@ -112,6 +112,12 @@ public:
     const Descriptor& File() const { return file_; }
     // A copy under a new name has the source's permissions.
     bool CopyFrom(const Descriptor& source);
+    // The same for what it is filled with otherwise, which the file of `model` holds.
+    void HoldsWhatIsIn(const struct stat& model)
+    {
+        sourceMode_ = model.st_mode & ACCESSPERMS;
+        sourceGroup_ = model.st_gid;
+    }
     // Without a source, a new name gets what the umask allows.
     bool Publish(Existing existing, Heritage heritage);
 
