@@ -431,6 +431,21 @@ TEST(Files, ACopyNeverLetsOthersReadMoreThanItsSource)
     umask(before);
 }
 
+// Its group is the model's, where the owner may give it that.
+TEST(FilesMadeLikeAnother, HaveItsGroup)
+{
+    constexpr gid_t kOtherGroup = 65534;
+    PutFile("books", "secret");
+    if (chown(HostPathOf("books").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+        GTEST_SKIP() << "only root may give a file a group that it is not in";
+    fs::permissions(HostPathOf("books"), fs::perms(0640));
+    ASSERT_TRUE(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, CREATE_NEW)));
+    struct stat made;
+    ASSERT_EQ(stat(HostPathOf("books.new").c_str(), &made), 0);
+    EXPECT_EQ(made.st_gid, kOtherGroup);
+    EXPECT_EQ(made.st_mode & ACCESSPERMS, 0640u);
+}
+
 // The members of another group are others to the source.
 TEST(Files, ACopyGivesAGroupOtherThanItsSourcesNoMoreThanOthers)
 {
