@@ -195,15 +195,14 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
 
 bool kn::WriteWholeFile(std::string_view path, std::string_view contents, std::string_view like)
 {
-    const auto model = like.empty() ? std::nullopt : Locate(like);
-    struct stat status;
-    const bool found = model && model->exists && stat(model->host.c_str(), &status) == 0;
+    const auto model = like.empty() ? std::nullopt : ModelAt(like);
     return Overwrite(path, [&](const std::string& host) {
         Draft draft(host);
-        if (found)
-            draft.HoldsWhatIsIn(status);
+        if (model)
+            draft.HoldsWhatIsIn(*model);
+        // Over what an earlier run left, the new contents are no more readable than the model.
         return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
-               draft.Publish(Existing::Replace, Heritage::Replaced);
+               draft.Publish(Existing::Replace, model ? Heritage::Copy : Heritage::Replaced);
     });
 }
 

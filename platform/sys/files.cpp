@@ -134,10 +134,8 @@ HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD dispos
 HANDLE CreateFileLike(std::string_view path, std::string_view model, DWORD access, DWORD share,
                       DWORD disposition, Audience audience)
 {
-    const auto location = Locate(model);
-    struct stat status;
-    const bool found = location && location->exists && stat(location->host.c_str(), &status) == 0;
-    return Create(path, access, share, disposition, audience, found ? &status : nullptr);
+    const auto status = ModelAt(model);
+    return Create(path, access, share, disposition, audience, status ? &*status : nullptr);
 }
 
 FileObserver kn::ObserveFiles(FileObserver observer)
@@ -291,8 +289,7 @@ HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD acce
         FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    auto file = name ? SharedFile::OpenUnshared(*name, flags, owner.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))
-                     : std::nullopt;
+    auto file = name ? SharedFile::OpenUnshared(*name, flags, owner) : std::nullopt;
     if (!file)
         return INVALID_HANDLE_VALUE;
     return AddObject(std::make_shared<OpenFile>(std::move(*file), access));

@@ -196,15 +196,17 @@ TEST_F(ControlFile, AConversionThatFailsLeavesTheOldFile)
     }
 }
 
-// An old file that only its owner may read, in a folder whose umask lets the group read: the converted file
-// is no more readable than it, where a kill leaves it and once it has taken the old one's place.
+// An old file that only its owner may read, in a folder whose umask lets the group read and beside what an
+// earlier conversion left readable by everyone: the converted file is no more readable than it, where a kill
+// leaves it and once it has taken the old one's place.
 TEST_F(ControlFile, AConvertedFileIsNoMoreReadableThanTheOldOne)
 {
     const ScopedUmask groupReads(0007);
     for (const bool killed : {true, false}) {
         PutFile("kn.ctl", OldFile("1.1"));
         ASSERT_EQ(chmod(HostPathOf("kn.ctl").c_str(), 0600), 0);
-        DeleteFile("new.ctl");
+        PutFile("new.ctl", "left over");
+        ASSERT_EQ(chmod(HostPathOf("new.ctl").c_str(), 0666), 0);
         const int ended = Child([&] {
                               std::optional<ScopedFault> kill;
                               if (killed)

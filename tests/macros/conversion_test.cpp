@@ -293,14 +293,17 @@ TEST_F(Conversion, DamagedMacrosAreRefusedWithTheirMessageAndStayAsTheyWere)
     EXPECT_EQ(user.BoxTexts().back(), "Unknown macro format");
 }
 
-// A macro that only its owner may read is converted into a file that nobody else may read either, where a
-// kill leaves it and once it has taken the old one's place.
+// A macro that only its owner may read is converted into a file that nobody else may read either, also over
+// what an earlier conversion left readable by everyone, where a kill leaves it and once it has taken the old
+// one's place.
 TEST_F(Conversion, TheConvertedMacroIsNoMoreReadableThanTheOldOne)
 {
     const Bytes old = OldMacro("4.1", {{.files = {{"exc", "cust"}}, .description = "text"}});
     for (const bool killed : {true, false}) {
         Write(old);
         ASSERT_EQ(chmod(HostPathOf(kMacro).c_str(), 0600), 0);
+        PutFile(R"(C:\~Old.mac)", "left over");
+        ASSERT_EQ(chmod(HostPathOf(R"(C:\~Old.mac)").c_str(), 0666), 0);
         ASSERT_EQ(Child([&] {
                       std::optional<ScopedFault> kill;
                       if (killed)

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -142,7 +144,7 @@ TEST(SideFiles, AreMadeWithTheirFilesPermissions)
 }
 
 // A file made to take another's place, or to hold what it holds, is no more readable than that one, whatever
-// the umask; one that is there already keeps its own.
+// the umask.
 TEST(FilesMadeLikeAnother, HaveItsPermissions)
 {
     const ScopedUmask everyone(0);
@@ -155,10 +157,6 @@ TEST(FilesMadeLikeAnother, HaveItsPermissions)
         made = File();
         EXPECT_TRUE(DeleteFile("books.new"));
     }
-    PutFile("kept", "");
-    fs::permissions(HostPathOf("kept"), fs::perms(0644));
-    EXPECT_TRUE(File(CreateFileLike("kept", "books", kReadWrite, kShareNone, OPEN_ALWAYS)));
-    EXPECT_EQ(fs::status(HostPathOf("kept")).permissions(), fs::perms(0644));
     // Without it, the audience's.
     EXPECT_TRUE(
         File(CreateFileLike("other", "missing", kReadWrite, kShareNone, CREATE_NEW, Audience::Group)));
@@ -429,6 +427,43 @@ TEST(Files, ACopyNeverLetsOthersReadMoreThanItsSource)
             << std::oct << static_cast<int>(source) << " over " << static_cast<int>(target);
     }
     umask(before);
+}
+
+// What an earlier run left under the name, readable by everyone, is no more readable than the model once the
+// secret is written into it, whichever way it is written.
+TEST(FilesMadeLikeAnother, NarrowWhatWasLeftUnderTheirName)
+{
+    const ScopedUmask everyone(0);
+    PutFile("books", "secret");
+    fs::permissions(HostPathOf("books"), fs::perms(0600));
+    const std::string side = HostPathOf("books") + "\xE2\x88\xB6side";
+    const struct {
+        const char* way;
+        std::string left;
+        std::function<bool()> write;
+    } ways[] = {
+        {"replacing", HostPathOf("books.new"),
+         [] {
+             return bool(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, CREATE_ALWAYS)));
+         }},
+        {"opening", HostPathOf("books.new"),
+         [] {
+             return bool(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, OPEN_ALWAYS)));
+         }},
+        {"a draft", HostPathOf("books.new"), [] { return WriteWholeFile("books.new", "secret", "books"); }},
+        {"beside it", side,
+         [] {
+             const HANDLE made = CreateSideFile("books", "\xE2\x88\xB6side", kReadWrite, OPEN_ALWAYS);
+             return made != INVALID_HANDLE_VALUE && CloseHandle(made);
+         }},
+    };
+    for (const auto& [way, left, write] : ways) {
+        std::ofstream(left) << "left over";
+        fs::permissions(left, fs::perms(0666));
+        ASSERT_TRUE(write()) << way;
+        EXPECT_EQ(fs::status(left).permissions(), fs::perms(0600)) << way;
+        fs::remove(left);
+    }
 }
 
 // Its group is the model's, where the owner may give it that.

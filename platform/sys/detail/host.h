@@ -129,9 +129,10 @@ private:
     gid_t sourceGroup_ = 0;
 };
 
-// Gives a file that was just made, and is its owner's alone, the permissions of the file of `model`, and that
-// file's group where its owner may give it that; the members of another group get no more than others. For a
-// file that holds what the model holds, or is to take its place: nobody may read it who may not read that.
+// Gives a file the permissions of the file of `model`, and that file's group where its owner may give it
+// that; the members of another group get no more than others. For a file that is to hold what the model
+// holds, or to take its place, made its owner's alone or left by an earlier run: nobody may read it who may
+// not read that.
 void TakeAccessOf(const struct stat& model, const Descriptor& file);
 
 // Gives a finished file a name in one step, and makes both durable.
