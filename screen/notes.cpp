@@ -262,8 +262,10 @@ private:
             return Remove();
         if (!readOnly_)
             xio_reset_notes(def_.file);
-        // Reading them for editing made an empty entry.
-        if (!readOnly_ && isNew_ && !def_.buffer_only)
+        // Reading them for editing made an empty entry; another user may have written notes there since,
+        // where these let go of their hold to another editor.
+        if (!readOnly_ && isNew_ && !def_.buffer_only &&
+            xio_find_notes(def_.file, def_.record_type) != Status::Ok)
             xio_del_notes(def_.file, def_.record_type);
         if (readOnly_ || !def_.buffer_only)
             xio_free_notes(def_.file);

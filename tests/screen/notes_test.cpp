@@ -205,5 +205,30 @@ TEST_F(Notes, TwoOpenOnTwoRecordsAreEachSavedAsTheirOwn)
     }
 }
 
+// New notes left unsaved, whose editor gave up its hold to another, take nothing that another user wrote on
+// that record meanwhile.
+TEST_F(Notes, NewOnesLeftUnsavedKeepWhatAnotherUserWroteMeanwhile)
+{
+    file.Add(kCustomer, {{"CODE", "B"}});
+    notes.modal = 0;
+    file.Read(kCustomer, {{"CODE", "A"}});
+    const short first = xn_edit_notes(&notes);
+    ASSERT_NE(first, 0);
+    file.Read(kCustomer, {{"CODE", "B"}});
+    const short second = xn_edit_notes(&notes);
+    ASSERT_NE(second, 0);
+    {
+        const DataFile other = DataFile::Open(R"(C:\master.tsm)");
+        other.Read(kCustomer, {{"CODE", "A"}});
+        ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+        xio_put_notes(other, "Theirs.");
+        ASSERT_EQ(xio_wr_notes(other, kCustomer), Status::Ok);
+    }
+    xn_close_window(first, 0);
+    xn_close_window(second, 0);
+    file.Read(kCustomer, {{"CODE", "A"}});
+    EXPECT_THAT(Stored(), testing::StartsWith("Theirs."));
+}
+
 } // namespace
 } // namespace kn::test
