@@ -135,9 +135,11 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value, bo
                     ? static_cast<size_t>(std::ranges::find_if_not(typed, IsDigit) - typed.begin())
                     : digits.size() - at;
             // A year of one or two digits is read as the list shows a year with two digits, or else as the
-            // beginning of a year shown whole; three digits or more begin a whole year.
-            const bool year = largest[p] == 0 && !(p == 0 && shortFirst);
-            const bool whole = year && (left > 2 || wholeYear);
+            // beginning of a year shown whole; three digits or more begin a whole year. A year typed first
+            // that ended at its separator is all of its digits: shown first, 2005 is "5".
+            const bool year = largest[p] == 0;
+            const bool ended = p == 0 && yearFirst && left < typed.size();
+            const bool whole = year && (left > 2 || (wholeYear && !ended));
             const size_t width = p == 0 && shortFirst ? 1 : whole ? std::min<size_t>(left, 4) : 2;
             // A part begun is read as its first digits ("1" of a day stands for 10), unless that is too much.
             const std::string part = digits.substr(at, width);
@@ -148,7 +150,7 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value, bo
             if (largest[p] != 0 && number > largest[p])
                 number = static_cast<short>(ParseInt(part));
             if (year) {
-                yearBegun = left <= 2;
+                yearBegun = left <= 2 && !ended;
                 lastYear = static_cast<short>(ParseInt(highest));
                 if (!whole) {
                     number = YearOfTwoDigits(number);

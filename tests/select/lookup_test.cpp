@@ -298,17 +298,19 @@ TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
 }
 
 // A date typed as the list shows it finds the record shown so: "3/15/30" is the one born in 2030, and not the
-// one born in 1930, whose whole year the list shows; the year comes first or last.
+// one born in 1930, whose whole year the list shows; the year comes first or last. Shown first, 2005 is "5".
 TEST_F(Lookup, ADateTypedAsTheListShowsItFindsTheRecordShownSo)
 {
     WriteProfileString("intl", "sDate", "/");
-    file->Add(kPerson,
-              {{"PNUMBER", std::to_string(kPeople + 1)}, {"PNAME", "Zulu;Ann"}, {"BORN", "2030-03-15"}});
+    int added = kPeople;
+    for (const char* born : {"2030-03-15", "2005-03-15"})
+        file->Add(kPerson, {{"PNUMBER", std::to_string(++added)}, {"PNAME", "Zulu;Ann"}, {"BORN", born}});
     for (const auto& [style, typed, born] : {std::tuple{"0", "3/15/30", "2030-03-15"},
                                              {"0", "3/15/1930", "1930-03-15"},
                                              {"2", "30/03/15", "2030-03-15"},
                                              {"2", "62/03/15", "1962-03-15"},
-                                             {"2", "1930/03/15", "1930-03-15"}}) {
+                                             {"2", "1930/03/15", "1930-03-15"},
+                                             {"2", "5/03/15", "2005-03-15"}}) {
         WriteProfileString("intl", "iDate", style);
         xd_read_date_format();
         Hold(25'000);
