@@ -78,8 +78,7 @@ std::string ValueText(const Program& program, short field, const AuditField& ent
                        .decimals = def.decimals,
                        .sign = def.is_signed,
                        .commas = mark::Commas(def),
-                       .four_digit_year =
-                           entry.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
+                       .four_digit_year = ShownWithWholeYear(entry.type, value.date.year)};
     char longer[kMaxLongText + 1] = "";
     if (value.text) {
         CopyText(longer, value.text);

@@ -3,6 +3,8 @@
 // digits goes by the same hundred years, or a year would come back in another century.
 #pragma once
 
+#include "base/values.h"
+
 namespace kn {
 
 inline constexpr short kFirstYearOfTwoDigits = 1950;
@@ -22,6 +24,13 @@ constexpr short YearOfTwoDigits(int digits)
 constexpr bool TwoDigitsTellYear(short year)
 {
     return year == 0 || (year >= kFirstYearOfTwoDigits && year < kFirstYearOfTwoDigits + kYearsOfTwoDigits);
+}
+
+// Whether a value of a field of this type is shown with its whole year: a date whose year two digits do not
+// tell, so that it does not read as the same day of another century.
+constexpr bool ShownWithWholeYear(short type, short year)
+{
+    return type == FieldType::Date && !TwoDigitsTellYear(year);
 }
 
 static_assert(YearOfTwoDigits(0) == 2000 && YearOfTwoDigits(49) == 2049 && YearOfTwoDigits(50) == 1950 &&

@@ -302,8 +302,7 @@ std::string LookupList::ColumnText(const ListColumn& column, int index)
                        .sign = field.is_signed,
                        .commas = mark::Commas(field),
                        .right_justify = column.right,
-                       .four_digit_year =
-                           field.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
+                       .four_digit_year = ShownWithWholeYear(field.type, value.date.year)};
     xe_edit_field(&shown, &value);
     return std::string(TrimRight(value.alpha, " ").substr(0, column.width));
 }

@@ -66,8 +66,7 @@ std::string LookupList::DisplayedText() const
         return std::string(TrimLeft(value.alpha, " "));
     // As the list shows it: a year that two digits do not tell is shown whole.
     xp_field_def shownAs{.type = field.type,
-                         .four_digit_year =
-                             field.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
+                         .four_digit_year = ShownWithWholeYear(field.type, value.date.year)};
     xe_edit_field(&shownAs, &value);
     return std::string(Trim(value.alpha, " "));
 }

@@ -473,8 +473,7 @@ std::string RangeSet::BlockText(const uint8_t* block)
                                .key_part = definition.key_part,
                                .decimals = definition.decimals,
                                .sign = definition.is_signed,
-                               .four_digit_year =
-                                   definition.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
+                               .four_digit_year = ShownWithWholeYear(definition.type, value.date.year)};
             xe_edit_field(&field, &value);
             shown = Trim(value.alpha, " ");
         }

@@ -34,6 +34,15 @@
 namespace kn::test {
 namespace {
 
+// The keys that move the focus on by this many fields.
+std::string Tabs(int fields)
+{
+    std::string keys;
+    for (int field = 0; field < fields; ++field)
+        keys += "{Tab}";
+    return keys;
+}
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -3293,9 +3302,7 @@ TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
     user.Settle();
     EXPECT_EQ(TextOfField(page, 11), "+47 22 33 44 55");
     EXPECT_EQ(TextOfField(page, 12), "123-45-6789");
-    std::string toThePhone;
-    for (int field = 1; field < 11; ++field)
-        toThePhone += "{Tab}";
+    const std::string toThePhone = Tabs(10);
     user.Type(toThePhone + "{Right}{Backspace}6{Tab}{Right}{Backspace}0{F2}");
     user.Settle();
     ExpectBinding({{"BPHONE", "+47 22 33 44 56"}, {"BSSN", "123456780"}});
@@ -3308,9 +3315,7 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
     ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    std::string toTheFax;
-    for (int field = 1; field < 13; ++field)
-        toTheFax += "{Tab}";
+    const std::string toTheFax = Tabs(12);
     user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
     user.Settle();
     EXPECT_EQ(TextOfField(page, 13), "+47 22 33 44 55");
@@ -3327,9 +3332,7 @@ TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
     ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
-    std::string toTheDate;
-    for (int field = 1; field < 14; ++field)
-        toTheDate += "{Tab}";
+    const std::string toTheDate = Tabs(13);
     struct Edit {
         const char *shown, *typed, *held;
     };

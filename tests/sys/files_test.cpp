@@ -466,14 +466,24 @@ TEST(FilesMadeLikeAnother, NarrowWhatWasLeftUnderTheirName)
     }
 }
 
+// A file that the owner and the members of another group may read; false where the owner may not give it
+// that group.
+constexpr gid_t kOtherGroup = 65534;
+
+bool PutFileOfAnotherGroup(const char* name, const char* content)
+{
+    PutFile(name, content);
+    if (chown(HostPathOf(name).c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+        return false;
+    fs::permissions(HostPathOf(name), fs::perms(0640));
+    return true;
+}
+
 // Its group is the model's, where the owner may give it that.
 TEST(FilesMadeLikeAnother, HaveItsGroup)
 {
-    constexpr gid_t kOtherGroup = 65534;
-    PutFile("books", "secret");
-    if (chown(HostPathOf("books").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+    if (!PutFileOfAnotherGroup("books", "secret"))
         GTEST_SKIP() << "only root may give a file a group that it is not in";
-    fs::permissions(HostPathOf("books"), fs::perms(0640));
     ASSERT_TRUE(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, CREATE_NEW)));
     struct stat made;
     ASSERT_EQ(stat(HostPathOf("books.new").c_str(), &made), 0);
@@ -484,11 +494,8 @@ TEST(FilesMadeLikeAnother, HaveItsGroup)
 // The members of another group are others to the source.
 TEST(Files, ACopyGivesAGroupOtherThanItsSourcesNoMoreThanOthers)
 {
-    constexpr gid_t kOtherGroup = 65534;
-    PutFile("source", "steps");
-    if (chown(HostPathOf("source").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+    if (!PutFileOfAnotherGroup("source", "steps"))
         GTEST_SKIP() << "only root may give a file a group that it is not in";
-    fs::permissions(HostPathOf("source"), fs::perms(0640));
     PutFile("old", "old");
     fs::permissions(HostPathOf("old"), fs::perms(0660));
     for (const char* target : {"new", "old"}) {
