@@ -82,7 +82,7 @@ void AsKeyText(const KeyField& field, const char* text, char* key)
     }
 }
 
-int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
+int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b, bool byLettersWhereFollowed)
 {
     char x[kKeyBlockSize + 2];
     char y[kKeyBlockSize + 2];
@@ -90,7 +90,7 @@ int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
     AsKeyText(field, b, y);
     if (!field.collated)
         return std::strcmp(x, y);
-    return field.followed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
+    return field.followed && byLettersWhereFollowed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
 }
 
 // Whether the two are one key text: where a language orders the key, texts alike but for an accent are not.
@@ -260,7 +260,7 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value)
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
 {
     if (IsText(field.type))
-        return CompareAsKeyTexts(field, a.text, b.text);
+        return CompareAsKeyTexts(field, a.text, b.text, true);
     if (field.type == FieldType::YesNo)
         return (a.yesNo != 0) - (b.yesNo != 0);
     if (field.type == FieldType::Date) {
@@ -270,6 +270,11 @@ int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
     if (field.type == FieldType::Time)
         return xd_compare_times(&a.time, &b.time);
     return (a.number > b.number) - (a.number < b.number);
+}
+
+int CompareValues(const KeyField& field, const Comparable& a, const Comparable& b)
+{
+    return IsText(field.type) ? CompareAsKeyTexts(field, a.text, b.text, false) : Compare(field, a, b);
 }
 
 int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b)

@@ -55,6 +55,8 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value);
 // follows is compared by its letters alone: the accents of the whole key decide only between keys equal in
 // every field, and so not between one field's values.
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b);
+// The order of the field's values themselves, accents deciding too: which of them a range chooses.
+int CompareValues(const KeyField& field, const Comparable& a, const Comparable& b);
 // Of two blocks' values of the field.
 int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b);
 // Whether the record buffer holds the block's values in these fields.

@@ -14,6 +14,9 @@ namespace {
 struct Outcome {
     bool matched;
     bool before; // the record lies before the range, and so before every later one
+    // Where a language orders the key, values alike but for an accent have their records in turn: the
+    // record lies in the range's stretch of the key, but not among the values that the range chooses.
+    bool passing;
 };
 
 class RecordKey {
@@ -42,6 +45,7 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
     bool previousOnFrom = false;
     bool previousOnTo = false;
     bool previousOpen = false;
+    bool chosen = true;
     for (int i = 0; i < span; ++i) {
         const KeyField& field = fields[i];
         bool openLow = false;
@@ -54,7 +58,7 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
                 else if (previousOnTo)
                     openLow = true;
                 else
-                    return {true, false};
+                    return {chosen, false, !chosen};
             }
         }
         Comparable from;
@@ -63,22 +67,29 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
         const int low = openLow ? 1 : (FromBlock(field, range.from, from), Compare(field, value, from));
         const int high = openHigh ? -1 : (FromBlock(field, range.to, to), Compare(field, value, to));
         if (low < 0 || high > 0)
-            return {false, low < 0};
+            return {false, low < 0, false};
+        if ((low == 0 && CompareValues(field, value, from) < 0) ||
+            (high == 0 && CompareValues(field, value, to) > 0))
+            chosen = false;
         previousOnFrom = low == 0;
         previousOnTo = high == 0;
         previousOpen = openLow || openHigh;
     }
-    return {true, false};
+    return {chosen, false, !chosen};
 }
 
 } // namespace
 
-// The walk is left on the first range after the record: the one that xr_next_range gives next.
+// The walk is left on the first range after the record: the one that xr_next_range gives next. A record
+// that a range's stretch of the key holds without the range choosing it leaves the walk on that range, to be
+// read on past.
 short RangeSet::InRanges()
 {
+    passing_ = false;
     if (!root_ && !windowActive_)
         return 1;
     RecordKey key(file_, keyFields_);
+    RangeNode* passed = nullptr; // of the level in hand
     level_ = 1;
     for (RangeNode* range = root_.get(); range;) {
         const Outcome outcome = Test(*range, keyFields_, Span(level_), levels_[level_ - 1].keyPosition, key);
@@ -87,14 +98,18 @@ short RangeSet::InRanges()
             if (range->sub && level_ < LevelCount()) {
                 ++level_;
                 range = range->sub.get();
+                passed = nullptr;
                 continue;
             }
             NextLeaf(true);
             return 1;
         }
-        if (outcome.before) {
-            Cursor() = range;
+        if (outcome.passing && !passed)
+            passed = range;
+        if (outcome.before || (!range->next && passed)) {
+            Cursor() = passed ? passed : range;
             DescendFirst();
+            passing_ = passed && !windowActive_;
             return 0;
         }
         range = range->next.get();

@@ -347,6 +347,7 @@ void RangeSet::Reset()
     levels_[0].cursor = root_.get();
     DescendFirst();
     startPending_ = !root_;
+    passing_ = false;
 }
 
 bool RangeSet::GetRange(xr_range_def& range)
@@ -381,8 +382,30 @@ bool RangeSet::SameValues(const uint8_t* block, int level) const
     return RecordHoldsBlock(file_, std::span(keyFields_).first(static_cast<size_t>(Span(level))), block);
 }
 
+// From a record that the cursor range's stretch of the key holds without choosing it, the records are read
+// on to one that the ranges choose, which the buffer then holds; or, out of the stretch, the walk goes on
+// from the range after it (or, backward, before it).
+bool RangeSet::ReadOnPast(bool forward)
+{
+    const auto step = forward ? xio_rd_next : xio_rd_previous;
+    while (passing_) {
+        if (step(file_, recordType_, key_, kNoLock) != Status::Ok) {
+            passing_ = false;
+            forward ? NextLeaf(true) : PreviousLeaf();
+            return false;
+        }
+        if (InRanges())
+            return true;
+    }
+    if (!forward)
+        PreviousLeaf();
+    return false;
+}
+
 bool RangeSet::NextRange()
 {
+    if (passing_ && ReadOnPast(true))
+        return true;
     if (const RangeNode* cursor = Cursor()) {
         PutStart(cursor->from, level_);
         NextLeaf(true);
@@ -403,6 +426,8 @@ bool RangeSet::NextRange()
 // from 0x80 up sorts after 0x7F.
 bool RangeSet::PreviousRange()
 {
+    if (passing_ && ReadOnPast(false))
+        return true;
     const RangeNode* cursor = Cursor();
     if (!root_ || !cursor)
         return false;
@@ -428,7 +453,7 @@ void RangeSet::PositionTo(short direction)
         PreviousLeaf();
         if (direction == RangeDirection::Backward)
             PreviousLeaf();
-    } else if (direction == RangeDirection::Backward) {
+    } else if (direction == RangeDirection::Backward && !passing_) {
         PreviousLeaf();
     }
 }

@@ -124,6 +124,8 @@ private:
     void DescendFirst();
     void DescendLast();
 
+    bool ReadOnPast(bool forward);
+
     void PutKeyFields(const uint8_t* block, int level) const;
     // The buffer before the first record that a block's values of the level stand for.
     void PutStart(const uint8_t* block, int level) const;
@@ -176,6 +178,7 @@ private:
     RangeNode* justMade_ = nullptr; // by a toggle, which a drag may stretch
     short lastButton_ = 0;
     bool bufferMode_ = false; // membership from the record buffer while the window is open
+    bool passing_ = false;    // the record tested lies in the cursor range's stretch, not among its values
 };
 
 } // namespace kn::select

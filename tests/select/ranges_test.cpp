@@ -383,18 +383,30 @@ TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
 }
 
 // Where a language orders the key, two customers alike but for an accent have their jobs in turn, one of
-// each job number after the other: a range of one of them reads on through the jobs of both.
+// each job number after the other: a range of one of them reads on through the jobs of both, and chooses
+// its own alone. A range that starts at the accented one leaves the other out.
 TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
 {
     OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
-    const auto both = Filter([&] { return Get("CUST") != "CAFF"; });
-    ASSERT_EQ(both.front(), "CAFE/-1");
-    ASSERT_EQ(both[1], "CAF\xC9/-1") << "the key puts them in turn";
-    for (const char* customer : {"CAFE", "CAF\xC9"}) {
+    const auto all = Filter([] { return true; });
+    ASSERT_EQ(all.front(), "CAFE/-1");
+    ASSERT_EQ(all[1], "CAF\xC9/-1") << "the key puts them in turn";
+    const auto of = [&](std::initializer_list<std::string> customers) {
+        return Filter([&] { return std::ranges::find(customers, Get("CUST")) != customers.end(); });
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        std::vector<std::string> expected;
+    } cases[] = {{"CAFE", "CAFE", of({"CAFE"})},
+                 {"CAF\xC9", "CAF\xC9", of({"CAF\xC9"})},
+                 {"CAF\xC9", "CAFF", of({"CAF\xC9", "CAFF"})},
+                 {"CAFE", "CAF\xC9", of({"CAFE", "CAF\xC9"})}};
+    for (const auto& [from, to, expected] : cases) {
         Make("CUST");
-        Add(1, {customer}, {customer}, {"CUST"});
-        ExpectEveryLoopGives(both, customer);
+        Add(1, {from}, {to}, {"CUST"});
+        ExpectEveryLoopGives(expected, std::string(from) + " to " + to);
         xr_term_ranges(std::exchange(set, 0));
     }
 }
