@@ -271,7 +271,10 @@ std::optional<Failure> QueueConversion::Convert()
         offset += record.length;
     }
 
-    macro_ = kn::File(macroPath_, kn::kReadWrite, FILE_SHARE_READ, CREATE_NEW, kn::Audience::Group);
+    // Its steps hold what the queue's hold, passwords among them: nobody may read it who may not read the
+    // queue.
+    macro_ = kn::File(
+        CreateFileLike(macroPath_, path_, kn::kReadWrite, FILE_SHARE_READ, CREATE_NEW, kn::Audience::Group));
     if (!macro_) {
         macroPath_.clear();
         return kCannotCreate;

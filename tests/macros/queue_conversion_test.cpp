@@ -7,7 +7,10 @@
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/root.h"
 #include "tests/windows/fixture.h"
+
+#include <sys/stat.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -264,6 +267,22 @@ TEST_F(QueueConversion, WithoutItsMapNoStepConvertsAndTheUserIsToldToInstallIt)
     EXPECT_EQ(Convert(), QueueResult::Converted);
     EXPECT_THAT(lines, testing::Contains("      The Queue file has been moved to the 'oldfiles' directory."));
     EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
+}
+
+// The passwords in a queue's steps are no more readable in the macro made of it than they were in the queue.
+TEST_F(QueueConversion, TheMacroIsNoMoreReadableThanTheQueue)
+{
+    const QueueStepBytes step{.entries = {{.name1 = "jan.dat", .password1 = kLongestPassword, .files = 1}},
+                              .ranges = 1,
+                              .printers = 1,
+                              .description = "text"};
+    for (const int mode : {0600, 0640}) {
+        Write(Queue({step}));
+        ASSERT_EQ(chmod(HostPathOf(kQueue).c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(Convert(), QueueResult::Converted);
+        EXPECT_EQ(ModeOf(kMacro), mode);
+        ASSERT_TRUE(DeleteFile(kMacro));
+    }
 }
 
 TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)

@@ -128,12 +128,12 @@ TEST(ShareModes, TheOnlyHolderReplacesItsFile)
 }
 
 // Three processes keep creating and deleting one file, each in its own spelling.
-// A side file holds what its file holds: it is made no more readable than that.
+// A side file holds what its file holds: it is made with its permissions, whatever the umask.
 TEST(SideFiles, AreMadeWithTheirFilesPermissions)
 {
+    const ScopedUmask narrow(077);
     PutFile("data", "secret");
-    for (const auto permissions : {fs::perms::owner_read | fs::perms::owner_write,
-                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    for (const fs::perms permissions : {fs::perms(0600), fs::perms(0640), fs::perms(0660), fs::perms(0644)}) {
         fs::permissions(HostPathOf("data"), permissions);
         const HANDLE side = CreateSideFile("data", "\xE2\x88\xB6side", kReadWrite, CREATE_NEW);
         ASSERT_NE(side, INVALID_HANDLE_VALUE);

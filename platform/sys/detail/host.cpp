@@ -56,9 +56,9 @@ mode_t CurrentUmask()
 }
 
 // The members of another group than the model's are others to it.
-mode_t ForGroupOf(mode_t mode, mode_t modelMode, gid_t modelGroup, const Descriptor& file)
+mode_t ForGroupOf(mode_t mode, mode_t modelMode, gid_t modelGroup, const std::optional<struct stat>& status)
 {
-    if (const auto status = file.Status(); !status || status->st_gid != modelGroup)
+    if (!status || status->st_gid != modelGroup)
         mode &= ~S_IRWXG | ((modelMode & S_IRWXO) << 3);
     return mode;
 }
@@ -145,7 +145,7 @@ bool Draft::Publish(Existing existing, Heritage heritage)
         // members of another group are others to the source.
         if (!handedDown)
             std::ignore = fchown(file_.Number(), static_cast<uid_t>(-1), sourceGroup_);
-        mode = ForGroupOf(mode, *sourceMode_, sourceGroup_, file_);
+        mode = ForGroupOf(mode, *sourceMode_, sourceGroup_, file_.Status());
     }
     // A file system without modes keeps the one that it has, which is the owner's alone.
     fchmod(file_.Number(), mode);
@@ -155,11 +155,22 @@ bool Draft::Publish(Existing existing, Heritage heritage)
     return file_.Close();
 }
 
-void TakeAccessOf(const struct stat& model, const Descriptor& file)
+mode_t NoWiderThan(const struct stat& model)
 {
-    std::ignore = fchown(file.Number(), static_cast<uid_t>(-1), model.st_gid);
+    return ForGroupOf(model.st_mode & ACCESSPERMS, model.st_mode, model.st_gid, std::nullopt);
+}
+
+void TakeAccessOf(const struct stat& model, const Descriptor& file, std::optional<struct stat> status)
+{
+    // A file that has them already, as one made in the model's folder mostly does, is left as it is.
+    if (!status || status->st_gid != model.st_gid) {
+        std::ignore = fchown(file.Number(), static_cast<uid_t>(-1), model.st_gid);
+        status = file.Status();
+    }
+    const mode_t mode = ForGroupOf(model.st_mode & ACCESSPERMS, model.st_mode, model.st_gid, status);
     // A file system without modes keeps the one that it has, which is the owner's alone.
-    fchmod(file.Number(), ForGroupOf(model.st_mode & ACCESSPERMS, model.st_mode, model.st_gid, file));
+    if (!status || (status->st_mode & ACCESSPERMS) != mode)
+        fchmod(file.Number(), mode);
 }
 
 bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,

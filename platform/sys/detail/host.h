@@ -129,11 +129,14 @@ private:
     gid_t sourceGroup_ = 0;
 };
 
+// What a file may be made with that is to hold what the file of `model` holds, whatever group it gets: the
+// members of another group than the model's get no more than others.
+mode_t NoWiderThan(const struct stat& model);
 // Gives a file the permissions of the file of `model`, and that file's group where its owner may give it
 // that; the members of another group get no more than others. For a file that is to hold what the model
-// holds, or to take its place, made its owner's alone or left by an earlier run: nobody may read it who may
-// not read that.
-void TakeAccessOf(const struct stat& model, const Descriptor& file);
+// holds, or to take its place, made no wider than the model or left by an earlier run: nobody may read it
+// who may not read that. `status` is the file's own.
+void TakeAccessOf(const struct stat& model, const Descriptor& file, std::optional<struct stat> status);
 
 // Gives a finished file a name in one step, and makes both durable.
 bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,

@@ -116,10 +116,10 @@ std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD acces
             return std::nullopt;
         const bool onlyReads = disposition == OPEN_ALWAYS && location->exists && !mustWrite;
         auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite,
-                             CreationMode(model ? Audience::Owner : audience));
+                             model ? NoWiderThan(*model) : CreationMode(audience));
         // One that is to hold what the model holds takes its access, also where an earlier run left it.
         if (file && model && flags && !onlyReads)
-            TakeAccessOf(*model, file->host_);
+            TakeAccessOf(*model, file->host_, file->host_.Status());
         else if (file && !location->exists && !file->GiveTo(audience))
             return std::nullopt;
         names = {};
@@ -157,14 +157,14 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
 std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags,
                                                    const struct stat& model)
 {
-    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true, S_IRUSR | S_IWUSR);
+    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true, NoWiderThan(model));
     const auto status = file ? file->host_.Status() : std::nullopt;
     if (file && (!status || status->st_nlink != 1)) {
         Fail(ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
     if (file && (flags & O_CREAT))
-        TakeAccessOf(model, file->host_);
+        TakeAccessOf(model, file->host_, status);
     return file;
 }
 
