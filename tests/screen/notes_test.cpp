@@ -1,4 +1,6 @@
+#include "datafile/internal/file_block.h"
 #include "platform/sys/detail/faults.h"
+#include "recmgr/internal/ixf.h"
 #include "screen/notes.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/data_file.h"
@@ -25,6 +27,27 @@ record "customer" "customer number" id=1 notes
     std::string Stored() const
     {
         return xio_rd_notes(file, kCustomer, kNoLock) == Status::Ok ? xio_notes_buffer(file) : "(none)";
+    }
+
+    static knio_file_block* Block(short file)
+    {
+        knio_file_block* block = nullptr;
+        knio_get_file(file, 1, 0, &block);
+        return block;
+    }
+
+    static ixf_control_block* Engine(short file) { return Block(file)->engine.get(); }
+
+    // The notes entries in the file, as another user who opens it now finds them, empty ones too.
+    static int Entries()
+    {
+        const DataFile reader = DataFile::Open(R"(C:\master.tsm)");
+        ixf_control_block* cb = Engine(reader);
+        int entries = 0;
+        for (int found = ixf_first(cb, datafile::kAttachmentIndex, nullptr, 0); found == recmgr::kOk;
+             found = ixf_next(cb, datafile::kAttachmentIndex, nullptr, 0))
+            ++entries;
+        return entries;
     }
 
     DataFile file = Create();
@@ -228,6 +251,50 @@ TEST_F(Notes, NewOnesLeftUnsavedKeepWhatAnotherUserWroteMeanwhile)
     xn_close_window(second, 0);
     file.Read(kCustomer, {{"CODE", "A"}});
     EXPECT_THAT(Stored(), testing::StartsWith("Theirs."));
+}
+
+// New notes that are not saved, however their editor ends, take along the empty entry that opening them for
+// editing made, or that a holder killed while it held them left, and leave the file as it was.
+TEST_F(Notes, NewOnesNotSavedLeaveNoEntryBehind)
+{
+    struct Case {
+        const char* keys;
+        bool closeBox, typed, leftover;
+    };
+    notes.modal = 0;
+    notes.notify_window = Display("ask");
+    for (const Case& c : {Case{"{Esc}"}, Case{"Typed{Esc}", false, true}, Case{"{F2}"}, Case{"", true},
+                          Case{"Typed", true, true}, Case{""}, Case{"{Esc}", false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.keys << c.closeBox << c.leftover);
+        if (c.leftover) {
+            ixf_control_block* cb = Engine(file);
+            const std::string key = knio_build_record_key(Block(file), kCustomer);
+            ASSERT_EQ(ixf_begin_update(cb), recmgr::kOk);
+            ASSERT_EQ(ixf_add(cb, datafile::kAttachmentIndex, key.c_str(), kCustomer, "", 0), recmgr::kOk);
+            ASSERT_EQ(ixf_end_update(cb), recmgr::kOk);
+        }
+        const size_t unchanged = Heard(notes.notify_window, {WindowMessage::ChildCancelled}).size();
+        const short window = xn_edit_notes(&notes);
+        ASSERT_NE(window, 0);
+        user.Settle();
+        ASSERT_EQ(Entries(), 1);
+        if (c.typed)
+            user.AnswerBox(c.closeBox ? IDNO : IDYES);
+        user.Type(c.keys);
+        user.Settle();
+        if (c.closeBox) {
+            user.ClickCloseBox(_xw_get_active_hwnd());
+            user.Settle();
+        } else if (!*c.keys) {
+            xn_close_window(window, 0);
+        }
+        EXPECT_EQ(Heard(notes.notify_window, {WindowMessage::ChildCancelled}).size(), unchanged + 1);
+        EXPECT_EQ(Entries(), 0);
+        if (c.typed) {
+            EXPECT_EQ(user.Boxes().back().text,
+                      c.closeBox ? "Do you want to save these Customer Notes?" : "Cancel notes?");
+        }
+    }
 }
 
 } // namespace
