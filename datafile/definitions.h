@@ -72,6 +72,9 @@ struct xio_create_def {
     short share;                        // how the new file is left open
     short locale;                       // by which keys are ordered; 0 orders them by their bytes
     short file;                         // out
+    // When set, a file whose records the new one is to hold, or whose place it is to take: the new one has
+    // its permissions.
+    char like[kn::kFilePathSize];
 };
 
 struct xio_open_dict_def {

@@ -106,8 +106,9 @@ public:
 
     // Each answers 0, or the sink's answer to the problem it reported.
     int Open(const char* path, xio_request_fn request, knCkRbldEvent& event);
+    // With `like`, the new file has the permissions of the file there, whose records it is to hold.
     int Create(const char* path, xio_request_fn request, const char* dictionary, const char* typeCode,
-               knCkRbldEvent& event);
+               knCkRbldEvent& event, const char* like = nullptr);
     int Close(knCkRbldEvent& event);
     // Takes the definitions of a file that its owner opened, and closes, for the field check alone.
     short Borrow(short file);

@@ -655,6 +655,7 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
         }
         xio_create_def create{.share = Share::Exclusive};
         CopyText(create.path, made.path);
+        CopyText(create.like, path_);
         CopyText(create.dictionary, type);
         if (dictionary)
             NoteWorkFileName(made.path);

@@ -222,7 +222,8 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
         // The create is create-new: a name that another run took first gives "exists", and the next is tried.
         // A failure that the sink let pass is a failure all the same: the new file must be whole.
         datafile::NoteWorkFileName(newPath_);
-        const int answer = newFile.Create(newPath_.c_str(), request_, dictionary_, type.c_str(), event_);
+        const int answer =
+            newFile.Create(newPath_.c_str(), request_, dictionary_, type.c_str(), event_, path_);
         if (answer == Answer::GoOn && newFile.LastStatus() == Status::Ok)
             break;
         if (newFile.FileNumber() != 0) {

@@ -145,8 +145,9 @@ int knFileCkRbld::CheckWorkSpace()
         const std::string probe = datafile::FreeWorkName(path_, number);
         if (!probe.empty())
             datafile::NoteWorkFileName(probe);
-        HANDLE file = probe.empty() ? INVALID_HANDLE_VALUE
-                                    : CreateFile(probe, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+        HANDLE file = probe.empty()
+                          ? INVALID_HANDLE_VALUE
+                          : CreateFileLike(probe, path_, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
         if (file == INVALID_HANDLE_VALUE) {
             if (!probe.empty() &&
                 (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
@@ -183,7 +184,7 @@ int knFileCkRbld::RecreateFile()
             break;
         *cb_ = {};
         datafile::NoteWorkFileName(copy);
-        result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr);
+        result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr, path_);
     }
     if (copy.empty() || result != kOk) {
         const int32_t kind = copy.empty() ? EventKind::IoError : WriteFailureKind();

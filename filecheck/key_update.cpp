@@ -473,7 +473,8 @@ short KeyUpdate::CopyFile(const std::string& path, std::string& workPath)
         CopyText(name, folder);
         knUpgradeTempName(name);
         workPath = TextOf(name);
-        work = File(workPath, GENERIC_WRITE, 0, CREATE_NEW);
+        // It holds the file's records: nobody may read it who may not read the file.
+        work = File(CreateFileLike(workPath, path, GENERIC_WRITE, 0, CREATE_NEW));
         if (!work && GetLastError() != ERROR_FILE_EXISTS)
             break;
     }

@@ -949,7 +949,8 @@ int knRecordRbld::OpenRejects()
                 break;
             *rejects_ = {};
             datafile::NoteWorkFileName(rejectsPath_);
-            result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
+            result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr,
+                                old_.Path());
         }
         if (result == kOk)
             result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);

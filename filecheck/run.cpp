@@ -196,11 +196,12 @@ int knCkRbldFile::Open(const char* path, xio_request_fn request, knCkRbldEvent& 
 }
 
 int knCkRbldFile::Create(const char* path, xio_request_fn request, const char* dictionary,
-                         const char* typeCode, knCkRbldEvent& event)
+                         const char* typeCode, knCkRbldEvent& event, const char* like)
 {
     path_ = path;
     xio_create_def create{.share = Share::Exclusive};
     CopyText(create.path, TextOrEmpty(path));
+    CopyText(create.like, TextOrEmpty(like));
     std::string code(TextOrEmpty(typeCode));
     for (char& c : code)
         c = AsciiUpper(c);

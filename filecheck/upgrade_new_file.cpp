@@ -78,6 +78,7 @@ short UpgradeRun::CreateNew()
             break;
         }
         CopyText(create.path, newPath_);
+        CopyText(create.like, path_);
         status = xio_create_file(&create);
         if (status == Status::Ok) {
             newFile_ = create.file;

@@ -278,7 +278,8 @@ short UpgradeRun::Precheck()
         // another run took first is theirs: the next is tried, and only our own probe is deleted.
         for (long number = 1;; ++number) {
             const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
-            File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
+            File file =
+                probe.empty() ? File() : File(CreateFileLike(probe, path_, GENERIC_WRITE, 0, CREATE_NEW));
             if (!file && !probe.empty() && GetLastError() == ERROR_FILE_EXISTS)
                 continue;
             const bool created = static_cast<bool>(file);

@@ -85,7 +85,9 @@ bool Convert(File old)
     knControlFile settings;
     if (!ReadInto(settings, old))
         return false;
-    File converted = Open(kConvertedName, ControlFileMode::Write, CREATE_ALWAYS);
+    // Nobody may read it who may not read the old one.
+    File converted(
+        CreateFileLike(kConvertedName, kControlFileName, kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS));
     const auto bytes = converted ? old.ReadAll() : std::nullopt;
     const bool moved = bytes && (!ControlVersion(*bytes).IsFirst() || MoveFirstVersionSettings(*bytes));
     if (moved && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&

@@ -445,8 +445,10 @@ protected:
     static constexpr size_t kVersionWidth = 9;
     static constexpr size_t kHeaderReserved = 12;
 
-    // Waits a moment for a file that is in use.
-    bool OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition);
+    // Waits a moment for a file that is in use. One that it makes is the group's, or, beside the file at
+    // `model` whose place it is to take, has that file's access.
+    bool OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                  const std::string& model = {});
     void CloseFile();
 
     virtual std::optional<SecFileIndex> Decode(kn::ByteView file) const = 0;

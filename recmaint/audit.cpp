@@ -273,6 +273,7 @@ void FieldAfter(Program& program, short field, short entry)
     Log(program,
         Format("    New %s: %s", audit->description.c_str(), ValueText(program, field, *audit).c_str()));
     PrintLine(program);
+    program.changesTold = true;
 }
 
 void DeletedRecord(Program& program)

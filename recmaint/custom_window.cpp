@@ -286,7 +286,9 @@ void CustomFieldWindow::Store()
         x_value_def value{};
         xw_get_field(window, index, &value);
         ShortFieldIntoLongText(FieldDef(index), value);
-        xio_put_field(file, 0, static_cast<short>(First() + index - 1), &value);
+        const auto field = static_cast<short>(First() + index - 1);
+        YearInTheRecordsCentury(file, 0, field, shown, value);
+        xio_put_field(file, 0, field, &value);
     });
 }
 

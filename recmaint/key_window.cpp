@@ -989,6 +989,7 @@ bool FindOrAdd(Program& program, Reached reached)
     program.keyIndex = 0;
     program.browsePosition = true;
     program.written = false;
+    program.changesTold = false;
     if (program.attachments)
         ShowIcon(program, program.newRecord ? false : knioAttachments(program.file, program.record).Find());
     program.customRead = false;

@@ -85,10 +85,14 @@ bool LacksTheDayInTheRecord(const Program& program, short window, short i, short
 {
     if (!FieldWasChanged(window, i))
         return false;
-    if (program.mode == Mode::Prefills)
+    if (program.mode == Mode::Prefills) {
         DateInANewRecordsForm(program, field, typed);
-    else
+    } else {
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        YearInTheRecordsCentury(program.file, program.header, field, shown, typed);
         DateInTheRecordsForm(program, program.header, field, typed);
+    }
     const x_date_type& date = typed.date;
     return date.month != 0 && date.year != 0 && date.day > xd_month_length(&date);
 }
@@ -194,7 +198,7 @@ bool HoldsValue(short type, const x_value_def& value)
     case FieldType::Phone: return !Trim(value.text ? value.text : value.alpha, " ").empty();
     case FieldType::YesNo: return value.yes_no != 0;
     case FieldType::Date: return value.date.month != 0;
-    case FieldType::Time: return value.time.hour != 0 || value.time.minute != 0 || value.time.second != 0;
+    case FieldType::Time: return value.time != x_time_type{};
     default: return value.num != 0;
     }
 }
@@ -370,6 +374,7 @@ bool Save(Program& program)
         return false;
     }
     program.written = true;
+    program.changesTold = false;
     program.Call(program.def.on_after_save, window, 0);
     // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
     program.newRecord = false;
@@ -554,8 +559,8 @@ void Delete(Program& program)
     }
     xio_unsave_record(program.file, typed);
     // A name retyped, or a page or custom-fields page that a refused save read, was told as it went into the
-    // buffer; deleted with the record before any save wrote it, it never reached the file.
-    const bool changesGivenUp = (program.changed || program.customChanged) && !program.written;
+    // buffer; deleted with the record before a save wrote it, it never reached the file.
+    const bool changesGivenUp = program.changesTold;
     if (program.customType != 0) {
         xio_unsave_record(program.file, customKept);
         if (customStatus != Status::Ok)

@@ -450,12 +450,26 @@ void ForEachShownField(const Program& program, short window, short firstRecordFi
     }
 }
 
+// The characters of a social security number as it is shown.
+constexpr short kSocialSecurityLength = sizeof("123-45-6789") - 1;
+
 // A text field drawn otherwise than the file keeps its text holds what the file keeps, no less and no more:
 // a field shorter than the text scrolls through it, on its one line or through as many lines as it needs,
 // rather than keep only what it shows and lose the rest at Save; a longer one takes no more than the file
 // keeps, rather than show characters that Save would drop. A sectioned key's format makes its field.
 bool HoldWhatTheFileKeeps(const xio_fld_def& def, xw_field_def& shown)
 {
+    // So does a phone number, which every width keeps in the same storage, narrower or wider, and a
+    // social security number narrower than the one form that it is always shown in.
+    if (shown.type == def.type && (def.type == FieldType::Phone || def.type == FieldType::SocialSecurity)) {
+        const bool phone = def.type == FieldType::Phone;
+        const short whole = phone ? def.storage : kSocialSecurityLength;
+        const int length = screen::LengthOf(shown);
+        if (length == whole || (!phone && length > whole))
+            return false;
+        shown.text_length = whole;
+        return true;
+    }
     if (shown.type != FieldType::Alpha || def.type != FieldType::Alpha || def.length <= 0 ||
         (def.uses_key_format && !def.long_text))
         return false;
@@ -615,8 +629,10 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
         ShortFieldIntoLongText(def, typed);
         CheckBoxIntoNumber(def, shown, typed);
-        if (def.type == FieldType::Date)
+        if (def.type == FieldType::Date) {
+            YearInTheRecordsCentury(program.file, owner, field, shown, typed);
             DateInTheRecordsForm(program, owner, field, typed);
+        }
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -709,6 +725,21 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
 void DateInANewRecordsForm(const Program& program, short field, x_value_def& value)
 {
     DateInTheFieldsForm(program, 0, field, value, false);
+}
+
+void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
+                             x_value_def& value)
+{
+    constexpr short kCentury = 100;
+    // Widths 7 and 10 read four digits, and 5 two only for a month and year.
+    const bool twoDigits =
+        shown.type == FieldType::Date && (shown.width == 8 || (shown.width == 5 && shown.month_year));
+    if (!twoDigits || value.date.year == 0)
+        return;
+    x_value_def held{};
+    xio_get_field(file, owner, field, &held);
+    if (held.date.year != 0 && held.date.year % kCentury == value.date.year % kCentury)
+        value.date.year = held.date.year;
 }
 
 void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value)

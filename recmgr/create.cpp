@@ -46,13 +46,14 @@ int FillNewFile(ixf_control_block& cb, const ixf_key_spec* table)
 }
 
 int Create(ixf_control_block& cb, const std::string& path, char share, int byteOrderType,
-           const ixf_key_spec* table)
+           const ixf_key_spec* table, const char* like)
 {
     ResetControlBlock(cb, path, kExclusive, kUpdateAccess);
     SetByteOrder(cb, byteOrderType);
     if (const int result = Pool().Build())
         return result;
-    cb.handle = CreateFile(cb.path_name, kReadWrite, kShareNone, CREATE_NEW);
+    cb.handle = like ? CreateFileLike(cb.path_name, like, kReadWrite, kShareNone, CREATE_NEW)
+                     : CreateFile(cb.path_name, kReadWrite, kShareNone, CREATE_NEW);
     if (cb.handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS ? kFileExists : kFailed;
     cb.being_made = true;
@@ -100,11 +101,11 @@ int SetKeyTypes(ixf_control_block& cb, const ixf_key_spec* table)
 } // namespace
 
 int ixf_create(ixf_control_block* cb, const char* path, char share, int byte_order_type,
-               const ixf_key_spec* key_specs)
+               const ixf_key_spec* key_specs, const char* like)
 {
     if (ixf_header order; !SetByteOrder(order, byte_order_type))
         return cb->result = kBadByteOrder;
-    return cb->result = path ? Create(*cb, path, share, byte_order_type, key_specs) : kBadArgument;
+    return cb->result = path ? Create(*cb, path, share, byte_order_type, key_specs, like) : kBadArgument;
 }
 
 int ixf_create_default(ixf_control_block* cb, const char* path)

@@ -320,7 +320,7 @@ int ixf_rebuild_file(const char* source_path, const char* second_path, const ixf
     if (result == kOk && second_path) {
         second = std::make_unique<ixf_control_block>();
         result = ixf_create(second.get(), second_path, kExclusive, ByteOrderTypeAfter(*source),
-                            key_specs ? key_specs : KeyTypesOf(*source).data());
+                            key_specs ? key_specs : KeyTypesOf(*source).data(), source_path);
     }
     if (result == kOk)
         result = SequenceRepair(*source, second.get(), {progress, data}).Run();

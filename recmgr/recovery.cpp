@@ -760,7 +760,7 @@ int ixf_salvage_file(const char* damaged_path, const char* new_path, const ixf_k
         return result;
     const auto target = std::make_unique<ixf_control_block>();
     if (ixf_create(target.get(), new_path, kExclusive, ByteOrderTypeAfter(*damaged),
-                   key_specs ? key_specs : KeyTypesOf(*damaged).data()) != kOk)
+                   key_specs ? key_specs : KeyTypesOf(*damaged).data(), damaged_path) != kOk)
         return kCannotCreateNew;
     ixf_set_commit_mode(target.get(), kCommitDeferred);
     CopyApplicationWords(*damaged, *target);

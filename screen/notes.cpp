@@ -71,8 +71,9 @@ public:
     void Finish(Ending ending)
     {
         const bool saves = !readOnly_ && ending == Save && xw_panel_changed(window_);
-        if (!(saves ? Store() : Discard(ending)))
+        if (!OnOwner([&] { return saves ? Store() : Discard(ending); }))
             return;
+        LetGoOfOwner();
         const short window = window_, notified = readOnly_ ? 0 : def_.notify_window;
         if (notified)
             xw_send_message(notified, saves || ending == Delete ? WindowMessage::ChildAccepted
@@ -83,8 +84,29 @@ public:
 private:
     NotesEditor(const xn_notes_def& def, bool readOnly, bool* cancelled)
         : def_(def), title_(TextOrEmpty(def.title).empty() ? DefaultTitle(def) : def.title),
-          readOnly_(readOnly), isNew_(TextOrEmpty(xio_notes_buffer(def.file)).empty()), cancelled_(cancelled)
+          readOnly_(readOnly), isNew_(TextOrEmpty(xio_notes_buffer(def.file)).empty()), cancelled_(cancelled),
+          owner_(readOnly || def.buffer_only ? 0 : xio_save_record(def.file, def.record_type))
     {}
+
+    void LetGoOfOwner() const
+    {
+        if (owner_)
+            xio_unsave_record(def_.file, owner_);
+    }
+
+    // The notes are written to and deleted from the record they were read for, also where the program has
+    // gone on to another while the window was open; the program's record is then put back.
+    template <typename Work>
+    bool OnOwner(const Work& work) const
+    {
+        if (!owner_)
+            return work();
+        const short current = xio_save_record(def_.file, def_.record_type);
+        xio_restore_record(def_.file, owner_, 0, 1);
+        const bool done = work();
+        xio_restore_record(def_.file, current, 0, 0);
+        return done;
+    }
 
     static short OnMessage(short window, short message, short, short, short button, short, short)
     {
@@ -222,8 +244,16 @@ private:
         xio_reset_notes(def_.file);
         if (text.empty())
             return Remove();
+        if (def_.buffer_only) {
+            xio_put_notes(def_.file, text.c_str());
+            return true;
+        }
+        // The file has one notes buffer: another editor, or the program, may have read other notes into it
+        // since, and let go of the lock on these.
+        if (!Succeeded(xio_rd_notes(def_.file, def_.record_type, kLock)))
+            return false;
         xio_put_notes(def_.file, text.c_str());
-        return def_.buffer_only || Succeeded(xio_wr_notes(def_.file, def_.record_type));
+        return Succeeded(xio_wr_notes(def_.file, def_.record_type));
     }
 
     bool Discard(Ending ending) const
@@ -245,6 +275,7 @@ private:
     const bool readOnly_;
     const bool isNew_;
     bool* const cancelled_; // of the modal call that waits
+    const short owner_;     // a copy of the record whose notes these are, where they are in the file
     short window_ = 0;
 };
 

@@ -242,7 +242,9 @@ public:
             return kNoStep;
         const bool versionFour = version == kn::composition::macros::kOldVersion;
 
-        created_ = kn::File(newPath_, kn::kReadWrite, 0, CREATE_ALWAYS, kn::Audience::Group);
+        // Nobody may read it who may not read the old one.
+        created_ =
+            kn::File(CreateFileLike(newPath_, path_, kn::kReadWrite, 0, CREATE_ALWAYS, kn::Audience::Group));
         if (!created_)
             return kCannotCreate;
         xm_header_def newHeader{};

@@ -55,9 +55,9 @@ short StatusOfFileCall(int result)
     return result == kFailed ? LastErrorStatus() : StatusOf(result);
 }
 
-short CreateEngine(ixf_control_block* cb, const char* path, int lastIndex)
+short CreateEngine(ixf_control_block* cb, const char* path, int lastIndex, const char* like)
 {
-    if (const short status = StatusOfFileCall(ixf_create(cb, path, kExclusive, kMachineOrder, nullptr)))
+    if (const short status = StatusOfFileCall(ixf_create(cb, path, kExclusive, kMachineOrder, nullptr, like)))
         return status;
     int result = ixf_set_commit_mode(cb, kCommitDeferred);
     for (int index = kDictionaryIndex; index <= kAttachmentIndex && result == kOk; ++index)

@@ -24,7 +24,7 @@ constexpr short FirstFailure(short first, short second)
 }
 
 // A new, exclusive file that writes late, with a tree for each index up to that one and for the attachments.
-short CreateEngine(ixf_control_block* cb, const char* path, int lastIndex);
+short CreateEngine(ixf_control_block* cb, const char* path, int lastIndex, const char* like = nullptr);
 // The file is closed afterwards, whatever the status.
 short CloseEngine(ixf_control_block* cb);
 // Closes without writing anything.

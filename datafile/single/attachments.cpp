@@ -155,6 +155,10 @@ private:
         const std::string& text = buffer_.text;
         const int length = static_cast<int>(text.size());
         if (!Holds(cb_, kAttachmentIndex, key_, number_)) {
+            // A text written for a record that is not there, as one whose holder deleted it meanwhile,
+            // would turn up on the next record added with that key.
+            if (OwnerGone(cb_, key_, number_))
+                return Status::NotFound;
             const int result = ixf_add(cb_, kAttachmentIndex, key_.c_str(), number_, text.data(), length);
             return result == kDuplicate ? +Status::AttachmentNotHeld : StatusOf(result);
         }

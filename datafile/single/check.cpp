@@ -222,7 +222,7 @@ short CheckRoomForCopy(const char* path)
 short Recover(const char* path, const WorkFile& work, const Progress& progress, bool& usable)
 {
     const auto cb = std::make_unique<ixf_control_block>();
-    if (CreateEngine(cb.get(), work.Path(), kAttachmentIndex) != Status::Ok)
+    if (CreateEngine(cb.get(), work.Path(), kAttachmentIndex, path) != Status::Ok)
         return Status::IoError;
     const ixf_untold_keys attachments = AttachmentKeys();
     cb->untold_keys = &attachments;

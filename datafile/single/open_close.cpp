@@ -157,7 +157,9 @@ short knio_create_file(xio_create_def* create, const char* dictionary_path, shor
     xio_open_def open{.share = create->share};
     CopyText(open.path, TextOf(create->path));
     const auto cb = std::make_unique<ixf_control_block>();
-    if (const short status = CreateEngine(cb.get(), open.path, dictionary.KeyIndex(dictionary.control.keys)))
+    const std::string like(TextOf(create->like));
+    if (const short status = CreateEngine(cb.get(), open.path, dictionary.KeyIndex(dictionary.control.keys),
+                                          like.empty() ? nullptr : like.c_str()))
         return status;
     short status = FillNewFile(cb.get(), dictionary, create->locale);
     status = FirstFailure(status, CloseEngine(cb.get()));

@@ -30,10 +30,11 @@ bool SecFile::Open(const CString& application, short mode, std::string_view name
         FileNameOf(application_) != application_)
         return false;
 
-    const std::string path = knPath::Security(name.empty() ? application_ + ".sec" : name).str();
+    const std::string own = knPath::Security(application_ + ".sec").str();
+    const std::string path = name.empty() ? own : knPath::Security(name).str();
     const bool reads = (mode & Read) && FileExists(path);
     if (!OpenFile(path, reads ? GENERIC_READ : kReadWrite, mode == Update ? FILE_SHARE_READ : kShareAll,
-                  mode == Update ? OPEN_EXISTING : OPEN_ALWAYS)) {
+                  mode == Update ? OPEN_EXISTING : OPEN_ALWAYS, path == own ? std::string() : own)) {
         if (x_io_status() == IoStatus::InUse)
             x_io_error(path.c_str());
         return false;

@@ -81,8 +81,8 @@ bool OprFile::CheckContents(bool report)
 bool OprFile::Create(std::string_view name)
 {
     Close();
-    const std::string path = knPath::Security(name).str();
-    if (!OpenFile(path, kReadWrite, kShareNone, CREATE_NEW))
+    const std::string path = knPath::Security(name).str(), replaced = Path();
+    if (!OpenFile(path, kReadWrite, kShareNone, CREATE_NEW, path == replaced ? std::string() : replaced))
         return false;
     const bool saved = Save({});
     Close();

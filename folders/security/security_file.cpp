@@ -5,13 +5,19 @@
 
 using namespace kn;
 
-bool SecurityFile::OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition)
+bool SecurityFile::OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                            const std::string& model)
 {
     constexpr int kTries = 20;
     constexpr DWORD kPause = 10;
     path_ = path;
-    // They hold passwords: shared by the company's workstations through the group, and by nobody else.
-    for (int tries = 1; !(file_ = File(path, access, share, disposition, Audience::Group)); ++tries) {
+    // They hold passwords: shared by the company's workstations through the group, and by nobody else; one
+    // made to take another's place by those who may read that one.
+    const auto open = [&] {
+        return model.empty() ? File(path, access, share, disposition, Audience::Group)
+                             : File(CreateFileLike(path, model, access, share, disposition, Audience::Group));
+    };
+    for (int tries = 1; !(file_ = open()); ++tries) {
         if (x_io_status() != IoStatus::InUse || tries == kTries)
             return false;
         Sleep(kPause);

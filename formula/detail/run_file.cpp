@@ -18,7 +18,8 @@ void RunFile::Append(std::string_view entries)
 {
     if (!file_) {
         path_ = TempName();
-        file_ = File(path_, kReadWrite, kShareNone, CREATE_NEW);
+        // It holds the keys of the records sorted: nobody else may read it.
+        file_ = File(path_, kReadWrite, kShareNone, CREATE_NEW, Audience::Owner);
     }
     const int64_t start = runs_.empty() ? 0 : runs_.back().end;
     if (!file_ || !file_.WriteAt(start, entries.data(), entries.size()))

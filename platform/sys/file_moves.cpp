@@ -193,12 +193,16 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
                                  [&](Draft& draft) { return draft.CopyFrom(source->Host()); });
 }
 
-bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
+bool kn::WriteWholeFile(std::string_view path, std::string_view contents, std::string_view like)
 {
+    const auto model = like.empty() ? std::nullopt : ModelAt(like);
     return Overwrite(path, [&](const std::string& host) {
         Draft draft(host);
+        if (model)
+            draft.HoldsWhatIsIn(*model);
+        // Over what an earlier run left, the new contents are no more readable than the model.
         return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
-               draft.Publish(Existing::Replace, Heritage::Replaced);
+               draft.Publish(Existing::Replace, model ? Heritage::Copy : Heritage::Replaced);
     });
 }
 

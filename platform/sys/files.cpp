@@ -109,20 +109,33 @@ bool Empty(const Descriptor& file)
     return status && (status->st_size == 0 || Resize(file, 0));
 }
 
-} // namespace
-
-HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, kn::Audience audience)
+HANDLE Create(std::string_view path, DWORD access, DWORD share, DWORD disposition, Audience audience,
+              const struct stat* model)
 {
     // Emptying a file is writing to it, and the share modes must know.
     const bool empties = disposition == CREATE_ALWAYS;
-    auto file =
-        SharedFile::Open(path, empties ? access | GENERIC_WRITE : access, share, disposition, audience);
+    auto file = SharedFile::Open(path, empties ? access | GENERIC_WRITE : access, share, disposition,
+                                 audience, model);
     if (!file || (empties && !Empty(file->Host())))
         return INVALID_HANDLE_VALUE;
     const HANDLE handle = AddObject(std::make_shared<OpenFile>(std::move(*file), access));
     if (disposition == CREATE_NEW && handle != INVALID_HANDLE_VALUE)
         TellFileObserver(FileEvent::Made, path, handle);
     return handle;
+}
+
+} // namespace
+
+HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, kn::Audience audience)
+{
+    return Create(path, access, share, disposition, audience, nullptr);
+}
+
+HANDLE CreateFileLike(std::string_view path, std::string_view model, DWORD access, DWORD share,
+                      DWORD disposition, Audience audience)
+{
+    const auto status = ModelAt(model);
+    return Create(path, access, share, disposition, audience, status ? &*status : nullptr);
 }
 
 FileObserver kn::ObserveFiles(FileObserver observer)
@@ -276,8 +289,7 @@ HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD acce
         FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    auto file = name ? SharedFile::OpenUnshared(*name, flags, owner.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))
-                     : std::nullopt;
+    auto file = name ? SharedFile::OpenUnshared(*name, flags, owner) : std::nullopt;
     if (!file)
         return INVALID_HANDLE_VALUE;
     return AddObject(std::make_shared<OpenFile>(std::move(*file), access));

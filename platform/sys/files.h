@@ -40,6 +40,12 @@ enum class Audience { Everyone, Group, Owner };
 
 HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition,
                   kn::Audience audience = kn::Audience::Everyone);
+// The same for a file that is to hold what the file at `model` holds, or to take its place: one that it
+// makes, or that an earlier run left and it opens to write (CREATE_ALWAYS, OPEN_ALWAYS), has that file's
+// permissions, and its group where the owner may give it that (the members of another group get no more than
+// others), from the moment it is opened. Without the model, it is the audience's.
+HANDLE CreateFileLike(std::string_view path, std::string_view model, DWORD access, DWORD share,
+                      DWORD disposition, kn::Audience audience = kn::Audience::Everyone);
 
 namespace kn {
 
@@ -99,7 +105,8 @@ bool IsFileLocked(HANDLE file, int64_t offset, int64_t length);
 // A file that belongs to the file at `path` and lies beside it, named as that file followed by `suffix`.
 // The suffix holds a character outside the code page, so that no DOS path names it and no listing shows
 // it: only the owner's code reaches it. It takes no share modes; its owner orders the access. An existing
-// one must be a plain file with no other name. A new one gets the permissions of the file.
+// one must be a plain file with no other name. It holds what the file holds: it takes the file's permissions
+// as CreateFileLike gives them.
 HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition);
 // True also when there was none.
 bool DeleteSideFile(std::string_view path, std::string_view suffix);
@@ -229,8 +236,11 @@ private:
 
 // The bytes of a file, as they are. Others may have it open.
 std::optional<std::string> ReadWholeFile(std::string_view path);
-// Writes beside the file and then replaces it: a failure or a crash leaves the old contents whole.
-[[nodiscard]] bool WriteWholeFile(std::string_view path, std::string_view contents);
+// Writes beside the file and then replaces it: a failure or a crash leaves the old contents whole. A new one
+// that holds what the file at `like` holds is no more readable than that file, as CreateFileLike makes
+// it, also over a file that an earlier run left.
+[[nodiscard]] bool WriteWholeFile(std::string_view path, std::string_view contents,
+                                  std::string_view like = {});
 // Writes beside the name and then gives the file that name, unless another file has it (ERROR_FILE_EXISTS):
 // a failure or a crash leaves nothing under it.
 [[nodiscard]] bool WriteNewFile(std::string_view path, std::string_view contents);

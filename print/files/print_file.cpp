@@ -59,7 +59,8 @@ bool Create(xp_print_file_def& record, std::string_view name)
     record.name = name;
     // "C:report.txt" lies in the current folder of C:, not in its root.
     const std::string draft = UniqueFileName(FolderOf(GetFullPathName(name)));
-    record.file = File(draft, kReadWrite, kShareNone, CREATE_NEW);
+    // Over a file there, nobody may read it who may not read that one.
+    record.file = File(CreateFileLike(draft, name, kReadWrite, kShareNone, CREATE_NEW));
     if (record.file)
         record.draft = DraftName(draft);
     if (record.file && record.kind == Destination::PrintFile) {

@@ -151,7 +151,8 @@ short xp_close_preview_page(xp_job_def& job)
     if (name.empty() || !job.device)
         return 1;
     const RecordedPage page = std::exchange(job.device->page, {});
-    File file(name, GENERIC_WRITE, kShareNone, CREATE_NEW);
+    // A page of the company's printout, for the preview window alone.
+    File file(name, GENERIC_WRITE, kShareNone, CREATE_NEW, Audience::Owner);
     if (file && file.Write(page.Records()) && file.Close()) {
         job.preview.pages.push_back(name);
         return 1;

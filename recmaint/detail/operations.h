@@ -54,6 +54,11 @@ void CheckBoxIntoNumber(const xio_fld_def& def, const xw_field_def& shown, x_val
 void DateInTheRecordsForm(const Program& program, short owner, short field, x_value_def& value);
 // The same for a record that holds no date yet, as one that a prefilled value goes into.
 void DateInANewRecordsForm(const Program& program, short field, x_value_def& value);
+// A year of two digits typed over the record's (or header's) date keeps the century of the year held when
+// its digits are those of that year, as they are where the field showed it, rather than take the century of
+// a year typed anew.
+void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
+                             x_value_def& value);
 // A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
 // date: the first of the month, or this year (or the next that has the day).
 void DateIntoWholeDate(const xw_field_def& shown, x_value_def& value);
@@ -113,7 +118,7 @@ void ChangeDescriptionOf(Program& program, short window, short i);
 // Empties the page shown, after its record was saved, given up or deleted.
 void BlankPage(Program& program);
 // Whether a value of a field of this type holds anything: a text not all blanks, a set box, a date, a time
-// other than 0:00:00, any other number than 0.
+// other than 0:00:00.00, any other number than 0.
 bool HoldsValue(short type, const x_value_def& value);
 bool Save(Program& program);
 void Cancel(Program& program);

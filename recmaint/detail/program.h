@@ -232,7 +232,8 @@ public:
     short savedRecord = 0; // x_setup_record's copy of the buffer
     bool closePending = false;
     bool fileClosed = false;
-    bool written = false; // the record on screen was saved, though it is still shown
+    bool written = false;     // the record on screen was saved, though it is still shown
+    bool changesTold = false; // a change told of the record on screen, that no save has written since
     short endButton = 0;
 
     // Attachments

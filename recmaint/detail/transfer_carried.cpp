@@ -37,7 +37,7 @@ bool IsEmpty(const xio_fld_def& field, const x_value_def& value)
     switch (field.type) {
     case FieldType::YesNo: return value.yes_no == 0;
     case FieldType::Date: return value.date.month == 0 && value.date.day == 0 && value.date.year == 0;
-    case FieldType::Time: return value.time.hour == 0 && value.time.minute == 0 && value.time.second == 0;
+    case FieldType::Time: return value.time == x_time_type{};
     default: return value.num == 0;
     }
 }

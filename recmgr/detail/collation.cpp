@@ -1,4 +1,4 @@
-#include "recmgr/detail/collation.h"
+#include "recmgr/internal/collation.h"
 
 #include "platform/sys/text.h"
 
@@ -40,12 +40,14 @@ const auto kWeights = [] {
     return weights;
 }();
 
-} // namespace
-
-int Collate(std::string_view a, std::string_view b)
-{
+// By letters, then the shorter first; the first accent and the first case that differ are kept for a tie.
+struct Ties {
     int byAccent = 0;
     int byCase = 0;
+};
+
+int ByLetters(std::string_view a, std::string_view b, Ties& ties)
+{
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         if (a[i] == b[i])
             continue;
@@ -53,14 +55,30 @@ int Collate(std::string_view a, std::string_view b)
         const Weights& right = kWeights[static_cast<uint8_t>(b[i])];
         if (left.letter != right.letter)
             return left.letter - right.letter;
-        if (byAccent == 0)
-            byAccent = left.accent - right.accent;
-        if (byCase == 0)
-            byCase = left.capital - right.capital;
+        if (ties.byAccent == 0)
+            ties.byAccent = left.accent - right.accent;
+        if (ties.byCase == 0)
+            ties.byCase = left.capital - right.capital;
     }
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
-    return byAccent != 0 ? byAccent : byCase;
+    return 0;
+}
+
+} // namespace
+
+int Collate(std::string_view a, std::string_view b)
+{
+    Ties ties;
+    if (const int order = ByLetters(a, b, ties))
+        return order;
+    return ties.byAccent != 0 ? ties.byAccent : ties.byCase;
+}
+
+int CollateLetters(std::string_view a, std::string_view b)
+{
+    Ties ties;
+    return ByLetters(a, b, ties);
 }
 
 } // namespace kn::recmgr

@@ -1,7 +1,7 @@
 #include "recmgr/detail/keys.h"
 
-#include "recmgr/detail/collation.h"
 #include "recmgr/detail/results.h"
+#include "recmgr/internal/collation.h"
 
 namespace kn::recmgr {
 namespace {

@@ -15,9 +15,10 @@ int ixf_open(ixf_control_block* cb, const char* path, char share, int access, co
 // Also opens a file whose update was interrupted, whatever its key types.
 int ixf_open_unchecked(ixf_control_block* cb, const char* path, char share, int access);
 int ixf_open_exclusive(ixf_control_block* cb, const char* path);
-// Leaves the new file open for update.
+// Leaves the new file open for update. A file made to hold the records of the file at `like`, or to take its
+// place, has that file's permissions.
 int ixf_create(ixf_control_block* cb, const char* path, char share, int byte_order_type,
-               const ixf_key_spec* key_specs);
+               const ixf_key_spec* key_specs, const char* like = nullptr);
 int ixf_create_default(ixf_control_block* cb, const char* path);
 // Only an empty index can change its type.
 int ixf_set_key_types(ixf_control_block* cb, const ixf_key_spec* key_specs);

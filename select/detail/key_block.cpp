@@ -4,6 +4,7 @@
 #include "base/values.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 #include "select/detail/texts.h"
 
 #include <algorithm>
@@ -61,16 +62,53 @@ double AllNines(short digits)
     return std::pow(10.0, std::clamp<int>(digits, 1, 18)) - 1;
 }
 
+// As the key places a text: a phone number to the right of its field, so that a shorter one comes first.
 void Justify(const KeyField& field, char* text)
 {
-    if (field.keyFormat)
+    if (field.type == FieldType::Phone)
+        RightJustify(text, field.storage, true);
+    else if (field.keyFormat)
         RightJustify(text, field.storage, field.multiSection);
+}
+
+// As the key holds a name or a code: in capitals of every letter of the code page; a phone number as it is.
+// Sorted by its bytes, folding only the ASCII letters would put "M\xFC" after "M\xDC" and "M_" before "MZ";
+// by a language, "\xC9" lies beside "E". Otherwise a range would end, or start over, in the middle of its
+// records.
+void AsKeyText(const KeyField& field, const char* text, char* key)
+{
+    const bool capitals = field.type == FieldType::Alpha;
+    for (; (*key = capitals ? ToUpper(*text) : *text) != '\0'; ++text, ++key) {
+    }
+}
+
+int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b)
+{
+    char x[kKeyBlockSize + 2];
+    char y[kKeyBlockSize + 2];
+    AsKeyText(field, a, x);
+    AsKeyText(field, b, y);
+    if (!field.collated)
+        return std::strcmp(x, y);
+    return field.followed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
+}
+
+// Whether the two are one key text: where a language orders the key, texts alike but for an accent are not.
+bool SameKeyText(const KeyField& field, const char* a, const char* b)
+{
+    char x[kKeyBlockSize + 2];
+    char y[kKeyBlockSize + 2];
+    AsKeyText(field, a, x);
+    AsKeyText(field, b, y);
+    return std::strcmp(x, y) == 0;
 }
 
 } // namespace
 
 std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
 {
+    xio_file_def about;
+    xio_get_def(file, &about);
     std::vector<short> numbers;
     if (key == kPrimaryKey) {
         xio_rec_def type;
@@ -85,7 +123,8 @@ std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
     }
     std::vector<KeyField> fields;
     short offset = 0;
-    for (const short number : numbers) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const short number = numbers[i];
         xio_fld_def definition;
         xio_get_fld_def(file, number, &definition, kBrief);
         KeyField field{.field = number,
@@ -95,7 +134,9 @@ std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
                        .isSigned = definition.is_signed != 0,
                        .keyFormat = definition.uses_key_format != 0,
                        .keyKind = definition.key_format,
-                       .offset = offset};
+                       .offset = offset,
+                       .collated = about.locale != 0,
+                       .followed = i + 1 < numbers.size()};
         if (field.keyFormat)
             field.multiSection = xk_multi_section(field.keyKind) != 0;
         // A block holds only whole fields.
@@ -219,7 +260,7 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value)
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
 {
     if (IsText(field.type))
-        return CompareBlind(a.text, b.text);
+        return CompareAsKeyTexts(field, a.text, b.text);
     if (field.type == FieldType::YesNo)
         return (a.yesNo != 0) - (b.yesNo != 0);
     if (field.type == FieldType::Date) {
@@ -247,7 +288,8 @@ bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_
         Comparable kept;
         FromRecord(file, field, record);
         FromBlock(field, block, kept);
-        return Compare(field, record, kept) == 0;
+        return IsText(field.type) ? SameKeyText(field, record.text, kept.text)
+                                  : Compare(field, record, kept) == 0;
     });
 }
 

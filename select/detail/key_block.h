@@ -23,7 +23,9 @@ struct KeyField {
     bool keyFormat = false;
     short keyKind = 0;
     bool multiSection = false;
-    short offset = 0; // in the block
+    short offset = 0;      // in the block
+    bool collated = false; // the file orders its text keys by a language, not by their bytes
+    bool followed = false; // by another field of the key
 };
 
 // The key's fields that fit whole into a block; a key number of 0 is the record type's primary key.
@@ -49,7 +51,9 @@ struct Comparable {
 
 void FromRecord(short file, const KeyField& field, Comparable& value);
 void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value);
-// Negative, zero or positive.
+// Negative, zero or positive, in the order of the key. Where a language orders it, a text that another field
+// follows is compared by its letters alone: the accents of the whole key decide only between keys equal in
+// every field, and so not between one field's values.
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b);
 // Of two blocks' values of the field.
 int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b);

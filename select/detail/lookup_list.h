@@ -192,7 +192,11 @@ private:
     // Type-ahead.
     bool DirectSearch(const std::string& typed);
     bool FitSearch();
-    bool ValueFromTyped(const std::string& typed, x_value_def& value) const;
+    // The value that the typed text stands for, and the last year that its digits may stand for. A year of
+    // one or two digits is read as one shown with two digits, or with wholeYear as the beginning of one shown
+    // whole.
+    bool ValueFromTyped(const std::string& typed, x_value_def& value, bool wholeYear, short& lastYear) const;
+    bool FoundFrom(x_value_def value, short lastYear, const std::string& typed);
     std::string DisplayedText() const;
     bool Matches(const std::string& typed) const;
     void PutSearchStart(const x_value_def& value);

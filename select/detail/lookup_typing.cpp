@@ -5,6 +5,7 @@
 
 #include "base/dates.h"
 #include "base/errors.h"
+#include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "datafile/marks.h"
@@ -63,7 +64,10 @@ std::string LookupList::DisplayedText() const
         return Format("%.0f", std::abs(value.num));
     if (field.type == FieldType::Alpha || field.type == FieldType::Phone)
         return std::string(TrimLeft(value.alpha, " "));
-    xp_field_def shownAs{.type = field.type};
+    // As the list shows it: a year that two digits do not tell is shown whole.
+    xp_field_def shownAs{.type = field.type,
+                         .four_digit_year =
+                             field.type == FieldType::Date && !TwoDigitsTellYear(value.date.year)};
     xe_edit_field(&shownAs, &value);
     return std::string(Trim(value.alpha, " "));
 }
@@ -89,12 +93,16 @@ bool LookupList::Matches(const std::string& typed) const
     return true;
 }
 
-bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value) const
+bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value, bool wholeYear,
+                                short& lastYear) const
 {
     const KeyField& shown = keyFields_[display_];
     xio_fld_def field;
     xio_get_fld_def(file_, shown.field, &field, kBrief);
     value = {};
+    lastYear = 0;
+    if (wholeYear && field.type != FieldType::Date)
+        return false;
     switch (field.type) {
     case FieldType::YesNo: value.yes_no = AsciiUpper(typed[0]) == 'X'; return true;
     case FieldType::Date: {
@@ -119,25 +127,44 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value) co
         if (yearFirst)
             parts[0] = -1, parts[2] = 0;
         size_t at = 0;
+        bool yearBegun = false;
         for (int p = 0; p < 3 && at < digits.size(); ++p) {
-            const size_t width =
-                p == 0 && shortFirst ? 1 : (largest[p] == 0 && digits.size() - at >= 4 ? 4 : 2);
+            // A year typed first ends where its separator comes, if one came.
+            const size_t left =
+                p == 0 && yearFirst
+                    ? static_cast<size_t>(std::ranges::find_if_not(typed, IsDigit) - typed.begin())
+                    : digits.size() - at;
+            // A year of one or two digits is read as the list shows a year with two digits, or else as the
+            // beginning of a year shown whole; three digits or more begin a whole year.
+            const bool year = largest[p] == 0 && !(p == 0 && shortFirst);
+            const bool whole = year && (left > 2 || wholeYear);
+            const size_t width = p == 0 && shortFirst ? 1 : whole ? std::min<size_t>(left, 4) : 2;
             // A part begun is read as its first digits ("1" of a day stands for 10), unless that is too much.
             const std::string part = digits.substr(at, width);
-            std::string padded = part;
-            padded.resize(width, '0');
+            std::string padded = part, highest = part;
+            padded.resize(whole ? 4 : width, '0');
+            highest.resize(whole ? 4 : width, '9');
             short number = static_cast<short>(ParseInt(padded));
             if (largest[p] != 0 && number > largest[p])
                 number = static_cast<short>(ParseInt(part));
-            if (largest[p] == 0 && width == 2)
-                number = static_cast<short>(number + 1900);
+            if (year) {
+                yearBegun = left <= 2;
+                lastYear = static_cast<short>(ParseInt(highest));
+                if (!whole) {
+                    number = YearOfTwoDigits(number);
+                    lastYear = YearOfTwoDigits(lastYear);
+                }
+            }
             parts[p] = number;
             at += width;
         }
+        if (wholeYear && !yearBegun)
+            return false;
         short month = dayFirst ? parts[1] : yearFirst ? parts[1] : parts[0];
         short day = dayFirst ? parts[0] : yearFirst ? parts[2] : parts[1];
         const short year = yearFirst ? parts[0] : parts[2];
         value.date = {std::max<short>(month, 1), std::max<short>(day, 1), year >= 0 ? year : here.date.year};
+        lastYear = std::max(lastYear, value.date.year);
         return true;
     }
     case FieldType::Time: {
@@ -207,6 +234,31 @@ void LookupList::ShowFound()
     FillPage(true);
 }
 
+// The first record from the value on, when it shows the typed text. A date whose year is only begun may lie
+// in a later year that the digits begin: the day typed is looked for in each year that holds records, up to
+// the last.
+bool LookupList::FoundFrom(x_value_def value, short lastYear, const std::string& typed)
+{
+    const short field = keyFields_[display_].field;
+    for (;;) {
+        PutSearchStart(value);
+        if (!FirstValid(true))
+            return false;
+        if (Matches(typed))
+            return true;
+        if (lastYear <= value.date.year)
+            return false;
+        x_value_def found{};
+        xio_get_field(file_, 0, field, &found);
+        const bool dayAhead =
+            std::pair(found.date.month, found.date.day) < std::pair(value.date.month, value.date.day);
+        const short next = static_cast<short>(dayAhead ? found.date.year : found.date.year + 1);
+        if (next > lastYear || next <= value.date.year)
+            return false;
+        value.date.year = next;
+    }
+}
+
 bool LookupList::DirectSearch(const std::string& typed)
 {
     const KeyField& shown = keyFields_[display_];
@@ -239,14 +291,16 @@ bool LookupList::DirectSearch(const std::string& typed)
                     continue;
                 last = ToUpper(last) == last ? ToLower(last) : ToUpper(last);
             }
-            x_value_def value{};
-            if (!ValueFromTyped(attempt, value))
-                continue;
-            PutSearchStart(value);
-            if (FirstValid(true) && Matches(attempt)) {
-                fillLength_ = kept;
-                ShowFound();
-                return true;
+            for (const bool wholeYear : {false, true}) {
+                x_value_def value{};
+                short lastYear = 0;
+                if (!ValueFromTyped(attempt, value, wholeYear, lastYear))
+                    continue;
+                if (FoundFrom(value, lastYear, attempt)) {
+                    fillLength_ = kept;
+                    ShowFound();
+                    return true;
+                }
             }
         }
     }

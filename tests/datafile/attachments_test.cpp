@@ -163,25 +163,27 @@ TEST_F(Attachments, WhatIsHeldWhileItsRecordIsDeletedGoesWithIt)
     const Kind kinds[] = {{xio_rd_notes, xio_put_notes, xio_wr_notes, xio_free_notes},
                           {xio_rd_file_links, xio_put_file_links, xio_wr_file_links, xio_free_file_links}};
     for (const Kind& kind : kinds) {
-        for (const bool written : {true, false}) {
+        // Held by another user, or by the one who deletes the record and writes afterwards all the same.
+        for (const auto& [written, byAnother] : {std::pair{true, true}, {false, true}, {true, false}}) {
             file.Read(kCustomer, Customer(1));
             ASSERT_EQ(kind.read(file, kCustomer, kLock), Status::Ok);
             kind.put(file, "old");
             ASSERT_EQ(kind.write(file, kCustomer), Status::Ok);
             DataFile other = DataFile::Open(kPath);
-            other.Read(kCustomer, Customer(1));
-            ASSERT_EQ(kind.read(other, kCustomer, kLock), Status::Ok);
+            const DataFile& holder = byAnother ? other : file;
+            holder.Read(kCustomer, Customer(1));
+            ASSERT_EQ(kind.read(holder, kCustomer, kLock), Status::Ok);
             ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
             if (written) {
-                kind.put(other, "written after");
-                EXPECT_EQ(kind.write(other, kCustomer), Status::NotFound);
+                kind.put(holder, "written after");
+                EXPECT_EQ(kind.write(holder, kCustomer), Status::NotFound) << byAnother;
             } else {
-                EXPECT_EQ(kind.free(other), Status::Ok);
+                EXPECT_EQ(kind.free(holder), Status::Ok);
             }
             other.Close();
             ASSERT_EQ(xio_wr_record(file, kCustomer, nullptr), Status::Ok);
-            EXPECT_EQ(Note(file), "none") << written;
-            EXPECT_THAT(Links(file), testing::IsEmpty()) << written;
+            EXPECT_EQ(Note(file), "none") << written << byAnother;
+            EXPECT_THAT(Links(file), testing::IsEmpty()) << written << byAnother;
         }
     }
 }

@@ -604,6 +604,30 @@ TEST_F(Damage, ARebuildThatFailsLeavesTheFileAsItWas)
     EXPECT_EQ(Contents(kPath), "no data file at all");
 }
 
+// A file that only its owner may read, in a folder whose umask lets the group read: the work files that a
+// rebuild fills with its records are no more readable than it, wherever a kill leaves them.
+TEST_F(Damage, ARebuildsWorkFilesAreNoMoreReadableThanTheFile)
+{
+    AddCustomers(3);
+    file.Close();
+    const std::string before = Contents(kPath);
+    const ScopedUmask groupReads(0007);
+    for (int write = 1, outcome = Child::kKilled; outcome == Child::kKilled; ++write) {
+        PutFile(kPath, before);
+        ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0600), 0);
+        outcome = Child([&] {
+                      const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+                      return Rebuild() == Status::Ok ? 0 : 1;
+                  }).Wait();
+        ASSERT_TRUE(outcome == 0 || outcome == Child::kKilled) << write;
+        EXPECT_EQ(ModeOf(kPath), 0600) << write;
+        for (const FolderEntry& left : FindFiles(R"(C:\0*)")) {
+            EXPECT_EQ(ModeOf(std::string(R"(C:\)") + left.name), 0600) << left.name << ", " << write;
+            DeleteFile(std::string(R"(C:\)") + left.name);
+        }
+    }
+}
+
 TEST_F(Damage, AReadErrorDuringARebuildCostsNoRecord)
 {
     AddCustomers(30);

@@ -203,6 +203,19 @@ TEST_F(Printing, TheSpoolerGetsAnArgumentListAndItsRefusalIsAFailure)
     EXPECT_THAT(FilesIn(GetTempPath()), testing::SizeIs(1)); // what ReadPdf left
 }
 
+// What waits for the spooler in the temporary folder is a company's printout: nobody else may read it,
+// whatever the umask.
+TEST_F(Printing, WhatWaitsForTheSpoolerIsReadByNobodyElse)
+{
+    const ScopedUmask othersRead(022);
+    PutHostProgram("lp", R"(for file; do :; done
+                            stat -c %a "$file" >mode)");
+    Printer office = pdf;
+    office.queue = "office";
+    ASSERT_TRUE(PrintRaw(office, {"raw"}, "payroll"));
+    EXPECT_EQ(Contents(R"(C:\bin\mode)"), "600\n");
+}
+
 TEST_F(Printing, ThePdfPrinterIsAlwaysThereAndLeavesRoomForEightyColumns)
 {
     const std::vector<Printer> printers = EnumPrinters();

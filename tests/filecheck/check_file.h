@@ -179,6 +179,26 @@ inline std::vector<std::string> FolderListing()
     return names;
 }
 
+// The files of the test's folder, hidden ones and those beside a file included, that let others than their
+// owner in, with their permissions.
+inline std::vector<std::string> OpenToOthers()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> open;
+    for (const auto& entry : fs::directory_iterator(HostPathOf(R"(C:\)")))
+        if (const fs::perms mode = entry.symlink_status().permissions();
+            entry.is_regular_file() &&
+            (mode & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            open.push_back(Format("%s %o", entry.path().filename().c_str(), static_cast<unsigned>(mode)));
+    return open;
+}
+
+// A file that only its owner may read.
+inline void OwnersAlone(std::string_view path)
+{
+    std::filesystem::permissions(HostPathOf(path), std::filesystem::perms(0600));
+}
+
 inline void DeleteWorkFiles()
 {
     for (const std::string& name : LeftBehind())

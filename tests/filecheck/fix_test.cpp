@@ -859,6 +859,32 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     EXPECT_GT(killedWhenFixed, 0);
 }
 
+// A file that only its owner may read, in a folder whose umask lets the group read: the fixed file, its
+// rejects file and every work file that holds its records are no more readable than it, wherever a kill
+// leaves them.
+TEST_F(Fix, ItsFilesAreNoMoreReadableThanTheOriginal)
+{
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    const std::string original = Contents(kPath);
+    const ScopedUmask groupReads(0007);
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Rename})
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            operation, original,
+            [&] {
+                OwnersAlone(kPath);
+                RunFix();
+            },
+            [&](int n) {
+                EXPECT_EQ(OpenToOthers(), std::vector<std::string>()) << int(operation) << " " << n;
+            }));
+    PutBack(original);
+    OwnersAlone(kPath);
+    ASSERT_TRUE(RunFix());
+    ASSERT_EQ(LeftBehind().size(), 1u) << "the rejects";
+    EXPECT_EQ(OpenToOthers(), std::vector<std::string>());
+}
+
 // Another program that writes to the original after the salvage read it, before the fix holds it alone, does
 // not lose its change: the fix fails and leaves the original with it.
 TEST_F(Fix, AChangeWrittenDuringTheFixIsNotLost)

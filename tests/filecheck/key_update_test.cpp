@@ -498,6 +498,37 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
     }
 }
 
+// A file that only its owner may read, in a folder whose umask lets the group read: the copy of its records
+// that the update works on is no more readable than the file, wherever a kill leaves it, and the updated file
+// keeps the file's permissions.
+TEST_F(KeyFile, TheCopyItWorksOnIsNoMoreReadableThanTheFile)
+{
+    xio_cls_file(std::exchange(file, 0));
+    const ScopedUmask groupReads(0007);
+    for (int n = 1;; ++n) {
+        PutFile(kPath, original);
+        DeleteWorkFiles();
+        ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0600), 0);
+        const int result = Child([&] {
+                               short caller = OpenShared();
+                               const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+                               return Update({{&caller, change, 1}}) == Status::Ok && !kill.Struck() ? 0 : 1;
+                           }).Wait();
+        ASSERT_TRUE(result == 0 || result == Child::kKilled) << n;
+        for (const std::string& name : LeftBehind()) {
+            const auto mode =
+                std::filesystem::status(std::filesystem::path(HostPathOf(R"(C:\)")) / name).permissions();
+            EXPECT_EQ(mode & std::filesystem::perms(077), std::filesystem::perms::none)
+                << name << ", killed at write " << n;
+        }
+        EXPECT_EQ(ModeOf(kPath), 0600) << n;
+        ASSERT_FALSE(HasFailure()) << "killed at write " << n;
+        if (result == 0)
+            break;
+    }
+    EXPECT_TRUE(ActiveIn(kPath, change));
+}
+
 // A read that fails anywhere, in the copy, the emptying (its deletes too), the refill with its notes and
 // links, or the swap, ends the update with the file as it was; an update that went through lost nothing.
 TEST_F(KeyFile, AFailedReadAnywhereEndsTheUpdateWithTheFileAsItWas)

@@ -1095,6 +1095,31 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
     }
 }
 
+// A file that only its owner may read, in a folder whose umask lets the group read: the new file that an
+// upgrade or a compact fills with its records is no more readable than it, wherever a kill leaves it, and
+// neither is the file under its name once the run is over.
+TEST_F(Upgrade, TheNewFileIsNoMoreReadableThanTheOldOne)
+{
+    const ScopedUmask groupReads(0007);
+    for (const short mode : {RunMode::Silent, RunMode::Compact}) {
+        InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Rename})
+            ASSERT_NO_FATAL_FAILURE(KillAtEach(
+                operation, original,
+                [&] {
+                    OwnersAlone(kPath);
+                    RunUpgrade(mode);
+                },
+                [&](int n) {
+                    EXPECT_THAT(OpenToOthers(), IsEmpty()) << mode << " " << int(operation) << " " << n;
+                }));
+        PutBack(original);
+        OwnersAlone(kPath);
+        ASSERT_EQ(RunUpgrade(mode), Status::Ok);
+        EXPECT_THAT(OpenToOthers(), IsEmpty()) << mode;
+    }
+}
+
 // A write, flush or rename that fails anywhere, once, from then on or half way, fails the upgrade and keeps
 // the old file, and leaves the folder with exactly the files that it held, hidden ones and rollback files
 // included; or the run went through and the file is upgraded. Every operation of a fault-free run is struck

@@ -5,6 +5,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/support/application.h"
+#include "tests/support/child.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -192,6 +193,30 @@ TEST_F(ControlFile, AConversionThatFailsLeavesTheOldFile)
         EXPECT_TRUE(fault.Struck());
         EXPECT_EQ(Contents("kn.ctl"), old);
         EXPECT_FALSE(FileExists("new.ctl"));
+    }
+}
+
+// An old file that only its owner may read, in a folder whose umask lets the group read and beside what an
+// earlier conversion left readable by everyone: the converted file is no more readable than it, where a kill
+// leaves it and once it has taken the old one's place.
+TEST_F(ControlFile, AConvertedFileIsNoMoreReadableThanTheOldOne)
+{
+    const ScopedUmask groupReads(0007);
+    for (const bool killed : {true, false}) {
+        PutFile("kn.ctl", OldFile("1.1"));
+        ASSERT_EQ(chmod(HostPathOf("kn.ctl").c_str(), 0600), 0);
+        PutFile("new.ctl", "left over");
+        ASSERT_EQ(chmod(HostPathOf("new.ctl").c_str(), 0666), 0);
+        const int ended = Child([&] {
+                              std::optional<ScopedFault> kill;
+                              if (killed)
+                                  kill.emplace(DiskOperation::Write, 1, FaultEffect::Kill);
+                              xc_cls_control_file(xc_open_control_file(ControlFileMode::Write));
+                              return 0;
+                          }).Wait();
+        ASSERT_EQ(ended, killed ? Child::kKilled : 0);
+        ASSERT_EQ(FileExists("new.ctl"), killed);
+        EXPECT_EQ(ModeOf(killed ? "new.ctl" : "kn.ctl"), 0600) << killed;
     }
 }
 

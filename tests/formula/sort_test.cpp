@@ -14,6 +14,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -160,6 +161,27 @@ TEST_P(Sizes, MixedSectionsEqualAStableSortAroundANestedReading)
 INSTANTIATE_TEST_SUITE_P(Sort, Sizes,
                          testing::Values(std::pair(200, 1), std::pair(200, 2), std::pair(50'000, 1),
                                          std::pair(50'000, 2)));
+
+// What a sort of many records puts aside holds their keys: it is the process's own, whatever the umask.
+TEST_F(Sort, WhatItPutsAsideIsReadByNobodyElse)
+{
+    const ScopedUmask othersRead(022);
+    Fill(2000, 1);
+    const std::string name = TempName();
+    const std::string folder = name.substr(0, name.rfind('\\') + 1);
+    std::set<std::string> before;
+    for (const FolderEntry& file : FindFiles(folder + "*.*"))
+        before.insert(file.name);
+    const short sort = Build(By(files[0], {{kPhone, true}}));
+    int putAside = 0;
+    for (const FolderEntry& file : FindFiles(folder + "*.*"))
+        if (!before.contains(file.name)) {
+            ++putAside;
+            EXPECT_EQ(ModeOf(folder + file.name), 0600) << file.name;
+        }
+    EXPECT_EQ(putAside, 1);
+    xs_term_sort(sort);
+}
 
 TEST_F(Sort, AFormulasValueComesFromTheCallbackAndKeepsToItsWidth)
 {

@@ -242,6 +242,31 @@ TEST_F(Store, AKilledWriterLeavesTheOldFormulasOrTheNew)
             }
 }
 
+// The journal of a change holds the whole formula file: a kill that leaves it leaves it no more readable than
+// the file, whatever the umask.
+TEST_F(Store, AJournalIsNoMoreReadableThanItsFile)
+{
+    constexpr char kJournal[] = R"(C:\Program Files\Wendmarrow\formula\user.frj)";
+    const ScopedUmask groupReads(0007);
+    Define("First", "1");
+    ASSERT_EQ(chmod(HostPathOf(kPublicFile).c_str(), 0600), 0);
+    int journals = 0;
+    for (int n = 1, outcome = Child::kKilled; outcome == Child::kKilled; ++n) {
+        outcome = Child([&] {
+                      const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                      Define("First", "2");
+                      return 0;
+                  }).Wait();
+        if (FileExists(kJournal)) {
+            ++journals;
+            EXPECT_EQ(ModeOf(kJournal), 0600) << n;
+            ASSERT_TRUE(DeleteFile(kJournal));
+        }
+        xf_term_formulas();
+    }
+    EXPECT_GT(journals, 0);
+}
+
 TEST_F(Store, MissingPartsAndCircles)
 {
     EXPECT_EQ(Result(Load("AP Nothing")), "status 1");

@@ -6,6 +6,7 @@
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/child.h"
 #include "tests/windows/fixture.h"
 
 using namespace kn;
@@ -290,6 +291,30 @@ TEST_F(Conversion, DamagedMacrosAreRefusedWithTheirMessageAndStayAsTheyWere)
     Write(OldMacro("3.9", {full}));
     EXPECT_EQ(xm_convert_macro(kMacro), 0);
     EXPECT_EQ(user.BoxTexts().back(), "Unknown macro format");
+}
+
+// A macro that only its owner may read is converted into a file that nobody else may read either, also over
+// what an earlier conversion left readable by everyone, where a kill leaves it and once it has taken the old
+// one's place.
+TEST_F(Conversion, TheConvertedMacroIsNoMoreReadableThanTheOldOne)
+{
+    const Bytes old = OldMacro("4.1", {{.files = {{"exc", "cust"}}, .description = "text"}});
+    for (const bool killed : {true, false}) {
+        Write(old);
+        ASSERT_EQ(chmod(HostPathOf(kMacro).c_str(), 0600), 0);
+        PutFile(R"(C:\~Old.mac)", "left over");
+        ASSERT_EQ(chmod(HostPathOf(R"(C:\~Old.mac)").c_str(), 0666), 0);
+        ASSERT_EQ(Child([&] {
+                      std::optional<ScopedFault> kill;
+                      if (killed)
+                          kill.emplace(DiskOperation::Write, 2, FaultEffect::Kill);
+                      return xm_open_file(kMacro) == -1 ? 1 : 0;
+                  }).Wait(),
+                  killed ? Child::kKilled : 0);
+        ASSERT_EQ(FileExists(R"(C:\~Old.mac)"), killed);
+        EXPECT_EQ(ModeOf(killed ? R"(C:\~Old.mac)" : kMacro), 0600) << killed;
+        DeleteFile(R"(C:\~Old.mac)");
+    }
 }
 
 TEST_F(Conversion, AFullDiskLeavesTheOldMacro)

@@ -292,6 +292,21 @@ TEST_F(PreviewWindow, ClosingMidRunStopsTheWorkerAndLeavesNoPageFile)
     EXPECT_THAT(Messages(), testing::IsEmpty());
 }
 
+// The pages of a preview are a company's printout, kept for the window alone: nobody else may read them,
+// whatever the umask.
+TEST_F(PreviewWindow, ItsPagesAreReadByNobodyElse)
+{
+    const ScopedUmask othersRead(022);
+    Start(2);
+    printed.get_future().wait();
+    user.Settle();
+    ASSERT_EQ(Pages().size(), 2u);
+    for (const std::string& page : Pages())
+        EXPECT_EQ(ModeOf(page), 0600) << page;
+    Press("Close");
+    user.Settle();
+}
+
 // However many pages were completed while the window was busy, one message tells of them all, and the
 // user's click comes next.
 TEST_F(PreviewWindow, PagesPrintedWhileTheWindowIsBusyLeaveOneMessageBeforeTheUsersClick)

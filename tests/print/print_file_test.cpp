@@ -3,6 +3,7 @@
 #include "tests/support/child.h"
 
 #include <random>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -73,6 +74,33 @@ TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
                 PrintLedger(Open(kind, name), 40);
         }
     }
+}
+
+// A printout over a file that only its owner may read is written where nobody else may read it either,
+// whatever the umask: also what a kill leaves beside the file.
+TEST_F(PrintFile, OverAFileOnlyItsOwnerMayReadIsReadByNobodyElse)
+{
+    const ScopedUmask othersRead(022);
+    PrintLedger(Open(Destination::TextFile, kText), 40);
+    ASSERT_EQ(chmod(HostPathOf(kText).c_str(), 0600), 0);
+    std::set<std::string> before;
+    for (const FolderEntry& file : FindFiles(R"(C:\*.*)"))
+        before.insert(file.name);
+    Child run([&] {
+        const ScopedFault kill(DiskOperation::Write, 2, FaultEffect::Kill);
+        PrintLedger(Open(Destination::TextFile, kText), 1200);
+        return 0;
+    });
+    ASSERT_EQ(run.Wait(), Child::kKilled);
+    int left = 0;
+    for (const FolderEntry& file : FindFiles(R"(C:\*.*)"))
+        if (!before.contains(file.name)) {
+            ++left;
+            EXPECT_EQ(ModeOf(std::string(R"(C:\)") + file.name), 0600) << file.name;
+        }
+    EXPECT_EQ(left, 1);
+    PrintLedger(Open(Destination::TextFile, kText), 1200);
+    EXPECT_EQ(ModeOf(kText), 0600);
 }
 
 // A printout that the program's end cuts short leaves the last printout under its name, though the end still

@@ -616,6 +616,29 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get(called), "13:05:30");
 }
 
+// A date of a two-digit year typed over keeps the century of the year held where the digits are its own:
+// 1930 became 2030.
+TEST_F(CustomRecord, ADateOfATwoDigitYearTypedOverKeepsItsCentury)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    const std::string born = AddedName(Shown("Born", FieldType::Date, 8));
+    dictionary.reset();
+    data->Read(kExtras, {{"XCODE", "ACME"}});
+    data->Put({{born, "1930-01-05"}});
+    const short window = Open();
+    ASSERT_EQ(xw_num_fields(window), 5);
+    x_value_def shown{};
+    xw_get_field(window, 5, &shown);
+    // The day typed over, in the date style of the workstation: 5 is the day's digit alone.
+    std::string typed(TrimLeft(TextOf(shown.alpha), " "));
+    ASSERT_EQ(std::ranges::count(typed, '5'), 1) << typed;
+    std::ranges::replace(typed, '5', '6');
+    xw_set_active_field(window, 5);
+    TypeAndAccept("{Ctrl+A}" + typed);
+    EXPECT_EQ(data->Get(born), "1930-01-06");
+}
+
 // A number field drawn wider than its digits, as a dictionary's width may draw it, refuses digits that the
 // file does not keep, in each size that the file keeps a number in, and says where they are too many.
 TEST_F(CustomRecord, ANumberDrawnWiderThanItsDigitsRefusesDigitsThatTheFileDoesNotKeep)

@@ -106,7 +106,11 @@ inline constexpr char kBindingsRecord[] = R"(
       field ANNIV   "Anniversary" date month-day
       field SINCE   "Since"   date
       field CLOCK   "Clock"   time
-      field LAPSE   "Lapse"   time elapsed)";
+      field LAPSE   "Lapse"   time elapsed
+      field BPHONE  "Phone"   phone
+      field BSSN    "Number"  ssn
+      field BFAX    "Fax"     phone
+      field BBORN   "Born"    date)";
 // After the bindings, marks of a member by term, whose key window offers the way of a custom list of key
 // format 41 before the term.
 inline constexpr short kMarks = kBindings + 1;

@@ -413,6 +413,32 @@ TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
     EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
 }
 
+// An elapsed time of half a second is a time held: it keeps its record from being deleted.
+TEST_F(Maintenance, ATimeOfHundredthsAloneKeepsItsRecordFromDeletion)
+{
+    std::string bindings(kBindingsRecord);
+    const std::string lapse = "time elapsed";
+    bindings.replace(bindings.find(lapse), lapse.size(), "time elapsed must-be-empty");
+    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + bindings);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        xio_init_record(file, kBindings);
+        file.Put({{"BCODE", "B1"}});
+        const x_value_def half{.time = {.hundredths = 50}};
+        xio_put_field(file, 0, file.Field("LAPSE"), &half);
+        ASSERT_EQ(xio_wr_record(file, kBindings, nullptr), Status::Ok);
+    }
+    definition.record_type = kBindings;
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("b1{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cannot delete bindings with lapse."));
+    EXPECT_EQ(Other().Read(kBindings, {{"BCODE", "B1"}}), Status::Ok);
+}
+
 // What a refused save or a tab read into the record was never stored: Delete judges and logs the record as
 // the file holds it, and a deletion refused leaves the changes on the page to be saved.
 TEST_F(Maintenance, DeleteAfterARefusedSaveJudgesAndLogsTheRecordAsStored)
@@ -533,6 +559,48 @@ TEST_F(Maintenance, ChangesToldAndThenDeletedAreToldAsGivenUp)
                     testing::AllOf(HasSubstr("*** Changes cancelled by operator ***"),
                                    testing::Not(HasSubstr("Code CD2"))))
             << log;
+    }
+}
+
+// A save that wrote the member but could not let go of him keeps him open: deleted as saved, he is told as
+// deleted only; a change told after the save and then deleted with him never reached the file.
+TEST_F(Maintenance, ChangesToldAfterASaveThatKeptTheMemberOpenAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static std::optional<DataFile> other;
+    static int saves = 0;
+    definition.on_before_save = [](x_setup_client_def*) { return static_cast<short>(saves++ == 0); };
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    Run();
+    for (const char* change : {"", "{Ctrl+A}Hull{F2}"}) {
+        SCOPED_TRACE(change);
+        AddMember(Other(), "AB1", "Abel");
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        saves = 0;
+        other.emplace(Other());
+        user.Type("ab1{Enter}{Enter}Leeds{F2}");
+        user.AnswerBox(IDOK); // the lock that could not be let go
+        user.Settle();
+        other.reset();
+        ASSERT_EQ(Held("AB1", "CITY"), "Leeds");
+        user.Type(change);
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}");
+        user.Settle();
+        EXPECT_FALSE(Exists("AB1"));
+        const std::string log = Log();
+        const size_t saved = log.find("New City: Leeds"), deletion = log.find("Code AB1 Deleted");
+        ASSERT_LT(saved, deletion) << log;
+        const std::string between = log.substr(saved, deletion - saved);
+        if (change[0] == 0)
+            EXPECT_THAT(between, testing::Not(HasSubstr("cancelled"))) << log;
+        else
+            EXPECT_THAT(between, testing::AllOf(HasSubstr("New City: Hull"),
+                                                HasSubstr("*** Changes cancelled by operator ***")))
+                << log;
     }
 }
 
@@ -1782,6 +1850,30 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     onTheCustomPage("{Backspace}{F2}");
     EXPECT_EQ(CustomHeld("AB1"), "none") << "an emptied page deletes its record";
     EXPECT_EQ(Held("AB1"), "Abel");
+}
+
+// A date of a two-digit year on the custom-fields page, typed over, keeps the century of the year held where
+// the digits are its own: 1930 became 2030.
+TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
+{
+    std::string dictionary(kMembersDictionary);
+    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
+    dictionary.insert(dictionary.find(remark) + remark.size(),
+                      "      field XBORN   \"Born\"    date width=8\n");
+    InstallDictionary("tsr", dictionary);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("{Tab}{Ctrl+A}01/06/30{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), "1930-01-06");
 }
 
 // A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
@@ -3186,6 +3278,70 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
     const std::string day = refused ? "-02-28" : "-02-29", stored = HeldBinding("SINCE", "B3");
     EXPECT_TRUE(stored == std::to_string(before.year) + day || stored == std::to_string(after.year) + day)
         << stored;
+}
+
+// A phone number or a social security number drawn narrower than the file keeps it shows all of it,
+// scrolling, and an edit of its last digit keeps the rest: both showed the number cut, Save stored the phone
+// number as the field showed it, and the social security number was refused as invalid.
+TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    user.Type("b1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 11), "+47 22 33 44 55");
+    EXPECT_EQ(TextOfField(page, 12), "123-45-6789");
+    std::string toThePhone;
+    for (int field = 1; field < 11; ++field)
+        toThePhone += "{Tab}";
+    user.Type(toThePhone + "{Right}{Backspace}6{Tab}{Right}{Backspace}0{F2}");
+    user.Settle();
+    ExpectBinding({{"BPHONE", "+47 22 33 44 56"}, {"BSSN", "123456780"}});
+}
+
+// The other way, a phone number drawn wider than the file keeps it takes no more characters than it keeps:
+// it took them all, and Save stored the number cut without a word.
+TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheFax;
+    for (int field = 1; field < 13; ++field)
+        toTheFax += "{Tab}";
+    user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
+    user.Settle();
+    EXPECT_EQ(TextOfField(page, 13), "+47 22 33 44 55");
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(HeldBinding("BFAX"), "+47 22 33 44 55");
+}
+
+// A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
+// with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
+// century as typed years do.
+TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
+{
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    std::string toTheDate;
+    for (int field = 1; field < 14; ++field)
+        toTheDate += "{Tab}";
+    struct Edit {
+        const char *shown, *typed, *held;
+    };
+    for (const Edit& edit :
+         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "01/04/45", "2045-01-04"}}) {
+        user.Type("{Ctrl+A}b1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 14), edit.shown);
+        user.Type(toTheDate + "{Ctrl+A}" + edit.typed + "{F2}");
+        user.Settle();
+        EXPECT_EQ(HeldBinding("BBORN"), edit.held) << edit.typed;
+    }
 }
 
 // A month and year over a whole date reads back the whole date that it was given until it is typed over,

@@ -367,6 +367,34 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
                                       "C:\\BOOKS\\SOURCE.EXN has been deleted."));
 }
 
+// A time of half a second that a target of another kind of field cannot hold is lost, and told of as any
+// other.
+TEST_F(Transfer, ATimeOfHundredthsAloneThatTheTargetCannotHoldIsReported)
+{
+    const auto orders = [](const char* when) {
+        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+            record "order" "order code" id=1
+              field CODE "Code" alpha 6 key
+              field WHEN "When" %s)",
+                                        when));
+    };
+    orders("alpha 10");
+    DataFile::Create(kPlainTarget, "exn");
+    orders("time");
+    {
+        const DataFile source = DataFile::Create(kPlainSource, "exn");
+        xio_init_record(source, kOrder);
+        source.Put({{"CODE", "A1"}});
+        const x_value_def half{.time = {.hundredths = 50}};
+        xio_put_field(source, 0, source.Field("WHEN"), &half);
+        ASSERT_EQ(xio_wr_record(source, kOrder, nullptr), Status::Ok);
+    }
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+    EXPECT_THAT(Report(), testing::Contains("** WHEN value cut to fit **"));
+}
+
 // The key's fields go by their place where the target names them otherwise, and one that the target has no
 // place for is lost: both are told of as any other field.
 struct KeyCase {

@@ -100,7 +100,7 @@ TEST_F(Notes, StayOpenWhenTheyCannotBeSaved)
     user.Type("Do not lose this.");
     user.Settle();
     {
-        const ScopedFault fault(DiskOperation::Write, 1);
+        const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailFromOn);
         user.Type("{F2}");
         user.Settle();
     }
@@ -128,6 +128,81 @@ TEST_F(Notes, OneOfTwoWindowsClosesWithoutHarmToTheOther)
     EXPECT_EQ(TextOfField(first, 1), "First and last");
     xn_close_window(first, 1);
     EXPECT_THAT(xio_notes_buffer(file), testing::StartsWith("First and last"));
+}
+
+// An editor left open while the program goes on to another record keeps to the record whose notes it shows:
+// what it saves, deletes or gives up is that record's, and the other's notes stay as they are.
+TEST_F(Notes, KeepToTheirRecordWhileTheProgramGoesOnToAnother)
+{
+    file.Add(kCustomer, {{"CODE", "B"}});
+    const auto put = [&](const char* code, const char* text) {
+        file.Read(kCustomer, {{"CODE", code}});
+        ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        xio_put_notes(file, text);
+        ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+    };
+    const auto notesOf = [&](const char* code) {
+        file.Read(kCustomer, {{"CODE", code}});
+        return Stored();
+    };
+    struct Case {
+        const char* a; // A's notes, or none
+        const char* keys;
+        const char* expected; // A's afterwards
+    };
+    notes.modal = 0;
+    for (const Case& c : {Case{"Pays late.", " Call first.{F2}", "Pays late. Call first."},
+                          Case{"Pays late.", "{Alt+D}", "(none)"}, Case{nullptr, "New.{F2}", "New."},
+                          Case{nullptr, "{Esc}", "(none)"}}) {
+        SCOPED_TRACE(c.keys);
+        file.Read(kCustomer, {{"CODE", "A"}});
+        xio_del_notes(file, kCustomer);
+        if (c.a)
+            put("A", c.a);
+        put("B", "Owes nothing.");
+        file.Read(kCustomer, {{"CODE", "A"}});
+        ASSERT_NE(xn_edit_notes(&notes), 0);
+        user.Settle();
+        file.Read(kCustomer, {{"CODE", "B"}});
+        if (std::string_view(c.keys) == "{Alt+D}")
+            user.AnswerBox(IDYES);
+        user.Type(c.keys);
+        user.Settle();
+        EXPECT_EQ(file.Get("CODE"), "B");
+        EXPECT_EQ(notesOf("B"), "Owes nothing.");
+        EXPECT_THAT(notesOf("A"), testing::StartsWith(c.expected));
+    }
+}
+
+// Two editors open at once on two records of one file share its notes buffer: the one opened later takes it,
+// and either is saved afterwards as its own, in either order.
+TEST_F(Notes, TwoOpenOnTwoRecordsAreEachSavedAsTheirOwn)
+{
+    file.Add(kCustomer, {{"CODE", "B"}});
+    notes.modal = 0;
+    for (const bool firstFirst : {true, false}) {
+        SCOPED_TRACE(firstFirst);
+        const char* const codes[] = {"A", "B"};
+        short windows[2] = {};
+        for (const int i : {0, 1}) {
+            const char* const code = codes[i];
+            file.Read(kCustomer, {{"CODE", code}});
+            ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            xio_put_notes(file, "Old.");
+            ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+            windows[i] = xn_edit_notes(&notes);
+            ASSERT_NE(windows[i], 0);
+            user.Type(std::string(" For ") + code);
+            user.Settle();
+        }
+        xn_close_window(windows[firstFirst ? 0 : 1], 1);
+        xn_close_window(windows[firstFirst ? 1 : 0], 1);
+        EXPECT_EQ(file.Get("CODE"), "B");
+        for (const char* const code : codes) {
+            file.Read(kCustomer, {{"CODE", code}});
+            EXPECT_THAT(Stored(), testing::StartsWith(std::string("Old. For ") + code));
+        }
+    }
 }
 
 } // namespace

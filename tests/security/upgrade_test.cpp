@@ -7,6 +7,7 @@
 #include "tests/support/child.h"
 
 #include <map>
+#include <sys/stat.h>
 
 namespace kn::test {
 namespace {
@@ -601,6 +602,59 @@ TEST_F(Upgrade, AnUpgradeCutShortLeavesTheOldFilesOrTheNextRunBringsAllTheirRigh
             }
         }
     }
+}
+
+// Old files that only their owner may read, in a folder whose umask lets the group read: nothing that the
+// upgrade writes beside them lets the group read what they hold, whether it is killed on the way, stops early
+// while an old file is in use, or runs to the end.
+TEST_F(Upgrade, WhatItWritesBesideTheOldFilesIsNoWiderThanThey)
+{
+    constexpr int kOwners = 0600;
+    const std::map<std::string, std::string> files = {
+        {"kn.opr", OldOperatorFile(kOperators, kGroups)},
+        {"KN.sec", OldApplicationFile("KN", {{"CLERK", {{2, 1}}}}, {{"SALES", {}}})},
+        {"QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {{"SALES", {{1, 1}}}})},
+    };
+    const auto prepare = [&] {
+        EmptySecurityFolder();
+        for (const auto& [name, contents] : files) {
+            PutSecurityFile(name.c_str(), contents);
+            ASSERT_EQ(chmod(HostPathOf(knPath::Security(name.c_str())).c_str(), kOwners), 0);
+        }
+    };
+    const auto expectNoWider = [](const std::string& where) {
+        for (const FolderEntry& file : FindFiles(knPath::Security("*")))
+            if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                EXPECT_EQ(ModeOf(knPath::Security(file.name.c_str())) & ~kOwners, 0)
+                    << file.name << ", " << where;
+            }
+    };
+    const ScopedUmask groupReads(0007);
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            prepare();
+            const int ended = Child([&] {
+                                  const ScopedFault kill(operation, n, FaultEffect::Kill);
+                                  return xinst_upgrade_security_files() == 1 && !kill.Struck() ? 0 : 1;
+                              }).Wait();
+            const std::string where =
+                Format("killed at %s %d", operation == DiskOperation::Write ? "write" : "rename", n);
+            ASSERT_TRUE(ended == 0 || ended == Child::kKilled) << where;
+            expectNoWider(where);
+            ASSERT_FALSE(HasFailure());
+            if (ended == 0)
+                break;
+        }
+    }
+    prepare();
+    {
+        const File writer(knPath::Security("KN.sec").str(), kReadWrite, kShareAll);
+        EXPECT_EQ(UpgradeRun(), 0) << "KN.sec is in use";
+    }
+    ASSERT_TRUE(Exists("QBsec.rdy"));
+    expectNoWider("stopped early");
+    EXPECT_EQ(UpgradeRun(), 1);
+    expectNoWider("run again");
 }
 
 // Beside a current operator file, an old application file's global options leave it only for kn.opr.

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -281,7 +282,7 @@ TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
     const Case cases[] = {
         {"PNUMBER", 0, "12", [](int n) { return n == 12'000; }},
         {"BORN", kByBirth, "3/15", [](int n) { return BirthOf(n) == "1955-03-15"; }}, // the year in hand
-        {"BORN", kByBirth, "3/15/30", [](int n) { return BirthOf(n) == "1930-03-15"; }},
+        {"BORN", kByBirth, "3/15/62", [](int n) { return BirthOf(n) == "1962-03-15"; }},
         {"PNAME", kByPersonName, "Smi", [](int n) { return NameOf(n).starts_with("Smith"); }},
         {"PPHONE", kByPhone, "555", [](int n) { return PhoneOf(n).starts_with("(555)"); }},
         {"KIND", kByKind, "g", [](int n) { return 1 + n % 3 == 2; }},
@@ -293,6 +294,29 @@ TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
         user.Type("{Enter}");
         EXPECT_EQ(xl_list_records(&view), 1) << c.display;
         EXPECT_TRUE(c.fits(Person())) << c.display << " found " << Person();
+    }
+}
+
+// A date typed as the list shows it finds the record shown so: "3/15/30" is the one born in 2030, and not the
+// one born in 1930, whose whole year the list shows; the year comes first or last.
+TEST_F(Lookup, ADateTypedAsTheListShowsItFindsTheRecordShownSo)
+{
+    WriteProfileString("intl", "sDate", "/");
+    file->Add(kPerson,
+              {{"PNUMBER", std::to_string(kPeople + 1)}, {"PNAME", "Zulu;Ann"}, {"BORN", "2030-03-15"}});
+    for (const auto& [style, typed, born] : {std::tuple{"0", "3/15/30", "2030-03-15"},
+                                             {"0", "3/15/1930", "1930-03-15"},
+                                             {"2", "30/03/15", "2030-03-15"},
+                                             {"2", "62/03/15", "1962-03-15"},
+                                             {"2", "1930/03/15", "1930-03-15"}}) {
+        WriteProfileString("intl", "iDate", style);
+        xd_read_date_format();
+        Hold(25'000);
+        xl_record_def view = View("BORN", kByBirth);
+        user.Type(typed);
+        user.Type("{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << typed;
+        EXPECT_EQ(Get("BORN"), born) << typed << " in style " << style;
     }
 }
 

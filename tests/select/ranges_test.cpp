@@ -66,11 +66,13 @@ protected:
         xr_put_range(set, &range);
     }
 
+    // Gives up where a range would be started over and over.
     std::vector<std::string> Forward()
     {
+        constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
-        while (xr_next_range(set))
+        for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
                  status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock))
                 jobs.push_back(JobKey());
@@ -94,7 +96,10 @@ protected:
 
     void ExpectEveryLoopGives(const std::vector<std::string>& expected, const std::string& what)
     {
-        EXPECT_EQ(Forward(), expected) << what;
+        const auto forward = Forward();
+        EXPECT_EQ(forward, expected) << what;
+        if (forward != expected)
+            return; // a cursor would read on without end where the loop gave up
         EXPECT_EQ(ThroughCursor(true), expected) << what << ", through a cursor";
         EXPECT_EQ(ThroughCursor(false), expected) << what << ", through a cursor backward";
     }
@@ -104,6 +109,46 @@ protected:
         return CompareNoCase(Get("CUST"), from) >= 0 && CompareNoCase(Get("CUST"), to) <= 0;
     }
     int Job() const { return static_cast<int>(Number("JOB")); }
+
+    // An empty book in place of the one of the fixture, whose text keys a language orders.
+    void OrderKeysByALanguage()
+    {
+        file.reset();
+        file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    }
+
+    // Customers of these names; then, for each pair of names, what a range from one to the other chooses by
+    // the name key against what lies between them in that key.
+    void ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween(
+        std::initializer_list<const char*> stored,
+        std::initializer_list<std::pair<const char*, const char*>> ranges)
+    {
+        xio_start_writes(*file);
+        int code = 0;
+        for (const char* name : stored)
+            file->Add(kCustomer, {{"CODE", "Q" + std::to_string(++code)}, {"NAME", name}});
+        xio_end_writes(*file);
+        std::vector<std::string> names;
+        for (short status = xio_rd_first(*file, kCustomer, kByName, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+            names.push_back(Get("NAME"));
+        const auto at = [&](const char* name) { return std::ranges::find(names, name) - names.begin(); };
+        for (const auto& [from, to] : ranges) {
+            ASSERT_LT(at(from), at(to)) << from << " before " << to << " by the name key";
+            Make("NAME", nullptr, kByName);
+            Add(1, {from}, {to}, {"NAME"});
+            std::vector<std::string> chosen;
+            xr_reset_ranges(set);
+            while (xr_next_range(set))
+                for (short status = xio_rd_ge(*file, kCustomer, kByName, kNoLock);
+                     status == Status::Ok && chosen.size() <= names.size() && xr_in_ranges(set);
+                     status = xio_rd_next(*file, kCustomer, kByName, kNoLock))
+                    chosen.push_back(Get("NAME"));
+            EXPECT_EQ(chosen, std::vector(names.begin() + at(from), names.begin() + at(to) + 1))
+                << from << " to " << to;
+            xr_term_ranges(std::exchange(set, 0));
+        }
+    }
 
     short set = 0;
     short key = 0;
@@ -306,6 +351,79 @@ TEST_F(Ranges, ARangeOfDatesSaysTheCenturyThatTwoDigitsWouldNot)
     }
 }
 
+// A name key holds its texts in capitals of every letter, and sorts their bytes: a range of names keeps what
+// lies between its ends in that order, whatever the case of an accented letter or a sign beside the letters.
+TEST_F(Ranges, ARangeOfNamesKeepsWhatTheNameKeyHoldsBetweenItsEnds)
+{
+    ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween(
+        {"Ma", "Mz", "M_x", "M\xDCLLER A", "M\xFCller B", "M\xDCLLER C", "M\xFCz", "m\xDF"},
+        {{"M\xDCLLER A", "M\xDCLLER C"}, {"Mz", "M\xDCLLER A"}, {"Ma", "M_x"}, {"M\xFCller B", "m\xDF"}});
+}
+
+// A file made to order its keys by a language puts an accented letter beside its plain one, and signs
+// before the letters: a range keeps that order too.
+TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
+{
+    OrderKeysByALanguage();
+    ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween({"EA",
+                                                   "\xC9"
+                                                   "A",
+                                                   "eb",
+                                                   "\xC9"
+                                                   "COLE",
+                                                   "\xE9tude", "EZRA", "E_", "F"},
+                                                  {{"EA", "EZRA"},
+                                                   {"\xC9"
+                                                    "A",
+                                                    "\xE9tude"},
+                                                   {"\xC9"
+                                                    "COLE",
+                                                    "F"},
+                                                   {"E_", "eb"}});
+}
+
+// Where a language orders the key, two customers alike but for an accent have their jobs in turn, one of
+// each job number after the other: a range of one of them reads on through the jobs of both.
+TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    const auto both = Filter([&] { return Get("CUST") != "CAFF"; });
+    ASSERT_EQ(both.front(), "CAFE/-1");
+    ASSERT_EQ(both[1], "CAF\xC9/-1") << "the key puts them in turn";
+    for (const char* customer : {"CAFE", "CAF\xC9"}) {
+        Make("CUST");
+        Add(1, {customer}, {customer}, {"CUST"});
+        ExpectEveryLoopGives(both, customer);
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
+TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
+{
+    xio_start_writes(*file);
+    int number = 0;
+    for (const char* phone : {"555-1234", "(212) 555-1234", "12", "9"})
+        file->Add(kPerson, {{"PNUMBER", std::to_string(++number)}, {"PPHONE", phone}});
+    xio_end_writes(*file);
+    std::vector<std::string> phones;
+    for (short status = xio_rd_first(*file, kPerson, kByPhone, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kPerson, kByPhone, kNoLock))
+        phones.push_back(Get("PPHONE"));
+    ASSERT_THAT(phones, ElementsAre("9", "12", "555-1234", "(212) 555-1234"));
+    Make("PPHONE", nullptr, kByPhone);
+    Add(1, {"9"}, {"555-1234"}, {"PPHONE"});
+    std::vector<std::string> chosen;
+    xr_reset_ranges(set);
+    for (size_t starts = 0; starts <= phones.size() && xr_next_range(set); ++starts)
+        for (short status = xio_rd_ge(*file, kPerson, kByPhone, kNoLock);
+             status == Status::Ok && xr_in_ranges(set);
+             status = xio_rd_next(*file, kPerson, kByPhone, kNoLock))
+            chosen.push_back(Get("PPHONE"));
+    EXPECT_THAT(chosen, ElementsAre("9", "12", "555-1234"));
+}
+
 class RangeSteps : public Ranges {
 protected:
     RangeSteps() { NewStep("Jobs", kTask); }
@@ -352,7 +470,7 @@ TEST_F(RangeSteps, RangesOfLevelsThatTheSetLacksAreDropped)
     for (short level : {0, 99, -1, 1}) {
         range.level = level;
         std::memset(range.from, 'Z', sizeof range.from); // a text of full length has no NUL
-        std::memset(range.to, 0xFF, sizeof range.to);
+        std::memset(range.to, 0xF7, sizeof range.to);    // a sign, after every letter in capitals
         xm_put_range(kTask, &range, level != 0);
     }
     _xm_set_status(knApplication::RunningMacro);

@@ -34,10 +34,10 @@ DataFile::DataFile(short status, short file, std::string_view name) : file_(file
         throw std::runtime_error(Format("status %d for ", status) + std::string(name));
 }
 
-DataFile DataFile::Create(std::string_view path, std::string_view dictionary, short share)
+DataFile DataFile::Create(std::string_view path, std::string_view dictionary, short share, short locale)
 {
     xio_initialize();
-    xio_create_def create{.share = share};
+    xio_create_def create{.share = share, .locale = locale};
     CopyText(create.path, path);
     CopyText(create.dictionary, dictionary);
     const short status = xio_create_file(&create);

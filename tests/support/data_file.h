@@ -23,7 +23,9 @@ using Row = std::map<std::string, std::string>;
 // An open file, which stands for its number and closes itself.
 class DataFile {
 public:
-    static DataFile Create(std::string_view path, std::string_view dictionary, short share = Share::Shared);
+    // A locale other than 0 orders the text keys by the language instead of by their bytes.
+    static DataFile Create(std::string_view path, std::string_view dictionary, short share = Share::Shared,
+                           short locale = 0);
     static DataFile Open(std::string_view path, short share = Share::Shared);
     static DataFile OpenDictionary(std::string_view name, bool readOnly = true);
 

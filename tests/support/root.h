@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kn::test {
 
@@ -33,6 +34,16 @@ std::string Contents(std::string_view path);
 void PutFile(std::string_view path, std::string_view contents);
 // The permission bits of a file or folder, set-group-id included; -1 when it is not there.
 int ModeOf(std::string_view path);
+// Sets the process's umask for the scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
+    ScopedUmask(const ScopedUmask&) = delete;
+    ~ScopedUmask() { umask(before_); }
+
+private:
+    mode_t before_;
+};
 // What a company's folder is made with: its owner and group alone may enter it, and it hands its group on.
 inline constexpr int kCompanyFolderMode = 02770;
 // The same for a file of the build tree, named relative to it.

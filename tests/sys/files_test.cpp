@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -139,6 +141,26 @@ TEST(SideFiles, AreMadeWithTheirFilesPermissions)
         EXPECT_EQ(fs::status(HostPathOf("data") + "\xE2\x88\xB6side").permissions(), permissions);
         EXPECT_TRUE(DeleteSideFile("data", "\xE2\x88\xB6side"));
     }
+}
+
+// A file made to take another's place, or to hold what it holds, is no more readable than that one, whatever
+// the umask.
+TEST(FilesMadeLikeAnother, HaveItsPermissions)
+{
+    const ScopedUmask everyone(0);
+    PutFile("books", "secret");
+    for (const fs::perms permissions : {fs::perms(0600), fs::perms(0640), fs::perms(0660)}) {
+        fs::permissions(HostPathOf("books"), permissions);
+        File made(CreateFileLike("books.new", "BOOKS", kReadWrite, kShareNone, CREATE_NEW));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(fs::status(HostPathOf("books.new")).permissions(), permissions);
+        made = File();
+        EXPECT_TRUE(DeleteFile("books.new"));
+    }
+    // Without it, the audience's.
+    EXPECT_TRUE(
+        File(CreateFileLike("other", "missing", kReadWrite, kShareNone, CREATE_NEW, Audience::Group)));
+    EXPECT_EQ(fs::status(HostPathOf("other")).permissions(), fs::perms(0660));
 }
 
 TEST(ShareModes, AnOpenerNeverGetsAFileThatHasGone)
@@ -405,6 +427,58 @@ TEST(Files, ACopyNeverLetsOthersReadMoreThanItsSource)
             << std::oct << static_cast<int>(source) << " over " << static_cast<int>(target);
     }
     umask(before);
+}
+
+// What an earlier run left under the name, readable by everyone, is no more readable than the model once the
+// secret is written into it, whichever way it is written.
+TEST(FilesMadeLikeAnother, NarrowWhatWasLeftUnderTheirName)
+{
+    const ScopedUmask everyone(0);
+    PutFile("books", "secret");
+    fs::permissions(HostPathOf("books"), fs::perms(0600));
+    const std::string side = HostPathOf("books") + "\xE2\x88\xB6side";
+    const struct {
+        const char* way;
+        std::string left;
+        std::function<bool()> write;
+    } ways[] = {
+        {"replacing", HostPathOf("books.new"),
+         [] {
+             return bool(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, CREATE_ALWAYS)));
+         }},
+        {"opening", HostPathOf("books.new"),
+         [] {
+             return bool(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, OPEN_ALWAYS)));
+         }},
+        {"a draft", HostPathOf("books.new"), [] { return WriteWholeFile("books.new", "secret", "books"); }},
+        {"beside it", side,
+         [] {
+             const HANDLE made = CreateSideFile("books", "\xE2\x88\xB6side", kReadWrite, OPEN_ALWAYS);
+             return made != INVALID_HANDLE_VALUE && CloseHandle(made);
+         }},
+    };
+    for (const auto& [way, left, write] : ways) {
+        std::ofstream(left) << "left over";
+        fs::permissions(left, fs::perms(0666));
+        ASSERT_TRUE(write()) << way;
+        EXPECT_EQ(fs::status(left).permissions(), fs::perms(0600)) << way;
+        fs::remove(left);
+    }
+}
+
+// Its group is the model's, where the owner may give it that.
+TEST(FilesMadeLikeAnother, HaveItsGroup)
+{
+    constexpr gid_t kOtherGroup = 65534;
+    PutFile("books", "secret");
+    if (chown(HostPathOf("books").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+        GTEST_SKIP() << "only root may give a file a group that it is not in";
+    fs::permissions(HostPathOf("books"), fs::perms(0640));
+    ASSERT_TRUE(File(CreateFileLike("books.new", "books", kReadWrite, kShareNone, CREATE_NEW)));
+    struct stat made;
+    ASSERT_EQ(stat(HostPathOf("books.new").c_str(), &made), 0);
+    EXPECT_EQ(made.st_gid, kOtherGroup);
+    EXPECT_EQ(made.st_mode & ACCESSPERMS, 0640u);
 }
 
 // The members of another group are others to the source.

@@ -214,7 +214,9 @@ bool FormulaFile::Write(const File& file) const
 {
     const std::string journal = JournalOf(Application());
     const auto before = file.ReadAll();
-    const bool written = WriteWholeFile(journal, AsText(image_)) && file.Rewrite(image_);
+    // It holds what the file holds: nobody may read it who may not read the file.
+    const bool written =
+        WriteWholeFile(journal, AsText(image_), PathOf(Application(), ".frm")) && file.Rewrite(image_);
     const KeepLastError keep;
     // After a failure the journal stays only if the file could not be put back, as the one whole copy.
     if (written || (before && file.ReadAll() == before))

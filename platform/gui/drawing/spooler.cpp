@@ -102,7 +102,8 @@ bool RunToSuccess(const std::vector<std::string>& command)
 bool Spool(const Printer& printer, std::string_view title, std::string_view bytes, const Options& options)
 {
     const std::string path = kn::UniqueFileName(GetTempPath());
-    if (!Fill(kn::File(path, GENERIC_WRITE, kn::kShareNone, CREATE_NEW), path, bytes))
+    // A company's printout, for the spooler's command, which runs as this user.
+    if (!Fill(kn::File(path, GENERIC_WRITE, kn::kShareNone, CREATE_NEW, kn::Audience::Owner), path, bytes))
         return false;
     std::vector<std::string> command{"lp", "-s", "-d", printer.queue, "-t", kn::ToUtf8(title)};
     command.insert(command.end(), options.begin(), options.end());

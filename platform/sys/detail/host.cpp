@@ -55,6 +55,14 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// The members of another group than the model's are others to it.
+mode_t ForGroupOf(mode_t mode, mode_t modelMode, gid_t modelGroup, const Descriptor& file)
+{
+    if (const auto status = file.Status(); !status || status->st_gid != modelGroup)
+        mode &= ~S_IRWXG | ((modelMode & S_IRWXO) << 3);
+    return mode;
+}
+
 } // namespace
 
 bool FlushFolder(const std::string& path)
@@ -108,8 +116,7 @@ bool Draft::CopyFrom(const Descriptor& source)
     const auto status = source.Status();
     if (!status)
         return false;
-    sourceMode_ = status->st_mode & ACCESSPERMS;
-    sourceGroup_ = status->st_gid;
+    HoldsWhatIsIn(*status);
     std::vector<char> piece(256 * 1024);
     size_t count = piece.size();
     for (int64_t offset = 0; count == piece.size(); offset += count)
@@ -138,8 +145,7 @@ bool Draft::Publish(Existing existing, Heritage heritage)
         // members of another group are others to the source.
         if (!handedDown)
             std::ignore = fchown(file_.Number(), static_cast<uid_t>(-1), sourceGroup_);
-        if (const auto status = file_.Status(); !status || status->st_gid != sourceGroup_)
-            mode &= ~S_IRWXG | ((*sourceMode_ & S_IRWXO) << 3);
+        mode = ForGroupOf(mode, *sourceMode_, sourceGroup_, file_);
     }
     // A file system without modes keeps the one that it has, which is the owner's alone.
     fchmod(file_.Number(), mode);
@@ -147,6 +153,13 @@ bool Draft::Publish(Existing existing, Heritage heritage)
         return false;
     path_.clear();
     return file_.Close();
+}
+
+void TakeAccessOf(const struct stat& model, const Descriptor& file)
+{
+    std::ignore = fchown(file.Number(), static_cast<uid_t>(-1), model.st_gid);
+    // A file system without modes keeps the one that it has, which is the owner's alone.
+    fchmod(file.Number(), ForGroupOf(model.st_mode & ACCESSPERMS, model.st_mode, model.st_gid, file));
 }
 
 bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,

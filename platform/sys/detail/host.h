@@ -112,6 +112,12 @@ public:
     const Descriptor& File() const { return file_; }
     // A copy under a new name has the source's permissions.
     bool CopyFrom(const Descriptor& source);
+    // The same for what it is filled with otherwise, which the file of `model` holds.
+    void HoldsWhatIsIn(const struct stat& model)
+    {
+        sourceMode_ = model.st_mode & ACCESSPERMS;
+        sourceGroup_ = model.st_gid;
+    }
     // Without a source, a new name gets what the umask allows.
     bool Publish(Existing existing, Heritage heritage);
 
@@ -122,6 +128,12 @@ private:
     std::optional<mode_t> sourceMode_;
     gid_t sourceGroup_ = 0;
 };
+
+// Gives a file the permissions of the file of `model`, and that file's group where its owner may give it
+// that; the members of another group get no more than others. For a file that is to hold what the model
+// holds, or to take its place, made its owner's alone or left by an earlier run: nobody may read it who may
+// not read that.
+void TakeAccessOf(const struct stat& model, const Descriptor& file);
 
 // Gives a finished file a name in one step, and makes both durable.
 bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,

@@ -63,6 +63,15 @@ std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flag
     return file;
 }
 
+std::optional<struct stat> ModelAt(std::string_view dosPath)
+{
+    const auto location = Locate(dosPath);
+    struct stat status;
+    if (!location || !location->exists || stat(location->host.c_str(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
 bool SharedFile::GiveTo(Audience audience) const
 {
     constexpr mode_t kGroupShares = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
@@ -96,7 +105,7 @@ bool SharedFile::Claim(DWORD access, DWORD share) const
 }
 
 std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD access, DWORD share,
-                                           DWORD disposition, Audience audience)
+                                           DWORD disposition, Audience audience, const struct stat* model)
 {
     const int flags = CreationFlags(disposition);
     const bool mustWrite = access & GENERIC_WRITE;
@@ -106,8 +115,12 @@ std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD acces
         if (!location)
             return std::nullopt;
         const bool onlyReads = disposition == OPEN_ALWAYS && location->exists && !mustWrite;
-        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite, CreationMode(audience));
-        if (file && !location->exists && !file->GiveTo(audience))
+        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite,
+                             CreationMode(model ? Audience::Owner : audience));
+        // One that is to hold what the model holds takes its access, also where an earlier run left it.
+        if (file && model && flags && !onlyReads)
+            TakeAccessOf(*model, file->host_);
+        else if (file && !location->exists && !file->GiveTo(audience))
             return std::nullopt;
         names = {};
         if (!file || !file->EnterGate())
@@ -141,14 +154,17 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
 }
 
 // Neither a link nor a second name may lead the writes to another file.
-std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags, mode_t mode)
+std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags,
+                                                   const struct stat& model)
 {
-    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true, mode);
+    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true, S_IRUSR | S_IWUSR);
     const auto status = file ? file->host_.Status() : std::nullopt;
     if (file && (!status || status->st_nlink != 1)) {
         Fail(ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
+    if (file && (flags & O_CREAT))
+        TakeAccessOf(model, file->host_);
     return file;
 }
 

@@ -14,18 +14,26 @@ namespace kn::sys {
 
 inline constexpr int64_t kFirstShareByte = int64_t{1} << 62;
 
+// The status of the file at the DOS path, as a model for a file that is to hold what it holds; none when it
+// is not there.
+std::optional<struct stat> ModelAt(std::string_view dosPath);
+
 class SharedFile {
 public:
-    // These fail with the last error set.
+    // These fail with the last error set. A file that it makes is the audience's; with a `model`, one that it
+    // makes or opens to write under a disposition that may make it takes that file's access (TakeAccessOf).
     static std::optional<SharedFile> Open(std::string_view dosPath, DWORD access, DWORD share,
-                                          DWORD disposition, Audience audience = Audience::Everyone);
+                                          DWORD disposition, Audience audience = Audience::Everyone,
+                                          const struct stat* model = nullptr);
     // Holds the gate, so that new openers wait.
     static std::optional<SharedFile> Guard(const std::string& hostPath, int flags, bool mustWrite);
     // The same for deleting or renaming: refused while anyone has the file open.
     static std::optional<SharedFile> Seize(const std::string& hostPath);
 
-    // Takes no share bytes: for the files that only the layer's callers know of. A new one gets `mode`.
-    static std::optional<SharedFile> OpenUnshared(const std::string& hostPath, int flags, mode_t mode);
+    // Takes no share bytes: for the files that only the layer's callers know of. Under a disposition that may
+    // make it, it takes the access of the file of `model`.
+    static std::optional<SharedFile> OpenUnshared(const std::string& hostPath, int flags,
+                                                  const struct stat& model);
 
     const Descriptor& Host() const { return host_; }
     bool Close();

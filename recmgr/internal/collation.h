@@ -8,5 +8,8 @@ namespace kn::recmgr {
 // Signs, then digits, then letters. Accents only decide between otherwise equal texts, and case, lower
 // first, after them. Only identical texts compare equal.
 int Collate(std::string_view a, std::string_view b);
+// The same without accents and case: the order of a text that more text follows in a key, where an accent
+// decides only once all of the key is otherwise equal.
+int CollateLetters(std::string_view a, std::string_view b);
 
 } // namespace kn::recmgr
