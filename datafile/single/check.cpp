@@ -247,8 +247,6 @@ short Rebuild(const char* path, xio_request_fn request, const Progress& progress
 {
     if (const short status = CheckRoomForCopy(path))
         return status;
-    // An update that a killed writer left half done is put back first, as an open would put it back.
-    ixf_restore_interrupted(path);
     const WorkFile work(path);
     bool usable = false;
     short status = Recover(path, work, progress, usable);
