@@ -414,10 +414,13 @@ std::unique_ptr<ixf_control_block> OpenRaw(const char* path)
 } // namespace
 
 // The trees are read with read access, which leaves a sound file as it was byte for byte; only a word left
-// by an interrupted update, or damage found, makes it be opened for a change.
+// by an interrupted update, or damage found, makes it be opened for a change. An update that a killed
+// writer left with its rollback file is put back first, as an open would, so that the trees are read as
+// that open would find them, not half written.
 short knCkRbldVerifyFile(const char* path, ixf_progress_fn progress)
 {
     constexpr int64_t kUpdateWordOffset = 1010;
+    ixf_restore_interrupted(path);
     auto cb = std::make_unique<ixf_control_block>();
     if (ixf_open_unchecked(cb.get(), path, kExclusive, kReadAccess) != kOk)
         return x_io_status() == IoStatus::InUse ? Status::InUse : Status::Corrupt;

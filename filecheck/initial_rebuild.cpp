@@ -114,8 +114,13 @@ bool knFileCkRbld::RebuildInitialData()
     return SendKind(EventKind::PhaseEnds) != Answer::Stop;
 }
 
+// A program killed in an update leaves the update word set, and beside the file the images of the blocks
+// it had begun to overwrite. They are played back first, as every ordinary open does, so that the salvage
+// reads the file as it was before that update rather than half of it. A file that cannot be opened for it
+// is read as it stands, and its open below tells why.
 int knFileCkRbld::OpenForSalvage()
 {
+    ixf_restore_interrupted(path_);
     return OpenAs(kReadAccess);
 }
 

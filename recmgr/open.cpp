@@ -255,6 +255,20 @@ int ixf_open_exclusive(ixf_control_block* cb, const char* path)
     return ixf_open(cb, path, kExclusive, kUpdateAccess, nullptr);
 }
 
+int ixf_restore_interrupted(const char* path)
+{
+    // Nothing of a file whose word is clear changes: a rollback file beside it is stale.
+    uint16_t word = 0;
+    if (!path || !HasRollbackFile(path) ||
+        !kn::File(path, GENERIC_READ, kn::kShareAll).ReadAt(kUpdateWordOffset, &word, sizeof word) ||
+        word == 0)
+        return kOk;
+    const auto cb = std::make_unique<ixf_control_block>();
+    if (const int result = ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess))
+        return result;
+    return CloseForGood(*cb);
+}
+
 bool ixf_delete_file(const char* path)
 {
     const std::string_view name = kn::TextOrEmpty(path);

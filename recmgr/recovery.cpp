@@ -23,10 +23,13 @@ namespace {
 constexpr int kUnrecoveredIndex = 53;
 
 // The damaged file, held alone and for update so that nobody writes it meanwhile; only its blocks are read.
+// An update that a killed writer left with its rollback file is put back first, as an open would put it
+// back: its blocks are then read as they were before that update, not half written.
 class DamagedFile {
 public:
     explicit DamagedFile(const char* path)
     {
+        ixf_restore_interrupted(path);
         ResetControlBlock(*cb_, kn::TextOrEmpty(path), kExclusive, kUpdateAccess);
         open_ = OpenExclusiveHandle(*cb_);
     }

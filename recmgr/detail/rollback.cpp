@@ -355,6 +355,12 @@ void RemoveRollback(ixf_control_block& cb)
     DeleteSideFile(cb.path_name, kSuffix);
 }
 
+bool HasRollbackFile(std::string_view path)
+{
+    const KeepLastError keep;
+    return static_cast<bool>(File(CreateSideFile(path, kSuffix, GENERIC_READ, OPEN_EXISTING)));
+}
+
 bool DeleteRollbackFile(std::string_view path)
 {
     return DeleteSideFile(path, kSuffix);

@@ -33,6 +33,8 @@ int RollBack(ixf_control_block& cb);
 int RestoreInterrupted(ixf_control_block& cb);
 // Removes a rollback file, which the cleared word has made stale.
 void RemoveRollback(ixf_control_block& cb);
+// Whether a rollback file lies beside the file at `path`, whoever left it.
+bool HasRollbackFile(std::string_view path);
 // The rollback file of the file at `path`, whoever left it. True also when there was none.
 bool DeleteRollbackFile(std::string_view path);
 // At a close, the rollback file that the last rollback has left behind goes, unless the word is set.

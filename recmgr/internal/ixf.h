@@ -30,6 +30,11 @@ int ixf_close_shared_handle(ixf_control_block* cb);
 // Deletes a file that nobody holds with the rollback file that a failed change may have left beside it: a
 // work file that is given up leaves nothing behind. False, with the last error, when the file stays.
 bool ixf_delete_file(const char* path);
+// Plays back the update of a writer that was killed, from the rollback file it left beside the file, as an
+// open for update does: the file is then as it was before that update. A file without a rollback file, as
+// one marked damaged, or with its update word clear, is left as it is. kOk, or why the file could not be
+// opened.
+int ixf_restore_interrupted(const char* path);
 // For a program built apart from the library: kOk when its control block has the library's size.
 int ixf_check_block_size(size_t size);
 

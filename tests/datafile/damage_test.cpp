@@ -62,6 +62,32 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
     EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
 }
 
+// A rebuild run on the file that the writer left, before anything opened it, rebuilds it as an open would
+// have found it: with all of the update or none, never with some of its customers.
+TEST_F(Damage, ARebuildAfterAWriterWasKilledKeepsAllOfItsUpdateOrNone)
+{
+    constexpr int kCommitted = 40;
+    AddCustomers(kCommitted);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int halfWritten = 0;
+    for (int write = 1;; ++write) {
+        PutFile(kPath, sound);
+        if (!AddsKilledAt(write))
+            break;
+        halfWritten += Contents(kPath) != sound;
+        EXPECT_EQ(Rebuild(), Status::Ok) << write;
+        file = DataFile::Open(kPath);
+        const auto codes = Scan(kCustomer, kPrimaryKey, "CODE");
+        const auto added = std::ranges::count_if(codes, [](auto& code) { return code > "C0100"; });
+        EXPECT_EQ(codes.size() - added, size_t{kCommitted}) << write;
+        EXPECT_TRUE(added == 0 || added == 40) << write << ": " << added;
+        file.Close();
+    }
+    EXPECT_GT(halfWritten, 0);
+    EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
+}
+
 // Notes and long texts take several segments, which may lie in two leaves.
 TEST_F(Damage, NotesAndLongTextsStayWholeWhenTheirWriterIsKilled)
 {

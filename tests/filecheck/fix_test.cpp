@@ -86,6 +86,40 @@ void SendRecordsToTheRejectsAndBack()
     ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
 }
 
+// A batch of adds and changes in the commit mode `mode`: copies of C0004 under codes of their own, then
+// customers with longer remarks.
+void WriteABatch(int mode)
+{
+    const OpenFile file(kPath, Opened::ForWrites);
+    knio_file_block* block = nullptr;
+    ASSERT_EQ(knio_get_file(file, 1, 0, &block), Status::Ok);
+    ASSERT_EQ(ixf_set_commit_mode(block->engine.get(), mode), recmgr::kOk);
+    short code = 0, ssn = 0, name = 0, remarks = 0;
+    for (const auto& [field, number] :
+         {std::pair{"CODE", &code}, {"SSN", &ssn}, {"NAME", &name}, {"REMARKS", &remarks}})
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, field, number), Status::Ok);
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    for (int number = 31; number <= 36; ++number) {
+        ASSERT_EQ(knio_rd_by_key_text(file, kCustomer, "C0004 1000", kNoLock), Status::Ok);
+        x_value_def value{.num = 200000000.0 + number};
+        CopyText(value.alpha, Format("C%04d", number).c_str());
+        ASSERT_EQ(knio_put_field(file, kCustomer, code, &value), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, kCustomer, ssn, &value), Status::Ok);
+        ASSERT_EQ(knio_wr_record(file, kCustomer, nullptr), Status::Ok) << number;
+    }
+    std::string longer(900, 'x');
+    for (int number = 2; number <= 5; number += 3) {
+        ASSERT_EQ(knio_rd_by_key_text(file, kCustomer, Format("C%04d 1001", number).c_str(), kLock),
+                  Status::Ok);
+        x_value_def value{.text = longer.data()};
+        CopyText(value.alpha, "Changed");
+        ASSERT_EQ(knio_put_field(file, kCustomer, name, &value), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     SetLocale(kGerman);
@@ -758,6 +792,37 @@ TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
 }
 
+// A program killed in a batch of adds and changes, in the commit mode it chose, left the file with the
+// images of what it had begun to overwrite. A fix run next takes the file as an open would, as it was before
+// the batch or after it, and keeps every record, note and setting of that: nothing of the batch half done,
+// and no work file left beside the fixed file.
+TEST_F(Fix, AFixAfterAWriterKilledInABatchKeepsNoHalfOfIt)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    for (const int mode : {recmgr::kCommitDeferred, recmgr::kCommitBlocks, recmgr::kCommitGuarded}) {
+        SCOPED_TRACE(Format("mode %d", mode));
+        PutBack(original);
+        WriteABatch(mode);
+        const Model after = Snapshot();
+        ASSERT_NE(after, before);
+        int halfWritten = 0;
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            DiskOperation::Write, original, [&] { WriteABatch(mode); },
+            [&](int n) {
+                SCOPED_TRACE(Format("killed at write %d", n));
+                halfWritten += Contents(kPath) != original;
+                recorder.seen.clear();
+                ASSERT_TRUE(RunFix()) << Dump();
+                const Model now = Snapshot();
+                EXPECT_TRUE(now == before || now == after) << Dump();
+                EXPECT_THAT(LeftBehind(), testing::IsEmpty()) << Dump();
+                ExpectClean();
+            }));
+        EXPECT_GT(halfWritten, 0);
+    }
+}
+
 // Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name, and the
 // fixed one holds every record, those that went into the rejects file and back included, with the records
 // that it could not keep whole in its rejects file. The next fix removes the killed one's other work files.
@@ -1335,6 +1400,27 @@ TEST_F(Fix, AStopInARawPassLeavesTheFolderAsItWas)
             return seen.phase == Phase::DictionaryRebuild;
         })) << Dump();
     }
+}
+
+// The examination of a file whose writer was killed in a batch finds it as an open would, as it was before
+// the batch or after it: it neither calls the file damaged nor marks it so.
+TEST_F(Fix, AnExaminationAfterAWriterKilledInABatchFindsTheFileSound)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    WriteABatch(recmgr::kCommitBlocks);
+    const Model after = Snapshot();
+    int halfWritten = 0;
+    ASSERT_NO_FATAL_FAILURE(KillAtEach(
+        DiskOperation::Write, original, [] { WriteABatch(recmgr::kCommitBlocks); },
+        [&](int n) {
+            SCOPED_TRACE(Format("killed at write %d", n));
+            halfWritten += Contents(kPath) != original;
+            EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::Ok);
+            const Model now = Snapshot();
+            EXPECT_TRUE(now == before || now == after);
+        }));
+    EXPECT_GT(halfWritten, 0);
 }
 
 TEST_F(Fix, VerifyAndMarkDamaged)

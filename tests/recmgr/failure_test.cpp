@@ -316,6 +316,41 @@ TEST_P(AUserThatIsInAlready, ReadsNoCutUpdate)
 INSTANTIATE_TEST_SUITE_P(Restoring, AUserThatIsInAlready, testing::Values(kReadAccess, kUpdateAccess),
                          [](const auto& info) { return info.param == kReadAccess ? "Reader" : "Updater"; });
 
+// A salvage of the file that a writer killed in a change left, before anything opened it, takes the file as
+// an open would find it: with all of the change or none of it.
+TEST(Restoring, ASalvageTakesTheFileAsItWasBeforeAChangeThatWasCut)
+{
+    const Records old = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    Records changed = old;
+    changed[KeyOf(11)] = std::string(700, '#');
+    int marked = 0;
+    for (int n = 1, exit = test::Child::kKilled; exit != 0; ++n) {
+        SCOPED_TRACE(testing::Message() << "write " << n);
+        test::PutFile(kPath, image);
+        exit =
+            test::Child([&] {
+                ixf_set_num_buffers(3);
+                RecordFile file;
+                if (file.Open() != kOk || ixf_set_commit_mode(&file, kCommitBlocks) != kOk)
+                    return 1;
+                const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                return file.Write(KeyOf(11), changed[KeyOf(11)]) == kOk && ixf_commit(&file) == kOk ? 0 : 2;
+            }).Wait();
+        ASSERT_TRUE(exit == test::Child::kKilled || exit == 0) << exit;
+        marked += Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) == kUpdateInProgress;
+        DeleteFile("salvaged.dat");
+        ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+        const int repaired = ixf_rebuild_file("salvaged.dat", nullptr, nullptr, nullptr, 0);
+        ASSERT_TRUE(repaired == kOk || repaired == kEntriesMoved) << repaired;
+        RecordFile salvaged;
+        ASSERT_EQ(salvaged.Open(kExclusive, kReadAccess, "salvaged.dat"), kOk);
+        const Records all = salvaged.All();
+        EXPECT_TRUE(all == old || all == changed);
+    }
+    EXPECT_GT(marked, 0);
+}
+
 // A rollback file goes with the one file that it was made for. Another that has taken that file's name since,
 // even with the word set, is not touched: it is left for the check.
 TEST(Restoring, PlaysARollbackFileOntoNoOtherFile)
