@@ -89,7 +89,10 @@ short RangeSet::InRanges()
     if (!root_ && !windowActive_)
         return 1;
     RecordKey key(file_, keyFields_);
-    RangeNode* passed = nullptr; // of the level in hand
+    // The first range whose stretch holds the record without choosing it, at any level: the ranges below
+    // a later one that the record's letters match may choose it or leave it in that stretch.
+    RangeNode* passed = nullptr;
+    int passedLevel = 0;
     level_ = 1;
     for (RangeNode* range = root_.get(); range;) {
         const Outcome outcome = Test(*range, keyFields_, Span(level_), levels_[level_ - 1].keyPosition, key);
@@ -98,15 +101,18 @@ short RangeSet::InRanges()
             if (range->sub && level_ < LevelCount()) {
                 ++level_;
                 range = range->sub.get();
-                passed = nullptr;
                 continue;
             }
             NextLeaf(true);
             return 1;
         }
-        if (outcome.passing && !passed)
+        if (outcome.passing && !passed) {
             passed = range;
+            passedLevel = level_;
+        }
         if (outcome.before || (!range->next && passed)) {
+            if (passed)
+                level_ = passedLevel;
             Cursor() = passed ? passed : range;
             DescendFirst();
             passing_ = passed && !windowActive_;

@@ -412,6 +412,22 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
 }
 
 // A phone key holds its numbers to the right of the field, so that a shorter one comes first.
+// With two levels, one customer whole and some jobs of the other alike but for an accent: a job of the other
+// outside its jobs is read past, and the first customer's later jobs are still chosen, reading forward.
+TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfTheOther)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    Make("CUST", "-");
+    Add(1, {"CAFE"}, {"CAFE"}, {"CUST"});
+    Add(2, {"CAF\xC9", -1}, {"CAF\xC9", -1}, {"CUST", "JOB"});
+    const auto expected =
+        Filter([&] { return Get("CUST") == "CAFE" || (Get("CUST") == "CAF\xC9" && Job() == -1); });
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(Forward(), expected);
+    EXPECT_EQ(ThroughCursor(true), expected);
+}
+
 TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
 {
     xio_start_writes(*file);
