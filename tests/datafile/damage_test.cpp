@@ -16,6 +16,14 @@ namespace {
 
 class Damage : public MasterFile {
 protected:
+    // The file as it stands, closed, once this many customers are added: what each damage is made from.
+    std::string SoundWith(int customers)
+    {
+        AddCustomers(customers);
+        file.Close();
+        return Contents(kPath);
+    }
+
     // Writes the sound file back cut by one more block each time, from the spare blocks at the end up to the
     // first cut that no longer opens (which must answer damage), and hands each cut, open and between
     // xio_start_writes and xio_end_writes, to `work`. The status `work` ends on is one of `allowed`.
@@ -43,9 +51,7 @@ protected:
 TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
 {
     constexpr int kCommitted = 40;
-    AddCustomers(kCommitted);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(kCommitted);
     for (int write = 1;; ++write) {
         PutFile(kPath, sound);
         if (!AddsKilledAt(write))
@@ -67,9 +73,7 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
 TEST_F(Damage, ARebuildAfterAWriterWasKilledKeepsAllOfItsUpdateOrNone)
 {
     constexpr int kCommitted = 40;
-    AddCustomers(kCommitted);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(kCommitted);
     int halfWritten = 0;
     for (int write = 1;; ++write) {
         PutFile(kPath, sound);
@@ -143,9 +147,7 @@ TEST_F(Damage, AChangeThatMeetsAFullDiskIsReportedAndCostsNoOtherRecord)
     const Change changes[] = {[](short own) { return knio_wr_record(own, kExtras, nullptr); },
                               [](short own) { return knio_rep_record(own, kCustomer, nullptr); },
                               [](short own) { return knio_del_record(own, kCustomer); }};
-    AddCustomers(20);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(20);
     for (const short share : {Share::Shared, Share::Exclusive})
         for (const Change& change : changes)
             for (int write = 1, struck = true; struck; ++write) {
@@ -703,9 +705,7 @@ std::string Corrupted(std::string bytes, unsigned seed)
 
 TEST_F(Damage, CorruptedDataFilesGiveAStatus)
 {
-    AddCustomers(30);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(30);
     int found = 0;
     for (unsigned seed = 1; seed <= 80; ++seed) {
         SCOPED_TRACE(seed);
@@ -750,9 +750,7 @@ TEST_F(Damage, CorruptedDictionariesGiveAStatus)
 TEST_F(Damage, AFileCutShortAnswersDamageAtTheFirstRecordPastTheCut)
 {
     constexpr int kCustomers = 120;
-    AddCustomers(kCustomers);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(kCustomers);
     PutFile(kPath, sound.substr(0, sound.size() / 2));
     file = DataFile::Open(kPath);
     short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
@@ -782,9 +780,7 @@ TEST_F(Damage, AListingAnswersDamageAtARecordWhoseStoredFormRunsPastItself)
 {
     constexpr int kCustomers = 200;
     constexpr int kDamaged = 150;
-    AddCustomers(kCustomers);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(kCustomers);
     // The stored form of a customer starts with the count of its code's five bytes, then a count of zeros.
     const std::string packedCode = "\x05" + Format("C%04d", kDamaged);
     const size_t at = sound.find(packedCode);
@@ -876,9 +872,7 @@ TEST_F(Damage, AnAddThatMeetsTheCutAnswersDamageRatherThanAStaleError)
 TEST_F(Damage, ARecordGrownInAFileCutShortLosesNoOtherToNotFound)
 {
     constexpr int kCustomers = 120;
-    AddCustomers(kCustomers);
-    file.Close();
-    const std::string sound = Contents(kPath);
+    const std::string sound = SoundWith(kCustomers);
     int changesThatMetIt = 0;
     OnEachCut(sound,
               [&] {

@@ -211,6 +211,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MaintainBindings());
         ASSERT_EQ(Other().Add(kBindings, binding), Status::Ok);
     }
+    // And the program run over it.
+    void RunOverBinding(const Row& binding)
+    {
+        ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith(binding));
+        Run();
+    }
     // A field of the binding as the file holds it, "" when there is none.
     static std::string HeldBinding(const char* field, const char* code = "B1")
     {

@@ -3223,8 +3223,7 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
 // does not hold, and a month and day typed over a whole date no year; the file check would empty each.
 TEST_F(Maintenance, ADateDrawnWithOtherPartsThanTheFilesIsStoredInTheFilesForm)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"SINCE", "2020-02-29"}}));
     user.Type("b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}05-15-2024{Tab}12-25-2024{Tab}{Ctrl+A}03-01{F2}");
     user.Settle();
     ExpectBinding({{"PERIOD", "2024-05-00"}, {"ANNIV", "0000-12-25"}, {"SINCE", "2020-03-01"}});
@@ -3295,8 +3294,7 @@ TEST_F(Maintenance, AMonthAndDayPrefilledOverAWholeDateTakesAYearThatHasTheDay)
 TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
 {
     ASSERT_NO_FATAL_FAILURE(
-        MaintainBindingsWith({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
-    Run();
+        RunOverBinding({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     user.Type("b1{Enter}");
     user.Settle();
@@ -3312,8 +3310,7 @@ TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
 // it took them all, and Save stored the number cut without a word.
 TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}}));
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const std::string toTheFax = Tabs(12);
     user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
@@ -3329,8 +3326,7 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 // century as typed years do.
 TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const std::string toTheDate = Tabs(13);
     struct Edit {
@@ -3351,8 +3347,7 @@ TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 // as a field that shows a date in part does, and the record keeps it; typed over, the record keeps its day.
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}));
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const auto held = [] { return HeldBinding("BEGUN"); };
     user.Type("b1{Enter}");
@@ -3375,8 +3370,7 @@ TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
 {
     ASSERT_NO_FATAL_FAILURE(
-        MaintainBindingsWith({{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}));
-    Run();
+        RunOverBinding({{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}));
     user.Type("b1{Enter}");
     user.Settle();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
@@ -3395,8 +3389,7 @@ TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
 // would empty: 30:00:00 was taken and stored.
 TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}}));
     const auto held = [] { return HeldBinding("CLOCK"); };
     const std::string toTheClock = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}";
     user.Type("b1{Enter}" + toTheClock + "30:00:00{F2}");
@@ -3412,8 +3405,7 @@ TEST_F(Maintenance, ATimeDrawnForHoursPastADayOverATimeOfDayTakesNoHourPast23)
 // was refused as an invalid time, and no change to the record could be saved.
 TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"LAPSE", "30:15:00"}}));
     user.Type("b1{Enter}{Ctrl+A}7{F2}");
     user.Settle();
     ExpectBinding({{"PRICE", "700"}, {"LAPSE", "30:15:00"}});
@@ -3426,8 +3418,7 @@ TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 // showed as an empty box, and checking it stored 0.
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
 {
-    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"PAID", "1"}}));
-    Run();
+    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"PAID", "1"}}));
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const auto held = [](const char* code) { return HeldBinding("PAID", code); };
     const std::string toTheBox = "{Tab}{Tab}{Tab}{Tab}";
