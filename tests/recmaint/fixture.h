@@ -278,8 +278,10 @@ protected:
             return short{1};
         };
         Run();
-        return recmaint::Program::Of(xw_active_window())->pageWindow;
+        return PageWindow();
     }
+    // The page window of the program that runs.
+    static short PageWindow() { return recmaint::Program::Of(xw_active_window())->pageWindow; }
 
     // The header kept with the name "Acme", 12, and as its region the member code `region`, which another
     // user added as Abel's.

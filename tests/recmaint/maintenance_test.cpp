@@ -3044,7 +3044,7 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}, {"NOTE", note}}), Status::Ok);
     definition.record_type = kRemark;
     Run();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     const auto held = [](const char* field, const char* code = "R1") {
         return HeldIn(kRemark, "RCODE", code, field);
     };
@@ -3158,7 +3158,7 @@ TEST_F(Maintenance, ANumberFieldDrawnWiderThanTheFileRefusesDigitsThatTheFileDoe
         Run();
         user.Type((std::string("{Ctrl+A}") + change.code + "{Enter}").c_str());
         user.Settle();
-        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const short page = PageWindow();
         EXPECT_EQ(TextOfField(page, change.recordType == kSaying ? 1 : 3), change.shown);
         if (*change.told)
             user.AcknowledgeBoxes();
@@ -3186,7 +3186,7 @@ TEST_F(Maintenance, AFieldDrawnOtherwiseThanTheFileKeepsItStoresWhatWasTyped)
         MaintainBindingsWith({{"BCODE", "B1"}, {"PRICE", "1234"}, {"RATE", "155"}, {"BEGUN", "2024-01-31"}}));
     user.AcknowledgeBoxes();
     Run();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     user.Type("b1{Enter}");
     user.Settle();
     EXPECT_EQ(TextOfField(page, 1), "12.340");
@@ -3295,7 +3295,7 @@ TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
 {
     ASSERT_NO_FATAL_FAILURE(
         RunOverBinding({{"BCODE", "B1"}, {"BPHONE", "+47 22 33 44 55"}, {"BSSN", "123456789"}}));
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     user.Type("b1{Enter}");
     user.Settle();
     EXPECT_EQ(TextOfField(page, 11), "+47 22 33 44 55");
@@ -3311,7 +3311,7 @@ TEST_F(Maintenance, APhoneNumberInANarrowerFieldKeepsAllOfIt)
 TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 {
     ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}}));
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     const std::string toTheFax = Tabs(12);
     user.Type("b1{Enter}" + toTheFax + "+47 22 33 44 55 66");
     user.Settle();
@@ -3327,7 +3327,7 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 {
     ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     const std::string toTheDate = Tabs(13);
     struct Edit {
         const char *shown, *typed, *held;
@@ -3348,7 +3348,7 @@ TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 TEST_F(Maintenance, AMonthAndYearOverAWholeDateKeepsTheDayUntilTypedOver)
 {
     ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BEGUN", "2024-01-31"}}));
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     const auto held = [] { return HeldBinding("BEGUN"); };
     user.Type("b1{Enter}");
     user.Settle();
@@ -3373,7 +3373,7 @@ TEST_F(Maintenance, AWholeDateOverAPartOfADateShowsAWholeDate)
         RunOverBinding({{"BCODE", "B1"}, {"PERIOD", "2024-05-00"}, {"ANNIV", "0000-02-29"}}));
     user.Type("b1{Enter}");
     user.Settle();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     EXPECT_EQ(TextOfField(page, 6), " 5/01/2024");
     x_value_def shown{};
     xw_get_field(page, 7, &shown);
@@ -3409,7 +3409,7 @@ TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
     user.Type("b1{Enter}{Ctrl+A}7{F2}");
     user.Settle();
     ExpectBinding({{"PRICE", "700"}, {"LAPSE", "30:15:00"}});
-    user.Type("{Ctrl+A}b1{Enter}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Ctrl+A}41:00:00{F2}");
+    user.Type("{Ctrl+A}b1{Enter}" + Tabs(9) + "{Ctrl+A}41:00:00{F2}");
     user.Settle();
     EXPECT_EQ(HeldBinding("LAPSE"), "41:00:00");
 }
@@ -3419,9 +3419,9 @@ TEST_F(Maintenance, ATimeOfDayDrawnOverHoursPastADayTakesThem)
 TEST_F(Maintenance, ACheckBoxOverANumberShowsAndStoresIt)
 {
     ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"PAID", "1"}}));
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     const auto held = [](const char* code) { return HeldBinding("PAID", code); };
-    const std::string toTheBox = "{Tab}{Tab}{Tab}{Tab}";
+    const std::string toTheBox = Tabs(4);
     user.Type("b1{Enter}");
     user.Settle();
     EXPECT_EQ(TextOfField(page, 5), "X");
@@ -3518,7 +3518,7 @@ TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKee
                                        Case{"{Alt+L}", "Holder of 50"}}) {
         SCOPED_TRACE(step);
         Run();
-        const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+        const short page = PageWindow();
         const bool list = std::string(step) == "{Alt+L}";
         user.AcknowledgeBoxes();
         user.Type((std::string("300") + step).c_str());
@@ -3539,7 +3539,7 @@ TEST_F(Maintenance, NextPreviousAndListRefuseAKeyWithDigitsThatTheFileDoesNotKee
     Run();
     user.Type("{Alt+N}");
     user.Settle();
-    EXPECT_EQ(TextOfField(recmaint::Program::Of(xw_active_window())->pageWindow, 1), "Holder of 12");
+    EXPECT_EQ(TextOfField(PageWindow(), 1), "Holder of 12");
 }
 
 // So is one shown as the record's name beside its code.
@@ -3577,7 +3577,7 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
     ASSERT_EQ(Other().Add(kMemo, {{"MCODE", "M1"}, {"MEMO", memo}, {"LINES", lines}}), Status::Ok);
     definition.record_type = kMemo;
     Run();
-    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const short page = PageWindow();
     for (const MemoChange& change :
          {MemoChange{"{Tab}{Tab}12.5{F2}", memo, lines},
           MemoChange{"{Ctrl+A}" + std::string(80, 'y') + "{F2}", std::string(80, 'y'), lines},
