@@ -81,6 +81,49 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_TRUE(asked) << "the old one leads to the window";
 }
 
+// While the login window waits for the password, an administrator elsewhere may reset it, change the level or
+// delete the operator: the password is checked against the operator as stored by then.
+TEST_F(Login, ChecksThePasswordAgainstTheOperatorAsStoredWhenItIsTyped)
+{
+    AddOperator("BOSS", AccessLevel::Unrestricted);
+    const auto administer = [](const char* password) {
+        OprFile file;
+        SecurityOperator clerk("CLERK");
+        ASSERT_TRUE(file.Open(OprFile::Update, true));
+        if (!password) {
+            ASSERT_TRUE(file.DeleteOperator("CLERK"));
+            return;
+        }
+        clerk.SetPassword(password);
+        clerk.SetLevel(AccessLevel::ByOwnOptions);
+        ASSERT_TRUE(file.WriteOperator(clerk));
+    };
+    const struct {
+        const char* reset; // null: deleted
+        const char* keys;
+        bool loggedIn;
+    } cases[] = {
+        {"reset", "old{Enter}{Esc}", false},
+        {"reset", "old{Tab}{Esc}", false},
+        {"reset", "{Alt+C}old{Enter}mine{Enter}mine{Enter}{Esc}{Esc}", false},
+        {nullptr, "old{Enter}{Esc}", false},
+        {"reset", "reset{Enter}", true},
+    };
+    for (const auto& [reset, keys, loggedIn] : cases) {
+        AddOperator("CLERK", AccessLevel::Unrestricted, "old");
+        user.Type("clerk{Tab}");
+        user.Then([&] {
+            administer(reset);
+            user.Type(keys);
+        });
+        EXPECT_EQ(StartWith({}) != 0, loggedIn) << keys;
+        EXPECT_EQ(CurrentOperator().level, loggedIn ? AccessLevel::ByOwnOptions : AccessLevel::None) << keys;
+        xs_oper_def stored;
+        EXPECT_EQ(xs_find_operator("CLERK", &stored), reset != nullptr) << keys;
+        EXPECT_STREQ(stored.password, reset ? reset : "") << keys;
+    }
+}
+
 TEST(CurrentOperator, MayUseWhatIsRestrictedToItselfOrItsGroups)
 {
     xs_oper_def clerk;
