@@ -52,8 +52,9 @@ Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
         security::RefuseUnknownLogin();
         return folders::Fault::UnknownOperator;
     }
+    // The password may come long after the id: it is checked against the operator as stored by then.
     const std::string password = passwordArgument ? arguments[at + 1] : ReadStandardInputLine();
-    if (password == record.password)
+    if (xs_find_operator(id, &record) && password == record.password)
         return kAccepted;
     security::RefuseLogin(id);
     return folders::Fault::WrongPassword;
