@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/log.h"
 #include "base/server_client.h"
+#include "folders/security/detail/lookup.h"
 #include "folders/security/detail/refusal.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
@@ -51,8 +52,9 @@ Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
         security::RefuseUnknownLogin();
         return folders::Fault::UnknownOperator;
     }
+    // The password may come long after the id: it is checked against the operator as stored by then.
     const std::string password = passwordArgument ? arguments[at + 1] : ReadStandardInputLine();
-    if (password == record.password)
+    if (xs_find_operator(id, &record) && password == record.password)
         return kAccepted;
     security::RefuseLogin(id);
     return folders::Fault::WrongPassword;
@@ -139,25 +141,30 @@ void xs_skip_login()
     xs_load_options("", LoadedOptions());
 }
 
-short xs_find_operator(const char* id, xs_oper_def* record)
+bool kn::security::LookUpOperator(std::string_view id, xs_oper_def& record)
 {
-    const std::string name = ToUpper(TextOrEmpty(id));
-    xs_reset_oper_def();
-    *record = {};
+    const std::string name = ToUpper(id);
+    record = {};
     OprFile file;
     if (name.size() > kLongestSecurityName || !file.Open(OprFile::Read, true))
-        return 0;
+        return false;
     SecurityOperator entry(name);
     if (!file.ReadOperator(entry))
-        return 0;
-    CopyText(record->id, name);
-    CopyText(record->password, entry.Password());
-    CopyText(record->description, entry.Description());
-    record->level = entry.Level();
+        return false;
+    CopyText(record.id, name);
+    CopyText(record.password, entry.Password());
+    CopyText(record.description, entry.Description());
+    record.level = entry.Level();
     for (SecurityGroup group; file.NextGroup(group);)
         if (group.HasMember(name))
-            record->groups.push_back(group.Name());
-    return 1;
+            record.groups.push_back(group.Name());
+    return true;
+}
+
+short xs_find_operator(const char* id, xs_oper_def* record)
+{
+    xs_reset_oper_def();
+    return security::LookUpOperator(TextOrEmpty(id), *record);
 }
 
 void xs_make_operator_current(const char* id)

@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "folders/security.h"
 #include "folders/security/detail/form.h"
+#include "folders/security/detail/lookup.h"
 #include "folders/security/detail/refusal.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/text.h"
@@ -36,14 +37,21 @@ protected:
                                                   : short{0};
     }
 
-    bool HasPassword(short field) const
+    // Against the operator as stored now, not as it was when the id was typed: an administrator may have
+    // changed the password or the level, or deleted the operator, meanwhile. The record then takes the
+    // operator as stored.
+    bool HasPassword(short field)
     {
-        const bool right = record_.id[0] != '\0' && Text(field) == record_.password;
+        xs_oper_def stored;
+        const bool right =
+            record_.id[0] != '\0' && LookUpOperator(record_.id, stored) && Text(field) == stored.password;
         if (!right) {
             RefuseLogin(record_.id);
             Warn("Invalid password.");
+            return false;
         }
-        return right;
+        record_ = stored;
+        return true;
     }
 
     xs_oper_def& record_;

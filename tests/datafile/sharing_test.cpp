@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 
-#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -25,13 +24,6 @@ short OpenWaitingBriefly()
 
 // The system calls that a process may wait in.
 constexpr long kLockCall = SYS_fcntl, kSleepCall = SYS_clock_nanosleep;
-
-bool WaitsIn(int process, long call)
-{
-    std::ifstream calls(Format("/proc/%d/syscall", process));
-    long number = -1;
-    return calls >> number && number == call;
-}
 
 class Sharing : public MasterFile {
 protected:

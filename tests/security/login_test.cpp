@@ -2,6 +2,9 @@
 #include "folders/security/detail/application_file.h"
 #include "tests/security/fixture.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace kn::test {
 namespace {
 
@@ -81,6 +84,52 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_TRUE(asked) << "the old one leads to the window";
 }
 
+// What an administrator elsewhere does to CLERK: a new password with level 3, or (null) a delete.
+void Administer(const char* password)
+{
+    OprFile file;
+    SecurityOperator clerk("CLERK");
+    ASSERT_TRUE(file.Open(OprFile::Update, true));
+    if (!password) {
+        ASSERT_TRUE(file.DeleteOperator("CLERK"));
+        return;
+    }
+    clerk.SetPassword(password);
+    clerk.SetLevel(AccessLevel::ByOwnOptions);
+    ASSERT_TRUE(file.WriteOperator(clerk));
+}
+
+// While the login window waits for the password, an administrator elsewhere may reset it, change the level or
+// delete the operator: the password is checked against the operator as stored by then.
+TEST_F(Login, ChecksThePasswordAgainstTheOperatorAsStoredWhenItIsTyped)
+{
+    AddOperator("BOSS", AccessLevel::Unrestricted);
+    const struct {
+        const char* reset; // null: deleted
+        const char* keys;
+        bool loggedIn;
+    } cases[] = {
+        {"reset", "old{Enter}{Esc}", false},
+        {"reset", "old{Tab}{Esc}", false},
+        {"reset", "{Alt+C}old{Enter}mine{Enter}mine{Enter}{Esc}{Esc}", false},
+        {nullptr, "old{Enter}{Esc}", false},
+        {"reset", "reset{Enter}", true},
+    };
+    for (const auto& [reset, keys, loggedIn] : cases) {
+        AddOperator("CLERK", AccessLevel::Unrestricted, "old");
+        user.Type("clerk{Tab}");
+        user.Then([&] {
+            Administer(reset);
+            user.Type(keys);
+        });
+        EXPECT_EQ(StartWith({}) != 0, loggedIn) << keys;
+        EXPECT_EQ(CurrentOperator().level, loggedIn ? AccessLevel::ByOwnOptions : AccessLevel::None) << keys;
+        xs_oper_def stored;
+        EXPECT_EQ(xs_find_operator("CLERK", &stored), reset != nullptr) << keys;
+        EXPECT_STREQ(stored.password, reset ? reset : "") << keys;
+    }
+}
+
 TEST(CurrentOperator, MayUseWhatIsRestrictedToItselfOrItsGroups)
 {
     xs_oper_def clerk;
@@ -136,6 +185,45 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
         EXPECT_EQ(outcome.exitCode, *test.complaint != '\0');
         EXPECT_THAT(outcome.log, HasSubstr(test.complaint));
         EXPECT_EQ(outcome.log.find("Login failed for") != std::string::npos, *test.complaint != '\0');
+    }
+}
+
+// A starter may write the password long after the child took the id: the operator as stored by then decides.
+TEST(ChildLogin, ChecksThePasswordAgainstTheOperatorAsStoredWhenItComes)
+{
+    InstallSystem();
+    OprFile().Create();
+    AddOperator("BOSS", AccessLevel::Unrestricted);
+    // The child's exit code: a refusal ends it with 1, a login with 10 plus the operator's level.
+    constexpr int kRefused = 1, kLoggedIn = 10;
+    const struct {
+        const char *reset, *given; // reset null: deleted
+        int exitCode;
+    } cases[] = {
+        {"reset", "old", kRefused},
+        {nullptr, "old", kRefused},
+        {"reset", "reset", kLoggedIn + AccessLevel::ByOwnOptions},
+    };
+    for (const auto& [reset, given, exitCode] : cases) {
+        AddOperator("CLERK", AccessLevel::Unrestricted, "old");
+        DeleteFile(knPath::Miscellaneous("kn.log"));
+        int input[2];
+        ASSERT_EQ(pipe(input), 0);
+        Child login([&] {
+            close(input[1]);
+            dup2(input[0], STDIN_FILENO);
+            const Application application({.background = true});
+            return StartWith({"background", "step", "clerk"}) ? kLoggedIn + CurrentOperator().level : -1;
+        });
+        close(input[0]);
+        while (!WaitsIn(login.Id(), SYS_read, STDIN_FILENO) && !login.HasEnded())
+            sched_yield();
+        Administer(reset);
+        const std::string line = std::string(given) + "\n";
+        EXPECT_EQ(write(input[1], line.data(), line.size()), std::ssize(line));
+        close(input[1]);
+        EXPECT_EQ(login.Wait(), exitCode) << given;
+        EXPECT_EQ(Log().find("Login failed for clerk") != std::string::npos, exitCode == kRefused) << Log();
     }
 }
 

@@ -120,6 +120,15 @@ int RunBuiltProgram(std::vector<std::string> arguments, const std::string& error
         .Wait();
 }
 
+bool WaitsIn(int process, long call, std::optional<long> descriptor)
+{
+    std::ifstream calls("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1, first = -1;
+    if (!(calls >> number) || number != call)
+        return false;
+    return !descriptor || (calls >> std::hex >> first && first == *descriptor);
+}
+
 std::vector<std::string> HostTexts(unsigned long process, const char* what)
 {
     std::ifstream file("/proc/" + std::to_string(process) + "/" + what, std::ios::binary);

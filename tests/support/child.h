@@ -63,6 +63,10 @@ private:
 int RunBuiltProgram(std::vector<std::string> arguments, const std::string& errorFile,
                     const std::function<void()>& prepare = {});
 
+// Whether a process sleeps in that system call (a number of <sys/syscall.h>), on that descriptor where one is
+// given: what a test waits for before it changes what the process is waiting to read.
+bool WaitsIn(int process, long call, std::optional<long> descriptor = std::nullopt);
+
 // What a process of this machine was started with ("cmdline") or has in its environment ("environ").
 std::vector<std::string> HostTexts(unsigned long process, const char* what);
 
