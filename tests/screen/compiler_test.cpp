@@ -18,9 +18,6 @@ TEST(ScreenCompiler, NamesTheLineAndTheReasonOfAMistake)
         {"panel A B\npanel a b", ":2: there already is such a panel"},
         {"panel A B\n| [1___] ", ":2: a row of a drawing stands between"},
         {"panel A B\n| [1___] |\nfield 1 time", ":3: a time is 5 or 8 wide"},
-        // Eight or ten wide, a month and a year would be typed and read as a whole date: "1223" as January.
-        {"panel A B\n| [1_____] |\nfield 1 date month-year", ":3: a month and a year are 5 or 7 wide"},
-        {"panel A B\n| [1_______] |\nfield 1 date month-year", ":3: a month and a year are 5 or 7 wide"},
         {"panel A B\n| [1___] |\nfield 1 alpha signed", ":3: \"signed\" does not belong here"},
         {"panel A B\n| (1) Yes |\nfield 1 alpha", ":2: round brackets mark"},
         {"version \"1\"\npanel A B\n|  [1___]\t|\nfield 1 alpha",

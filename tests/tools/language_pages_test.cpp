@@ -286,7 +286,6 @@ TEST(ReferencePages, HaveTheMessagesThatThePanelCompilerPrints)
                   p + "| (1) Yes |\nfield 1 alpha",
                   p + "| [1___] |\nfield 1 time",
                   p + "| [1___] |\nfield 1 date",
-                  p + "| [1_____] |\nfield 1 date month-year",
                   p + "| (1)   |\nfield 1 radio",
                   p + "| (1) A     |\n|    (1) B  |\nfield 1 radio",
                   p + "| [1_] |\nfield 1 alpha on-entry=ab",

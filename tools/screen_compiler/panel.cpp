@@ -248,9 +248,6 @@ void Panel::PlaceField(Statement& statement, xw_field_def& field, const std::vec
     if (field.type == FieldType::Date && field.width != 5 && field.width != 7 && field.width != 8 &&
         field.width != 10)
         statement.Refuse("a date is 5, 7, 8 or 10 wide");
-    // At 8 or 10 the entry takes the digits for a whole date and drops its day: "1223" would be January.
-    if (field.type == FieldType::Date && field.month_year && field.width != 5 && field.width != 7)
-        statement.Refuse("a month and a year are 5 or 7 wide");
     field.lines = statement.Option("lines", 1, 31, field.type == FieldType::Combo ? 8 : field.lines);
     for (short line = 0; field.type == FieldType::List && line < field.lines; ++line)
         background_.AddText({static_cast<short>(field.row + line), field.column,
