@@ -27,6 +27,11 @@ awk -v blocks="$work/blocks" -v files="$work/files" '
     { named = match($0, /^\*\*`[^`]+`\*\*$/) ? substr($0, 4, length($0) - 6) : "" }
 ' "$2"
 
+# The file check and its fix stop at a file of a data version below 4 ("pre-4.x files"): a guide whose files
+# carry one leaves its users no fix after a crash.
+version=$(awk '$1 == "dictionary" { print $4; exit }' "$work/files/suppliers.dict")
+((${version%%.*} >= 4)) || { echo "the file check refuses the guide's files, of version $version"; exit 1; }
+
 first=1
 for block in "$work"/blocks/*; do
     case $block in
@@ -149,7 +154,7 @@ unset DISPLAY
 refusal='Incompatible data file.'
 grep -qF "shows as \"$refusal\"" "$2"
 cd "$HOME/suppliers"
-sed -i 's/^dictionary SU P 1.0.0/dictionary SU P 1.1.0/' suppliers.dict
+sed -i 's/^dictionary SU P 5.0.0/dictionary SU P 5.1.0/' suppliers.dict
 cmake --build build >/dev/null
 export KNROOT=$work/newer KNFOLDERS='C:\Supplies'
 build/suppliers-setup >/dev/null
@@ -161,8 +166,8 @@ grep -qxF "suppliers: the list was not printed" "$work/unprinted" ||
     { echo "the failed list said: $(cat "$work/unprinted")"; exit 1; }
 
 # A screen file of another version stops the start, on the command line too.
-sed -i 's/^dictionary SU P 1.1.0/dictionary SU P 1.0.0/; ' suppliers.dict
-sed -i 's/^version "1.0.0"/version "1.1.0"/' suppliers.panels
+sed -i 's/^dictionary SU P 5.1.0/dictionary SU P 5.0.0/; ' suppliers.dict
+sed -i 's/^version "5.0.0"/version "5.1.0"/' suppliers.panels
 cmake --build build >/dev/null
 export KNROOT=$work/screens
 build/suppliers-setup >/dev/null

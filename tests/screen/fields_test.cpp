@@ -224,6 +224,38 @@ TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
     EXPECT_EQ(user.Beeps(), 0);
 }
 
+// A month and a year are typed as such in a field of any width; one drawn 8 or 10 wide shows them as 5 and
+// 7 do, with a year of two digits or of four.
+TEST_F(Fields, AMonthAndAYearAreReadAsTypedInAFieldOfAnyWidth)
+{
+    const struct {
+        short width;
+        const char *typed, *shown;
+        short year, month;
+    } cases[] = {
+        {5, "1223", "12/23", 2023, 12},       {5, "5/99", " 5/99", 1999, 5},
+        {7, "122023", "12/2023", 2023, 12},   {8, "1223", "12/23", 2023, 12},
+        {8, "12/23", "12/23", 2023, 12},      {8, "599", " 5/99", 1999, 5},
+        {10, "12/2023", "12/2023", 2023, 12}, {10, "122023", "12/2023", 2023, 12},
+        {10, "1223", "12/2023", 2023, 12},
+    };
+    for (const auto& [width, typed, shown, year, month] : cases) {
+        const short window = Display("ask");
+        const xw_field_def field{
+            .type = FieldType::Date, .row = 3, .column = 3, .width = width, .month_year = 1};
+        xw_ins_field(window, 1, &field);
+        user.Type(std::string(typed) + "{F2}");
+        xw_read_def read{};
+        EXPECT_TRUE(xw_rd_panel(&read)) << width << " " << typed;
+        EXPECT_EQ(TextOfField(window, 1), shown) << width << " " << typed;
+        const x_date_type date = ValueOf(window, 1).date;
+        EXPECT_EQ(std::tuple(date.year, date.month, date.day), std::tuple(year, month, 0))
+            << width << " " << typed;
+        xw_cls_window(window);
+    }
+    EXPECT_EQ(user.Beeps(), 0);
+}
+
 // A date or a time whose field shows only some of it (two digits of the year, no day, no seconds) is read
 // back as it was put while its text stands: a program that writes back what it read would otherwise move a
 // birth date of 1949 to 2049. What the user types is read as typed.

@@ -129,9 +129,18 @@ std::optional<Complaint> CheckRange(const xw_field_def& field, double number)
 
 // Dates
 
+// A month and a year drawn 8 or 10 wide are typed as in 5 or 7, with a year of two digits or four: read as a
+// whole date, "1223" would lose its day and be January 2022.
+short EntryWidth(const xw_field_def& field)
+{
+    if (field.month_year && (field.width == 8 || field.width == 10))
+        return field.width == 8 ? 5 : 7;
+    return field.width;
+}
+
 bool DateCountsFit(const xw_field_def& field, int digits, int separators)
 {
-    switch (field.width) {
+    switch (EntryWidth(field)) {
     case 5: return Between(digits, field.month_year ? 3 : 2, 4) && separators <= 1;
     case 7: return Between(digits, 3, 6) && separators <= 1;
     case 8: return Between(digits, 4, 6) && (separators == 0 || separators == 2);
@@ -145,7 +154,7 @@ x_date_type DigitsOfParts(const xw_field_def& field, int digits)
 {
     const auto oneIf = [](bool condition) -> short { return condition ? 1 : 2; };
     const auto fourIf = [](bool condition) -> short { return condition ? 4 : 2; };
-    switch (field.width) {
+    switch (EntryWidth(field)) {
     case 5: return {oneIf(digits != 4), oneIf(digits == 2), 2};
     case 7: return {oneIf(digits == 3 || digits == 5), 0, fourIf(digits > 4)};
     case 8: return {oneIf(digits <= 5), oneIf(digits == 4), 2};
