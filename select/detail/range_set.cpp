@@ -112,6 +112,9 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     const auto position = static_cast<short>(first == keyFields_.end() ? 0 : first - keyFields_.begin());
     for (size_t l = 0; l < levels_.size(); ++l)
         levels_[l].keyPosition = static_cast<short>(position + l);
+    // A text of the ranges that more of the key follows, in a key that a language orders.
+    for (int i = 0; i < Span(LevelCount()); ++i)
+        stretched_ |= IsText(keyFields_[i].type) && keyFields_[i].collated && keyFields_[i].followed;
 
     if (TakesFromStep())
         TakeFromStep();
@@ -120,6 +123,7 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     } else {
         levels_[0].cursor = root_.get();
         startPending_ = !root_;
+        AimAtWholeSet();
     }
 }
 
@@ -291,6 +295,7 @@ bool RangeSet::PutRange(const xr_range_def& range)
     std::memcpy(node->from, range.from, kKeyBlockSize);
     std::memcpy(node->to, range.to, kKeyBlockSize);
     Insert(std::move(node));
+    AimAtWholeSet();
     return true;
 }
 
@@ -348,6 +353,19 @@ void RangeSet::Reset()
     DescendFirst();
     startPending_ = !root_;
     passing_ = false;
+    AimAtWholeSet();
+}
+
+void RangeSet::AimAtWholeSet()
+{
+    ahead_ = nullptr;
+    behind_ = nullptr;
+    for (const RangeNode* range = root_.get(); range; range = range->next.get()) {
+        if (!ahead_ || CompareLevelOne(range->from, ahead_->from) < 0)
+            ahead_ = range;
+        if (!behind_ || CompareLevelOne(range->to, behind_->to) > 0)
+            behind_ = range;
+    }
 }
 
 bool RangeSet::GetRange(xr_range_def& range)
@@ -369,10 +387,11 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
 }
 
 // Negative numbers lie below zero: the fields after the level's from their smallest values.
-void RangeSet::PutStart(const uint8_t* block, int level) const
+void RangeSet::PutStart(const uint8_t* block, int level, bool firstOfItsLetters) const
 {
     xio_clr_record(file_, recordType_);
-    PutKeyFields(block, level);
+    for (int i = 0; i < Span(level); ++i)
+        select::PutField(file_, keyFields_[i], block, firstOfItsLetters);
     for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
         PutSmallest(file_, keyFields_[i]);
 }
@@ -391,13 +410,16 @@ bool RangeSet::ReadOnPast(bool forward)
     while (passing_) {
         if (step(file_, recordType_, key_, kNoLock) != Status::Ok) {
             passing_ = false;
-            forward ? NextLeaf(true) : PreviousLeaf();
+            if (Stretched())
+                (forward ? ahead_ : behind_) = nullptr;
+            else
+                forward ? NextLeaf(true) : PreviousLeaf();
             return false;
         }
         if (InRanges())
             return true;
     }
-    if (!forward)
+    if (!forward && !Stretched())
         PreviousLeaf();
     return false;
 }
@@ -406,6 +428,13 @@ bool RangeSet::NextRange()
 {
     if (passing_ && ReadOnPast(true))
         return true;
+    if (Stretched()) {
+        if (!ahead_)
+            return false;
+        PutStart(ahead_->from, 1, true);
+        ahead_ = ahead_->next.get();
+        return true;
+    }
     if (const RangeNode* cursor = Cursor()) {
         PutStart(cursor->from, level_);
         NextLeaf(true);
@@ -428,26 +457,37 @@ bool RangeSet::PreviousRange()
 {
     if (passing_ && ReadOnPast(false))
         return true;
-    const RangeNode* cursor = Cursor();
+    const bool stretched = Stretched();
+    const RangeNode* cursor = stretched ? behind_ : Cursor();
     if (!root_ || !cursor)
         return false;
-    PutKeyFields(cursor->to, level_);
-    for (size_t i = static_cast<size_t>(Span(level_)); i < keyFields_.size(); ++i)
+    const int level = stretched ? 1 : level_;
+    PutKeyFields(cursor->to, level);
+    for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
         PutLargest(file_, keyFields_[i]);
+    // Where the set is stretched, the stretch ends past every value alike but for an accent.
+    const auto within = [&] {
+        const auto fields = std::span(keyFields_).first(static_cast<size_t>(Span(level)));
+        return stretched ? RecordMatchesBlockInKeyOrder(file_, fields, cursor->to)
+                         : SameValues(cursor->to, level);
+    };
     short status = xio_rd_gt(file_, recordType_, key_, kNoLock);
-    while (status == Status::Ok && SameValues(cursor->to, level_))
+    while (status == Status::Ok && within())
         status = xio_rd_next(file_, recordType_, key_, kNoLock);
     if (status == Status::Ok)
         xio_rd_previous(file_, recordType_, key_, kNoLock);
     else
         xio_rd_last(file_, recordType_, key_, kNoLock);
-    PreviousLeaf();
+    if (stretched)
+        behind_ = cursor->previous;
+    else
+        PreviousLeaf();
     return true;
 }
 
 void RangeSet::PositionTo(short direction)
 {
-    if (!root_)
+    if (!root_ || Stretched())
         return;
     if (InRanges()) {
         PreviousLeaf();

@@ -150,6 +150,8 @@ protected:
         }
     }
 
+    void ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers);
+
     short set = 0;
     short key = 0;
 };
@@ -195,10 +197,10 @@ TEST_F(Ranges, TwoLevelsKeepJobsUnderTheirCustomerAndEveryJobOfALeaf)
         << "every leaf once, in key order, where ZED comes before the accented name";
 }
 
-// Random two-level sets: stretches of customers, and customers with stretches of their jobs.
-TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+// Random two-level sets: stretches of customers, and customers with stretches of their jobs. The customers
+// are given in the order of their values, and have jobs -3 to 4.
+void Ranges::ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers)
 {
-    const std::vector<std::string> customers = {"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}; // in key order
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 random(seed);
         const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
@@ -238,6 +240,21 @@ TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ", " + shape);
         xr_term_ranges(std::exchange(set, 0));
     }
+}
+
+TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+{
+    ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives({"ABEL", "BAKER", "CARR", "DANE", "ZED", kE});
+}
+
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn in one stretch
+// of it, which every loop reads through, forward and backward.
+TEST_F(Ranges, RandomTwoLevelSetsOfCustomersAlikeButForAnAccentGiveWhatABruteForceFilterGives)
+{
+    OrderKeysByALanguage();
+    const std::vector<std::string> customers = {"CAFE", "CAF\xC8", "CAF\xC9", "CAFF"};
+    AddJobs(customers, -3, 8);
+    ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(customers);
 }
 
 // Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
@@ -411,9 +428,8 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
     }
 }
 
-// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
 // With two levels, one customer whole and some jobs of the other alike but for an accent: a job of the other
-// outside its jobs is read past, and the first customer's later jobs are still chosen, reading forward.
+// outside its jobs is read past, and the first customer's later jobs are still chosen, forward and backward.
 TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfTheOther)
 {
     OrderKeysByALanguage();
@@ -424,10 +440,10 @@ TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfThe
     const auto expected =
         Filter([&] { return Get("CUST") == "CAFE" || (Get("CUST") == "CAF\xC9" && Job() == -1); });
     ASSERT_EQ(expected.size(), 4u);
-    EXPECT_EQ(Forward(), expected);
-    EXPECT_EQ(ThroughCursor(true), expected);
+    ExpectEveryLoopGives(expected, "CAFE whole, job -1 of CAF\xC9");
 }
 
+// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
 TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
 {
     xio_start_writes(*file);
