@@ -312,4 +312,17 @@ bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, 
     });
 }
 
+int CompareRecordWithBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
+{
+    for (const KeyField& field : fields) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file, field, record);
+        FromBlock(field, block, kept);
+        if (const int order = CompareValues(field, record, kept))
+            return order;
+    }
+    return 0;
+}
+
 } // namespace kn::select

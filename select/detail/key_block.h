@@ -65,5 +65,8 @@ bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_
 // Whether its values in these fields are those of the block in the order of the key (Compare): texts alike
 // but for an accent are, where a language orders the key and more of it follows.
 bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, const uint8_t* block);
+// The record's values in these fields against the block's, in the order of the values themselves
+// (CompareValues): negative, zero or positive.
+int CompareRecordWithBlock(short file, std::span<const KeyField> fields, const uint8_t* block);
 
 } // namespace kn::select

@@ -148,6 +148,29 @@ TEST_F(RangeWindow, GoingDownALevelChoosesJobsUnderOneCustomer)
     EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
 }
 
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn: each is a line
+// of its own, and the one chosen, whole or by its jobs, chooses its own jobs alone.
+TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
+    Make(nullptr);
+    const auto& lines = ShownThen("{Down}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(lines, ElementsAre("CAFE", "CAF\xC9", "CAFF"));
+    EXPECT_THAT(Leaves(), ElementsAre("CAF\xC9..CAF\xC9"));
+    EXPECT_EQ(Forward(), Customers({"CAF\xC9"}));
+    xr_term_ranges(std::exchange(set, 0));
+
+    Make("-");
+    user.Type("{Down}{F4}");
+    user.Then([&] { user.Type("{Enter}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "CAF\xC9" && Get("JOB") != "-3"; }));
+}
+
 TEST_F(RangeWindow, IncludeAllAndExcludeAll)
 {
     Make(nullptr);
