@@ -4,6 +4,7 @@
 #include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
@@ -112,8 +113,9 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     const auto position = static_cast<short>(first == keyFields_.end() ? 0 : first - keyFields_.begin());
     for (size_t l = 0; l < levels_.size(); ++l)
         levels_[l].keyPosition = static_cast<short>(position + l);
-    // A text of the ranges that more of the key follows, in a key that a language orders.
-    for (int i = 0; i < Span(LevelCount()); ++i)
+    // A text of the ranges that more of the key follows, in a key that a language orders. A merged set meets
+    // its books' records by their bytes, and is read as it meets them.
+    for (int i = 0; i < Span(LevelCount()) && !IsMergedSet(file_); ++i)
         stretched_ |= IsText(keyFields_[i].type) && keyFields_[i].collated && keyFields_[i].followed;
 
     if (TakesFromStep())
