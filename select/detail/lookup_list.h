@@ -154,7 +154,7 @@ private:
 
     short Read(short (*read)(short, short, short, short));
     bool InPrefix() const;
-    // Where a language orders the key: see StepThroughStretch.
+    // Where a language orders the key: see SeekValue.
     bool InStretchOf(const uint8_t* block, int end) const;
     bool GroupsStretched() const { return stretched_ && !eachLineOneRecord_; }
     int ShownEnd() const { return display_ + displayCount_; }

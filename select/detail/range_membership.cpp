@@ -101,6 +101,7 @@ void RangeSet::FindStretch()
 {
     RecordKey key(file_, keyFields_);
     passing_ = false;
+    placeInRecord_ = false;
     ahead_ = nullptr;
     behind_ = nullptr;
     for (const RangeNode* range = root_.get(); range; range = range->next.get()) {

@@ -355,6 +355,7 @@ void RangeSet::Reset()
     DescendFirst();
     startPending_ = !root_;
     passing_ = false;
+    placeInRecord_ = false;
     AimAtWholeSet();
 }
 
@@ -379,6 +380,7 @@ bool RangeSet::GetRange(xr_range_def& range)
     std::memcpy(range.to, cursor->to, kKeyBlockSize);
     range.level = static_cast<short>(level_);
     NextLeaf(true);
+    placeInRecord_ = true;
     return true;
 }
 
@@ -426,8 +428,15 @@ bool RangeSet::ReadOnPast(bool forward)
     return false;
 }
 
+void RangeSet::FindPlaceInRecord()
+{
+    if (Stretched() && placeInRecord_)
+        InRanges();
+}
+
 bool RangeSet::NextRange()
 {
+    FindPlaceInRecord();
     if (passing_ && ReadOnPast(true))
         return true;
     if (Stretched()) {
@@ -457,6 +466,7 @@ bool RangeSet::NextRange()
 // from 0x80 up sorts after 0x7F.
 bool RangeSet::PreviousRange()
 {
+    FindPlaceInRecord();
     if (passing_ && ReadOnPast(false))
         return true;
     const bool stretched = Stretched();

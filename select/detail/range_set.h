@@ -129,6 +129,7 @@ private:
     // Where a language orders the key and more of it follows a text of the ranges: see FindStretch.
     bool Stretched() const { return stretched_ && !windowActive_ && root_; }
     void FindStretch();
+    void FindPlaceInRecord();
     void AimAtWholeSet();
     int CompareLevelOne(const uint8_t* a, const uint8_t* b) const;
 
@@ -190,6 +191,10 @@ private:
     // whose stretch a backward read meets next.
     const RangeNode* ahead_ = nullptr;
     const RangeNode* behind_ = nullptr;
+    // Where the set is stretched, the place of a reading is the record in hand, not the cursor: a caller that
+    // puts a place back by xr_reset_ranges and xr_get_range, as a formula's total over the ranges does, puts
+    // the record back too, and the reading goes on from it.
+    bool placeInRecord_ = false;
 };
 
 } // namespace kn::select

@@ -66,17 +66,45 @@ protected:
         xr_put_range(set, &range);
     }
 
-    // Gives up where a range would be started over and over.
-    std::vector<std::string> Forward()
+    // Gives up where a range would be started over and over. After each record, what the report does with it.
+    std::vector<std::string> Forward(const std::function<void()>& withEachRecord = {})
     {
         constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
         for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
-                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock))
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
                 jobs.push_back(JobKey());
+                if (withEachRecord)
+                    withEachRecord();
+            }
         return jobs;
+    }
+
+    // As a formula's total over the report's own ranges reads them: it notes the set's place by the ranges
+    // left, reads the ranges through, and puts the place and the record back.
+    void TotalOverTheRanges()
+    {
+        const auto skipToEnd = [&] {
+            int count = 0;
+            for (xr_range_def range; xr_get_range(set, &range);)
+                ++count;
+            return count;
+        };
+        const short kept = xio_save_record(*file, kJob);
+        const int left = skipToEnd();
+        xr_reset_ranges(set);
+        int passed = skipToEnd() - left;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
+            }
+        xr_reset_ranges(set);
+        for (xr_range_def range; passed > 0 && xr_get_range(set, &range); --passed) {
+        }
+        xio_restore_record(*file, kept, 1, 0);
     }
 
     std::vector<std::string> ThroughCursor(bool forward)
@@ -441,6 +469,25 @@ TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfThe
         Filter([&] { return Get("CUST") == "CAFE" || (Get("CUST") == "CAF\xC9" && Job() == -1); });
     ASSERT_EQ(expected.size(), 4u);
     ExpectEveryLoopGives(expected, "CAFE whole, job -1 of CAF\xC9");
+}
+
+// A report whose formula totals over the report's own ranges goes on where it was after each record, also
+// past the book's last record, whichever order the book's keys have.
+TEST_F(Ranges, AReportWhoseFormulaTotalsOverItsRangesGoesOnWhereItWas)
+{
+    for (const bool byALanguage : {false, true}) {
+        if (byALanguage) {
+            OrderKeysByALanguage();
+            AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+        }
+        const char* const last = byALanguage ? "CAFF" : kE;
+        Make("CUST", "-");
+        Add(1, {last}, {last}, {"CUST"});
+        const auto expected = Filter([&] { return Get("CUST") == std::string(last); });
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Forward([&] { TotalOverTheRanges(); }), expected) << last;
+        xr_term_ranges(std::exchange(set, 0));
+    }
 }
 
 // A phone key holds its numbers to the right of the field, so that a shorter one comes first.
