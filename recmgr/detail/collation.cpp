@@ -81,4 +81,11 @@ int CollateLetters(std::string_view a, std::string_view b)
     return ByLetters(a, b, ties);
 }
 
+char FirstOfItsLetter(char c)
+{
+    const auto code = static_cast<uint8_t>(c);
+    const char plain = code < kUpperHalf ? c : kPlainLetters[code - kUpperHalf];
+    return IsAlnum(plain) ? AsciiLower(plain) : c;
+}
+
 } // namespace kn::recmgr

@@ -11,5 +11,8 @@ int Collate(std::string_view a, std::string_view b);
 // The same without accents and case: the order of a text that more text follows in a key, where an accent
 // decides only once all of the key is otherwise equal.
 int CollateLetters(std::string_view a, std::string_view b);
+// The character of the same letter that sorts first (a sign or a digit is itself): a text of these sorts at
+// or before every text of the same letters.
+char FirstOfItsLetter(char c);
 
 } // namespace kn::recmgr

@@ -211,7 +211,7 @@ void PutSmallest(short file, const KeyField& field)
     xio_put_field(file, 0, field.field, &value);
 }
 
-void PutField(short file, const KeyField& field, const uint8_t* block)
+void PutField(short file, const KeyField& field, const uint8_t* block, bool firstOfItsLetters)
 {
     x_value_def value{};
     Unpack(field, block, value);
@@ -220,6 +220,9 @@ void PutField(short file, const KeyField& field, const uint8_t* block)
         std::memmove(value.alpha, bare.data(), bare.size());
         value.alpha[bare.size()] = '\0';
     }
+    if (firstOfItsLetters && field.collated && IsText(field.type))
+        for (char* c = value.alpha; *c != '\0'; ++c)
+            *c = recmgr::FirstOfItsLetter(*c);
     xio_put_field(file, 0, field.field, &value);
 }
 
@@ -296,6 +299,30 @@ bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_
         return IsText(field.type) ? SameKeyText(field, record.text, kept.text)
                                   : Compare(field, record, kept) == 0;
     });
+}
+
+bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, const uint8_t* block)
+{
+    return std::ranges::all_of(fields, [&](const KeyField& field) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file, field, record);
+        FromBlock(field, block, kept);
+        return Compare(field, record, kept) == 0;
+    });
+}
+
+int CompareRecordWithBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
+{
+    for (const KeyField& field : fields) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file, field, record);
+        FromBlock(field, block, kept);
+        if (const int order = CompareValues(field, record, kept))
+            return order;
+    }
+    return 0;
 }
 
 } // namespace kn::select

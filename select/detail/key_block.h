@@ -37,8 +37,9 @@ void Pack(const KeyField& field, const x_value_def& value, uint8_t* block);
 // Values put into a record buffer to go past, or to stop before, every record with the same leading fields.
 void PutLargest(short file, const KeyField& field);
 void PutSmallest(short file, const KeyField& field);
-// Into the record buffer; a sectioned key loses the blanks that justify it.
-void PutField(short file, const KeyField& field, const uint8_t* block);
+// Into the record buffer; a sectioned key loses the blanks that justify it. Where a language orders the key,
+// a text may be put as the first of its letters, which the key holds at or before every text of them.
+void PutField(short file, const KeyField& field, const uint8_t* block, bool firstOfItsLetters = false);
 
 // A field's value as the membership test compares it: texts justified as their key format asks.
 struct Comparable {
@@ -61,5 +62,11 @@ int CompareValues(const KeyField& field, const Comparable& a, const Comparable& 
 int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b);
 // Whether the record buffer holds the block's values in these fields.
 bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block);
+// Whether its values in these fields are those of the block in the order of the key (Compare): texts alike
+// but for an accent are, where a language orders the key and more of it follows.
+bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, const uint8_t* block);
+// The record's values in these fields against the block's, in the order of the values themselves
+// (CompareValues): negative, zero or positive.
+int CompareRecordWithBlock(short file, std::span<const KeyField> fields, const uint8_t* block);
 
 } // namespace kn::select

@@ -73,10 +73,22 @@ void LookupList::PackRecordKey(uint8_t* block) const
     }
 }
 
+bool LookupList::InStretchOf(const uint8_t* block, int end) const
+{
+    return RecordMatchesBlockInKeyOrder(file_, std::span(keyFields_).first(static_cast<size_t>(end)), block);
+}
+
+int LookupList::CompareShown(const uint8_t* block) const
+{
+    return CompareRecordWithBlock(file_, std::span(keyFields_).first(static_cast<size_t>(ShownEnd())), block);
+}
+
+// Where a language orders the key, records of a prefix alike but for an accent lie in turn with its own.
 bool LookupList::Listable()
 {
-    outside_ = !InPrefix();
-    if (outside_ || AllDisplayEmpty() || SameAsLastListed())
+    const bool inPrefix = InPrefix();
+    outside_ = !inPrefix && !(stretched_ && InStretchOf(prefix_, display_));
+    if (!inPrefix || AllDisplayEmpty() || SameAsLastListed())
         return false;
     if (hasConditions_ && eachLineOneRecord_ &&
         !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
@@ -97,6 +109,11 @@ void LookupList::Remember()
 // put behind them, so a read that lands on the same values reads on.
 bool LookupList::StepForward()
 {
+    if (GroupsStretched()) {
+        uint8_t from[kKeyBlockSize]{};
+        PackRecordKey(from);
+        return SeekValue(from, true, false);
+    }
     if (eachLineOneRecord_)
         return Read(xio_rd_next) == Status::Ok;
     uint8_t from[kKeyBlockSize]{};
@@ -111,6 +128,11 @@ bool LookupList::StepForward()
 
 bool LookupList::StepBackward()
 {
+    if (GroupsStretched()) {
+        uint8_t from[kKeyBlockSize]{};
+        PackRecordKey(from);
+        return SeekValue(from, false, false);
+    }
     if (eachLineOneRecord_)
         return Read(xio_rd_previous) == Status::Ok;
     uint8_t from[kKeyBlockSize]{};
@@ -123,6 +145,74 @@ bool LookupList::StepBackward()
     while (status == Status::Ok && RecordMatches(from, 0, display_ + displayCount_))
         status = Read(xio_rd_previous);
     return status == Status::Ok;
+}
+
+// Where a language orders the key and more of it follows the shown values, the records of values alike but
+// for an accent lie in turn in one stretch of the key, whichever value comes first there. Each value is a
+// line of its own, in the order of the values: the next one is found by reading through the stretch of the
+// values in hand, or, when none there follows them, through the stretch after it.
+short LookupList::ReadStretchStart(const uint8_t* block)
+{
+    xio_clr_record(file_, recordType_);
+    for (int i = 0; i < ShownEnd(); ++i)
+        select::PutField(file_, keyFields_[i], block, true);
+    for (size_t i = static_cast<size_t>(ShownEnd()); i < keyFields_.size(); ++i)
+        PutSmallest(file_, keyFields_[i]);
+    return Read(xio_rd_ge);
+}
+
+short LookupList::GoToRecord(const uint8_t* block)
+{
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, block);
+    return Read(xio_rd_ge);
+}
+
+// To a record of the nearest values after (or before) the block's, or of the block's own when asked.
+bool LookupList::SeekValue(const uint8_t* block, bool forward, bool orEqual)
+{
+    uint8_t kept[kKeyBlockSize]{};
+    bool found = false;
+    short status = ReadStretchStart(block);
+    for (; status == Status::Ok && InStretchOf(block, ShownEnd()); status = Read(xio_rd_next)) {
+        const int order = forward ? CompareShown(block) : -CompareShown(block);
+        if ((order > 0 || (orEqual && order == 0)) &&
+            (!found || (forward ? CompareShown(kept) < 0 : CompareShown(kept) > 0))) {
+            PackRecordKey(kept);
+            found = true;
+        }
+    }
+    if (!found && !forward) {
+        status = ReadStretchStart(block);
+        status = status == Status::Ok ? Read(xio_rd_previous) : Read(xio_rd_last);
+    }
+    if (!found && status == Status::Ok) {
+        // The stretch beside: its first value forward, its last backward.
+        uint8_t beside[kKeyBlockSize]{};
+        PackRecordKey(beside);
+        std::memcpy(kept, beside, kKeyBlockSize);
+        found = true;
+        for (; status == Status::Ok && InStretchOf(beside, ShownEnd());
+             status = Read(forward ? xio_rd_next : xio_rd_previous))
+            if (forward ? CompareShown(kept) < 0 : CompareShown(kept) > 0)
+                PackRecordKey(kept);
+    }
+    return found && GoToRecord(kept) == Status::Ok;
+}
+
+// To the first (or last) values of the stretch in hand.
+void LookupList::ToEndOfStretch(bool last)
+{
+    uint8_t held[kKeyBlockSize]{};
+    uint8_t kept[kKeyBlockSize]{};
+    PackRecordKey(held);
+    std::memcpy(kept, held, kKeyBlockSize);
+    for (short status = ReadStretchStart(held); status == Status::Ok && InStretchOf(held, ShownEnd());
+         status = Read(xio_rd_next))
+        if (last ? CompareShown(kept) > 0 : CompareShown(kept) < 0)
+            PackRecordKey(kept);
+    GoToRecord(kept);
 }
 
 bool LookupList::StepToListable(bool forward)
@@ -178,7 +268,14 @@ bool LookupList::FirstValid(bool fromBuffer, bool currentFirst)
         for (size_t i = display_; i < keyFields_.size(); ++i) // negative numbers lie below zero
             PutSmallest(file_, keyFields_[i]);
     }
-    short status = currentFirst && ReadCurrentAgain() ? short{Status::Ok} : Read(xio_rd_ge);
+    const auto fromKey = [&] {
+        if (!GroupsStretched())
+            return Read(xio_rd_ge);
+        uint8_t from[kKeyBlockSize]{};
+        PackRecordKey(from);
+        return SeekValue(from, true, true) ? short{Status::Ok} : short{Status::AtEnd};
+    };
+    short status = currentFirst && ReadCurrentAgain() ? short{Status::Ok} : fromKey();
     if (status != Status::Ok && display_ == 0 && !fromBuffer)
         status = Read(xio_rd_first);
     if (status == Status::Ok) {
@@ -203,12 +300,14 @@ bool LookupList::LastValid()
         for (size_t i = display_; i < keyFields_.size(); ++i)
             PutLargest(file_, keyFields_[i]);
         status = Read(xio_rd_gt);
-        while (status == Status::Ok && InPrefix())
+        while (status == Status::Ok && (InPrefix() || (stretched_ && InStretchOf(prefix_, display_))))
             status = Read(xio_rd_next);
         status = status == Status::Ok ? Read(xio_rd_previous) : Read(xio_rd_last);
     }
     if (status != Status::Ok)
         return false;
+    if (GroupsStretched())
+        ToEndOfStretch(true);
     if (Listable()) {
         Remember();
         return true;
@@ -345,7 +444,12 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
         // which may show the same values as the next.
         const int compared =
             eachLineOneRecord_ ? static_cast<int>(keyFields_.size()) : display_ + displayCount_;
-        if (Read(xio_rd_ge) != Status::Ok)
+        short status = GroupsStretched() ? ReadStretchStart(line.key) : Read(xio_rd_ge);
+        if (GroupsStretched())
+            while (status == Status::Ok && InStretchOf(line.key, compared) &&
+                   !RecordMatches(line.key, 0, compared))
+                status = Read(xio_rd_next);
+        if (status != Status::Ok)
             landing = Landing::AtEnd;
         else if (!RecordMatches(line.key, 0, compared))
             landing = Landing::Past;

@@ -146,6 +146,9 @@ bool LookupList::SetUpKey()
     displayCount_ = std::clamp<int>(static_cast<int>(displayFields.size()), 1,
                                     static_cast<int>(keyFields_.size()) - display_);
     eachLineOneRecord_ = display_ + displayCount_ >= static_cast<int>(keyFields_.size()) || display_ > 0;
+    stretched_ = false; // a merged set meets its books' records by their bytes
+    for (int i = 0; i < display_ + displayCount_ && !IsMergedSet(file_); ++i)
+        stretched_ |= IsText(keyFields_[i].type) && keyFields_[i].collated && keyFields_[i].followed;
     if (!view.hide_key_columns)
         for (int i = display_; i < display_ + displayCount_; ++i) {
             ListColumn column{.file = file_, .recordType = recordType_, .field = keyFields_[i].field};

@@ -154,6 +154,15 @@ private:
 
     short Read(short (*read)(short, short, short, short));
     bool InPrefix() const;
+    // Where a language orders the key: see SeekValue.
+    bool InStretchOf(const uint8_t* block, int end) const;
+    bool GroupsStretched() const { return stretched_ && !eachLineOneRecord_; }
+    int ShownEnd() const { return display_ + displayCount_; }
+    int CompareShown(const uint8_t* block) const;
+    short ReadStretchStart(const uint8_t* block);
+    bool SeekValue(const uint8_t* block, bool forward, bool orEqual);
+    void ToEndOfStretch(bool last);
+    short GoToRecord(const uint8_t* block);
     bool AllDisplayEmpty() const;
     bool SameAsLastListed() const;
     // Whether the record in hand has the key fields from `first` to before `end` of a packed key.
@@ -215,6 +224,9 @@ private:
     int display_ = 0;                     // position of the display field in the key
     int displayCount_ = 1;                // of display fields
     bool eachLineOneRecord_ = true;
+    // A text of the prefix or of the shown values that more of the key follows, in a key that a language
+    // orders: the records of values alike but for an accent lie in turn in one stretch of the key.
+    bool stretched_ = false;
     uint8_t prefix_[kKeyBlockSize]{};
     uint8_t lastListed_[kKeyBlockSize]{};
     short lastListedMember_ = 0;

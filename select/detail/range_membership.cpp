@@ -85,6 +85,46 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
 // read on past.
 short RangeSet::InRanges()
 {
+    const short in = Membership();
+    if (Stretched())
+        FindStretch();
+    return in;
+}
+
+// Where a language orders the key, the records of values alike but for an accent lie in turn, so that the
+// stretches of the key that ranges take may hold one another's records, and those of values alike that no
+// range chooses. A record in the stretch of a range of level 1, whether chosen or not, is read on past one
+// record at a time; out of every stretch, a forward read goes on at the stretch that begins next, and a
+// backward read at the one that ends last before the record; so too where a read after a chosen record
+// meets the end of the file.
+void RangeSet::FindStretch()
+{
+    RecordKey key(file_, keyFields_);
+    passing_ = false;
+    placeInRecord_ = false;
+    ahead_ = nullptr;
+    behind_ = nullptr;
+    for (const RangeNode* range = root_.get(); range; range = range->next.get()) {
+        const Outcome outcome = Test(*range, keyFields_, Span(1), levels_[0].keyPosition, key);
+        if (outcome.matched || outcome.passing)
+            passing_ = true;
+        else if (outcome.before && (!ahead_ || CompareLevelOne(range->from, ahead_->from) < 0))
+            ahead_ = range;
+        else if (!outcome.before && (!behind_ || CompareLevelOne(range->to, behind_->to) > 0))
+            behind_ = range;
+    }
+}
+
+int RangeSet::CompareLevelOne(const uint8_t* a, const uint8_t* b) const
+{
+    for (int i = 0; i < Span(1); ++i)
+        if (const int order = CompareBlocks(keyFields_[i], a, b))
+            return order;
+    return 0;
+}
+
+short RangeSet::Membership()
+{
     passing_ = false;
     if (!root_ && !windowActive_)
         return 1;

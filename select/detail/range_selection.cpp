@@ -552,6 +552,8 @@ void RangeSet::RestoreSaved()
     startPending_ = !root_;
     level_ = 1;
     levels_[0].cursor = root_.get();
+    placeInRecord_ = false;
+    AimAtWholeSet(); // the window may have freed every range that a reading was aimed at
     windowActive_ = false;
     marking_ = false;
     justMade_ = nullptr;

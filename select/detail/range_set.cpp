@@ -4,6 +4,7 @@
 #include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
@@ -112,6 +113,10 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     const auto position = static_cast<short>(first == keyFields_.end() ? 0 : first - keyFields_.begin());
     for (size_t l = 0; l < levels_.size(); ++l)
         levels_[l].keyPosition = static_cast<short>(position + l);
+    // A text of the ranges that more of the key follows, in a key that a language orders. A merged set meets
+    // its books' records by their bytes, and is read as it meets them.
+    for (int i = 0; i < Span(LevelCount()) && !IsMergedSet(file_); ++i)
+        stretched_ |= IsText(keyFields_[i].type) && keyFields_[i].collated && keyFields_[i].followed;
 
     if (TakesFromStep())
         TakeFromStep();
@@ -120,6 +125,7 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     } else {
         levels_[0].cursor = root_.get();
         startPending_ = !root_;
+        AimAtWholeSet();
     }
 }
 
@@ -291,6 +297,7 @@ bool RangeSet::PutRange(const xr_range_def& range)
     std::memcpy(node->from, range.from, kKeyBlockSize);
     std::memcpy(node->to, range.to, kKeyBlockSize);
     Insert(std::move(node));
+    AimAtWholeSet();
     return true;
 }
 
@@ -348,6 +355,20 @@ void RangeSet::Reset()
     DescendFirst();
     startPending_ = !root_;
     passing_ = false;
+    placeInRecord_ = false;
+    AimAtWholeSet();
+}
+
+void RangeSet::AimAtWholeSet()
+{
+    ahead_ = nullptr;
+    behind_ = nullptr;
+    for (const RangeNode* range = root_.get(); range; range = range->next.get()) {
+        if (!ahead_ || CompareLevelOne(range->from, ahead_->from) < 0)
+            ahead_ = range;
+        if (!behind_ || CompareLevelOne(range->to, behind_->to) > 0)
+            behind_ = range;
+    }
 }
 
 bool RangeSet::GetRange(xr_range_def& range)
@@ -359,6 +380,7 @@ bool RangeSet::GetRange(xr_range_def& range)
     std::memcpy(range.to, cursor->to, kKeyBlockSize);
     range.level = static_cast<short>(level_);
     NextLeaf(true);
+    placeInRecord_ = true;
     return true;
 }
 
@@ -369,10 +391,11 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
 }
 
 // Negative numbers lie below zero: the fields after the level's from their smallest values.
-void RangeSet::PutStart(const uint8_t* block, int level) const
+void RangeSet::PutStart(const uint8_t* block, int level, bool firstOfItsLetters) const
 {
     xio_clr_record(file_, recordType_);
-    PutKeyFields(block, level);
+    for (int i = 0; i < Span(level); ++i)
+        select::PutField(file_, keyFields_[i], block, firstOfItsLetters);
     for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
         PutSmallest(file_, keyFields_[i]);
 }
@@ -391,21 +414,38 @@ bool RangeSet::ReadOnPast(bool forward)
     while (passing_) {
         if (step(file_, recordType_, key_, kNoLock) != Status::Ok) {
             passing_ = false;
-            forward ? NextLeaf(true) : PreviousLeaf();
+            if (Stretched())
+                (forward ? ahead_ : behind_) = nullptr;
+            else
+                forward ? NextLeaf(true) : PreviousLeaf();
             return false;
         }
         if (InRanges())
             return true;
     }
-    if (!forward)
+    if (!forward && !Stretched())
         PreviousLeaf();
     return false;
 }
 
+void RangeSet::FindPlaceInRecord()
+{
+    if (Stretched() && placeInRecord_)
+        InRanges();
+}
+
 bool RangeSet::NextRange()
 {
+    FindPlaceInRecord();
     if (passing_ && ReadOnPast(true))
         return true;
+    if (Stretched()) {
+        if (!ahead_)
+            return false;
+        PutStart(ahead_->from, 1, true);
+        ahead_ = ahead_->next.get();
+        return true;
+    }
     if (const RangeNode* cursor = Cursor()) {
         PutStart(cursor->from, level_);
         NextLeaf(true);
@@ -426,28 +466,40 @@ bool RangeSet::NextRange()
 // from 0x80 up sorts after 0x7F.
 bool RangeSet::PreviousRange()
 {
+    FindPlaceInRecord();
     if (passing_ && ReadOnPast(false))
         return true;
-    const RangeNode* cursor = Cursor();
+    const bool stretched = Stretched();
+    const RangeNode* cursor = stretched ? behind_ : Cursor();
     if (!root_ || !cursor)
         return false;
-    PutKeyFields(cursor->to, level_);
-    for (size_t i = static_cast<size_t>(Span(level_)); i < keyFields_.size(); ++i)
+    const int level = stretched ? 1 : level_;
+    PutKeyFields(cursor->to, level);
+    for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
         PutLargest(file_, keyFields_[i]);
+    // Where the set is stretched, the stretch ends past every value alike but for an accent.
+    const auto within = [&] {
+        const auto fields = std::span(keyFields_).first(static_cast<size_t>(Span(level)));
+        return stretched ? RecordMatchesBlockInKeyOrder(file_, fields, cursor->to)
+                         : SameValues(cursor->to, level);
+    };
     short status = xio_rd_gt(file_, recordType_, key_, kNoLock);
-    while (status == Status::Ok && SameValues(cursor->to, level_))
+    while (status == Status::Ok && within())
         status = xio_rd_next(file_, recordType_, key_, kNoLock);
     if (status == Status::Ok)
         xio_rd_previous(file_, recordType_, key_, kNoLock);
     else
         xio_rd_last(file_, recordType_, key_, kNoLock);
-    PreviousLeaf();
+    if (stretched)
+        behind_ = cursor->previous;
+    else
+        PreviousLeaf();
     return true;
 }
 
 void RangeSet::PositionTo(short direction)
 {
-    if (!root_)
+    if (!root_ || Stretched())
         return;
     if (InRanges()) {
         PreviousLeaf();

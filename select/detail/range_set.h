@@ -124,11 +124,18 @@ private:
     void DescendFirst();
     void DescendLast();
 
+    short Membership();
     bool ReadOnPast(bool forward);
+    // Where a language orders the key and more of it follows a text of the ranges: see FindStretch.
+    bool Stretched() const { return stretched_ && !windowActive_ && root_; }
+    void FindStretch();
+    void FindPlaceInRecord();
+    void AimAtWholeSet();
+    int CompareLevelOne(const uint8_t* a, const uint8_t* b) const;
 
     void PutKeyFields(const uint8_t* block, int level) const;
     // The buffer before the first record that a block's values of the level stand for.
-    void PutStart(const uint8_t* block, int level) const;
+    void PutStart(const uint8_t* block, int level, bool firstOfItsLetters = false) const;
     bool SameValues(const uint8_t* block, int level) const;
     std::string BlockText(const uint8_t* block);
 
@@ -179,6 +186,15 @@ private:
     short lastButton_ = 0;
     bool bufferMode_ = false; // membership from the record buffer while the window is open
     bool passing_ = false;    // the record tested lies in the cursor range's stretch, not among its values
+    bool stretched_ = false;
+    // Of level 1, where the set is stretched: the range whose stretch a forward read meets next, and the one
+    // whose stretch a backward read meets next.
+    const RangeNode* ahead_ = nullptr;
+    const RangeNode* behind_ = nullptr;
+    // Where the set is stretched, the place of a reading is the record in hand, not the cursor: a caller that
+    // puts a place back by xr_reset_ranges and xr_get_range, as a formula's total over the ranges does, puts
+    // the record back too, and the reading goes on from it.
+    bool placeInRecord_ = false;
 };
 
 } // namespace kn::select

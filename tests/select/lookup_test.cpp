@@ -861,6 +861,54 @@ TEST_F(Lookup, TypingAnAccentedLetterFindsItInEitherCase)
     }
 }
 
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn, the accented
+// one's first: each customer is a line of its own, in the order of the codes, whichever way the list moves,
+// and its line gives its own first job; the list of one customer's jobs shows its own alone.
+TEST_F(Lookup, CustomersAlikeButForAnAccentAreEachALineOfTheirOwn)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAF\xC9"}, -3, 5);
+    AddJobs({"CAFE", "CAF\xC8"}, 0, 3);
+    AddJobs({"CAFF"}, -3, 2);
+    ASSERT_EQ(Filter([] { return true; }).front(), "CAF\xC9/-3");
+    std::vector<std::string> shown;
+    file->Read(kJob, {{"CUST", "CAFF"}, {"JOB", "-3"}});
+    user.Then([&] {
+        shown = ShownLines(5);
+        user.Type("{Up}{Enter}");
+    });
+    xl_record_def all = ListOf(kJob, "CUST");
+    EXPECT_EQ(xl_list_records(&all), 1);
+    EXPECT_THAT(shown, testing::ElementsAre("CAFE", "CAF\xC8", "CAF\xC9", "CAFF", ""));
+    EXPECT_EQ(JobKey(), "CAF\xC9/-3");
+
+    for (const auto& [keys, chosen] : {std::pair{"{Enter}", "CAFE/0"},
+                                       {"{Down}{Down}{Enter}", "CAF\xC9/-3"},
+                                       {"{Down}{Down}{Down}{Enter}", "CAFF/-3"},
+                                       {"{Down}{Down}{Down}{Up}{Up}{Up}{Enter}", "CAFE/0"},
+                                       {"{End}{End}{Up}{Enter}", "CAF\xC9/-3"},
+                                       {"{End}{End}{Home}{Home}{Enter}", "CAFE/0"},
+                                       {"{PgDn}{PgDn}{PgUp}{PgUp}{Enter}", "CAFE/0"}}) {
+        xl_record_def two = ListOf(kJob, "CUST");
+        two.lines = 2;
+        file->Read(kJob, {{"CUST", "CAFE"}, {"JOB", "0"}});
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&two), 1) << keys;
+        EXPECT_EQ(JobKey(), chosen) << keys;
+    }
+
+    for (const auto& [keys, chosen] : {std::pair{"{End}{End}{Enter}", "CAF\xC9/1"},
+                                       {"{Home}{Home}{Enter}", "CAF\xC9/-3"},
+                                       {"{Down}{Down}{Down}{Down}{Enter}", "CAF\xC9/1"}}) {
+        xl_record_def jobs = ListOf(kJob, "JOB");
+        file->Read(kJob, {{"CUST", "CAF\xC9"}, {"JOB", "-3"}});
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&jobs), 1) << keys;
+        EXPECT_EQ(JobKey(), chosen) << keys;
+    }
+}
+
 // A file cut short, as by an interrupted copy, still opens: a list that reads into the damage says so,
 // once, rather than ending there as if the file did.
 TEST_F(Lookup, AListThatMeetsTheDamageOfAFileCutShortSaysSo)

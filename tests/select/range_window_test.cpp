@@ -148,6 +148,49 @@ TEST_F(RangeWindow, GoingDownALevelChoosesJobsUnderOneCustomer)
     EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
 }
 
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn: each is a line
+// of its own, and the one chosen, whole or by its jobs, chooses its own jobs alone.
+TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
+    Make(nullptr);
+    const auto& lines = ShownThen("{Down}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(lines, ElementsAre("CAFE", "CAF\xC9", "CAFF"));
+    EXPECT_THAT(Leaves(), ElementsAre("CAF\xC9..CAF\xC9"));
+    EXPECT_EQ(Forward(), Customers({"CAF\xC9"}));
+    xr_term_ranges(std::exchange(set, 0));
+
+    Make("-");
+    user.Type("{Down}{F4}");
+    user.Then([&] { user.Type("{Enter}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "CAF\xC9" && Get("JOB") != "-3"; }));
+}
+
+// Cancel puts back the ranges that were, and the walk starts on them again without a reset, also in a book
+// whose keys a language orders and after the user took every range out.
+TEST_F(RangeWindow, AfterCancelTheWalkStartsOnTheRangesPutBack)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
+    Make(nullptr);
+    user.Type("{Down}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    user.Type("{F6}{Esc}");
+    EXPECT_EQ(Select(), 0);
+    std::vector<std::string> jobs;
+    while (xr_next_range(set) && jobs.size() < 100)
+        for (short status = xio_rd_ge(*file, kJob, 0, kNoLock); status == Status::Ok && xr_in_ranges(set);
+             status = xio_rd_next(*file, kJob, 0, kNoLock))
+            jobs.push_back(JobKey());
+    EXPECT_EQ(jobs, Customers({"CAF\xC9"}));
+}
+
 TEST_F(RangeWindow, IncludeAllAndExcludeAll)
 {
     Make(nullptr);

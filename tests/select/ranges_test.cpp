@@ -66,17 +66,45 @@ protected:
         xr_put_range(set, &range);
     }
 
-    // Gives up where a range would be started over and over.
-    std::vector<std::string> Forward()
+    // Gives up where a range would be started over and over. After each record, what the report does with it.
+    std::vector<std::string> Forward(const std::function<void()>& withEachRecord = {})
     {
         constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
         for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
-                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock))
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
                 jobs.push_back(JobKey());
+                if (withEachRecord)
+                    withEachRecord();
+            }
         return jobs;
+    }
+
+    // As a formula's total over the report's own ranges reads them: it notes the set's place by the ranges
+    // left, reads the ranges through, and puts the place and the record back.
+    void TotalOverTheRanges()
+    {
+        const auto skipToEnd = [&] {
+            int count = 0;
+            for (xr_range_def range; xr_get_range(set, &range);)
+                ++count;
+            return count;
+        };
+        const short kept = xio_save_record(*file, kJob);
+        const int left = skipToEnd();
+        xr_reset_ranges(set);
+        int passed = skipToEnd() - left;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
+            }
+        xr_reset_ranges(set);
+        for (xr_range_def range; passed > 0 && xr_get_range(set, &range); --passed) {
+        }
+        xio_restore_record(*file, kept, 1, 0);
     }
 
     std::vector<std::string> ThroughCursor(bool forward)
@@ -150,6 +178,8 @@ protected:
         }
     }
 
+    void ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers);
+
     short set = 0;
     short key = 0;
 };
@@ -195,10 +225,10 @@ TEST_F(Ranges, TwoLevelsKeepJobsUnderTheirCustomerAndEveryJobOfALeaf)
         << "every leaf once, in key order, where ZED comes before the accented name";
 }
 
-// Random two-level sets: stretches of customers, and customers with stretches of their jobs.
-TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+// Random two-level sets: stretches of customers, and customers with stretches of their jobs. The customers
+// are given in the order of their values, and have jobs -3 to 4.
+void Ranges::ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers)
 {
-    const std::vector<std::string> customers = {"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}; // in key order
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 random(seed);
         const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
@@ -238,6 +268,21 @@ TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ", " + shape);
         xr_term_ranges(std::exchange(set, 0));
     }
+}
+
+TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+{
+    ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives({"ABEL", "BAKER", "CARR", "DANE", "ZED", kE});
+}
+
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn in one stretch
+// of it, which every loop reads through, forward and backward.
+TEST_F(Ranges, RandomTwoLevelSetsOfCustomersAlikeButForAnAccentGiveWhatABruteForceFilterGives)
+{
+    OrderKeysByALanguage();
+    const std::vector<std::string> customers = {"CAFE", "CAF\xC8", "CAF\xC9", "CAFF"};
+    AddJobs(customers, -3, 8);
+    ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(customers);
 }
 
 // Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
@@ -411,9 +456,8 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
     }
 }
 
-// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
 // With two levels, one customer whole and some jobs of the other alike but for an accent: a job of the other
-// outside its jobs is read past, and the first customer's later jobs are still chosen, reading forward.
+// outside its jobs is read past, and the first customer's later jobs are still chosen, forward and backward.
 TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfTheOther)
 {
     OrderKeysByALanguage();
@@ -424,10 +468,29 @@ TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfThe
     const auto expected =
         Filter([&] { return Get("CUST") == "CAFE" || (Get("CUST") == "CAF\xC9" && Job() == -1); });
     ASSERT_EQ(expected.size(), 4u);
-    EXPECT_EQ(Forward(), expected);
-    EXPECT_EQ(ThroughCursor(true), expected);
+    ExpectEveryLoopGives(expected, "CAFE whole, job -1 of CAF\xC9");
 }
 
+// A report whose formula totals over the report's own ranges goes on where it was after each record, also
+// past the book's last record, whichever order the book's keys have.
+TEST_F(Ranges, AReportWhoseFormulaTotalsOverItsRangesGoesOnWhereItWas)
+{
+    for (const bool byALanguage : {false, true}) {
+        if (byALanguage) {
+            OrderKeysByALanguage();
+            AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+        }
+        const char* const last = byALanguage ? "CAFF" : kE;
+        Make("CUST", "-");
+        Add(1, {last}, {last}, {"CUST"});
+        const auto expected = Filter([&] { return Get("CUST") == std::string(last); });
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Forward([&] { TotalOverTheRanges(); }), expected) << last;
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// A phone key holds its numbers to the right of the field, so that a shorter one comes first.
 TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
 {
     xio_start_writes(*file);
