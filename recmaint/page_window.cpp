@@ -88,9 +88,7 @@ bool LacksTheDayInTheRecord(const Program& program, short window, short i, short
     if (program.mode == Mode::Prefills) {
         DateInANewRecordsForm(program, field, typed);
     } else {
-        xw_field_def shown{};
-        xw_get_field_def(window, i, &shown);
-        YearInTheRecordsCentury(program.file, program.header, field, shown, typed);
+        YearInTheRecordsCentury(program.file, program.header, field, window, i, typed);
         DateInTheRecordsForm(program, program.header, field, typed);
     }
     const x_date_type& date = typed.date;

@@ -1862,7 +1862,7 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
 }
 
 // A date of a two-digit year on the custom-fields page, typed over, keeps the century of the year held where
-// the digits are its own: 1930 became 2030.
+// the digits are its own: 1930 became 2030. A year typed whole stands.
 TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
 {
     std::string dictionary(kMembersDictionary);
@@ -1876,13 +1876,15 @@ TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
     ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
     Run();
     const short frame = recmaint::Program::Of(xw_active_window())->frame;
-    user.Type("ab1{Enter}{Enter}");
-    user.Then([&] {
-        ClickCell(frame, 4, 14); // the tab "Custom Fields"
-        user.Type("{Tab}{Ctrl+A}01/06/30{F2}");
-    });
-    user.Settle();
-    EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), "1930-01-06");
+    for (const auto& [typed, held] : {std::pair{"01/06/30", "1930-01-06"}, {"1/7/2030", "2030-01-07"}}) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type(std::string("{Tab}{Ctrl+A}") + typed + "{F2}");
+        });
+        user.Settle();
+        EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), held) << typed;
+    }
 }
 
 // A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
@@ -3323,7 +3325,7 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 
 // A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
 // with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
-// century as typed years do.
+// century as typed years do, and a year typed whole stands, though the field shows two digits of it.
 TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 {
     ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
@@ -3333,7 +3335,8 @@ TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
         const char *shown, *typed, *held;
     };
     for (const Edit& edit :
-         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "01/04/45", "2045-01-04"}}) {
+         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "1/4/2030", "2030-01-04"},
+          Edit{" 1/04/30", "01/05/30", "2030-01-05"}, Edit{" 1/05/30", "01/04/45", "2045-01-04"}}) {
         user.Type("{Ctrl+A}b1{Enter}");
         user.Settle();
         EXPECT_EQ(TextOfField(page, 14), edit.shown);

@@ -164,7 +164,7 @@ bool EntryField::Validate(short& position)
         if ((validated_ = xk_valid(def_.key_format, def_.key_part, nullptr, &fault, &value)))
             SetText(TextOf(value.alpha));
     } else {
-        SetText(std::get<std::string>(verdict));
+        TakeForm(std::get<std::string>(verdict));
         validated_ = true;
     }
 
@@ -194,7 +194,7 @@ std::optional<std::string> EntryField::FormPassingTheChecks() const
 void EntryField::TakeFormQuietly()
 {
     if (const auto formed = FormPassingTheChecks()) {
-        SetText(*formed);
+        TakeForm(*formed);
         validated_ = true;
     }
 }
