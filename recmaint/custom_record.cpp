@@ -279,6 +279,7 @@ void ReadCustomWindow(Program& program)
         xio_put_field(program.file, 0, field, &typed);
         if (recorded)
             FieldAfter(program, field, entry);
+        program.customTold = program.customTold || recorded;
         program.customChanged = true;
     }
 }

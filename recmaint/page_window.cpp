@@ -372,7 +372,10 @@ bool Save(Program& program)
         return false;
     }
     program.written = true;
-    program.changesTold = false;
+    // The custom-fields record is written after the record: changes told of it that it could not take never
+    // reached the file, and a Delete gives them up.
+    program.changesTold = program.customTold && written.status != Status::Ok;
+    program.customTold = program.changesTold;
     program.Call(program.def.on_after_save, window, 0);
     // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
     program.newRecord = false;

@@ -2081,6 +2081,45 @@ TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
     EXPECT_EQ(CustomHeld("ZZ9"), "Left over");
 }
 
+// A save that wrote the member but not his custom values, since another user added them meanwhile, and that
+// could not let go of him keeps him open: deleted then, the custom values told before the save never reached
+// the file, and are told as given up.
+TEST_F(Maintenance, CustomValuesThatASaveCouldNotWriteAndThenDeletedAreToldAsGivenUp)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static std::optional<DataFile> other;
+    definition.on_before_save = [](x_setup_client_def*) {
+        return static_cast<short>(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
+                                  Status::Ok);
+    };
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    user.AcknowledgeBoxes();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    other.emplace(Other());
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14); // the tab "Custom Fields"
+        user.Type("Paid{F2}");
+    });
+    user.Settle();
+    other.reset();
+    ASSERT_EQ(CustomHeld("AB1"), "Theirs");
+    ASSERT_THAT(Log(), testing::HasSubstr("New Remark: Paid"));
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    user.AnswerBox(IDYES);
+    user.Type("{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    const std::string log = Log();
+    EXPECT_THAT(log, testing::HasSubstr("*** Changes cancelled by operator ***\n")) << log;
+    EXPECT_LT(log.find("cancelled"), log.find("Code AB1 Deleted")) << log;
+}
+
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in
 // use, and deletes both once they are let go.
 TEST_F(Maintenance, AMemberIsDeletedOnlyWithItsCustomValues)
