@@ -1063,6 +1063,47 @@ std::string HeaderText(short field)
     return std::string(TrimRight(value.alpha, " ")) + (value.num ? std::to_string(int(value.num)) : "");
 }
 
+// A header's date of two year digits, typed over, keeps the century of the year held where the digits are
+// its own, and takes a year typed whole as it stands.
+TEST_F(Maintenance, AHeadersDateOfTwoYearDigitsTypedOverKeepsItsCenturyOrTheYearTypedWhole)
+{
+    std::string dictionary(kMembersDictionary);
+    const std::string region = "      field REGION  \"Region\"  alpha 6 format=40\n";
+    dictionary.insert(dictionary.find(region) + region.size(),
+                      "      field HDUE    \"Due\"     date width=8\n");
+    InstallDictionary("tsr", dictionary);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        const x_value_def due{.date = {1, 2, 1930}};
+        xio_rd_header(file, 1, kLock); // none yet
+        xio_put_field(file, 1, 4, &due);
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'Y';
+        return short{1};
+    };
+    const auto heldDue = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        x_value_def value{};
+        EXPECT_EQ(xio_rd_header(file, 1, kNoLock), Status::Ok);
+        xio_get_field(file, 1, 4, &value);
+        return Format("%04d-%02d-%02d", value.date.year, value.date.month, value.date.day);
+    };
+    for (const auto& [typed, held] :
+         {std::pair{"01/03/30", "1930-01-03"}, {"1/4/2030", "2030-01-04"}, {"01/05/30", "2030-01-05"}}) {
+        Run();
+        user.Type(std::string("{Enter}{Enter}{Enter}{Ctrl+A}") + typed + "{F2}");
+        user.Settle();
+        EXPECT_FALSE(Running()) << typed;
+        EXPECT_EQ(heldDue(), held) << typed;
+    }
+}
+
 TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
 {
     definition.header = 1;
