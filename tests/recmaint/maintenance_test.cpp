@@ -3,6 +3,7 @@
 // condition, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
+#include "appframe/command.h"
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "base/values.h"
@@ -3405,24 +3406,31 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 
 // A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
 // with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
-// century as typed years do, and a year typed whole stands, though the field shows two digits of it.
+// century as typed years do, and a year typed whole stands, though the field shows two digits of it, also
+// where a later edit of the field is undone; the next record's date is read by its own century.
 TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 {
-    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    new knAction("Undo", 2040);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}, {"BBORN", "1930-01-02"}}), Status::Ok);
+    Run();
     const short page = PageWindow();
     const std::string toTheDate = Tabs(13);
     struct Edit {
-        const char *shown, *typed, *held;
+        const char *code, *shown, *typed, *held;
     };
-    for (const Edit& edit :
-         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "1/4/2030", "2030-01-04"},
-          Edit{" 1/04/30", "01/05/30", "2030-01-05"}, Edit{" 1/05/30", "01/04/45", "2045-01-04"}}) {
-        user.Type("{Ctrl+A}b1{Enter}");
+    for (const Edit& edit : {Edit{"B1", " 1/02/30", "01/03/30", "1930-01-03"},
+                             {"B1", " 1/03/30", "1/4/2030", "2030-01-04"},
+                             {"B2", " 1/02/30", "01/05/30", "1930-01-05"},
+                             {"B1", " 1/04/30", "01/05/30", "2030-01-05"},
+                             {"B2", " 1/05/30", "1/6/2030{Shift+Tab}{Tab}8{Ctrl+U}", "2030-01-06"},
+                             {"B1", " 1/05/30", "01/04/45", "2045-01-04"}}) {
+        user.Type(std::string("{Ctrl+A}") + edit.code + "{Enter}");
         user.Settle();
-        EXPECT_EQ(TextOfField(page, 14), edit.shown);
+        EXPECT_EQ(TextOfField(page, 14), edit.shown) << edit.code;
         user.Type(toTheDate + "{Ctrl+A}" + edit.typed + "{F2}");
         user.Settle();
-        EXPECT_EQ(HeldBinding("BBORN"), edit.held) << edit.typed;
+        EXPECT_EQ(HeldBinding("BBORN", edit.code), edit.held) << edit.typed;
     }
 }
 

@@ -85,9 +85,10 @@ void EntryField::Show()
         Display(text_);
         view_.Select(0, 0);
     } else if (TrimRight(draft_.text, " ") != text_) {
-        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver()});
+        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver(), YearTypedWhole()});
     } else {
         draft_.typed = TypedOver();
+        draft_.wholeYear = YearTypedWhole();
     }
 }
 
@@ -113,7 +114,7 @@ void EntryField::MoveCursor(short position)
 void EntryField::Entered()
 {
     touched_ = false;
-    draft_ = {text_, static_cast<int>(text_.size()), TypedOver()};
+    draft_ = {text_, static_cast<int>(text_.size()), TypedOver(), YearTypedWhole()};
     history_ = {draft_};
     current_ = 0;
     Display(text_);

@@ -106,6 +106,8 @@ protected:
     void SetText(std::string_view text);
     // The user's text takes its form, which may show fewer digits of the year than were typed.
     void TakeForm(std::string_view formed);
+    // The text, as it now stands, is a form that a year typed whole took: an edit undone back to it.
+    void KeepYearTypedWhole() { formOfWholeYear_ = text_; }
     // The number put that the field's stars stand for, while they stand.
     std::optional<double> NumberUnshown() const;
     // The user's typing, pasting or clearing made the text: it is read as it stands, even where it is the
