@@ -373,7 +373,7 @@ bool Save(Program& program)
     }
     program.written = true;
     // The custom-fields record is written after the record: changes told of it that it could not take never
-    // reached the file, and a Delete gives them up.
+    // reached the file, and a Delete, or letting go of the record, gives them up.
     program.changesTold = program.customTold && written.status != Status::Ok;
     program.customTold = program.changesTold;
     program.Call(program.def.on_after_save, window, 0);
@@ -387,6 +387,11 @@ bool Save(Program& program)
     CustomRecordSaved(program, written);
     if (unlocked != Status::Ok)
         return false;
+    // Let go of, the record takes with it the custom values told that its save could not write: the log must
+    // not leave them standing as made.
+    if (std::exchange(program.changesTold, false))
+        Cancelled(program, "Changes");
+    program.customTold = false;
     if (program.kind == Kind::Record) {
         if (program.savedRecord != 0)
             xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));

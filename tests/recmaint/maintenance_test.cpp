@@ -2123,35 +2123,54 @@ TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
     EXPECT_EQ(CustomHeld("ZZ9"), "Left over");
 }
 
-// A save that wrote the member but not his custom values, since another user added them meanwhile, and that
-// could not let go of him keeps him open: deleted then, the custom values told before the save never reached
-// the file, and are told as given up.
-TEST_F(Maintenance, CustomValuesThatASaveCouldNotWriteAndThenDeletedAreToldAsGivenUp)
+// Abel's remark "Paid", typed on the custom-fields page and told in the log, saved while another user adds
+// his custom values: the save writes Abel but not the remark.
+class UnwrittenRemark : public Maintenance {
+protected:
+    void SaveWhileAnotherUserAddsTheirs()
+    {
+        xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+        definition.on_before_save = [](x_setup_client_def*) {
+            return static_cast<short>(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
+                                      Status::Ok);
+        };
+        AddMember(Other(), "AB1", "Abel");
+        Run();
+        user.AcknowledgeBoxes();
+        const short frame = recmaint::Program::Of(xw_active_window())->frame;
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type("Paid{F2}");
+        });
+        user.Settle();
+        ASSERT_EQ(CustomHeld("AB1"), "Theirs");
+        ASSERT_THAT(Log(), testing::HasSubstr("New Remark: Paid"));
+    }
+};
+
+// Let go, Abel leaves the remark told as given up, after it.
+TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsLetGo)
 {
-    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
+    EXPECT_TRUE(Lockable("AB1")) << "let go";
+    const std::string log = Log();
+    EXPECT_THAT(log.substr(log.find("New Remark: Paid")),
+                testing::HasSubstr("*** Changes cancelled by operator ***\n"))
+        << log;
+}
+
+// Held by another user once saved, Abel stays open; deleted then, the remark is told as given up before him.
+TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
+{
     static std::optional<DataFile> other;
-    definition.on_before_save = [](x_setup_client_def*) {
-        return static_cast<short>(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
-                                  Status::Ok);
-    };
+    other.emplace(Other());
     definition.on_after_save = [](x_setup_client_def* client) {
         xio_unlock_record(client->file, kMember);
         return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
     };
-    AddMember(Other(), "AB1", "Abel");
-    Run();
-    user.AcknowledgeBoxes();
-    const short frame = recmaint::Program::Of(xw_active_window())->frame;
-    other.emplace(Other());
-    user.Type("ab1{Enter}{Enter}");
-    user.Then([&] {
-        ClickCell(frame, 4, 14); // the tab "Custom Fields"
-        user.Type("Paid{F2}");
-    });
-    user.Settle();
+    ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
     other.reset();
-    ASSERT_EQ(CustomHeld("AB1"), "Theirs");
-    ASSERT_THAT(Log(), testing::HasSubstr("New Remark: Paid"));
     PutFile(knPath::Miscellaneous("kn.log"), "");
     user.AnswerBox(IDYES);
     user.Type("{Alt+D}");
