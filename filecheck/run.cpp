@@ -269,6 +269,9 @@ bool knCkRbldRun::Run()
                         1);
     if (Send(sink_, begin) == Answer::Stop)
         return SendEnd();
+    // The versions and the entry tests read the file as every open finds it: an update that a killed writer
+    // left with its rollback file is put back first, or they would tell of its half-written blocks.
+    ixf_restore_interrupted(path_);
     if (!CheckVersions())
         return false;
     if (!PassEntryTests())

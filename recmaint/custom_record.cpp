@@ -268,7 +268,7 @@ void ReadCustomWindow(Program& program)
         program.customHasValue = program.customHasValue || HoldsValue(shown.type, typed);
         if (!shown.changed && !(program.customNew && shown.type == FieldType::Combo))
             continue;
-        YearInTheRecordsCentury(program.file, 0, field, shown, typed);
+        YearInTheRecordsCentury(program.file, 0, field, window, i, typed);
         const short entry = static_cast<short>(base + i);
         // A new record tells every value it is given; one kept tells a value only where it differs.
         const bool recorded = Recording(program) &&
@@ -279,6 +279,7 @@ void ReadCustomWindow(Program& program)
         xio_put_field(program.file, 0, field, &typed);
         if (recorded)
             FieldAfter(program, field, entry);
+        program.customTold = program.customTold || recorded;
         program.customChanged = true;
     }
 }

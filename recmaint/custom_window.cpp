@@ -287,7 +287,7 @@ void CustomFieldWindow::Store()
         xw_get_field(window, index, &value);
         ShortFieldIntoLongText(FieldDef(index), value);
         const auto field = static_cast<short>(First() + index - 1);
-        YearInTheRecordsCentury(file, 0, field, shown, value);
+        YearInTheRecordsCentury(file, 0, field, window, index, value);
         xio_put_field(file, 0, field, &value);
     });
 }

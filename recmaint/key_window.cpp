@@ -990,6 +990,7 @@ bool FindOrAdd(Program& program, Reached reached)
     program.browsePosition = true;
     program.written = false;
     program.changesTold = false;
+    program.customTold = false;
     if (program.attachments)
         ShowIcon(program, program.newRecord ? false : knioAttachments(program.file, program.record).Find());
     program.customRead = false;

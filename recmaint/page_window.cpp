@@ -88,9 +88,7 @@ bool LacksTheDayInTheRecord(const Program& program, short window, short i, short
     if (program.mode == Mode::Prefills) {
         DateInANewRecordsForm(program, field, typed);
     } else {
-        xw_field_def shown{};
-        xw_get_field_def(window, i, &shown);
-        YearInTheRecordsCentury(program.file, program.header, field, shown, typed);
+        YearInTheRecordsCentury(program.file, program.header, field, window, i, typed);
         DateInTheRecordsForm(program, program.header, field, typed);
     }
     const x_date_type& date = typed.date;
@@ -374,7 +372,10 @@ bool Save(Program& program)
         return false;
     }
     program.written = true;
-    program.changesTold = false;
+    // The custom-fields record is written after the record: changes told of it that it could not take never
+    // reached the file, and a Delete, or letting go of the record, gives them up.
+    program.changesTold = program.customTold && written.status != Status::Ok;
+    program.customTold = program.changesTold;
     program.Call(program.def.on_after_save, window, 0);
     // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
     program.newRecord = false;
@@ -386,6 +387,11 @@ bool Save(Program& program)
     CustomRecordSaved(program, written);
     if (unlocked != Status::Ok)
         return false;
+    // Let go of, the record takes with it the custom values told that its save could not write: the log must
+    // not leave them standing as made.
+    if (std::exchange(program.changesTold, false))
+        Cancelled(program, "Changes");
+    program.customTold = false;
     if (program.kind == Kind::Record) {
         if (program.savedRecord != 0)
             xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));

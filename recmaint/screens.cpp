@@ -15,6 +15,7 @@
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/input.h"
+#include "screen/internal/typed_years.h"
 #include "screen/panels.h"
 #include "select/conditions.h"
 
@@ -630,7 +631,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         ShortFieldIntoLongText(def, typed);
         CheckBoxIntoNumber(def, shown, typed);
         if (def.type == FieldType::Date) {
-            YearInTheRecordsCentury(program.file, owner, field, shown, typed);
+            YearInTheRecordsCentury(program.file, owner, field, window, i, typed);
             DateInTheRecordsForm(program, owner, field, typed);
         }
         // A field read again after a refused save, or typed over with what it held, is no change.
@@ -727,14 +728,16 @@ void DateInANewRecordsForm(const Program& program, short field, x_value_def& val
     DateInTheFieldsForm(program, 0, field, value, false);
 }
 
-void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
+void YearInTheRecordsCentury(short file, short owner, short field, short window, short shownField,
                              x_value_def& value)
 {
     constexpr short kCentury = 100;
+    xw_field_def shown{};
+    xw_get_field_def(window, shownField, &shown);
     // Widths 7 and 10 read four digits, and 5 two only for a month and year.
     const bool twoDigits =
         shown.type == FieldType::Date && (shown.width == 8 || (shown.width == 5 && shown.month_year));
-    if (!twoDigits || value.date.year == 0)
+    if (!twoDigits || value.date.year == 0 || screen::TypedTheWholeYear(window, shownField))
         return;
     x_value_def held{};
     xio_get_field(file, owner, field, &held);

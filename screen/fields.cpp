@@ -1,4 +1,5 @@
 #include "screen/fields.h"
+#include "screen/internal/typed_years.h"
 
 #include "screen/detail/panel_art.h"
 #include "screen/detail/window_table.h"
@@ -140,4 +141,9 @@ void xw_clr_alpha(short number, short field)
 void xw_set_field_status_module(short window, const char* module)
 {
     Checked(window)->statusModule = TextOrEmpty(module);
+}
+
+bool kn::screen::TypedTheWholeYear(short window, short field)
+{
+    return Checked(window)->fields.At(field)->YearTypedWhole();
 }

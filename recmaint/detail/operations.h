@@ -56,8 +56,8 @@ void DateInTheRecordsForm(const Program& program, short owner, short field, x_va
 void DateInANewRecordsForm(const Program& program, short field, x_value_def& value);
 // A year of two digits typed over the record's (or header's) date keeps the century of the year held when
 // its digits are those of that year, as they are where the field showed it, rather than take the century of
-// a year typed anew.
-void YearInTheRecordsCentury(short file, short owner, short field, const xw_field_def& shown,
+// a year typed anew. A year typed whole stands. `shownField` is the field of `window` that showed it.
+void YearInTheRecordsCentury(short file, short owner, short field, short window, short shownField,
                              x_value_def& value);
 // A part of a date that the record holds, a month and year or a month and day, shown in a field of a whole
 // date: the first of the month, or this year (or the next that has the day).

@@ -234,6 +234,7 @@ public:
     bool fileClosed = false;
     bool written = false;     // the record on screen was saved, though it is still shown
     bool changesTold = false; // a change told of the record on screen, that no save has written since
+    bool customTold = false;  // of those, one of its custom-fields record
     short endButton = 0;
 
     // Attachments

@@ -96,6 +96,39 @@ TEST_F(Checking, ASoundFileGoesThroughEveryPhaseWithoutAProblem)
     EXPECT_EQ(recorder.seen, expected);
 }
 
+// A writer killed while it changed the data version left the file with its rollback: the versions that the
+// check tells are those of the file put back, as every later open finds it, not of the half-written update.
+TEST_F(Checking, TellsTheDataVersionOfTheFilePutBackFromAKilledWriter)
+{
+    MakeFile();
+    const std::string image = Contents(kPath);
+    const auto version = [] { return EngineFile(kPath).Section(datafile::kControlSection).substr(10, 6); };
+    int tried = 0;
+    KillAtEach(
+        DiskOperation::Write, image,
+        [] {
+            EngineFile file(kPath);
+            std::string control = file.Section(datafile::kControlSection);
+            control.replace(10, 6, "6.1.20");
+            ixf_begin_update(file.Block());
+            file.PutSection(datafile::kControlSection, control);
+            ixf_end_update(file.Block());
+        },
+        [&](int n) {
+            SCOPED_TRACE(Format("killed at write %d", n));
+            recorder.seen.clear();
+            RunCheck(sink);
+            const std::string after = version();
+            const Seen* versions = recorder.Find(EventKind::Versions);
+            const Seen* data = recorder.Find(EventKind::DataVersion);
+            ASSERT_TRUE(versions && data) << testing::PrintToString(recorder.seen);
+            EXPECT_EQ(versions->text, after);
+            EXPECT_EQ(data->text, after);
+            ++tried;
+        });
+    EXPECT_GT(tried, 0);
+}
+
 // The date and time in each page's heading are of one moment, also where midnight passes between reading the
 // one and the other.
 TEST_F(Checking, AReportPagesDateAndTimeAreOfOneMomentAcrossMidnight)

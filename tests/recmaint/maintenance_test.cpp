@@ -3,6 +3,7 @@
 // condition, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
+#include "appframe/command.h"
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "base/values.h"
@@ -1063,6 +1064,47 @@ std::string HeaderText(short field)
     return std::string(TrimRight(value.alpha, " ")) + (value.num ? std::to_string(int(value.num)) : "");
 }
 
+// A header's date of two year digits, typed over, keeps the century of the year held where the digits are
+// its own, and takes a year typed whole as it stands.
+TEST_F(Maintenance, AHeadersDateOfTwoYearDigitsTypedOverKeepsItsCenturyOrTheYearTypedWhole)
+{
+    std::string dictionary(kMembersDictionary);
+    const std::string region = "      field REGION  \"Region\"  alpha 6 format=40\n";
+    dictionary.insert(dictionary.find(region) + region.size(),
+                      "      field HDUE    \"Due\"     date width=8\n");
+    InstallDictionary("tsr", dictionary);
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    DataFile::Create(kMembersFile, "tsr").Close();
+    {
+        const DataFile file = Other();
+        const x_value_def due{.date = {1, 2, 1930}};
+        xio_rd_header(file, 1, kLock); // none yet
+        xio_put_field(file, 1, 4, &due);
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.on_page_panel = [](x_setup_client_def* client) {
+        client->panel[3] = 'Y';
+        return short{1};
+    };
+    const auto heldDue = [] {
+        const DataFile file = DataFile::Open(kMembersFile);
+        x_value_def value{};
+        EXPECT_EQ(xio_rd_header(file, 1, kNoLock), Status::Ok);
+        xio_get_field(file, 1, 4, &value);
+        return Format("%04d-%02d-%02d", value.date.year, value.date.month, value.date.day);
+    };
+    for (const auto& [typed, held] :
+         {std::pair{"01/03/30", "1930-01-03"}, {"1/4/2030", "2030-01-04"}, {"01/05/30", "2030-01-05"}}) {
+        Run();
+        user.Type(std::string("{Enter}{Enter}{Enter}{Ctrl+A}") + typed + "{F2}");
+        user.Settle();
+        EXPECT_FALSE(Running()) << typed;
+        EXPECT_EQ(heldDue(), held) << typed;
+    }
+}
+
 TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
 {
     definition.header = 1;
@@ -1862,7 +1904,7 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
 }
 
 // A date of a two-digit year on the custom-fields page, typed over, keeps the century of the year held where
-// the digits are its own: 1930 became 2030.
+// the digits are its own: 1930 became 2030. A year typed whole stands.
 TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
 {
     std::string dictionary(kMembersDictionary);
@@ -1876,13 +1918,15 @@ TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
     ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
     Run();
     const short frame = recmaint::Program::Of(xw_active_window())->frame;
-    user.Type("ab1{Enter}{Enter}");
-    user.Then([&] {
-        ClickCell(frame, 4, 14); // the tab "Custom Fields"
-        user.Type("{Tab}{Ctrl+A}01/06/30{F2}");
-    });
-    user.Settle();
-    EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), "1930-01-06");
+    for (const auto& [typed, held] : {std::pair{"01/06/30", "1930-01-06"}, {"1/7/2030", "2030-01-07"}}) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type(std::string("{Tab}{Ctrl+A}") + typed + "{F2}");
+        });
+        user.Settle();
+        EXPECT_EQ(HeldIn(kMemberFields, "XCODE", "AB1", "XBORN"), held) << typed;
+    }
 }
 
 // A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
@@ -2077,6 +2121,64 @@ TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
     EXPECT_TRUE(Running());
     EXPECT_TRUE(letGoWhileListing);
     EXPECT_EQ(CustomHeld("ZZ9"), "Left over");
+}
+
+// Abel's remark "Paid", typed on the custom-fields page and told in the log, saved while another user adds
+// his custom values: the save writes Abel but not the remark.
+class UnwrittenRemark : public Maintenance {
+protected:
+    void SaveWhileAnotherUserAddsTheirs()
+    {
+        xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+        definition.on_before_save = [](x_setup_client_def*) {
+            return static_cast<short>(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
+                                      Status::Ok);
+        };
+        AddMember(Other(), "AB1", "Abel");
+        Run();
+        user.AcknowledgeBoxes();
+        const short frame = recmaint::Program::Of(xw_active_window())->frame;
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type("Paid{F2}");
+        });
+        user.Settle();
+        ASSERT_EQ(CustomHeld("AB1"), "Theirs");
+        ASSERT_THAT(Log(), testing::HasSubstr("New Remark: Paid"));
+    }
+};
+
+// Let go, Abel leaves the remark told as given up, after it.
+TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsLetGo)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
+    EXPECT_TRUE(Lockable("AB1")) << "let go";
+    const std::string log = Log();
+    EXPECT_THAT(log.substr(log.find("New Remark: Paid")),
+                testing::HasSubstr("*** Changes cancelled by operator ***\n"))
+        << log;
+}
+
+// Held by another user once saved, Abel stays open; deleted then, the remark is told as given up before him.
+TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
+{
+    static std::optional<DataFile> other;
+    other.emplace(Other());
+    definition.on_after_save = [](x_setup_client_def* client) {
+        xio_unlock_record(client->file, kMember);
+        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
+    };
+    ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
+    other.reset();
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    user.AnswerBox(IDYES);
+    user.Type("{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    const std::string log = Log();
+    EXPECT_THAT(log, testing::HasSubstr("*** Changes cancelled by operator ***\n")) << log;
+    EXPECT_LT(log.find("cancelled"), log.find("Code AB1 Deleted")) << log;
 }
 
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in
@@ -3323,23 +3425,31 @@ TEST_F(Maintenance, APhoneNumberInAWiderFieldTakesNoMoreThanTheFileKeeps)
 
 // A date drawn with a year of two digits over a whole date keeps the record's century when it is typed over
 // with the year that it showed: a day changed in 1930 moved the date to 2030. Another year takes its
-// century as typed years do.
+// century as typed years do, and a year typed whole stands, though the field shows two digits of it, also
+// where a later edit of the field is undone; the next record's date is read by its own century.
 TEST_F(Maintenance, ADateOfTwoDigitYearsTypedOverKeepsTheRecordsCentury)
 {
-    ASSERT_NO_FATAL_FAILURE(RunOverBinding({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    new knAction("Undo", 2040);
+    ASSERT_NO_FATAL_FAILURE(MaintainBindingsWith({{"BCODE", "B1"}, {"BBORN", "1930-01-02"}}));
+    ASSERT_EQ(Other().Add(kBindings, {{"BCODE", "B2"}, {"BBORN", "1930-01-02"}}), Status::Ok);
+    Run();
     const short page = PageWindow();
     const std::string toTheDate = Tabs(13);
     struct Edit {
-        const char *shown, *typed, *held;
+        const char *code, *shown, *typed, *held;
     };
-    for (const Edit& edit :
-         {Edit{" 1/02/30", "01/03/30", "1930-01-03"}, Edit{" 1/03/30", "01/04/45", "2045-01-04"}}) {
-        user.Type("{Ctrl+A}b1{Enter}");
+    for (const Edit& edit : {Edit{"B1", " 1/02/30", "01/03/30", "1930-01-03"},
+                             {"B1", " 1/03/30", "1/4/2030", "2030-01-04"},
+                             {"B2", " 1/02/30", "01/05/30", "1930-01-05"},
+                             {"B1", " 1/04/30", "01/05/30", "2030-01-05"},
+                             {"B2", " 1/05/30", "1/6/2030{Shift+Tab}{Tab}8{Ctrl+U}", "2030-01-06"},
+                             {"B1", " 1/05/30", "01/04/45", "2045-01-04"}}) {
+        user.Type(std::string("{Ctrl+A}") + edit.code + "{Enter}");
         user.Settle();
-        EXPECT_EQ(TextOfField(page, 14), edit.shown);
+        EXPECT_EQ(TextOfField(page, 14), edit.shown) << edit.code;
         user.Type(toTheDate + "{Ctrl+A}" + edit.typed + "{F2}");
         user.Settle();
-        EXPECT_EQ(HeldBinding("BBORN"), edit.held) << edit.typed;
+        EXPECT_EQ(HeldBinding("BBORN", edit.code), edit.held) << edit.typed;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "folders/field_table.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "screen/fields.h"
+#include "screen/internal/typed_years.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -373,6 +374,52 @@ TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
     EXPECT_EQ(ValueOf(again, 2).date.year, 2049);
     xw_put_field(again, 1, &born);
     EXPECT_EQ(ValueOf(again, 1).date.year, 1949);
+}
+
+// A field that shows two digits of the year knows whether the user typed it whole: 1/3/2030 and 1/3/30 both
+// show as 1/03/30 once the field is left. It still knows once the field is entered and left again, or an edit
+// there is undone, and no longer once the user types two digits or the program puts a date.
+TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
+{
+    new knAction("Undo", 2040);
+    const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8},
+        wide{.type = FieldType::Date, .row = 3, .column = 3, .width = 10};
+    const struct {
+        const xw_field_def& field;
+        const char* keys;
+        bool whole;
+    } cases[] = {
+        {date, "1/3/2030", true},
+        {date, "1/3/30", false},
+        {date, "010330", false},
+        {date, "1/3/2030{F2}{Left}", true},
+        {date, "1/3/2030{F2}1/3/30", false},
+        {date, "1/3/2030{F2}5{Ctrl+U}", true},
+        {date, "1/3/0030", false},
+        {date, "", false},
+        {wide, "1/3/2030", false},
+    };
+    for (const auto& [field, keys, whole] : cases) {
+        const short window = Display("ask");
+        xw_ins_field(window, 1, &field);
+        const x_value_def born{.date = {1, 2, 1930}};
+        xw_put_field(window, 1, &born);
+        user.Type(std::string(keys) + "{F2}");
+        // One read for each {F2}, typed and added.
+        const std::string typed(keys);
+        int reads = 1;
+        for (size_t at = typed.find("{F2}"); at != std::string::npos; at = typed.find("{F2}", at + 1))
+            ++reads;
+        for (int read = 0; read < reads; ++read) {
+            xw_read_def reading{.start_field = 1};
+            EXPECT_TRUE(xw_rd_panel(&reading)) << keys;
+        }
+        EXPECT_EQ(screen::TypedTheWholeYear(window, 1), whole) << keys;
+        EXPECT_EQ(ValueOf(window, 1).date.year, *keys ? 2030 : 1930) << keys;
+        xw_put_field(window, 1, &born);
+        EXPECT_FALSE(screen::TypedTheWholeYear(window, 1)) << keys;
+        xw_cls_window(window);
+    }
 }
 
 TEST_F(Fields, TheEditActionsWorkOnTheActiveField)

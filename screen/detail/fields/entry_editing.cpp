@@ -105,6 +105,8 @@ void EntryField::Adopt(const Draft& draft)
         validated_ = false;
     SetText(draft_.text);
     SetTypedOver(draft_.typed);
+    if (draft_.wholeYear)
+        KeepYearTypedWhole();
     Display(draft_.text);
     ShowCursor();
 }

@@ -85,9 +85,10 @@ void EntryField::Show()
         Display(text_);
         view_.Select(0, 0);
     } else if (TrimRight(draft_.text, " ") != text_) {
-        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver()});
+        Adopt({text_, std::min<int>(draft_.cursor, text_.size()), TypedOver(), YearTypedWhole()});
     } else {
         draft_.typed = TypedOver();
+        draft_.wholeYear = YearTypedWhole();
     }
 }
 
@@ -113,7 +114,7 @@ void EntryField::MoveCursor(short position)
 void EntryField::Entered()
 {
     touched_ = false;
-    draft_ = {text_, static_cast<int>(text_.size()), TypedOver()};
+    draft_ = {text_, static_cast<int>(text_.size()), TypedOver(), YearTypedWhole()};
     history_ = {draft_};
     current_ = 0;
     Display(text_);
@@ -164,7 +165,7 @@ bool EntryField::Validate(short& position)
         if ((validated_ = xk_valid(def_.key_format, def_.key_part, nullptr, &fault, &value)))
             SetText(TextOf(value.alpha));
     } else {
-        SetText(std::get<std::string>(verdict));
+        TakeForm(std::get<std::string>(verdict));
         validated_ = true;
     }
 
@@ -194,7 +195,7 @@ std::optional<std::string> EntryField::FormPassingTheChecks() const
 void EntryField::TakeFormQuietly()
 {
     if (const auto formed = FormPassingTheChecks()) {
-        SetText(*formed);
+        TakeForm(*formed);
         validated_ = true;
     }
 }

@@ -26,8 +26,9 @@ private:
     // The text while it is edited. Unlike the field's, it keeps the blanks typed at its end.
     struct Draft {
         std::string text;
-        int cursor = 0;     // the characters before it
-        bool typed = false; // by the user (Field::TypedOver)
+        int cursor = 0;         // the characters before it
+        bool typed = false;     // by the user (Field::TypedOver)
+        bool wholeYear = false; // its year was typed whole, though it shows two digits of it
     };
 
     // What becomes of the user, as far as the field is concerned.

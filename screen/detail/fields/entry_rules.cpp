@@ -176,27 +176,46 @@ bool FieldCanShowYear(const xw_field_def& field, const x_date_type& date)
     return HasFourDigitYear(field) || TwoDigitsTellYear(date.year);
 }
 
-Verdict CheckDate(const xw_field_def& field, std::string_view typed)
+// A date as typed, and its year as the digits typed give it, before two of them stand for one of 1950 to
+// 2049; none where its digits and separators do not make one.
+struct TypedDate {
+    x_date_type date;
+    int yearTyped;
+};
+
+std::optional<TypedDate> ReadTypedDate(const xw_field_def& field, std::string_view typed)
 {
-    const Complaint invalid = InStatusLine("Invalid date");
     const int digits = static_cast<int>(DigitsOf(typed).size()), separators = CountOf(typed, "-/");
     if (!DateCountsFit(field, digits, separators))
-        return invalid;
+        return std::nullopt;
 
     std::string text(typed);
     std::erase(text, ' ');
-    x_date_type lengths = separators == 0 ? DigitsOfParts(field, digits) : x_date_type{}, date{};
+    x_date_type lengths = separators == 0 ? DigitsOfParts(field, digits) : x_date_type{};
+    TypedDate read{};
     for (const DatePart part : DatePartsOf(field)) {
         const size_t length = PartOf(lengths, part) ? PartOf(lengths, part) : text.find_first_of("-/");
         const std::string group = text.substr(0, length);
         if (group.empty() || group.size() > 4)
-            return invalid;
+            return std::nullopt;
         text.erase(0, group.size() + (separators > 0));
-        PartOf(date, part) =
-            part == DatePart::Year ? FullYear(ParseInt(group)) : static_cast<short>(ParseInt(group));
+        const int number = ParseInt(group);
+        if (part == DatePart::Year)
+            read.yearTyped = number;
+        PartOf(read.date, part) = part == DatePart::Year ? FullYear(number) : static_cast<short>(number);
     }
-    return IsRealDate(field, date) && FieldCanShowYear(field, date) ? Verdict(DateTextFor(field, date))
-                                                                    : invalid;
+    return read;
+}
+
+Verdict CheckDate(const xw_field_def& field, std::string_view typed)
+{
+    const Complaint invalid = InStatusLine("Invalid date");
+    const std::optional<TypedDate> read = ReadTypedDate(field, typed);
+    if (!read)
+        return invalid;
+    return IsRealDate(field, read->date) && FieldCanShowYear(field, read->date)
+               ? Verdict(DateTextFor(field, read->date))
+               : invalid;
 }
 
 // Times
@@ -304,6 +323,14 @@ bool MayBeTyped(const xw_field_def& field, char c)
     case FieldType::SocialSecurity: return IsDigit(c) || c == '-';
     default: return true;
     }
+}
+
+bool YearTypedWhole(const xw_field_def& field, std::string_view text)
+{
+    if (field.type != FieldType::Date || HasFourDigitYear(field))
+        return false;
+    const std::optional<TypedDate> read = ReadTypedDate(field, TrimRight(text, " "));
+    return read && read->yearTyped >= kYearsOfTwoDigits;
 }
 
 bool IsSurelyValid(const xw_field_def& field, bool blank)

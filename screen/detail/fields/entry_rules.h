@@ -22,6 +22,9 @@ struct Complaint {
 inline constexpr char kInvalidCharacter[] = "Invalid character";
 
 bool MayBeTyped(const xw_field_def& field, char character);
+// Whether a date field that shows two digits of the year holds a text in which the year is typed whole, as
+// 2030 rather than 30.
+bool YearTypedWhole(const xw_field_def& field, std::string_view text);
 // Whether checking could find nothing wrong, so that it need not run.
 bool IsSurelyValid(const xw_field_def& field, bool blank);
 

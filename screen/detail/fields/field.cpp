@@ -154,8 +154,23 @@ void Field::SetDisabled(bool disabled)
 
 void Field::SetText(std::string_view text)
 {
-    text_ = TrimRight(text.substr(0, CapacityOf(def_)), " ");
+    std::string shown(TrimRight(text.substr(0, CapacityOf(def_)), " "));
+    if (shown != text_)
+        formOfWholeYear_.reset();
+    text_ = std::move(shown);
     def_.non_blank = !text_.empty();
+}
+
+void Field::TakeForm(std::string_view formed)
+{
+    const bool wholeYear = YearTypedWhole();
+    SetText(formed);
+    formOfWholeYear_ = wholeYear ? std::optional(text_) : std::nullopt;
+}
+
+bool Field::YearTypedWhole() const
+{
+    return typedOver_ && (screen::YearTypedWhole(def_, text_) || formOfWholeYear_ == text_);
 }
 
 void Field::ResetMarks()
@@ -177,6 +192,7 @@ void Field::Put(const x_value_def& value)
     const bool isMoment = (def_.type == FieldType::Date && !monthDay) || def_.type == FieldType::Time;
     moment_ = isMoment ? std::optional<Moment>({text_, value.date, value.time}) : std::nullopt;
     typedOver_ = false;
+    formOfWholeYear_.reset();
     ResetMarks();
 }
 
@@ -189,6 +205,7 @@ void Field::Initialise()
 {
     SetText(DefaultText(def_, def_.initial_value));
     moment_.reset();
+    formOfWholeYear_.reset();
     ResetMarks();
 }
 
@@ -198,6 +215,7 @@ void Field::CopyValueOf(const Field& other)
     unshown_ = other.unshown_;
     moment_ = other.moment_;
     typedOver_ = other.typedOver_;
+    formOfWholeYear_ = other.formOfWholeYear_;
     validated_ = other.validated_;
     def_.changed = 0;
 }
@@ -255,6 +273,7 @@ void Field::Enter()
         SetText(DefaultText(def_, def_.value_on_entry));
         // What the field gives itself is read as it shows: today's date may show as one put a century ago.
         moment_.reset();
+        formOfWholeYear_.reset();
         validated_ = IsSurelyValid(def_, text_.empty());
     }
     Entered();

@@ -52,6 +52,9 @@ public:
     void Initialise();
     void CopyValueOf(const Field& other);
     void MarkChanged() { def_.changed = 1; }
+    // Of a date that the user typed into a field showing two digits of the year: whether the year was typed
+    // whole, as 2030 rather than 30, also once the text has taken its form and shows 30.
+    bool YearTypedWhole() const;
     virtual void Show() = 0;
     // Tells the user what is wrong, and answers where.
     virtual bool Validate(short& /*position*/) { return true; }
@@ -101,6 +104,10 @@ protected:
     // the program's next read has entered it, so that one click chooses there too.
     bool ChooseByClick(int control, WORD notification);
     void SetText(std::string_view text);
+    // The user's text takes its form, which may show fewer digits of the year than were typed.
+    void TakeForm(std::string_view formed);
+    // The text, as it now stands, is a form that a year typed whole took: an edit undone back to it.
+    void KeepYearTypedWhole() { formOfWholeYear_ = text_; }
     // The number put that the field's stars stand for, while they stand.
     std::optional<double> NumberUnshown() const;
     // The user's typing, pasting or clearing made the text: it is read as it stands, even where it is the
@@ -141,6 +148,8 @@ private:
     };
     std::optional<Moment> moment_;
     bool typedOver_ = false;
+    // The form that a date typed with its whole year took, while it stands.
+    std::optional<std::string> formOfWholeYear_;
 };
 
 using FieldRef = std::shared_ptr<Field>;
