@@ -3,6 +3,7 @@
 #include "datafile/marks.h"
 #include "formula/detail/value.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 
 namespace kn::formula {
 
@@ -31,6 +32,18 @@ std::string FileCode(short file)
     xio_file_def definition{};
     xio_get_def(file, &definition);
     return std::string(TextOf(definition.application).substr(0, 2)) + definition.file_type;
+}
+
+bool OrderedByALanguage(short file)
+{
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    return definition.locale != 0;
+}
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return recmgr::CollateLetters(a, b) == 0;
 }
 
 void PutSmallestNumbers(short file, short record)

@@ -8,7 +8,6 @@
 #include "formula/internal/hooks.h"
 #include "formula/sort.h"
 #include "platform/sys/text.h"
-#include "recmgr/internal/collation.h"
 
 #include <utility>
 
@@ -43,16 +42,15 @@ bool Same(const Level::Watched& watched, x_value_def a, x_value_def b)
     }
 }
 
-// Where a language orders the key, a text that more of the key follows is placed by its letters alone: the
-// records of values alike but for an accent or a case lie in turn, ordered by the rest of the key.
-bool SameLetters(const Level::Watched& watched, x_value_def a, x_value_def b)
+// A watched text whose letters are the remembered one's.
+bool AlikeButForAccents(const Level::Watched& watched, x_value_def a, x_value_def b)
 {
     if (watched.field == 0 || watched.type != FieldType::Alpha)
         return false;
     if (watched.keyPart != 0)
         for (x_value_def* value : {&a, &b})
             xk_get_section(watched.keyFormat, watched.heldPart, watched.keyPart, value);
-    return recmgr::CollateLetters(TextOf(a.alpha), TextOf(b.alpha)) == 0;
+    return SameLetters(TextOf(a.alpha), TextOf(b.alpha));
 }
 
 enum class Place { InGroup, Among, Past };
@@ -66,18 +64,11 @@ Place PlaceOf(const Level& level, bool collated)
         const x_value_def value = CurrentValue(level, watched);
         if (Same(watched, value, watched.remembered))
             continue;
-        if (!collated || !SameLetters(watched, value, watched.remembered))
+        if (!collated || !AlikeButForAccents(watched, value, watched.remembered))
             return Place::Past;
         place = Place::Among;
     }
     return place;
-}
-
-bool OrderedByALanguage(short file)
-{
-    xio_file_def about;
-    xio_get_def(file, &about);
-    return about.locale != 0;
 }
 
 // Keeps a range set's place. The set only moves forward, so its place is told by how many ranges are left.

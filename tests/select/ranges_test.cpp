@@ -551,6 +551,36 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
         xf_free_formula(formula);
 }
 
+// LOOKUP by the customer alone finds his first job, also where a language orders the key and that job lies
+// after one of a customer alike but for an accent.
+TEST_F(Ranges, ALookUpByTheCustomerFindsHisFirstJobBesideTheJobsOfOneAlikeButForAnAccent)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    const short book = *file;
+    const JobsAsMainRecord picked(book);
+    for (const char* customer : {"CAFE", "CAF\xC9", "CAFF"}) {
+        file->Put({{"CUST", customer}, {"JOB", "-1"}});
+        ASSERT_EQ(xio_rd_record(*file, kJob, kPrimaryKey, kNoLock), Status::Ok) << customer;
+        const std::string title = Get("TITLE");
+        xio_rd_first(*file, kJob, kPrimaryKey, kNoLock);
+        xf_entry_state entry{.pick_list = book};
+        entry.items.push_back({.kind = EntryItemKind::RecordField,
+                               .file = book,
+                               .number = kJob,
+                               .record_id = kJob,
+                               .id = Field("TITLE"),
+                               .application = "TS"});
+        CopyText(entry.text, "LOOKUP(" + std::string{kItemMarker, '\x01'} + ", '" + customer + "')");
+        CopyText(entry.name, "First title");
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << customer << ": mistake " << entry.error_number;
+        x_value_def found{};
+        xf_eval_formula(entry.formula, nullptr, nullptr, nullptr, &found, 0);
+        EXPECT_EQ(std::string(found.alpha), title) << customer;
+        xf_free_formula(entry.formula);
+    }
+}
+
 class RangeSteps : public Ranges {
 protected:
     RangeSteps() { NewStep("Jobs", kTask); }
