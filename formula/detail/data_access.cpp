@@ -3,7 +3,6 @@
 #include "datafile/marks.h"
 #include "formula/detail/value.h"
 #include "platform/sys/text.h"
-#include "recmgr/internal/collation.h"
 
 namespace kn::formula {
 
@@ -39,11 +38,6 @@ bool OrderedByALanguage(short file)
     xio_file_def definition{};
     xio_get_def(file, &definition);
     return definition.locale != 0;
-}
-
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    return recmgr::CollateLetters(a, b) == 0;
 }
 
 void PutSmallestNumbers(short file, short record)

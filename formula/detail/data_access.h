@@ -4,7 +4,6 @@
 #include "datafile/xio.h"
 #include "formula/detail/token.h"
 
-#include <string_view>
 #include <vector>
 
 namespace kn::formula {
@@ -18,9 +17,9 @@ std::string FileCode(short file);
 // The fields that the keys of a LOOKUP stand for: those of the record that are not hidden.
 std::vector<short> LookupFields(short file, short record);
 // Where a language orders the file's keys, a text that more of the key follows is placed by its letters
-// alone: the records of values alike but for an accent or a case lie in turn, by the rest of the key.
+// alone (recmgr::SameLetters): the records of values alike but for an accent or a case lie in turn, by the
+// rest of the key.
 bool OrderedByALanguage(short file);
-bool SameLetters(std::string_view a, std::string_view b);
 // Puts the smallest value into each signed number of the record's buffer, so that a read at or after the
 // fields given afterwards starts below zero in the fields after them, where a cleared buffer starts at zero.
 void PutSmallestNumbers(short file, short record);

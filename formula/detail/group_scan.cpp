@@ -8,6 +8,7 @@
 #include "formula/internal/hooks.h"
 #include "formula/sort.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 
 #include <utility>
 
@@ -50,7 +51,7 @@ bool AlikeButForAccents(const Level::Watched& watched, x_value_def a, x_value_de
     if (watched.keyPart != 0)
         for (x_value_def* value : {&a, &b})
             xk_get_section(watched.keyFormat, watched.heldPart, watched.keyPart, value);
-    return SameLetters(TextOf(a.alpha), TextOf(b.alpha));
+    return recmgr::SameLetters(TextOf(a.alpha), TextOf(b.alpha));
 }
 
 enum class Place { InGroup, Among, Past };

@@ -81,4 +81,9 @@ int CollateLetters(std::string_view a, std::string_view b)
     return ByLetters(a, b, ties);
 }
 
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return CollateLetters(a, b) == 0;
+}
+
 } // namespace kn::recmgr

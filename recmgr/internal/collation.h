@@ -11,5 +11,8 @@ int Collate(std::string_view a, std::string_view b);
 // The same without accents and case: the order of a text that more text follows in a key, where an accent
 // decides only once all of the key is otherwise equal.
 int CollateLetters(std::string_view a, std::string_view b);
+// Whether two texts are alike but for their accents and case: where more of a key follows them, the records
+// of the one lie in turn with those of the other, by the rest of the key.
+bool SameLetters(std::string_view a, std::string_view b);
 
 } // namespace kn::recmgr

@@ -3,6 +3,7 @@
 #include "formula/detail/data_access.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 
 namespace kn::formula {
 namespace {
@@ -59,7 +60,8 @@ Place PlaceOf(short file, short record, std::span<const short> fields, std::span
         x_value_def held{};
         xio_get_field(file, record, fields[i], &held);
         if (!collated || keys[i].type != FieldType::Alpha ||
-            FieldDef(file, fields[i]).type != FieldType::Alpha || !SameLetters(TextIn(held), keys[i].Text()))
+            FieldDef(file, fields[i]).type != FieldType::Alpha ||
+            !recmgr::SameLetters(TextIn(held), keys[i].Text()))
             return Place::Past;
         place = Place::Among;
     }
