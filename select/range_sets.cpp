@@ -144,6 +144,11 @@ short xr_put_range(short ranges, const xr_range_def* range)
     return Checked(ranges).PutRange(*range);
 }
 
+std::vector<xr_range_def> kn::select::RangesOf(short ranges)
+{
+    return Checked(ranges).Ranges();
+}
+
 short xr_next_range(short ranges)
 {
     return Checked(ranges).NextRange();

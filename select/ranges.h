@@ -105,6 +105,10 @@ void xr_get_alpha_range(short ranges, const xr_range_def* range, char* from, cha
 
 namespace kn::select {
 
+// Every range of the set, as xr_get_range hands them out after xr_reset_ranges, with the walk left where it
+// was: a report that is reading through its ranges may tell them meanwhile.
+std::vector<xr_range_def> RangesOf(short ranges);
+
 // The ranges of the macro step that the set could not put, their level being one that it no longer has, as
 // "from to to" in the texts of xr_get_alpha_range. A run without them would choose other records than the
 // step did.

@@ -33,6 +33,13 @@ std::string FileCode(short file)
     return std::string(TextOf(definition.application).substr(0, 2)) + definition.file_type;
 }
 
+bool OrderedByALanguage(short file)
+{
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    return definition.locale != 0;
+}
+
 void PutSmallestNumbers(short file, short record)
 {
     const xio_rec_def definition = RecordDef(file, record);

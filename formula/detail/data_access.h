@@ -16,6 +16,10 @@ std::string FileCode(short file);
 
 // The fields that the keys of a LOOKUP stand for: those of the record that are not hidden.
 std::vector<short> LookupFields(short file, short record);
+// Where a language orders the file's keys, a text that more of the key follows is placed by its letters
+// alone (recmgr::SameLetters): the records of values alike but for an accent or a case lie in turn, by the
+// rest of the key.
+bool OrderedByALanguage(short file);
 // Puts the smallest value into each signed number of the record's buffer, so that a read at or after the
 // fields given afterwards starts below zero in the fields after them, where a cleared buffer starts at zero.
 void PutSmallestNumbers(short file, short record);

@@ -8,6 +8,7 @@
 #include "formula/internal/hooks.h"
 #include "formula/sort.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 
 #include <utility>
 
@@ -40,6 +41,35 @@ bool Same(const Level::Watched& watched, x_value_def a, x_value_def b)
     // A break formula's value is not rounded: 0.1 + 0.2 and 0.3 are one group, as they are equal to "=".
     default: return Compare(Number(a.num), Number(b.num)) == 0;
     }
+}
+
+// A watched text whose letters are the remembered one's.
+bool AlikeButForAccents(const Level::Watched& watched, x_value_def a, x_value_def b)
+{
+    if (watched.field == 0 || watched.type != FieldType::Alpha)
+        return false;
+    if (watched.keyPart != 0)
+        for (x_value_def* value : {&a, &b})
+            xk_get_section(watched.keyFormat, watched.heldPart, watched.keyPart, value);
+    return recmgr::SameLetters(TextOf(a.alpha), TextOf(b.alpha));
+}
+
+enum class Place { InGroup, Among, Past };
+
+// The current record in the group, among its records (another value's, whose letters are the group's, in a
+// book whose key a language orders), or past them.
+Place PlaceOf(const Level& level, bool collated)
+{
+    Place place = Place::InGroup;
+    for (const Level::Watched& watched : level.watched) {
+        const x_value_def value = CurrentValue(level, watched);
+        if (Same(watched, value, watched.remembered))
+            continue;
+        if (!collated || !AlikeButForAccents(watched, value, watched.remembered))
+            return Place::Past;
+        place = Place::Among;
+    }
+    return place;
 }
 
 // Keeps a range set's place. The set only moves forward, so its place is told by how many ranges are left.
@@ -120,10 +150,15 @@ void ScanKey(const Level& level, short conditions, short ranges, const std::func
     else
         ranges = 0;
 
-    for (short status = ReadFirst(level, ranges); status == Status::Ok && !HasLeftGroup(level);) {
+    const bool collated = !level.watched.empty() && OrderedByALanguage(level.file);
+    for (short status = ReadFirst(level, ranges); status == Status::Ok;) {
+        const Place place = PlaceOf(level, collated);
+        if (place == Place::Past)
+            break;
         const bool inRange = ranges == 0 || selectionHooks.inRanges(ranges);
-        if (inRange && (conditions == 0 || selectionHooks.meetsConditions(conditions, level.file,
-                                                                          level.record, level.key, 0, 0)))
+        if (place == Place::InGroup && inRange &&
+            (conditions == 0 ||
+             selectionHooks.meetsConditions(conditions, level.file, level.record, level.key, 0, 0)))
             visit();
         // Within a group the set's place is the caller's, which says nothing about where the next range
         // begins.

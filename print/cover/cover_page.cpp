@@ -166,16 +166,14 @@ void AddRanges(CoverLines& lines, xp_job_def& job, const Fonts& fonts)
     const uint16_t width = static_cast<uint16_t>(xp_text_width(job, std::string(room, '0'), fonts.base));
     const uint16_t printable = PrintableWidth(job);
     const uint16_t column = static_cast<uint16_t>(printable > width ? (printable - width) / 2 : 0);
-    xr_reset_ranges(ranges);
-    xr_range_def range;
-    while (xr_get_range(ranges, &range)) {
+    // The report may be reading through them: its walk goes on where it was.
+    for (const xr_range_def& range : select::RangesOf(ranges)) {
         char from[256]{}, to[256]{};
         xr_get_alpha_range(ranges, &range, from, to);
         lines.Labelled("From: ", from, column, width);
         lines.Centred("", fonts.base);
         lines.Labelled("To: ", to, column, width);
     }
-    xr_reset_ranges(ranges);
 }
 
 void AddConditions(CoverLines& lines, const xp_job_def& job, const Fonts& fonts)

@@ -88,4 +88,9 @@ char FirstOfItsLetter(char c)
     return IsAlnum(plain) ? AsciiLower(plain) : c;
 }
 
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return CollateLetters(a, b) == 0;
+}
+
 } // namespace kn::recmgr

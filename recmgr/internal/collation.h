@@ -14,5 +14,8 @@ int CollateLetters(std::string_view a, std::string_view b);
 // The character of the same letter that sorts first (a sign or a digit is itself): a text of these sorts at
 // or before every text of the same letters.
 char FirstOfItsLetter(char c);
+// Whether two texts are alike but for their accents and case: where more of a key follows them, the records
+// of the one lie in turn with those of the other, by the rest of the key.
+bool SameLetters(std::string_view a, std::string_view b);
 
 } // namespace kn::recmgr

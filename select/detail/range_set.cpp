@@ -384,6 +384,26 @@ bool RangeSet::GetRange(xr_range_def& range)
     return true;
 }
 
+// A report that prints its cover page with its first record is in the middle of its walk.
+std::vector<xr_range_def> RangeSet::Ranges()
+{
+    std::vector<RangeNode*> cursors;
+    for (const RangeLevel& level : levels_)
+        cursors.push_back(level.cursor);
+    const int level = level_;
+    const bool startPending = startPending_, passing = passing_;
+    Reset();
+    std::vector<xr_range_def> ranges;
+    for (xr_range_def range{}; GetRange(range);)
+        ranges.push_back(range);
+    for (size_t i = 0; i < levels_.size(); ++i)
+        levels_[i].cursor = cursors[i];
+    level_ = level;
+    startPending_ = startPending;
+    passing_ = passing;
+    return ranges;
+}
+
 void RangeSet::PutKeyFields(const uint8_t* block, int level) const
 {
     for (int i = 0; i < Span(level); ++i)

@@ -74,6 +74,8 @@ public:
     short InRanges();
     void Reset();
     bool GetRange(xr_range_def& range);
+    // Every range, as the walk hands them out; the walk stays where it was.
+    std::vector<xr_range_def> Ranges();
     bool PutRange(const xr_range_def& range);
     bool NextRange();
     bool PreviousRange();

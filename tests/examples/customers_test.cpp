@@ -383,6 +383,19 @@ protected:
 
     std::vector<std::string> Shown() const { return user.BoxTexts(); }
 
+    // The customers from one code to another, as Range Selection puts them into the set.
+    static void PutCodeRange(short set, const char* from, const char* to)
+    {
+        const ex::CustomerFile customers;
+        xr_range_def range{.level = 1};
+        x_value_def code{};
+        CopyText(code.alpha, from);
+        xr_put_field(set, range.from, customers.Field("CODE"), &code);
+        CopyText(code.alpha, to);
+        xr_put_field(set, range.to, customers.Field("CODE"), &code);
+        ASSERT_EQ(xr_put_range(set, &range), 1);
+    }
+
     // A condition on one of the example's customer fields, as Add Condition puts it into the set.
     template <typename Value>
     static void PutCondition(short set, const char* field, short type, short op, Value value,
@@ -525,14 +538,7 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
         print::hub::HubState* hub = print::hub::StateOf(window);
         ASSERT_NE(hub, nullptr);
         const xh_print_args& args = hub->args;
-        const ex::CustomerFile customers;
-        xr_range_def range{.level = 1};
-        x_value_def code{};
-        CopyText(code.alpha, "AC1");
-        xr_put_field(args.range_set, range.from, customers.Field("CODE"), &code);
-        CopyText(code.alpha, "BA2");
-        xr_put_field(args.range_set, range.to, customers.Field("CODE"), &code);
-        ASSERT_EQ(xr_put_range(args.range_set, &range), 1);
+        ASSERT_NO_FATAL_FAILURE(PutCodeRange(args.range_set, "AC1", "BA2"));
         PutCondition(args.condition_set, "BALANCE", FieldType::Numeric, ConditionOperator::Above, 0.0, "0");
         print::LockedJob(args.jobs[0])->cover_page = true;
         print::hub::DrawCriteria(*hub);
@@ -561,6 +567,33 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
     for (const std::string& line : list)
         EXPECT_THAT(line, testing::Not(testing::AnyOf(testing::HasSubstr("BA2"), testing::HasSubstr("CU3"))));
     EXPECT_EQ(this->list->Status(), knTask::Idle);
+}
+
+// The cover page, printed with the first customer, tells the ranges without starting the list's walk through
+// them again: the last customer alone is listed and totalled once.
+TEST_F(Customers, TheCoverPageLeavesTheListWhereItWasInItsRanges)
+{
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}zo9{Enter}Zo\xEB "
+              "Caf\xE9{Enter}Paris{Enter}10{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    user.Type("{Space}{F2}");
+    user.Then([&] {
+        print::hub::HubState* hub = print::hub::StateOf(xw_active_window());
+        ASSERT_NE(hub, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PutCodeRange(hub->args.range_set, "ZO9", "ZO9"));
+        print::LockedJob(hub->args.jobs[0])->cover_page = true;
+        user.Type("{F2}");
+    });
+    Run(ex::kCustomerListId);
+
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_THAT(Lines(pages[0]), testing::IsSupersetOf({"From: ZO9", "To: ZO9"}));
+    const std::vector<std::string> list = Lines(pages[1]);
+    EXPECT_EQ(std::ranges::count(list, "ZO9 Zo\xEB Caf\xE9 Paris 10.00"), 1) << testing::PrintToString(list);
+    EXPECT_THAT(list, testing::Contains("Total 10.00"));
 }
 
 // A condition on a custom field of the customers: the list and its total are those of the customers whose

@@ -2,6 +2,8 @@
 #include "base/dates.h"
 #include "datafile/access.h"
 #include "datafile/xio.h"
+#include "formula/entry.h"
+#include "formula/formula.h"
 #include "platform/sys/internal/profiles.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
@@ -513,6 +515,133 @@ TEST_F(Ranges, ARangeOfPhoneNumbersKeepsTheOrderOfThePhoneKey)
              status = xio_rd_next(*file, kPerson, kByPhone, kNoLock))
             chosen.push_back(Get("PPHONE"));
     EXPECT_THAT(chosen, ElementsAre("9", "12", "555-1234"));
+}
+
+// A report that totals its jobs as it lists them: the hours of all it lists, and of each customer's. Where a
+// language orders the key, the jobs of customers alike but for an accent lie in turn; the totals are still
+// those of the jobs that the list chooses, and reading them leaves the list's walk where it was.
+TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    const short book = *file;
+    {
+        const JobsAsMainRecord picked(book);
+        const auto jobField = [&](const char* name) {
+            return xf_entry_item{.kind = EntryItemKind::RecordField,
+                                 .file = book,
+                                 .number = kJob,
+                                 .record_id = kJob,
+                                 .id = Field(name),
+                                 .application = "TS"};
+        };
+        for (const auto& [name, grouped] : {std::pair("All hours", false), {"Customer hours", true}}) {
+            xf_entry_state entry{.pick_list = book};
+            if (grouped)
+                entry.items.push_back(jobField("CUST"));
+            entry.items.push_back(jobField("HOURS"));
+            const std::string text = "ASUM(" + (grouped ? std::string{kItemMarker, '\x01'} : "") + ", " +
+                                     std::string{kItemMarker, static_cast<char>(entry.items.size())} + ")";
+            CopyText(entry.text, text);
+            CopyText(entry.name, name);
+            ASSERT_EQ(xf_compile_formula(&entry), 1) << name << ": mistake " << entry.error_number;
+            ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+            xf_free_formula(entry.formula);
+        }
+    }
+    xf_group_def offered{.file = book};
+    xf_put_file_def request{.file_count = 1, .files = &offered};
+    const short formulas[] = {xf_load_formula("All hours", &request),
+                              xf_load_formula("Customer hours", &request)};
+    for (const short formula : formulas)
+        ASSERT_EQ(xf_status(formula), FormulaStatus::Ok);
+    const auto total = [](short formula) {
+        x_value_def value{};
+        xf_eval_formula(formula, nullptr, nullptr, nullptr, &value, 0);
+        return value.num;
+    };
+
+    const auto customers = [&](const char* from, const char* to) {
+        Make("CUST");
+        Add(1, {from}, {to}, {"CUST"});
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"CAFE to CAFE", [&] { customers("CAFE", "CAFE"); }},
+        {"CAF\xC9 to CAF\xC9", [&] { customers("CAF\xC9", "CAF\xC9"); }},
+        {"CAF\xC9 to CAFF", [&] { customers("CAF\xC9", "CAFF"); }},
+        {"CAFE to CAF\xC9", [&] { customers("CAFE", "CAF\xC9"); }},
+        {"the whole book", [&] { Make("CUST"); }},
+        {"CAFE, and job -1 of CAF\xC9", [&] {
+             Make("CUST", "-");
+             Add(1, {"CAFE"}, {"CAFE"}, {"CUST"});
+             Add(2, {"CAF\xC9", -1}, {"CAF\xC9", -1}, {"CUST", "JOB"});
+         }}};
+    for (const auto& [what, make] : cases) {
+        make();
+        const std::vector<std::string> chosen = Forward();
+        ASSERT_FALSE(chosen.empty()) << what;
+
+        std::vector<std::string> listed;
+        std::vector<std::pair<std::string, double>> hours;
+        std::vector<std::tuple<std::string, double, double>> printed;
+        const short accumulation = xf_init_multiple_accum(2, formulas, nullptr, nullptr);
+        const xf_accum_def selection{.ranges = set};
+        xr_reset_ranges(set);
+        for (size_t starts = 0; starts <= chosen.size() && xr_next_range(set); ++starts)
+            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
+                hours.emplace_back(Get("CUST"), Number("HOURS"));
+                xf_accum_multiple(accumulation, &selection);
+                listed.push_back(JobKey());
+                printed.emplace_back(Get("CUST"), total(formulas[0]), total(formulas[1]));
+            }
+        xf_term_multiple_accum(accumulation);
+        EXPECT_EQ(listed, chosen) << what;
+        double all = 0;
+        std::map<std::string, double> ofCustomer;
+        for (const auto& [customer, worked] : hours) {
+            all += worked;
+            ofCustomer[customer] += worked;
+        }
+        for (size_t i = 0; i < printed.size(); ++i) {
+            const auto& [customer, allTotal, customerTotal] = printed[i];
+            EXPECT_EQ(allTotal, all) << what << ", at " << listed[i];
+            EXPECT_EQ(customerTotal, ofCustomer[customer]) << what << ", at " << listed[i];
+        }
+        xr_term_ranges(std::exchange(set, 0));
+    }
+    for (const short formula : formulas)
+        xf_free_formula(formula);
+}
+
+// LOOKUP by the customer alone finds his first job, also where a language orders the key and that job lies
+// after one of a customer alike but for an accent.
+TEST_F(Ranges, ALookUpByTheCustomerFindsHisFirstJobBesideTheJobsOfOneAlikeButForAnAccent)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+    const short book = *file;
+    const JobsAsMainRecord picked(book);
+    for (const char* customer : {"CAFE", "CAF\xC9", "CAFF"}) {
+        file->Put({{"CUST", customer}, {"JOB", "-1"}});
+        ASSERT_EQ(xio_rd_record(*file, kJob, kPrimaryKey, kNoLock), Status::Ok) << customer;
+        const std::string title = Get("TITLE");
+        xio_rd_first(*file, kJob, kPrimaryKey, kNoLock);
+        xf_entry_state entry{.pick_list = book};
+        entry.items.push_back({.kind = EntryItemKind::RecordField,
+                               .file = book,
+                               .number = kJob,
+                               .record_id = kJob,
+                               .id = Field("TITLE"),
+                               .application = "TS"});
+        CopyText(entry.text, "LOOKUP(" + std::string{kItemMarker, '\x01'} + ", '" + customer + "')");
+        CopyText(entry.name, "First title");
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << customer << ": mistake " << entry.error_number;
+        x_value_def found{};
+        xf_eval_formula(entry.formula, nullptr, nullptr, nullptr, &found, 0);
+        EXPECT_EQ(std::string(found.alpha), title) << customer;
+        xf_free_formula(entry.formula);
+    }
 }
 
 class RangeSteps : public Ranges {

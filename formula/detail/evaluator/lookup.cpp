@@ -3,6 +3,7 @@
 #include "formula/detail/data_access.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 
 namespace kn::formula {
 namespace {
@@ -45,6 +46,28 @@ bool Holds(short file, short record, short field, const Value& key, const x_valu
     return Compare(key, {key.type, 0, held.date, held.time, number, text.c_str()}) == 0;
 }
 
+enum class Place { Found, Among, Past };
+
+// The record found, or among the records of keys alike but for an accent, which a language orders in turn
+// with those sought, or past them.
+Place PlaceOf(short file, short record, std::span<const short> fields, std::span<const Value> keys,
+              std::span<const x_value_def> stored, bool collated)
+{
+    Place place = Place::Found;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (Holds(file, record, fields[i], keys[i], stored[i]))
+            continue;
+        x_value_def held{};
+        xio_get_field(file, record, fields[i], &held);
+        if (!collated || keys[i].type != FieldType::Alpha ||
+            FieldDef(file, fields[i]).type != FieldType::Alpha ||
+            !recmgr::SameLetters(TextIn(held), keys[i].Text()))
+            return Place::Past;
+        place = Place::Among;
+    }
+    return place;
+}
+
 bool Find(short file, short record, std::span<const Value> keys)
 {
     const std::vector<short> fields = LookupFields(file, record);
@@ -67,13 +90,18 @@ bool Find(short file, short record, std::span<const Value> keys)
     PutSmallestNumbers(file, record);
     for (size_t i = 0; i < keys.size(); ++i)
         xio_put_field(file, record, fields[i], &stored[i]);
-    if (xio_rd_ge(file, record, kPrimaryKey, kNoLock) != Status::Ok)
-        return false;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (!Holds(file, record, fields[i], keys[i], stored[i]))
+    const bool collated = OrderedByALanguage(file);
+    for (short status = xio_rd_ge(file, record, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(file, record, kPrimaryKey, kNoLock)) {
+        const Place place = PlaceOf(file, record, fields, keys, stored, collated);
+        if (place == Place::Past)
             return false;
-    sought.Forget();
-    return true;
+        if (place == Place::Found) {
+            sought.Forget();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
