@@ -130,6 +130,8 @@ protected:
         EXPECT_EQ(forward, expected) << what;
         if (forward != expected)
             return; // a cursor would read on without end where the loop gave up
+        EXPECT_EQ(Forward([&] { select::RangesOf(set); }), expected)
+            << what << ", the ranges listed at each record";
         EXPECT_EQ(ThroughCursor(true), expected) << what << ", through a cursor";
         EXPECT_EQ(ThroughCursor(false), expected) << what << ", through a cursor backward";
     }
