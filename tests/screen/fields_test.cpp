@@ -395,6 +395,7 @@ TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
         {date, "1/3/2030{F2}{Left}", true},
         {date, "1/3/2030{F2}1/3/30", false},
         {date, "1/3/2030{F2}5{Ctrl+U}", true},
+        {date, "1/3/2030{F2}{Left}{Shift+Right}0{Backspace}{Ctrl+U}", true},
         {date, "1/3/0030", false},
         {date, "", false},
         {wide, "1/3/2030", false},
