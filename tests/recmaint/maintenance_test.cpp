@@ -2160,7 +2160,8 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsLetGo)
         << log;
 }
 
-// Held by another user once saved, Abel stays open; deleted then, the remark is told as given up before him.
+// Held by another user once saved, Abel stays open; deleted then, the remark is told as given up once, before
+// him.
 TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
 {
     static std::optional<DataFile> other;
@@ -2171,14 +2172,16 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
     };
     ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
     other.reset();
-    PutFile(knPath::Miscellaneous("kn.log"), "");
     user.AnswerBox(IDYES);
     user.Type("{Alt+D}");
     user.Settle();
     EXPECT_FALSE(Exists("AB1"));
-    const std::string log = Log();
-    EXPECT_THAT(log, testing::HasSubstr("*** Changes cancelled by operator ***\n")) << log;
-    EXPECT_LT(log.find("cancelled"), log.find("Code AB1 Deleted")) << log;
+    const std::string log = Log(), told = log.substr(log.find("New Remark: Paid"));
+    const std::string_view line = "*** Changes cancelled by operator ***\n";
+    const size_t cancelled = told.find(line);
+    ASSERT_NE(cancelled, std::string::npos) << log;
+    EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
+    EXPECT_LT(cancelled, told.find("Code AB1 Deleted")) << log;
 }
 
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in

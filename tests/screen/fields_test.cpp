@@ -378,10 +378,11 @@ TEST_F(Fields, ADateTypedOverReadsAsTypedEvenWhereItShowsAsBefore)
 
 // A field that shows two digits of the year knows whether the user typed it whole: 1/3/2030 and 1/3/30 both
 // show as 1/03/30 once the field is left. It still knows once the field is entered and left again, or an edit
-// there is undone, and no longer once the user types two digits or the program puts a date.
+// there is undone or redone, and no longer once the user types two digits or the program puts a date.
 TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
 {
     new knAction("Undo", 2040);
+    new knAction("Redo", 2050);
     const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8},
         wide{.type = FieldType::Date, .row = 3, .column = 3, .width = 10};
     const struct {
@@ -395,6 +396,8 @@ TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
         {date, "1/3/2030{F2}{Left}", true},
         {date, "1/3/2030{F2}1/3/30", false},
         {date, "1/3/2030{F2}5{Ctrl+U}", true},
+        {date, "1/3/2030{F2}{Left}{Shift+Right}0{Backspace}{Ctrl+U}", true},
+        {date, "1/3/2030{F2}{Left}{Backspace}{Ctrl+U}{Ctrl+U}{Ctrl+Y}", true},
         {date, "1/3/0030", false},
         {date, "", false},
         {wide, "1/3/2030", false},

@@ -210,6 +210,8 @@ void EntryField::Remember()
 {
     if (!IsEdited())
         return;
+    // Typed over with the same characters, the form of a year typed whole still stands for it.
+    draft_.wholeYear = YearTypedWhole();
     history_.resize(++current_);
     history_.push_back(draft_);
 }
