@@ -176,6 +176,7 @@ TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
         // Two digits of year read back as 1950 to 2049: another century would come back as this one.
         {{.type = FieldType::Date, .width = 8}, "1/1/2099", "Invalid date"},
         {{.type = FieldType::Date, .width = 8}, "1/1/1949", "Invalid date"},
+        {{.type = FieldType::Date, .width = 8, .month_year = 1}, "12/1949", "Invalid date"},
         {{.type = FieldType::Time, .width = 5}, "24:00", "Invalid time"},
         {{.type = FieldType::SocialSecurity, .width = 11}, "12345", "Invalid social security number"},
     };
@@ -226,7 +227,7 @@ TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
 }
 
 // A month and a year are typed as such in a field of any width; one drawn 8 or 10 wide shows them as 5 and
-// 7 do, with a year of two digits or of four.
+// 7 do, with a year of two digits or of four, and takes a year typed whole as a whole date of its width does.
 TEST_F(Fields, AMonthAndAYearAreReadAsTypedInAFieldOfAnyWidth)
 {
     const struct {
@@ -237,6 +238,7 @@ TEST_F(Fields, AMonthAndAYearAreReadAsTypedInAFieldOfAnyWidth)
         {5, "1223", "12/23", 2023, 12},       {5, "5/99", " 5/99", 1999, 5},
         {7, "122023", "12/2023", 2023, 12},   {8, "1223", "12/23", 2023, 12},
         {8, "12/23", "12/23", 2023, 12},      {8, "599", " 5/99", 1999, 5},
+        {8, "12/2049", "12/49", 2049, 12},    {8, "51950", " 5/50", 1950, 5},
         {10, "12/2023", "12/2023", 2023, 12}, {10, "122023", "12/2023", 2023, 12},
         {10, "1223", "12/2023", 2023, 12},
     };
@@ -384,7 +386,8 @@ TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
     new knAction("Undo", 2040);
     new knAction("Redo", 2050);
     const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8},
-        wide{.type = FieldType::Date, .row = 3, .column = 3, .width = 10};
+        wide{.type = FieldType::Date, .row = 3, .column = 3, .width = 10},
+        monthYear{.type = FieldType::Date, .row = 3, .column = 3, .width = 8, .month_year = 1};
     const struct {
         const xw_field_def& field;
         const char* keys;
@@ -401,6 +404,8 @@ TEST_F(Fields, AYearTypedWholeIsKnownAfterItsFieldShowsTwoDigitsOfIt)
         {date, "1/3/0030", false},
         {date, "", false},
         {wide, "1/3/2030", false},
+        {monthYear, "1/2030", true},
+        {monthYear, "1/30", false},
     };
     for (const auto& [field, keys, whole] : cases) {
         const short window = Display("ask");

@@ -129,12 +129,14 @@ std::optional<Complaint> CheckRange(const xw_field_def& field, double number)
 
 // Dates
 
-// A month and a year drawn 8 or 10 wide are typed as in 5 or 7, with a year of two digits or four: read as a
-// whole date, "1223" would lose its day and be January 2022.
+// A month and a year drawn 8 or 10 wide are typed as in 7, with a year of two digits or four, as a whole
+// date of those widths takes either: read as a whole date, "1223" would lose its day and be January 2022.
+// Drawn 8 wide, they still show two digits of the year.
 short EntryWidth(const xw_field_def& field)
 {
+    constexpr short kMonthAndYearWithRoom = 7;
     if (field.month_year && (field.width == 8 || field.width == 10))
-        return field.width == 8 ? 5 : 7;
+        return kMonthAndYearWithRoom;
     return field.width;
 }
 
