@@ -289,27 +289,36 @@ int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b)
     return Compare(field, x, y);
 }
 
-bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
+namespace {
+
+// Whether each field holds in the record what it holds in the block, as `same` judges the two values.
+bool EachFieldAsInBlock(short file, std::span<const KeyField> fields, const uint8_t* block, auto same)
 {
     return std::ranges::all_of(fields, [&](const KeyField& field) {
         Comparable record;
         Comparable kept;
         FromRecord(file, field, record);
         FromBlock(field, block, kept);
-        return IsText(field.type) ? SameKeyText(field, record.text, kept.text)
-                                  : Compare(field, record, kept) == 0;
+        return same(field, record, kept);
     });
+}
+
+} // namespace
+
+bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
+{
+    return EachFieldAsInBlock(
+        file, fields, block, [](const KeyField& field, const Comparable& a, const Comparable& b) {
+            return IsText(field.type) ? SameKeyText(field, a.text, b.text) : Compare(field, a, b) == 0;
+        });
 }
 
 bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, const uint8_t* block)
 {
-    return std::ranges::all_of(fields, [&](const KeyField& field) {
-        Comparable record;
-        Comparable kept;
-        FromRecord(file, field, record);
-        FromBlock(field, block, kept);
-        return Compare(field, record, kept) == 0;
-    });
+    return EachFieldAsInBlock(file, fields, block,
+                              [](const KeyField& field, const Comparable& a, const Comparable& b) {
+                                  return Compare(field, a, b) == 0;
+                              });
 }
 
 int CompareRecordWithBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
