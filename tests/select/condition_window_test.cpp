@@ -581,19 +581,10 @@ TEST_F(ConditionWindow, ANumberFormulaTakesAllItsDigits)
     const JobsAsMainRecord picked(book);
     // A formula that is only a field of the job's customer.
     const auto ofCustomer = [&](const char* name, const char* field) {
-        xf_entry_state entry{.pick_list = book};
-        entry.items.push_back({.kind = EntryItemKind::RecordField,
-                               .file = book,
-                               .number = kCustomer,
-                               .record_id = kCustomer,
-                               .id = Field(field),
-                               .link_field = Field("CUST"),
-                               .application = "TS"});
-        CopyText(entry.name, name);
-        CopyText(entry.text, std::string{kItemMarker, '\x01'});
-        ASSERT_EQ(xf_compile_formula(&entry), 1) << entry.error_number;
-        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
-        xf_free_formula(entry.formula);
+        const short formula =
+            Compiled(name, std::string{kItemMarker, '\x01'}, {Item(kCustomer, field, "CUST")});
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, formula), 1) << name;
+        xf_free_formula(formula);
     };
     ofCustomer("Tax", "TAXID");
     ofCustomer("Owed", "BALANCE");

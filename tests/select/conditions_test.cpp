@@ -325,19 +325,11 @@ TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheCond
     const short book = *file;
     const JobsAsMainRecord picked(book);
     for (const auto& [name, text, link] : {std::tuple("Owed", "", "CUST"), {"Baker owes", "LOOKUP(", ""}}) {
-        xf_entry_state entry{.pick_list = book};
-        entry.items.push_back({.kind = EntryItemKind::RecordField,
-                               .file = book,
-                               .number = kCustomer,
-                               .record_id = kCustomer,
-                               .id = Field("BALANCE"),
-                               .link_field = *link ? Field(link) : short{0},
-                               .application = "TS"});
-        CopyText(entry.name, name);
-        CopyText(entry.text, text + std::string{kItemMarker, '\x01'} + (*text ? ", 'BAKER')" : ""));
-        ASSERT_EQ(xf_compile_formula(&entry), 1) << name << ": mistake " << entry.error_number;
-        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
-        xf_free_formula(entry.formula);
+        const short formula =
+            Compiled(name, text + std::string{kItemMarker, '\x01'} + (*text ? ", 'BAKER')" : ""),
+                     {Item(kCustomer, "BALANCE", *link ? link : nullptr)});
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, formula), 1) << name;
+        xf_free_formula(formula);
     }
 
     // In units of their decimals.

@@ -238,4 +238,27 @@ void Selection::DefineFormula(const char* name, const char* source)
     xf_free_formula(entry.formula);
 }
 
+xf_entry_item Selection::Item(short record, const char* field, const char* link) const
+{
+    return {.kind = EntryItemKind::RecordField,
+            .file = *file,
+            .number = record,
+            .record_id = record,
+            .id = Field(field),
+            .link_field = link ? Field(link) : short{0},
+            .application = "TS"};
+}
+
+short Selection::Compiled(const char* name, const std::string& source, std::vector<xf_entry_item> items) const
+{
+    xf_entry_state entry{.pick_list = *file, .items = std::move(items)};
+    CopyText(entry.text, source);
+    CopyText(entry.name, name);
+    if (xf_compile_formula(&entry) != 1) {
+        ADD_FAILURE() << source << ": mistake " << entry.error_number;
+        return 0;
+    }
+    return entry.formula;
+}
+
 } // namespace kn::test

@@ -74,6 +74,12 @@ protected:
     xc_operand_def Operand(const char* field) const;
     xc_init_def JobSet(short task = 0) const;
     static void DefineFormula(const char* name, const char* source);
+    // A field of the book's record of this type, as a formula picks it from the book's list, through the
+    // link field where one is named.
+    xf_entry_item Item(short record, const char* field, const char* link = nullptr) const;
+    // A formula of the book's items, compiled as Formula Setup compiles it: the text names each item by
+    // kItemMarker and its number from 1. The caller frees it; 0 where it does not compile.
+    short Compiled(const char* name, const std::string& source, std::vector<xf_entry_item> items) const;
 
     std::optional<DataFile> file;
 };

@@ -529,26 +529,16 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
     const short book = *file;
     {
         const JobsAsMainRecord picked(book);
-        const auto jobField = [&](const char* name) {
-            return xf_entry_item{.kind = EntryItemKind::RecordField,
-                                 .file = book,
-                                 .number = kJob,
-                                 .record_id = kJob,
-                                 .id = Field(name),
-                                 .application = "TS"};
-        };
         for (const auto& [name, grouped] : {std::pair("All hours", false), {"Customer hours", true}}) {
-            xf_entry_state entry{.pick_list = book};
+            std::vector<xf_entry_item> items;
             if (grouped)
-                entry.items.push_back(jobField("CUST"));
-            entry.items.push_back(jobField("HOURS"));
+                items.push_back(Item(kJob, "CUST"));
+            items.push_back(Item(kJob, "HOURS"));
             const std::string text = "ASUM(" + (grouped ? std::string{kItemMarker, '\x01'} : "") + ", " +
-                                     std::string{kItemMarker, static_cast<char>(entry.items.size())} + ")";
-            CopyText(entry.text, text);
-            CopyText(entry.name, name);
-            ASSERT_EQ(xf_compile_formula(&entry), 1) << name << ": mistake " << entry.error_number;
-            ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
-            xf_free_formula(entry.formula);
+                                     std::string{kItemMarker, static_cast<char>(items.size())} + ")";
+            const short formula = Compiled(name, text, std::move(items));
+            ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, formula), 1) << name;
+            xf_free_formula(formula);
         }
     }
     xf_group_def offered{.file = book};
@@ -629,20 +619,14 @@ TEST_F(Ranges, ALookUpByTheCustomerFindsHisFirstJobBesideTheJobsOfOneAlikeButFor
         ASSERT_EQ(xio_rd_record(*file, kJob, kPrimaryKey, kNoLock), Status::Ok) << customer;
         const std::string title = Get("TITLE");
         xio_rd_first(*file, kJob, kPrimaryKey, kNoLock);
-        xf_entry_state entry{.pick_list = book};
-        entry.items.push_back({.kind = EntryItemKind::RecordField,
-                               .file = book,
-                               .number = kJob,
-                               .record_id = kJob,
-                               .id = Field("TITLE"),
-                               .application = "TS"});
-        CopyText(entry.text, "LOOKUP(" + std::string{kItemMarker, '\x01'} + ", '" + customer + "')");
-        CopyText(entry.name, "First title");
-        ASSERT_EQ(xf_compile_formula(&entry), 1) << customer << ": mistake " << entry.error_number;
+        const short formula =
+            Compiled("First title", "LOOKUP(" + std::string{kItemMarker, '\x01'} + ", '" + customer + "')",
+                     {Item(kJob, "TITLE")});
+        ASSERT_NE(formula, 0) << customer;
         x_value_def found{};
-        xf_eval_formula(entry.formula, nullptr, nullptr, nullptr, &found, 0);
+        xf_eval_formula(formula, nullptr, nullptr, nullptr, &found, 0);
         EXPECT_EQ(std::string(found.alpha), title) << customer;
-        xf_free_formula(entry.formula);
+        xf_free_formula(formula);
     }
 }
 
