@@ -39,13 +39,24 @@ private:
     std::bitset<kMaxKeyFields> fetched_;
 };
 
+// Where a language orders the key, a range holds what lies between its ends by their letters; the accents
+// decide only where the record's letters are those of an end in every field of the range, as in the key
+// itself. So the first field on an end whose value differs from it by an accent alone counts, unless a
+// later field lies inside that end by its letters.
+struct AccentsAgainstEnds {
+    int from = 0;
+    int to = 0;
+
+    bool Chosen() const { return from >= 0 && to <= 0; }
+};
+
 Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int span, int position,
              RecordKey& key)
 {
     bool previousOnFrom = false;
     bool previousOnTo = false;
     bool previousOpen = false;
-    bool chosen = true;
+    AccentsAgainstEnds accents;
     for (int i = 0; i < span; ++i) {
         const KeyField& field = fields[i];
         bool openLow = false;
@@ -58,7 +69,7 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
                 else if (previousOnTo)
                     openLow = true;
                 else
-                    return {chosen, false, !chosen};
+                    break;
             }
         }
         Comparable from;
@@ -68,13 +79,19 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
         const int high = openHigh ? -1 : (FromBlock(field, range.to, to), Compare(field, value, to));
         if (low < 0 || high > 0)
             return {false, low < 0, false};
-        if ((low == 0 && CompareValues(field, value, from) < 0) ||
-            (high == 0 && CompareValues(field, value, to) > 0))
-            chosen = false;
+        if (low > 0)
+            accents.from = 0;
+        else if (accents.from == 0)
+            accents.from = CompareValues(field, value, from);
+        if (high < 0)
+            accents.to = 0;
+        else if (accents.to == 0)
+            accents.to = CompareValues(field, value, to);
         previousOnFrom = low == 0;
         previousOnTo = high == 0;
         previousOpen = openLow || openHigh;
     }
+    const bool chosen = accents.Chosen();
     return {chosen, false, !chosen};
 }
 

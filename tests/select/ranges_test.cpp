@@ -460,6 +460,33 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
     }
 }
 
+// A range over the customer and the job holds what lies between its ends in the order of the key: by letters
+// first, so that the jobs of a customer alike but for an accent lie between those of the other, and by the
+// accents only where the letters of both fields are alike.
+TEST_F(Ranges, ARangeOverTheCustomerAndJobHoldsTheAccentedCustomersJobsBetweenItsEnds)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 5);
+    const struct {
+        const char* from;
+        int first;
+        const char* to;
+        int last;
+        std::vector<std::string> expected;
+    } cases[] = {{"CAFE", 0, "CAFE", 2, {"CAFE/0", "CAF\xC9/0", "CAFE/1", "CAF\xC9/1", "CAFE/2"}},
+                 {"CAF\xC9",
+                  1,
+                  "CAFF",
+                  0,
+                  {"CAF\xC9/1", "CAFE/2", "CAF\xC9/2", "CAFE/3", "CAF\xC9/3", "CAFF/-1", "CAFF/0"}}};
+    for (const auto& [from, first, to, last, expected] : cases) {
+        Make("CUST,JOB");
+        Add(1, {from, first}, {to, last}, {"CUST", "JOB"});
+        ExpectEveryLoopGives(expected, Format("%s %d to %s %d", from, first, to, last));
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
 // With two levels, one customer whole and some jobs of the other alike but for an accent: a job of the other
 // outside its jobs is read past, and the first customer's later jobs are still chosen, forward and backward.
 TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfTheOther)
