@@ -171,6 +171,30 @@ TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
     EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "CAF\xC9" && Get("JOB") != "-3"; }));
 }
 
+// Shown again, the window inverts the line of the customer chosen alone, and not that of the one alike but
+// for an accent, which the range does not choose.
+TEST_F(RangeWindow, TheLinesInvertedAreThoseOfTheCustomersChosen)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
+    Make(nullptr);
+    user.Type("{Down}{Enter}{F2}");
+    ASSERT_EQ(Select(), 1);
+    ASSERT_EQ(Forward(), Customers({"CAF\xC9"}));
+    std::vector<std::string> inverted;
+    user.Then([&] {
+        const screen::WindowRef shown = screen::Checked(xw_active_window());
+        const std::vector<std::string> lines = ShownLines(kThreeLines);
+        for (const screen::Area& area : shown->artwork.Areas())
+            if (area.inverted && area.part.firstRow >= 2 && area.part.firstRow < 2 + kThreeLines)
+                inverted.push_back(lines[area.part.firstRow - 2]);
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(inverted, ElementsAre("CAF\xC9"));
+}
+
 // Cancel puts back the ranges that were, and the walk starts on them again without a reset, also in a book
 // whose keys a language orders and after the user took every range out.
 TEST_F(RangeWindow, AfterCancelTheWalkStartsOnTheRangesPutBack)
