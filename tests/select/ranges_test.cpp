@@ -46,6 +46,9 @@ protected:
         this->key = key;
     }
 
+    // The record in the buffer as the loops give it: a job, or the first and last fields of a six.
+    std::string Read() const { return records == kJob ? JobKey() : Get("S1") + "/" + Get("S6"); }
+
     void Pack(char* block, const char* field, Value value) const
     {
         x_value_def packed{};
@@ -75,9 +78,10 @@ protected:
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
         for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
-            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
-                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
-                jobs.push_back(JobKey());
+            for (short status = xio_rd_ge(*file, records, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set);
+                 status = xio_rd_next(*file, records, key, kNoLock)) {
+                jobs.push_back(Read());
                 if (withEachRecord)
                     withEachRecord();
             }
@@ -112,13 +116,13 @@ protected:
     std::vector<std::string> ThroughCursor(bool forward)
     {
         knioDataFileReference data(*file);
-        knioCursor cursor(data, kJob, key);
+        knioCursor cursor(data, records, key);
         cursor.AttachRange(set);
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
         for (auto status = forward ? cursor.FetchFirst() : cursor.FetchLast(); status == knioStatus::Ok;
              status = forward ? cursor.FetchNext() : cursor.FetchPrev())
-            jobs.push_back(JobKey());
+            jobs.push_back(Read());
         if (!forward)
             std::ranges::reverse(jobs);
         return jobs;
@@ -186,6 +190,7 @@ protected:
 
     short set = 0;
     short key = 0;
+    short records = kJob; // that the loops read
 };
 
 TEST_F(Ranges, OneLevelOverTwoFieldsKeepsEverythingBetweenItsEnds)
@@ -318,6 +323,53 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
         for (const auto& [first, last] : stretches)
             expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed));
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// Where a language orders a key of texts, it orders them by the letters of all of it first, and by the first
+// accent only where those are alike: random stretches over every field of the key hold what lies between
+// their ends in that order, whichever field's accent differs.
+TEST_F(Ranges, RandomStretchesOfTextsInAKeyALanguageOrdersGiveWhatTheKeyHoldsBetweenTheirEnds)
+{
+    OrderKeysByALanguage();
+    records = kSix;
+    xio_start_writes(*file);
+    for (const char* family : {"CAFE", "CAF\xC9", "CAFF"})
+        for (const char* given : {"ANNA", "ASA", "\xC5SA", "B"})
+            file->Add(kSix, {{"S1", family}, {"S6", given}});
+    xio_end_writes(*file);
+    std::vector<std::string> keys;
+    for (short status = xio_rd_first(*file, kSix, 0, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kSix, 0, kNoLock))
+        keys.push_back(Read());
+    ASSERT_EQ(keys[3], "CAFE/\xC5SA") << "the first accent of the key decides";
+    ASSERT_EQ(keys[4], "CAF\xC9/ASA");
+    constexpr const char* kFields[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("S1,S2,S3,S4,S5,S6");
+        std::vector<std::string> expected;
+        std::string shape;
+        for (size_t first = below(4); first < keys.size(); first += 1 + below(4)) {
+            const size_t last = std::min(keys.size() - 1, first + below(5));
+            const auto end = [&](size_t at) {
+                const std::string& key = keys[at];
+                const std::string family = key.substr(0, key.find('/'));
+                const std::string given = key.substr(key.find('/') + 1);
+                return std::pair(family, given);
+            };
+            const auto [fromFamily, fromGiven] = end(first);
+            const auto [toFamily, toGiven] = end(last);
+            Add(1, {fromFamily.c_str(), "", "", "", "", fromGiven.c_str()},
+                {toFamily.c_str(), "", "", "", "", toGiven.c_str()},
+                {std::begin(kFields), std::end(kFields)});
+            expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
+            shape += Format(" %zu-%zu", first, last);
+            first = last;
+        }
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ":" + shape);
         xr_term_ranges(std::exchange(set, 0));
     }
 }
