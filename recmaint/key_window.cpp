@@ -574,6 +574,10 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.redraw = true;
         ShowCurrentPage(program);
+        // Beside the record stepped to, the page chosen is his as well; beside a key typed over him, or
+        // none, it stays empty.
+        if (program.recordShown && !KeyTyped(program) && !program.IsCustomPage(program.page))
+            WriteRecordIntoPage(program, 0);
         xw_set_active_window(program.keyWindow);
         xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
         return;
@@ -961,9 +965,12 @@ bool FindOrAdd(Program& program, Reached reached)
             if (named)
                 ClearBesideKeys(program);
             // The record left to step or list by name stays on the screen, given up: the buffer holds the
-            // one that could not be had, which is what Attachments would write to.
-            else
+            // one that could not be had, which is what Attachments would write to, and a page chosen
+            // would show.
+            else {
                 RemoveIcon(program);
+                program.recordShown = false;
+            }
         }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());
@@ -1052,6 +1059,7 @@ void ShowRecord(Program& program)
     program.Call(program.def.on_record_shown, program.keyWindow, 0);
     const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
     WriteKeyWindowFields(program, last);
+    program.recordShown = true;
     if (program.client.show_page != 0)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {

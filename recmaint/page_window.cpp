@@ -205,6 +205,7 @@ bool HoldsValue(short type, const x_value_def& value)
 
 void BlankPage(Program& program)
 {
+    program.recordShown = false;
     if (program.IsCustomPage(program.page) && program.customWindow != 0) {
         BlankCustomPage(program);
         return;
@@ -935,6 +936,7 @@ void StartPrefills(Program& program)
     xw_show_window(program.pageWindow);
     xw_init_panel(program.pageWindow);
     xw_wr_panel(program.pageWindow);
+    program.recordShown = false;
     RemoveIcon(program);
     program.browsePosition = false;
     // The values are every new record's: the code and name of the record last shown must not stand beside

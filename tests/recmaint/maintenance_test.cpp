@@ -1908,6 +1908,50 @@ TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
     EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
 }
 
+// A page chosen by its tab beside a member stepped to shows his values as the file holds them, also when he
+// was stepped to on the custom-fields page; beside the code of a member whose changes were cancelled, none of
+// what was typed.
+TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChangesCancelled)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel", "1250");
+        AddMember(other, "BB2", "Bea", "70");
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 14); }); };
+    const auto firstPageAgain = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 3); }); // the first tab
+        user.Settle();
+        x_value_def balance{};
+        xw_get_field(program.pageWindow, 2, &balance);
+        return TextOfField(program.pageWindow, 1) + "/" + std::to_string(std::lround(balance.num));
+    };
+    user.Type("{Alt+N}");
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "/1250") << "stepped to";
+    customTab();
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "BB2");
+    EXPECT_EQ(firstPageAgain(), "/70") << "stepped to on the custom-fields page";
+    user.Type("{Alt+P}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+
+    user.Type("{Enter}{Enter}York");
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "York/1250") << "typed, and taken by the tab";
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+    ASSERT_EQ(program.mode, recmaint::Mode::KeyEntry);
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "/0") << "cancelled";
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+}
+
 // A field is told changed only when the record did not hold its value: not again after a save that was
 // refused, and not when it was typed over with what it held; on a data page and on the custom-fields page.
 TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
