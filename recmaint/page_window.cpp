@@ -438,7 +438,11 @@ void Cancel(Program& program)
     const short window = program.pageWindow;
     if (program.changed && !program.closePending) {
         if (xw_wr_message(window, MessageKind::NoYes, CancelQuestion(program).c_str()) != Answer::Yes) {
-            ActivateTarget(program, window, std::max<short>(program.eventField, 1));
+            // The custom-fields page stays with what was typed; the page window holds none of its fields.
+            if (program.IsCustomPage(program.page) && program.customWindow != 0)
+                xw_set_active_window(program.customWindow);
+            else
+                ActivateTarget(program, window, std::max<short>(program.eventField, 1));
             return;
         }
     }

@@ -1952,6 +1952,56 @@ TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChan
     EXPECT_EQ(Held("AB1", "CITY"), "");
 }
 
+// Custom values typed are changes of the member: Cancel asks before it gives them up, on the custom-fields
+// page and on a data page chosen after it, and No keeps them to be saved; so does the close box.
+TEST_F(Maintenance, CancelAsksBeforeCustomValuesTypedAreGivenUp)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const std::pair<std::string, std::function<void()>> ways[] = {
+        {"on the custom-fields page", [] {}},
+        {"on a data page", [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); }},
+    };
+    const auto typeOnTheCustomPage = [&](const std::string& text, const std::function<void()>& leave) {
+        user.Type("{Ctrl+A}ab1{Enter}{Enter}");
+        user.Then([&, text] {
+            ClickCell(program.frame, 4, 14); // the tab "Custom Fields"
+            user.Type("{Ctrl+A}" + text);
+        });
+        leave();
+        user.Settle();
+    };
+    for (const auto& [way, leave] : ways) {
+        const std::string kept = way.substr(3, 10);
+        typeOnTheCustomPage(kept, leave);
+        user.AnswerBox(IDNO); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+        EXPECT_EQ(program.mode, recmaint::Mode::Pages) << way;
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(CustomHeld("AB1"), kept) << way;
+
+        typeOnTheCustomPage("Paid", leave);
+        user.AnswerBox(IDYES);
+        user.Type("{Esc}");
+        user.Settle();
+        EXPECT_EQ(program.mode, recmaint::Mode::KeyEntry) << way;
+        EXPECT_EQ(CustomHeld("AB1"), kept) << way;
+    }
+    // The close box of a data page asks too, and Yes saves them.
+    typeOnTheCustomPage("Paid", ways[1].second);
+    user.AnswerBox(IDYES);
+    user.ClickCloseBox(_xw_get_hwnd(program.frame));
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Cancel changes?", "Cancel changes?", "Cancel changes?", "Cancel changes?",
+                            "Do you want to save changes to this member?"));
+}
+
 // A field is told changed only when the record did not hold its value: not again after a save that was
 // refused, and not when it was typed over with what it held; on a data page and on the custom-fields page.
 TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
