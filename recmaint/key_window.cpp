@@ -573,10 +573,13 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         program.page = PageOfTab(program, code);
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.redraw = true;
-        ShowCurrentPage(program);
         // Beside the record stepped to, the page chosen is his as well; beside a key typed over him, or
         // none, it stays empty.
-        if (program.recordShown && !KeyTyped(program) && !program.IsCustomPage(program.page))
+        const bool his = program.recordShown && !KeyTyped(program);
+        if (his && program.IsCustomPage(program.page))
+            ReadCustomRecord(program, false);
+        ShowCurrentPage(program);
+        if (his && !program.IsCustomPage(program.page))
             WriteRecordIntoPage(program, 0);
         xw_set_active_window(program.keyWindow);
         xw_set_active_field(program.keyWindow, std::max<short>(i, 1));

@@ -1952,6 +1952,41 @@ TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChan
     EXPECT_EQ(Held("AB1", "CITY"), "");
 }
 
+// The custom-fields page chosen by its tab beside a member stepped to on a data page shows his custom values,
+// not those of the member shown on it before, nor none.
+TEST_F(Maintenance, TheCustomFieldsPageChosenBesideAMemberSteppedToShowsHisValues)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel");
+        AddMember(other, "BB2", "Bea");
+        ASSERT_EQ(other.Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customPage = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 14); });
+        user.Settle();
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    const auto firstTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); };
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    EXPECT_EQ(customPage(), "Pays late") << "AB1";
+    user.Type("{Alt+N}{Alt+P}"); // on the custom-fields page, which shows each
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    firstTab();
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "BB2");
+    EXPECT_EQ(customPage(), "") << "BB2, after AB1";
+    EXPECT_TRUE(CustomLockable("AB1"));
+}
+
 // Custom values typed are changes of the member: Cancel asks before it gives them up, on the custom-fields
 // page and on a data page chosen after it, and No keeps them to be saved; so does the close box.
 TEST_F(Maintenance, CancelAsksBeforeCustomValuesTypedAreGivenUp)
