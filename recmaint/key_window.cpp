@@ -574,10 +574,12 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.redraw = true;
         // Beside the record stepped to, the page chosen is his as well; beside a key typed over him, or
-        // none, it stays empty.
+        // none, it stays empty, the custom-fields page too, whose buffer may hold another record's values.
         const bool his = program.recordShown && !KeyTyped(program);
         if (his && program.IsCustomPage(program.page))
             ReadCustomRecord(program, false);
+        else if (program.IsCustomPage(program.page))
+            xio_clr_record(program.file, program.customType);
         ShowCurrentPage(program);
         if (his && !program.IsCustomPage(program.page))
             WriteRecordIntoPage(program, 0);

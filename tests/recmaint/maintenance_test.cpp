@@ -1987,6 +1987,46 @@ TEST_F(Maintenance, TheCustomFieldsPageChosenBesideAMemberSteppedToShowsHisValue
     EXPECT_TRUE(CustomLockable("AB1"));
 }
 
+// Beside a code typed over the member shown, and beside the code of a member whose changes were cancelled,
+// the custom-fields page chosen by its tab stays empty, as a data page does: neither the custom values of
+// the member shown before nor those typed and given up pass for the code's.
+TEST_F(Maintenance, TheCustomFieldsPageChosenBesideNoMemberShownStaysEmpty)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel");
+        ASSERT_EQ(other.Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 14); }); };
+    const auto firstTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); };
+    const auto customPage = [&] {
+        customTab();
+        user.Settle();
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    user.Type("{Alt+N}");
+    ASSERT_EQ(customPage(), "Pays late");
+    firstTab();
+    user.Type("{Ctrl+A}zz9");
+    EXPECT_EQ(customPage(), "") << "typed over";
+
+    firstTab();
+    user.Type("{Ctrl+A}ab1{Enter}{Enter}");
+    customTab();
+    user.Type("{Ctrl+A}Paid");
+    firstTab();
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+    ASSERT_EQ(program.mode, recmaint::Mode::KeyEntry);
+    EXPECT_EQ(customPage(), "") << "cancelled";
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+}
+
 // Custom values typed are changes of the member: Cancel asks before it gives them up, on the custom-fields
 // page and on a data page chosen after it, and No keeps them to be saved; so does the close box.
 TEST_F(Maintenance, CancelAsksBeforeCustomValuesTypedAreGivenUp)
