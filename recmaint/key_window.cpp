@@ -244,6 +244,25 @@ short Step(Program& program, bool next, bool takeCurrent = false)
     return status;
 }
 
+// Reads the record shown in key entry again, unlocked, as another user may have changed it since it was
+// reached. One that another user deleted is shown no more: the buffer keeps its keys to step from.
+bool ReadAgain(Program& program)
+{
+    const short shown = xio_save_record(program.file, program.record);
+    const short status = xio_rd_record(program.file, program.record, kPrimaryKey, kNoLock);
+    if (status == Status::Ok) {
+        if (shown != 0)
+            xio_unsave_record(program.file, shown);
+        return true;
+    }
+    if (status != Status::NotFound)
+        xio_io_error(program.file, status);
+    if (shown != 0)
+        xio_restore_record(program.file, shown, 0, 0);
+    program.recordShown = false;
+    return false;
+}
+
 void BrowseInKeyEntry(Program& program, bool next)
 {
     // A key typed past the digits that the file keeps would be stepped from as another key.
@@ -575,7 +594,7 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         program.redraw = true;
         // Beside the record stepped to, the page chosen is his as well; beside a key typed over him, or
         // none, it stays empty, the custom-fields page too, whose buffer may hold another record's values.
-        const bool his = program.recordShown && !KeyTyped(program);
+        const bool his = program.recordShown && !KeyTyped(program) && ReadAgain(program);
         if (his && program.IsCustomPage(program.page))
             ReadCustomRecord(program, false);
         else if (program.IsCustomPage(program.page))

@@ -1952,6 +1952,39 @@ TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChan
     EXPECT_EQ(Held("AB1", "CITY"), "");
 }
 
+// A page chosen by its tab beside a member stepped to shows him as the file holds him then: with what
+// another user changed since the step, and empty once another user deleted him.
+TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsWhatAnotherUserLeftOfHim)
+{
+    AddMember(Other(), "AB1", "Abel", "1250");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto firstPageAgain = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 14); });
+        user.Then([&] { ClickCell(program.frame, 4, 3); });
+        user.Settle();
+        x_value_def balance{};
+        xw_get_field(program.pageWindow, 2, &balance);
+        return std::lround(balance.num);
+    };
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"BALANCE", "70"}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+    }
+    EXPECT_EQ(firstPageAgain(), 70) << "changed";
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(other, kMember), Status::Ok);
+    }
+    EXPECT_EQ(firstPageAgain(), 0) << "deleted";
+}
+
 // The custom-fields page chosen by its tab beside a member stepped to on a data page shows his custom values,
 // not those of the member shown on it before, nor none.
 TEST_F(Maintenance, TheCustomFieldsPageChosenBesideAMemberSteppedToShowsHisValues)
