@@ -2018,6 +2018,24 @@ TEST_F(Maintenance, TheCustomFieldsPageChosenBesideAMemberSteppedToShowsHisValue
     ASSERT_EQ(TextOfField(program.keyWindow, 1), "BB2");
     EXPECT_EQ(customPage(), "") << "BB2, after AB1";
     EXPECT_TRUE(CustomLockable("AB1"));
+
+    // Shown so, unlocked, they are read again with the lock once the member is taken to be changed: what
+    // another user changed meanwhile is what the page holds to be saved.
+    user.Type("{Alt+P}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"XTEXT", "Paid"}});
+        ASSERT_EQ(xio_rep_record(other, kMemberFields, nullptr), Status::Ok);
+    }
+    user.Type("{Enter}{Enter}");
+    user.Settle();
+    x_value_def value{};
+    xw_get_field(program.customWindow, 1, &value);
+    EXPECT_EQ(TrimRight(value.alpha, " "), "Paid");
+    EXPECT_FALSE(CustomLockable("AB1"));
 }
 
 // Beside a code typed over the member shown, and beside the code of a member whose changes were cancelled,
