@@ -54,6 +54,7 @@ public:
         return ClickFromNameToPage(program_, 0) && program_.IsCustomPage(program_.page);
     }
     bool RecordChanged() const override { return program_.changed; }
+    void ValueChanged() override { program_.changed = true; }
     void PageClosed(bool save) override
     {
         const Program::Entry entry(&program_);

@@ -579,8 +579,11 @@ short CustomFieldWindow::Handle(short from, short message, short a1, short a3, s
         }
         return 1;
     case WindowMessage::FieldChanged:
-        if (from == window && !definitionMode)
+        if (from == window && !definitionMode) {
             valuesChanged = true;
+            if (host)
+                host->ValueChanged();
+        }
         return 1;
     case WindowMessage::FieldLeft:
         if (from == window && a4 > 0 && a4 <= xw_num_fields(window)) {

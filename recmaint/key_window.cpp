@@ -244,6 +244,25 @@ short Step(Program& program, bool next, bool takeCurrent = false)
     return status;
 }
 
+// Reads the record shown in key entry again, unlocked, as another user may have changed it since it was
+// reached. One that another user deleted is shown no more: the buffer keeps its keys to step from.
+bool ReadAgain(Program& program)
+{
+    const short shown = xio_save_record(program.file, program.record);
+    const short status = xio_rd_record(program.file, program.record, kPrimaryKey, kNoLock);
+    if (status == Status::Ok) {
+        if (shown != 0)
+            xio_unsave_record(program.file, shown);
+        return true;
+    }
+    if (status != Status::NotFound)
+        xio_io_error(program.file, status);
+    if (shown != 0)
+        xio_restore_record(program.file, shown, 0, 0);
+    program.recordShown = false;
+    return false;
+}
+
 void BrowseInKeyEntry(Program& program, bool next)
 {
     // A key typed past the digits that the file keeps would be stepped from as another key.
@@ -573,7 +592,16 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         program.page = PageOfTab(program, code);
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.redraw = true;
+        // Beside the record stepped to, the page chosen is his as well; beside a key typed over him, or
+        // none, it stays empty, the custom-fields page too, whose buffer may hold another record's values.
+        const bool his = program.recordShown && !KeyTyped(program) && ReadAgain(program);
+        if (his && program.IsCustomPage(program.page))
+            ReadCustomRecord(program, false);
+        else if (program.IsCustomPage(program.page))
+            xio_clr_record(program.file, program.customType);
         ShowCurrentPage(program);
+        if (his && !program.IsCustomPage(program.page))
+            WriteRecordIntoPage(program, 0);
         xw_set_active_window(program.keyWindow);
         xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
         return;
@@ -961,9 +989,12 @@ bool FindOrAdd(Program& program, Reached reached)
             if (named)
                 ClearBesideKeys(program);
             // The record left to step or list by name stays on the screen, given up: the buffer holds the
-            // one that could not be had, which is what Attachments would write to.
-            else
+            // one that could not be had, which is what Attachments would write to, and a page chosen
+            // would show.
+            else {
                 RemoveIcon(program);
+                program.recordShown = false;
+            }
         }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());
@@ -1053,6 +1084,7 @@ void ShowRecord(Program& program)
     program.Call(program.def.on_record_shown, program.keyWindow, 0);
     const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
     WriteKeyWindowFields(program, last);
+    program.recordShown = true;
     if (program.client.show_page != 0)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {

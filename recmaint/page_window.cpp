@@ -203,6 +203,7 @@ bool HoldsValue(short type, const x_value_def& value)
 
 void BlankPage(Program& program)
 {
+    program.recordShown = false;
     if (program.IsCustomPage(program.page) && program.customWindow != 0) {
         BlankCustomPage(program);
         return;
@@ -443,7 +444,11 @@ void Cancel(Program& program)
     const short window = program.pageWindow;
     if (program.changed && !program.closePending) {
         if (xw_wr_message(window, MessageKind::NoYes, CancelQuestion(program).c_str()) != Answer::Yes) {
-            ActivateTarget(program, window, std::max<short>(program.eventField, 1));
+            // The custom-fields page stays with what was typed; the page window holds none of its fields.
+            if (program.IsCustomPage(program.page) && program.customWindow != 0)
+                xw_set_active_window(program.customWindow);
+            else
+                ActivateTarget(program, window, std::max<short>(program.eventField, 1));
             return;
         }
     }
@@ -941,6 +946,7 @@ void StartPrefills(Program& program)
     xw_show_window(program.pageWindow);
     xw_init_panel(program.pageWindow);
     xw_wr_panel(program.pageWindow);
+    program.recordShown = false;
     RemoveIcon(program);
     program.browsePosition = false;
     // The values are every new record's: the code and name of the record last shown must not stand beside

@@ -27,6 +27,9 @@ public:
     virtual bool PageFieldChosen() = 0;
     // Whether the program's record holds changes of its own pages.
     virtual bool RecordChanged() const = 0;
+    // The user changed a value of the page: a change of the program's record, which Cancel asks before it
+    // gives up.
+    virtual void ValueChanged() = 0;
     // The close box of the page was answered: save or not. The program then closes as by its Close button.
     virtual void PageClosed(bool save) = 0;
 };

@@ -217,6 +217,7 @@ public:
     // The record
     bool changed = false;
     bool newRecord = false;
+    bool recordShown = false; // the page shows the record in the buffer, which a page chosen by tab shows too
     bool browsePosition = false;
     bool atRecord = false;
     bool foundByName = false;

@@ -384,14 +384,16 @@ bool RangeSet::GetRange(xr_range_def& range)
     return true;
 }
 
-// A report that prints its cover page with its first record is in the middle of its walk.
+// A report prints its cover page with its first record, in the middle of its walk, or after its reset and
+// before the walk has read anything.
 std::vector<xr_range_def> RangeSet::Ranges()
 {
     std::vector<RangeNode*> cursors;
     for (const RangeLevel& level : levels_)
         cursors.push_back(level.cursor);
     const int level = level_;
-    const bool startPending = startPending_, passing = passing_;
+    const bool startPending = startPending_, passing = passing_, placeInRecord = placeInRecord_;
+    const RangeNode *ahead = ahead_, *behind = behind_;
     Reset();
     std::vector<xr_range_def> ranges;
     for (xr_range_def range{}; GetRange(range);)
@@ -401,6 +403,10 @@ std::vector<xr_range_def> RangeSet::Ranges()
     level_ = level;
     startPending_ = startPending;
     passing_ = passing;
+    // The record in hand may be none of the walk's yet: the place is put back whole, not found in it.
+    placeInRecord_ = placeInRecord;
+    ahead_ = ahead;
+    behind_ = behind;
     return ranges;
 }
 

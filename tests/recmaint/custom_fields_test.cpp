@@ -828,6 +828,7 @@ public:
     void PageActivated() override {}
     bool PageFieldChosen() override { return false; }
     bool RecordChanged() const override { return false; }
+    void ValueChanged() override {}
     void PageClosed(bool save) override { closed.push_back(save); }
     std::vector<short> buttons;
     std::vector<bool> closed;

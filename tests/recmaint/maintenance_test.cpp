@@ -1952,6 +1952,226 @@ TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
     EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
 }
 
+// A page chosen by its tab beside a member stepped to shows his values as the file holds them, also when he
+// was stepped to on the custom-fields page; beside the code of a member whose changes were cancelled, none of
+// what was typed.
+TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChangesCancelled)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel", "1250");
+        AddMember(other, "BB2", "Bea", "70");
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 14); }); };
+    const auto firstPageAgain = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 3); }); // the first tab
+        user.Settle();
+        x_value_def balance{};
+        xw_get_field(program.pageWindow, 2, &balance);
+        return TextOfField(program.pageWindow, 1) + "/" + std::to_string(std::lround(balance.num));
+    };
+    user.Type("{Alt+N}");
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "/1250") << "stepped to";
+    customTab();
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "BB2");
+    EXPECT_EQ(firstPageAgain(), "/70") << "stepped to on the custom-fields page";
+    user.Type("{Alt+P}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+
+    user.Type("{Enter}{Enter}York");
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "York/1250") << "typed, and taken by the tab";
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+    ASSERT_EQ(program.mode, recmaint::Mode::KeyEntry);
+    customTab();
+    EXPECT_EQ(firstPageAgain(), "/0") << "cancelled";
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+}
+
+// A page chosen by its tab beside a member stepped to shows him as the file holds him then: with what
+// another user changed since the step, and empty once another user deleted him.
+TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsWhatAnotherUserLeftOfHim)
+{
+    AddMember(Other(), "AB1", "Abel", "1250");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto firstPageAgain = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 14); });
+        user.Then([&] { ClickCell(program.frame, 4, 3); });
+        user.Settle();
+        x_value_def balance{};
+        xw_get_field(program.pageWindow, 2, &balance);
+        return std::lround(balance.num);
+    };
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"BALANCE", "70"}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+    }
+    EXPECT_EQ(firstPageAgain(), 70) << "changed";
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(other, kMember), Status::Ok);
+    }
+    EXPECT_EQ(firstPageAgain(), 0) << "deleted";
+}
+
+// The custom-fields page chosen by its tab beside a member stepped to on a data page shows his custom values,
+// not those of the member shown on it before, nor none.
+TEST_F(Maintenance, TheCustomFieldsPageChosenBesideAMemberSteppedToShowsHisValues)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel");
+        AddMember(other, "BB2", "Bea");
+        ASSERT_EQ(other.Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customPage = [&] {
+        user.Then([&] { ClickCell(program.frame, 4, 14); });
+        user.Settle();
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    const auto firstTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); };
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    EXPECT_EQ(customPage(), "Pays late") << "AB1";
+    user.Type("{Alt+N}{Alt+P}"); // on the custom-fields page, which shows each
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    firstTab();
+    user.Type("{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "BB2");
+    EXPECT_EQ(customPage(), "") << "BB2, after AB1";
+    EXPECT_TRUE(CustomLockable("AB1"));
+
+    // Shown so, unlocked, they are read again with the lock once the member is taken to be changed: what
+    // another user changed meanwhile is what the page holds to be saved.
+    user.Type("{Alt+P}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"XTEXT", "Paid"}});
+        ASSERT_EQ(xio_rep_record(other, kMemberFields, nullptr), Status::Ok);
+    }
+    user.Type("{Enter}{Enter}");
+    user.Settle();
+    x_value_def value{};
+    xw_get_field(program.customWindow, 1, &value);
+    EXPECT_EQ(TrimRight(value.alpha, " "), "Paid");
+    EXPECT_FALSE(CustomLockable("AB1"));
+}
+
+// Beside a code typed over the member shown, and beside the code of a member whose changes were cancelled,
+// the custom-fields page chosen by its tab stays empty, as a data page does: neither the custom values of
+// the member shown before nor those typed and given up pass for the code's.
+TEST_F(Maintenance, TheCustomFieldsPageChosenBesideNoMemberShownStaysEmpty)
+{
+    {
+        const DataFile other = Other();
+        AddMember(other, "AB1", "Abel");
+        ASSERT_EQ(other.Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    }
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto customTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 14); }); };
+    const auto firstTab = [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); };
+    const auto customPage = [&] {
+        customTab();
+        user.Settle();
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    user.Type("{Alt+N}");
+    ASSERT_EQ(customPage(), "Pays late");
+    firstTab();
+    user.Type("{Ctrl+A}zz9");
+    EXPECT_EQ(customPage(), "") << "typed over";
+
+    firstTab();
+    user.Type("{Ctrl+A}ab1{Enter}{Enter}");
+    customTab();
+    user.Type("{Ctrl+A}Paid");
+    firstTab();
+    user.AnswerBox(IDYES); // Cancel changes?
+    user.Type("{Esc}");
+    user.Settle();
+    ASSERT_EQ(program.mode, recmaint::Mode::KeyEntry);
+    EXPECT_EQ(customPage(), "") << "cancelled";
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+}
+
+// Custom values typed are changes of the member: Cancel asks before it gives them up, on the custom-fields
+// page and on a data page chosen after it, and No keeps them to be saved; so does the close box.
+TEST_F(Maintenance, CancelAsksBeforeCustomValuesTypedAreGivenUp)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const std::pair<std::string, std::function<void()>> ways[] = {
+        {"on the custom-fields page", [] {}},
+        {"on a data page", [&] { user.Then([&] { ClickCell(program.frame, 4, 3); }); }},
+    };
+    const auto typeOnTheCustomPage = [&](const std::string& text, const std::function<void()>& leave) {
+        user.Type("{Ctrl+A}ab1{Enter}{Enter}");
+        user.Then([&, text] {
+            ClickCell(program.frame, 4, 14); // the tab "Custom Fields"
+            user.Type("{Ctrl+A}" + text);
+        });
+        leave();
+        user.Settle();
+    };
+    for (const auto& [way, leave] : ways) {
+        const std::string kept = way.substr(3, 10);
+        typeOnTheCustomPage(kept, leave);
+        user.AnswerBox(IDNO); // Cancel changes?
+        user.Type("{Esc}");
+        user.Settle();
+        EXPECT_EQ(program.mode, recmaint::Mode::Pages) << way;
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(CustomHeld("AB1"), kept) << way;
+
+        typeOnTheCustomPage("Paid", leave);
+        user.AnswerBox(IDYES);
+        user.Type("{Esc}");
+        user.Settle();
+        EXPECT_EQ(program.mode, recmaint::Mode::KeyEntry) << way;
+        EXPECT_EQ(CustomHeld("AB1"), kept) << way;
+    }
+    // The close box of a data page asks too, and Yes saves them.
+    typeOnTheCustomPage("Paid", ways[1].second);
+    user.AnswerBox(IDYES);
+    user.ClickCloseBox(_xw_get_hwnd(program.frame));
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Cancel changes?", "Cancel changes?", "Cancel changes?", "Cancel changes?",
+                            "Do you want to save changes to this member?"));
+}
+
 // A field is told changed only when the record did not hold its value: not again after a save that was
 // refused, and not when it was typed over with what it held; on a data page and on the custom-fields page.
 TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)

@@ -74,9 +74,15 @@ protected:
     // Gives up where a range would be started over and over. After each record, what the report does with it.
     std::vector<std::string> Forward(const std::function<void()>& withEachRecord = {})
     {
+        xr_reset_ranges(set);
+        return OnFromThePlaceInHand(withEachRecord);
+    }
+
+    // The walk on from where it is, without a reset.
+    std::vector<std::string> OnFromThePlaceInHand(const std::function<void()>& withEachRecord = {})
+    {
         constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
-        xr_reset_ranges(set);
         for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, records, key, kNoLock);
                  status == Status::Ok && xr_in_ranges(set);
@@ -111,6 +117,21 @@ protected:
         for (xr_range_def range; passed > 0 && xr_get_range(set, &range); --passed) {
         }
         xio_restore_record(*file, kept, 1, 0);
+    }
+
+    // As a LOOKUP into the book reads it: another customer's first job, and the record in hand put back.
+    void LookUp(const char* customer)
+    {
+        const short kept = xio_save_record(*file, kJob);
+        ReadFirstJobOf(customer);
+        xio_restore_record(*file, kept, 1, 0);
+    }
+
+    void ReadFirstJobOf(const char* customer)
+    {
+        xio_clr_record(*file, kJob);
+        file->Put({{"CUST", customer}, {"JOB", "-1000"}});
+        ASSERT_EQ(xio_rd_ge(*file, kJob, key, kNoLock), Status::Ok) << customer;
     }
 
     std::vector<std::string> ThroughCursor(bool forward)
@@ -569,6 +590,39 @@ TEST_F(Ranges, AReportWhoseFormulaTotalsOverItsRangesGoesOnWhereItWas)
         const auto expected = Filter([&] { return Get("CUST") == std::string(last); });
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(Forward([&] { TotalOverTheRanges(); }), expected) << last;
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// A report that, at each record, totals over its ranges and looks up another customer in the same book reads
+// the records that its ranges choose, once each; so too one that lists its ranges on its first page after the
+// reset, while the record in hand is one that a later range chooses.
+TEST_F(Ranges, ReadingTheBookBesideTheWalkLeavesTheWalkWhereItWas)
+{
+    for (const bool byALanguage : {false, true}) {
+        if (byALanguage) {
+            OrderKeysByALanguage();
+            AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
+        }
+        const std::string first = byALanguage ? "CAFE" : "BAKER";
+        const std::string last = byALanguage ? "CAFF" : kE;
+        const char* const other = byALanguage ? "CAF\xC9" : "ABEL";
+        Make("CUST");
+        Add(1, {first.c_str()}, {first.c_str()}, {"CUST"});
+        Add(1, {last.c_str()}, {last.c_str()}, {"CUST"});
+        const auto expected = Filter([&] { return Get("CUST") == first || Get("CUST") == last; });
+        EXPECT_EQ(Forward([&] {
+                      TotalOverTheRanges();
+                      LookUp(other);
+                      LookUp(last.c_str());
+                  }),
+                  expected)
+            << last << ", a total and LOOKUPs at each record";
+
+        ReadFirstJobOf(last.c_str());
+        xr_reset_ranges(set);
+        select::RangesOf(set);
+        EXPECT_EQ(OnFromThePlaceInHand(), expected) << last << ", the ranges listed before the first";
         xr_term_ranges(std::exchange(set, 0));
     }
 }
