@@ -696,6 +696,11 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
         {"CAF\xC9 to CAFF", [&] { customers("CAF\xC9", "CAFF"); }},
         {"CAFE to CAF\xC9", [&] { customers("CAFE", "CAF\xC9"); }},
         {"the whole book", [&] { Make("CUST"); }},
+        {"CAFE 0 to CAFE 2, customer and job",
+         [&] {
+             Make("CUST,JOB");
+             Add(1, {"CAFE", 0}, {"CAFE", 2}, {"CUST", "JOB"});
+         }},
         {"CAFE, and job -1 of CAF\xC9", [&] {
              Make("CUST", "-");
              Add(1, {"CAFE"}, {"CAFE"}, {"CUST"});
