@@ -208,6 +208,8 @@ protected:
     }
 
     void ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers);
+    // `openEnds`: some ends lie past every job of their customer, where no other customer's jobs lie.
+    void ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(bool openEnds);
 
     short set = 0;
     short key = 0;
@@ -315,8 +317,8 @@ TEST_F(Ranges, RandomTwoLevelSetsOfCustomersAlikeButForAnAccentGiveWhatABruteFor
     ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(customers);
 }
 
-// Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
-TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+// Random stretches of whole keys: each holds what the key holds between its ends, in the key's own order.
+void Ranges::ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(bool openEnds)
 {
     const std::vector<std::string> keys = Filter([] { return true; });
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -330,7 +332,7 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
                 const std::string& key = keys[at];
                 const std::string customer = key.substr(0, key.find('/'));
                 // Past the customer's first or last job the bound still lies between the same records.
-                const bool open = (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
+                const bool open = openEnds && (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
                 return std::pair(customer,
                                  open ? (end ? 99 : -99) : std::stoi(key.substr(key.find('/') + 1)));
             };
@@ -346,6 +348,21 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed));
         xr_term_ranges(std::exchange(set, 0));
     }
+}
+
+// Some of their ends lie beyond every job of their customer.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+{
+    ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(true);
+}
+
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn between the
+// ends of a stretch.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsOfCustomersAlikeButForAnAccentGiveWhatTheKeyHoldsBetweenTheirEnds)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC8", "CAF\xC9", "CAFF"}, -3, 8);
+    ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(false);
 }
 
 // Where a language orders a key of texts, it orders them by the letters of all of it first, and by the first
