@@ -275,6 +275,13 @@ int Compare(const KeyField& field, const Comparable& a, const Comparable& b)
     return (a.number > b.number) - (a.number < b.number);
 }
 
+int CompareLetters(const KeyField& field, const Comparable& a, const Comparable& b)
+{
+    KeyField followed = field;
+    followed.followed = true;
+    return Compare(followed, a, b);
+}
+
 int CompareValues(const KeyField& field, const Comparable& a, const Comparable& b)
 {
     return IsText(field.type) ? CompareAsKeyTexts(field, a.text, b.text, false) : Compare(field, a, b);

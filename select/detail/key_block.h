@@ -56,6 +56,9 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value);
 // follows is compared by its letters alone: the accents of the whole key decide only between keys equal in
 // every field, and so not between one field's values.
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b);
+// By its letters alone, whether or not more of the key follows: in a key that orders a text that more of it
+// follows so, the accents decide only after every field, the last one too.
+int CompareLetters(const KeyField& field, const Comparable& a, const Comparable& b);
 // The order of the field's values themselves, accents deciding too: which of them a range chooses.
 int CompareValues(const KeyField& field, const Comparable& a, const Comparable& b);
 // Of two blocks' values of the field.

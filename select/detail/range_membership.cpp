@@ -39,13 +39,26 @@ private:
     std::bitset<kMaxKeyFields> fetched_;
 };
 
+// Where a language orders the key, a range holds what lies between its ends by their letters; the accents
+// decide only where the record's letters are those of an end in every field of the range, as in the key
+// itself. So the first field on an end whose value differs from it by an accent alone counts, unless a
+// later field lies inside that end by its letters.
+struct AccentsAgainstEnds {
+    int from = 0;
+    int to = 0;
+
+    bool Chosen() const { return from >= 0 && to <= 0; }
+};
+
+// `lettersFirst`: the key orders its texts by the letters of all of it before any accent.
 Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int span, int position,
-             RecordKey& key)
+             RecordKey& key, bool lettersFirst)
 {
+    const auto order = lettersFirst ? CompareLetters : Compare;
     bool previousOnFrom = false;
     bool previousOnTo = false;
     bool previousOpen = false;
-    bool chosen = true;
+    AccentsAgainstEnds accents;
     for (int i = 0; i < span; ++i) {
         const KeyField& field = fields[i];
         bool openLow = false;
@@ -58,23 +71,29 @@ Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int sp
                 else if (previousOnTo)
                     openLow = true;
                 else
-                    return {chosen, false, !chosen};
+                    break;
             }
         }
         Comparable from;
         Comparable to;
         const Comparable& value = key[i];
-        const int low = openLow ? 1 : (FromBlock(field, range.from, from), Compare(field, value, from));
-        const int high = openHigh ? -1 : (FromBlock(field, range.to, to), Compare(field, value, to));
+        const int low = openLow ? 1 : (FromBlock(field, range.from, from), order(field, value, from));
+        const int high = openHigh ? -1 : (FromBlock(field, range.to, to), order(field, value, to));
         if (low < 0 || high > 0)
             return {false, low < 0, false};
-        if ((low == 0 && CompareValues(field, value, from) < 0) ||
-            (high == 0 && CompareValues(field, value, to) > 0))
-            chosen = false;
+        if (low > 0)
+            accents.from = 0;
+        else if (accents.from == 0)
+            accents.from = CompareValues(field, value, from);
+        if (high < 0)
+            accents.to = 0;
+        else if (accents.to == 0)
+            accents.to = CompareValues(field, value, to);
         previousOnFrom = low == 0;
         previousOnTo = high == 0;
         previousOpen = openLow || openHigh;
     }
+    const bool chosen = accents.Chosen();
     return {chosen, false, !chosen};
 }
 
@@ -105,7 +124,7 @@ void RangeSet::FindStretch()
     ahead_ = nullptr;
     behind_ = nullptr;
     for (const RangeNode* range = root_.get(); range; range = range->next.get()) {
-        const Outcome outcome = Test(*range, keyFields_, Span(1), levels_[0].keyPosition, key);
+        const Outcome outcome = Test(*range, keyFields_, Span(1), levels_[0].keyPosition, key, stretched_);
         if (outcome.matched || outcome.passing)
             passing_ = true;
         else if (outcome.before && (!ahead_ || CompareLevelOne(range->from, ahead_->from) < 0))
@@ -115,12 +134,11 @@ void RangeSet::FindStretch()
     }
 }
 
+// Ends alike but for an accent in a field that more of the key follows share one stretch of it; ends of
+// whole keys are places of their own, in the key's order: by the letters of all of it, then the accents.
 int RangeSet::CompareLevelOne(const uint8_t* a, const uint8_t* b) const
 {
-    for (int i = 0; i < Span(1); ++i)
-        if (const int order = CompareBlocks(keyFields_[i], a, b))
-            return order;
-    return 0;
+    return CompareInKeyOrder(Span(1), a, b, !keyFields_[Span(1) - 1].followed);
 }
 
 short RangeSet::Membership()
@@ -135,7 +153,8 @@ short RangeSet::Membership()
     int passedLevel = 0;
     level_ = 1;
     for (RangeNode* range = root_.get(); range;) {
-        const Outcome outcome = Test(*range, keyFields_, Span(level_), levels_[level_ - 1].keyPosition, key);
+        const Outcome outcome =
+            Test(*range, keyFields_, Span(level_), levels_[level_ - 1].keyPosition, key, stretched_);
         if (outcome.matched) {
             Cursor() = range;
             if (range->sub && level_ < LevelCount()) {

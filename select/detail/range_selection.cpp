@@ -44,11 +44,25 @@ std::unique_ptr<RangeNode>& RangeSet::HeadOf(int level)
     return level == 1 ? root_ : levels_[level - 2].cursor->sub;
 }
 
+// In the order of the key: where a language orders it, by the letters of every field first, the last one
+// too, and by the values, accents and all, only where those are alike, so that a line alike but for an accent
+// to a range's end is no line of that range.
 int RangeSet::CompareToBlock(const uint8_t* a, const uint8_t* b) const
 {
-    for (int i = 0; i < Span(level_); ++i)
-        if (const int order = CompareBlocks(keyFields_[i], a, b))
-            return order;
+    return CompareInKeyOrder(Span(level_), a, b, true);
+}
+
+int RangeSet::CompareInKeyOrder(int span, const uint8_t* a, const uint8_t* b, bool byAccents) const
+{
+    for (const auto order : {stretched_ ? CompareLetters : Compare, byAccents ? CompareValues : nullptr})
+        for (int i = 0; order && i < span; ++i) {
+            Comparable x;
+            Comparable y;
+            FromBlock(keyFields_[i], a, x);
+            FromBlock(keyFields_[i], b, y);
+            if (const int sign = order(keyFields_[i], x, y))
+                return sign;
+        }
     return 0;
 }
 

@@ -143,6 +143,9 @@ private:
 
     short WindowMembership(const uint8_t* key, RangeNode** found);
     int CompareToBlock(const uint8_t* a, const uint8_t* b) const;
+    // Two blocks' values of the first `span` fields in the key's order; with `byAccents`, also by the accents
+    // that the order leaves alike.
+    int CompareInKeyOrder(int span, const uint8_t* a, const uint8_t* b, bool byAccents) const;
     std::unique_ptr<RangeNode> NodeFrom(const uint8_t* from, const uint8_t* to) const;
     RangeNode* MadeOrMerged(std::unique_ptr<RangeNode> node, bool merge, LookupList& list);
     void Remove(RangeNode* range);

@@ -44,9 +44,9 @@ protected:
         DestroyWindow(frame->m_hWnd);
     }
 
-    void Make(const char* levels)
+    void Make(const char* levels, const char* keyFields = "CUST")
     {
-        const xr_setup_def setup{.file = *file, .key_fields = "CUST", .levels = levels};
+        const xr_setup_def setup{.file = *file, .key_fields = keyFields, .levels = levels};
         set = xr_init_ranges(&setup);
     }
 
@@ -169,6 +169,64 @@ TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
     user.Then([&] { user.Type("{F2}"); });
     EXPECT_EQ(Select(), 1);
     EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "CAF\xC9" && Get("JOB") != "-3"; }));
+}
+
+// Shown again, the window inverts the line of the customer chosen alone, and not that of the one alike but
+// for an accent, which the range does not choose.
+TEST_F(RangeWindow, TheLinesInvertedAreThoseOfTheCustomersChosen)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
+    Make(nullptr);
+    user.Type("{Down}{Enter}{F2}");
+    ASSERT_EQ(Select(), 1);
+    ASSERT_EQ(Forward(), Customers({"CAF\xC9"}));
+    std::vector<std::string> inverted;
+    user.Then([&] {
+        const screen::WindowRef shown = screen::Checked(xw_active_window());
+        const std::vector<std::string> lines = ShownLines(kThreeLines);
+        for (const screen::Area& area : shown->artwork.Areas())
+            if (area.inverted && area.part.firstRow >= 2 && area.part.firstRow < 2 + kThreeLines)
+                inverted.push_back(lines[area.part.firstRow - 2]);
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(inverted, ElementsAre("CAF\xC9"));
+}
+
+// Where a language orders a key of texts, by the letters of all of it before any accent, the lines inverted
+// are those that lie between the range's ends in that order: the second family's first pupil, alike but for
+// an accent to the first family, lies after the range of the first family's pupils.
+TEST_F(RangeWindow, TheLinesInvertedLieBetweenTheEndsOfTheRangeInTheOrderOfTheWholeKey)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    xio_start_writes(*file);
+    for (const char* family : {"CAFE", "CAF\xC9"})
+        for (const char* given : {"ASA", "\xC5SA"})
+            file->Add(kSix, {{"S1", family}, {"S6", given}});
+    xio_end_writes(*file);
+    Make(nullptr, "S1,S2,S3,S4,S5,S6");
+    xr_range_def range{.level = 1};
+    for (auto [block, given] : {std::pair(range.from, "ASA"), std::pair(range.to, "\xC5SA")}) {
+        x_value_def value{};
+        CopyText(value.alpha, "CAFE");
+        xr_put_field(set, block, Field("S1"), &value);
+        CopyText(value.alpha, given);
+        xr_put_field(set, block, Field("S6"), &value);
+    }
+    xr_put_range(set, &range);
+    std::vector<std::string> inverted; // the families of the lines inverted
+    user.Then([&] {
+        const screen::WindowRef shown = screen::Checked(xw_active_window());
+        for (const screen::Area& area : shown->artwork.Areas())
+            if (area.inverted)
+                inverted.emplace_back(Trim(shown->cells.Text(area.part.firstRow, 1, 6), " "));
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(inverted, ElementsAre("CAFE", "CAFE")) << "the first family's two pupils alone";
 }
 
 // Cancel puts back the ranges that were, and the walk starts on them again without a reset, also in a book

@@ -46,6 +46,9 @@ protected:
         this->key = key;
     }
 
+    // The record in the buffer as the loops give it: a job, or the first and last fields of a six.
+    std::string Read() const { return records == kJob ? JobKey() : Get("S1") + "/" + Get("S6"); }
+
     void Pack(char* block, const char* field, Value value) const
     {
         x_value_def packed{};
@@ -81,9 +84,10 @@ protected:
         constexpr int kMostStarts = 100;
         std::vector<std::string> jobs;
         for (int starts = 0; starts < kMostStarts && xr_next_range(set); ++starts)
-            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
-                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
-                jobs.push_back(JobKey());
+            for (short status = xio_rd_ge(*file, records, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set);
+                 status = xio_rd_next(*file, records, key, kNoLock)) {
+                jobs.push_back(Read());
                 if (withEachRecord)
                     withEachRecord();
             }
@@ -133,13 +137,13 @@ protected:
     std::vector<std::string> ThroughCursor(bool forward)
     {
         knioDataFileReference data(*file);
-        knioCursor cursor(data, kJob, key);
+        knioCursor cursor(data, records, key);
         cursor.AttachRange(set);
         std::vector<std::string> jobs;
         xr_reset_ranges(set);
         for (auto status = forward ? cursor.FetchFirst() : cursor.FetchLast(); status == knioStatus::Ok;
              status = forward ? cursor.FetchNext() : cursor.FetchPrev())
-            jobs.push_back(JobKey());
+            jobs.push_back(Read());
         if (!forward)
             std::ranges::reverse(jobs);
         return jobs;
@@ -204,9 +208,12 @@ protected:
     }
 
     void ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(const std::vector<std::string>& customers);
+    // `openEnds`: some ends lie past every job of their customer, where no other customer's jobs lie.
+    void ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(bool openEnds);
 
     short set = 0;
     short key = 0;
+    short records = kJob; // that the loops read
 };
 
 TEST_F(Ranges, OneLevelOverTwoFieldsKeepsEverythingBetweenItsEnds)
@@ -310,8 +317,8 @@ TEST_F(Ranges, RandomTwoLevelSetsOfCustomersAlikeButForAnAccentGiveWhatABruteFor
     ExpectRandomTwoLevelSetsGiveWhatABruteForceFilterGives(customers);
 }
 
-// Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
-TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+// Random stretches of whole keys: each holds what the key holds between its ends, in the key's own order.
+void Ranges::ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(bool openEnds)
 {
     const std::vector<std::string> keys = Filter([] { return true; });
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -325,7 +332,7 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
                 const std::string& key = keys[at];
                 const std::string customer = key.substr(0, key.find('/'));
                 // Past the customer's first or last job the bound still lies between the same records.
-                const bool open = (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
+                const bool open = openEnds && (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
                 return std::pair(customer,
                                  open ? (end ? 99 : -99) : std::stoi(key.substr(key.find('/') + 1)));
             };
@@ -339,6 +346,68 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
         for (const auto& [first, last] : stretches)
             expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed));
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// Some of their ends lie beyond every job of their customer.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+{
+    ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(true);
+}
+
+// Where a language orders the key, the jobs of customers alike but for an accent lie in turn between the
+// ends of a stretch.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsOfCustomersAlikeButForAnAccentGiveWhatTheKeyHoldsBetweenTheirEnds)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC8", "CAF\xC9", "CAFF"}, -3, 8);
+    ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(false);
+}
+
+// Where a language orders a key of texts, it orders them by the letters of all of it first, and by the first
+// accent only where those are alike: random stretches over every field of the key hold what lies between
+// their ends in that order, whichever field's accent differs.
+TEST_F(Ranges, RandomStretchesOfTextsInAKeyALanguageOrdersGiveWhatTheKeyHoldsBetweenTheirEnds)
+{
+    OrderKeysByALanguage();
+    records = kSix;
+    xio_start_writes(*file);
+    for (const char* family : {"CAFE", "CAF\xC9", "CAFF"})
+        for (const char* given : {"ANNA", "ASA", "\xC5SA", "B"})
+            file->Add(kSix, {{"S1", family}, {"S6", given}});
+    xio_end_writes(*file);
+    std::vector<std::string> keys;
+    for (short status = xio_rd_first(*file, kSix, 0, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kSix, 0, kNoLock))
+        keys.push_back(Read());
+    ASSERT_EQ(keys[3], "CAFE/\xC5SA") << "the first accent of the key decides";
+    ASSERT_EQ(keys[4], "CAF\xC9/ASA");
+    constexpr const char* kFields[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("S1,S2,S3,S4,S5,S6");
+        std::vector<std::string> expected;
+        std::string shape;
+        for (size_t first = below(4); first < keys.size(); first += 1 + below(4)) {
+            const size_t last = std::min(keys.size() - 1, first + below(5));
+            const auto end = [&](size_t at) {
+                const std::string& key = keys[at];
+                const std::string family = key.substr(0, key.find('/'));
+                const std::string given = key.substr(key.find('/') + 1);
+                return std::pair(family, given);
+            };
+            const auto [fromFamily, fromGiven] = end(first);
+            const auto [toFamily, toGiven] = end(last);
+            Add(1, {fromFamily.c_str(), "", "", "", "", fromGiven.c_str()},
+                {toFamily.c_str(), "", "", "", "", toGiven.c_str()},
+                {std::begin(kFields), std::end(kFields)});
+            expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
+            shape += Format(" %zu-%zu", first, last);
+            first = last;
+        }
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ":" + shape);
         xr_term_ranges(std::exchange(set, 0));
     }
 }
@@ -481,6 +550,33 @@ TEST_F(Ranges, CustomersAlikeButForAnAccentShareTheStretchOfTheKey)
     }
 }
 
+// A range over the customer and the job holds what lies between its ends in the order of the key: by letters
+// first, so that the jobs of a customer alike but for an accent lie between those of the other, and by the
+// accents only where the letters of both fields are alike.
+TEST_F(Ranges, ARangeOverTheCustomerAndJobHoldsTheAccentedCustomersJobsBetweenItsEnds)
+{
+    OrderKeysByALanguage();
+    AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 5);
+    const struct {
+        const char* from;
+        int first;
+        const char* to;
+        int last;
+        std::vector<std::string> expected;
+    } cases[] = {{"CAFE", 0, "CAFE", 2, {"CAFE/0", "CAF\xC9/0", "CAFE/1", "CAF\xC9/1", "CAFE/2"}},
+                 {"CAF\xC9",
+                  1,
+                  "CAFF",
+                  0,
+                  {"CAF\xC9/1", "CAFE/2", "CAF\xC9/2", "CAFE/3", "CAF\xC9/3", "CAFF/-1", "CAFF/0"}}};
+    for (const auto& [from, first, to, last, expected] : cases) {
+        Make("CUST,JOB");
+        Add(1, {from, first}, {to, last}, {"CUST", "JOB"});
+        ExpectEveryLoopGives(expected, Format("%s %d to %s %d", from, first, to, last));
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
 // With two levels, one customer whole and some jobs of the other alike but for an accent: a job of the other
 // outside its jobs is read past, and the first customer's later jobs are still chosen, forward and backward.
 TEST_F(Ranges, AJobOutsideTheJobsOfAnAccentedCustomerIsReadPastInTheStretchOfTheOther)
@@ -617,6 +713,11 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
         {"CAF\xC9 to CAFF", [&] { customers("CAF\xC9", "CAFF"); }},
         {"CAFE to CAF\xC9", [&] { customers("CAFE", "CAF\xC9"); }},
         {"the whole book", [&] { Make("CUST"); }},
+        {"CAFE 0 to CAFE 2, customer and job",
+         [&] {
+             Make("CUST,JOB");
+             Add(1, {"CAFE", 0}, {"CAFE", 2}, {"CUST", "JOB"});
+         }},
         {"CAFE, and job -1 of CAF\xC9", [&] {
              Make("CUST", "-");
              Add(1, {"CAFE"}, {"CAFE"}, {"CUST"});
