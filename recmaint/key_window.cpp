@@ -245,7 +245,8 @@ short Step(Program& program, bool next, bool takeCurrent = false)
 }
 
 // Reads the record shown in key entry again, unlocked, as another user may have changed it since it was
-// reached. One that another user deleted is shown no more: the buffer keeps its keys to step from.
+// reached; its name beside the keys is shown as read with the page. One that another user deleted is shown
+// no more, nor its name and attachments beside its keys: the buffer keeps its keys to step from.
 bool ReadAgain(Program& program)
 {
     const short shown = xio_save_record(program.file, program.record);
@@ -253,13 +254,14 @@ bool ReadAgain(Program& program)
     if (status == Status::Ok) {
         if (shown != 0)
             xio_unsave_record(program.file, shown);
+        WriteKeyWindowFields(program, HasNameField(program) ? NameField(program) : KeysOnScreen(program));
         return true;
     }
     if (status != Status::NotFound)
         xio_io_error(program.file, status);
     if (shown != 0)
         xio_restore_record(program.file, shown, 0, 0);
-    program.recordShown = false;
+    ClearBesideKeys(program);
     return false;
 }
 

@@ -1996,8 +1996,9 @@ TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsHisValuesAndNoneOfChan
     EXPECT_EQ(Held("AB1", "CITY"), "");
 }
 
-// A page chosen by its tab beside a member stepped to shows him as the file holds him then: with what
-// another user changed since the step, and empty once another user deleted him.
+// A page chosen by its tab beside a member stepped to shows him as the file holds him then, and so does his
+// name beside it: with what another user changed since the step, and nothing of him once another user
+// deleted him, nor his attachments icon, through which a file would be attached to no member.
 TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsWhatAnotherUserLeftOfHim)
 {
     AddMember(Other(), "AB1", "Abel", "1250");
@@ -2009,24 +2010,26 @@ TEST_F(Maintenance, APageChosenBesideAMemberSteppedToShowsWhatAnotherUserLeftOfH
         user.Settle();
         x_value_def balance{};
         xw_get_field(program.pageWindow, 2, &balance);
-        return std::lround(balance.num);
+        return TextOfField(program.keyWindow, 2) + "/" + std::to_string(std::lround(balance.num));
     };
     user.Type("{Alt+N}");
     user.Settle();
     ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    ASSERT_NE(program.iconNumber, 0);
     {
         const DataFile other = Other();
         ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
-        other.Put({{"BALANCE", "70"}});
+        other.Put({{"NAME", "Abe"}, {"BALANCE", "70"}});
         ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
     }
-    EXPECT_EQ(firstPageAgain(), 70) << "changed";
+    EXPECT_EQ(firstPageAgain(), "Abe/70") << "changed";
     {
         const DataFile other = Other();
         ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
         ASSERT_EQ(xio_del_record(other, kMember), Status::Ok);
     }
-    EXPECT_EQ(firstPageAgain(), 0) << "deleted";
+    EXPECT_EQ(firstPageAgain(), "/0") << "deleted";
+    EXPECT_EQ(program.iconNumber, 0) << "deleted";
 }
 
 // The custom-fields page chosen by its tab beside a member stepped to on a data page shows his custom values,
