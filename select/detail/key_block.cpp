@@ -93,16 +93,6 @@ int CompareAsKeyTexts(const KeyField& field, const char* a, const char* b, bool 
     return field.followed && byLettersWhereFollowed ? recmgr::CollateLetters(x, y) : recmgr::Collate(x, y);
 }
 
-// Whether the two are one key text: where a language orders the key, texts alike but for an accent are not.
-bool SameKeyText(const KeyField& field, const char* a, const char* b)
-{
-    char x[kKeyBlockSize + 2];
-    char y[kKeyBlockSize + 2];
-    AsKeyText(field, a, x);
-    AsKeyText(field, b, y);
-    return std::strcmp(x, y) == 0;
-}
-
 } // namespace
 
 std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key)
@@ -314,10 +304,11 @@ bool EachFieldAsInBlock(short file, std::span<const KeyField> fields, const uint
 
 bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
 {
-    return EachFieldAsInBlock(
-        file, fields, block, [](const KeyField& field, const Comparable& a, const Comparable& b) {
-            return IsText(field.type) ? SameKeyText(field, a.text, b.text) : Compare(field, a, b) == 0;
-        });
+    // Texts alike but for an accent are not one value: a language orders only identical texts as equal.
+    return EachFieldAsInBlock(file, fields, block,
+                              [](const KeyField& field, const Comparable& a, const Comparable& b) {
+                                  return CompareValues(field, a, b) == 0;
+                              });
 }
 
 bool RecordMatchesBlockInKeyOrder(short file, std::span<const KeyField> fields, const uint8_t* block)

@@ -206,6 +206,7 @@ private:
     // whole.
     bool ValueFromTyped(const std::string& typed, x_value_def& value, bool wholeYear, short& lastYear) const;
     bool FoundFrom(x_value_def value, short lastYear, const std::string& typed);
+    bool ReadOnToTyped(const std::string& typed);
     std::string DisplayedText() const;
     bool Matches(const std::string& typed) const;
     void PutSearchStart(const x_value_def& value);

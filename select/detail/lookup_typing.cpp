@@ -11,6 +11,7 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "recmgr/internal/collation.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"
 #include "select/detail/lookup_values.h"
@@ -235,6 +236,20 @@ void LookupList::ShowFound()
     FillPage(true);
 }
 
+// Where a language orders the key and more of it follows the field typed, the records of values alike but
+// for an accent lie in turn, by the rest of the key: the first record of the typed value may come after
+// records of another, which show its letters but not the text typed.
+bool LookupList::ReadOnToTyped(const std::string& typed)
+{
+    const KeyField& shown = keyFields_[display_];
+    const bool interleaved = shown.collated && shown.followed && IsText(shown.type);
+    while (!Matches(typed))
+        if (!interleaved || !recmgr::SameLetters(DisplayedText().substr(0, typed.size()), typed) ||
+            !NextValid())
+            return false;
+    return true;
+}
+
 // The first record from the value on, when it shows the typed text. A date whose year is only begun may lie
 // in a later year that the digits begin: the day typed is looked for in each year that holds records, up to
 // the last.
@@ -245,7 +260,7 @@ bool LookupList::FoundFrom(x_value_def value, short lastYear, const std::string&
         PutSearchStart(value);
         if (!FirstValid(true))
             return false;
-        if (Matches(typed))
+        if (ReadOnToTyped(typed))
             return true;
         if (lastYear <= value.date.year)
             return false;

@@ -909,6 +909,38 @@ TEST_F(Lookup, CustomersAlikeButForAnAccentAreEachALineOfTheirOwn)
     }
 }
 
+// Where a language orders the key and every field of it is shown, each job is a line in the key's order,
+// and a customer typed, accented or not, finds his own first job, on whichever line the list opened.
+TEST_F(Lookup, EveryJobOfCustomersAlikeButForAnAccentIsALineInTheKeysOrderAndTypingFindsItsOwn)
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    AddJobs({"CAFE", "CAF\xC9"}, 1, 2);
+    std::vector<std::string> shown;
+    file->Read(kJob, {{"CUST", "CAFE"}, {"JOB", "1"}});
+    user.Then([&] {
+        shown = ShownLines(5);
+        user.Type("{Esc}");
+    });
+    xl_record_def all = ListOf(kJob, "CUST,JOB");
+    xl_list_records(&all);
+    EXPECT_THAT(shown, testing::ElementsAre("CAFE", "CAF\xC9", "CAFE", "CAF\xC9", ""));
+
+    for (const char* display : {"CUST,JOB", "CUST"})
+        for (const auto& [opened, typed, chosen] : {std::tuple{"CAFE", "CAF\xC9", "CAF\xC9/1"},
+                                                    {"CAF\xC9", "CAFE", "CAFE/1"},
+                                                    {"CAFE", "CAFE", "CAFE/1"},
+                                                    {"CAF\xC9", "CAF\xC9", "CAF\xC9/1"}}) {
+            xl_record_def view = ListOf(kJob, display);
+            file->Read(kJob, {{"CUST", opened}, {"JOB", "2"}});
+            const int beeps = user.Beeps();
+            user.Type(std::string(typed) + "{Enter}");
+            EXPECT_EQ(xl_list_records(&view), 1) << typed << " opened on " << opened << " by " << display;
+            EXPECT_EQ(JobKey(), chosen) << typed << " opened on " << opened << " by " << display;
+            EXPECT_EQ(user.Beeps(), beeps) << typed << " opened on " << opened << " by " << display;
+        }
+}
+
 // A file cut short, as by an interrupted copy, still opens: a list that reads into the damage says so,
 // once, rather than ending there as if the file did.
 TEST_F(Lookup, AListThatMeetsTheDamageOfAFileCutShortSaysSo)

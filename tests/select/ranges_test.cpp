@@ -211,6 +211,41 @@ protected:
     // `openEnds`: some ends lie past every job of their customer, where no other customer's jobs lie.
     void ExpectRandomStretchesOfTwoFieldsGiveWhatTheKeyHoldsBetweenTheirEnds(bool openEnds);
 
+    // Sixes of three families, each with four given names, of which ASA and \xC5SA alike but for an accent;
+    // "FAMILY/GIVEN" of each in the order of the key, which the first accent of all of it decides.
+    std::vector<std::string> AddFamiliesAndGivenNames()
+    {
+        OrderKeysByALanguage();
+        records = kSix;
+        xio_start_writes(*file);
+        for (const char* family : {"CAFE", "CAF\xC9", "CAFF"})
+            for (const char* given : {"ANNA", "ASA", "\xC5SA", "B"})
+                file->Add(kSix, {{"S1", family}, {"S6", given}});
+        xio_end_writes(*file);
+        std::vector<std::string> keys;
+        for (short status = xio_rd_first(*file, kSix, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kSix, 0, kNoLock))
+            keys.push_back(Read());
+        EXPECT_EQ(keys[3], "CAFE/\xC5SA") << "the first accent of the key decides";
+        EXPECT_EQ(keys[4], "CAF\xC9/ASA");
+        return keys;
+    }
+
+    // A range over every field of the sixes' key from one of `keys` to another; what it adds to `chosen`.
+    std::vector<std::string> AddRangeOfSixes(const std::vector<std::string>& keys, size_t first, size_t last,
+                                             std::vector<std::string> chosen)
+    {
+        constexpr const char* kFields[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
+        const auto family = [&](size_t at) { return keys[at].substr(0, keys[at].find('/')); };
+        const auto given = [&](size_t at) { return keys[at].substr(keys[at].find('/') + 1); };
+        Add(1, {family(first).c_str(), "", "", "", "", given(first).c_str()},
+            {family(last).c_str(), "", "", "", "", given(last).c_str()},
+            {std::begin(kFields), std::end(kFields)});
+        chosen.insert(chosen.end(), keys.begin() + static_cast<std::ptrdiff_t>(first),
+                      keys.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        return chosen;
+    }
+
     short set = 0;
     short key = 0;
     short records = kJob; // that the loops read
@@ -370,20 +405,7 @@ TEST_F(Ranges, RandomStretchesOfTwoFieldsOfCustomersAlikeButForAnAccentGiveWhatT
 // their ends in that order, whichever field's accent differs.
 TEST_F(Ranges, RandomStretchesOfTextsInAKeyALanguageOrdersGiveWhatTheKeyHoldsBetweenTheirEnds)
 {
-    OrderKeysByALanguage();
-    records = kSix;
-    xio_start_writes(*file);
-    for (const char* family : {"CAFE", "CAF\xC9", "CAFF"})
-        for (const char* given : {"ANNA", "ASA", "\xC5SA", "B"})
-            file->Add(kSix, {{"S1", family}, {"S6", given}});
-    xio_end_writes(*file);
-    std::vector<std::string> keys;
-    for (short status = xio_rd_first(*file, kSix, 0, kNoLock); status == Status::Ok;
-         status = xio_rd_next(*file, kSix, 0, kNoLock))
-        keys.push_back(Read());
-    ASSERT_EQ(keys[3], "CAFE/\xC5SA") << "the first accent of the key decides";
-    ASSERT_EQ(keys[4], "CAF\xC9/ASA");
-    constexpr const char* kFields[] = {"S1", "S2", "S3", "S4", "S5", "S6"};
+    const std::vector<std::string> keys = AddFamiliesAndGivenNames();
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 random(seed);
         const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
@@ -392,22 +414,30 @@ TEST_F(Ranges, RandomStretchesOfTextsInAKeyALanguageOrdersGiveWhatTheKeyHoldsBet
         std::string shape;
         for (size_t first = below(4); first < keys.size(); first += 1 + below(4)) {
             const size_t last = std::min(keys.size() - 1, first + below(5));
-            const auto end = [&](size_t at) {
-                const std::string& key = keys[at];
-                const std::string family = key.substr(0, key.find('/'));
-                const std::string given = key.substr(key.find('/') + 1);
-                return std::pair(family, given);
-            };
-            const auto [fromFamily, fromGiven] = end(first);
-            const auto [toFamily, toGiven] = end(last);
-            Add(1, {fromFamily.c_str(), "", "", "", "", fromGiven.c_str()},
-                {toFamily.c_str(), "", "", "", "", toGiven.c_str()},
-                {std::begin(kFields), std::end(kFields)});
-            expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
+            expected = AddRangeOfSixes(keys, first, last, std::move(expected));
             shape += Format(" %zu-%zu", first, last);
             first = last;
         }
         ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ":" + shape);
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// A read backward goes on into the range before even where its end has the letters of the later range's end
+// and lies before it by an accent alone (CAFE ÅSA before CAFÉ ASA).
+TEST_F(Ranges, ABackwardReadGoesOnIntoARangeThatEndsBeforeTheNextByAnAccentAlone)
+{
+    const std::vector<std::string> keys = AddFamiliesAndGivenNames();
+    for (const auto& stretches : {std::vector<std::pair<size_t, size_t>>{{0, 3}, {4, 4}},
+                                  {{2, 3}, {4, 5}},
+                                  {{3, 3}, {4, 4}},
+                                  {{0, 2}, {3, 4}},
+                                  {{1, 3}, {4, 9}}}) {
+        Make("S1,S2,S3,S4,S5,S6");
+        std::vector<std::string> expected;
+        for (const auto& [first, last] : stretches)
+            expected = AddRangeOfSixes(keys, first, last, std::move(expected));
+        ExpectEveryLoopGives(expected, testing::PrintToString(stretches));
         xr_term_ranges(std::exchange(set, 0));
     }
 }
