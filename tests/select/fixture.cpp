@@ -238,6 +238,12 @@ void Selection::DefineFormula(const char* name, const char* source)
     xf_free_formula(entry.formula);
 }
 
+void Selection::OrderKeysByALanguage()
+{
+    file.reset();
+    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+}
+
 xf_entry_item Selection::Item(short record, const char* field, const char* link) const
 {
     return {.kind = EntryItemKind::RecordField,

@@ -74,6 +74,8 @@ protected:
     xc_operand_def Operand(const char* field) const;
     xc_init_def JobSet(short task = 0) const;
     static void DefineFormula(const char* name, const char* source);
+    // An empty book in place of the fixture's, whose text keys a language orders.
+    void OrderKeysByALanguage();
     // A field of the book's record of this type, as a formula picks it from the book's list, through the
     // link field where one is named.
     xf_entry_item Item(short record, const char* field, const char* link = nullptr) const;

@@ -866,8 +866,7 @@ TEST_F(Lookup, TypingAnAccentedLetterFindsItInEitherCase)
 // and its line gives its own first job; the list of one customer's jobs shows its own alone.
 TEST_F(Lookup, CustomersAlikeButForAnAccentAreEachALineOfTheirOwn)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     AddJobs({"CAF\xC9"}, -3, 5);
     AddJobs({"CAFE", "CAF\xC8"}, 0, 3);
     AddJobs({"CAFF"}, -3, 2);
@@ -913,8 +912,7 @@ TEST_F(Lookup, CustomersAlikeButForAnAccentAreEachALineOfTheirOwn)
 // and a customer typed, accented or not, finds his own first job, on whichever line the list opened.
 TEST_F(Lookup, EveryJobOfCustomersAlikeButForAnAccentIsALineInTheKeysOrderAndTypingFindsItsOwn)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9"}, 1, 2);
     std::vector<std::string> shown;
     file->Read(kJob, {{"CUST", "CAFE"}, {"JOB", "1"}});

@@ -152,8 +152,7 @@ TEST_F(RangeWindow, GoingDownALevelChoosesJobsUnderOneCustomer)
 // of its own, and the one chosen, whole or by its jobs, chooses its own jobs alone.
 TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
     Make(nullptr);
     const auto& lines = ShownThen("{Down}{Enter}{F2}");
@@ -175,8 +174,7 @@ TEST_F(RangeWindow, ACustomerAlikeButForAnAccentIsChosenAlone)
 // for an accent, which the range does not choose.
 TEST_F(RangeWindow, TheLinesInvertedAreThoseOfTheCustomersChosen)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
     Make(nullptr);
     user.Type("{Down}{Enter}{F2}");
@@ -200,8 +198,7 @@ TEST_F(RangeWindow, TheLinesInvertedAreThoseOfTheCustomersChosen)
 // an accent to the first family, lies after the range of the first family's pupils.
 TEST_F(RangeWindow, TheLinesInvertedLieBetweenTheEndsOfTheRangeInTheOrderOfTheWholeKey)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     xio_start_writes(*file);
     for (const char* family : {"CAFE", "CAF\xC9"})
         for (const char* given : {"ASA", "\xC5SA"})
@@ -233,8 +230,7 @@ TEST_F(RangeWindow, TheLinesInvertedLieBetweenTheEndsOfTheRangeInTheOrderOfTheWh
 // whose keys a language orders and after the user took every range out.
 TEST_F(RangeWindow, AfterCancelTheWalkStartsOnTheRangesPutBack)
 {
-    file.reset();
-    file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
+    OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -3, 8);
     Make(nullptr);
     user.Type("{Down}{Enter}{F2}");

@@ -167,13 +167,6 @@ protected:
     }
     int Job() const { return static_cast<int>(Number("JOB")); }
 
-    // An empty book in place of the one of the fixture, whose text keys a language orders.
-    void OrderKeysByALanguage()
-    {
-        file.reset();
-        file = DataFile::Create(R"(C:\collated.tsl)", "tsl", Share::Shared, 1);
-    }
-
     // Customers of these names; then, for each pair of names, what a range from one to the other chooses by
     // the name key against what lies between them in that key.
     void ExpectRangesOfNamesKeepWhatTheKeyHoldsBetween(
