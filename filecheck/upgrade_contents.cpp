@@ -82,6 +82,35 @@ bool IsKeyActive(short file, short key)
     return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
 }
 
+// The parts of a date that the old file's field holds and the new file's does not, which only their full
+// definitions tell.
+struct DateParts {
+    bool day = false;
+    bool year = false;
+};
+
+short LostDateParts(short oldFile, short oldField, short newFile, short newField, DateParts& lost)
+{
+    xio_fld_def from{}, to{};
+    short status = knio_get_fld_def(oldFile, oldField, &from, kFull);
+    if (status == Status::Ok)
+        status = knio_get_fld_def(newFile, newField, &to, kFull);
+    const auto holdsYear = [](const xio_fld_def& field) {
+        return field.month_year || mark::DateStyle(field) != mark::kMonthAndDay;
+    };
+    lost.day = !from.month_year && to.month_year;
+    lost.year = holdsYear(from) && !holdsYear(to);
+    return status;
+}
+
+void DropParts(const DateParts& lost, x_date_type& date)
+{
+    if (lost.day)
+        date.day = 0;
+    if (lost.year)
+        date.year = 0;
+}
+
 // A number that goes to fewer decimals is floored, and loses the digits that went.
 bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
 {
@@ -150,15 +179,20 @@ short UpgradeRun::Headers()
             status = knio_get_fld_def(oldFile_, match, &from, kBrief);
             if (status == Status::Ok)
                 status = knio_get_field(oldFile_, 0, match, &value);
+            const x_value_def old = value;
+            if (status == Status::Ok && from.type == FieldType::Date && to.type == FieldType::Date) {
+                DateParts lost;
+                status = LostDateParts(oldFile_, match, newFile_, field, lost);
+                DropParts(lost, value.date);
+            }
             if (status == Status::Ok) {
-                const x_value_def old = value;
                 Convert(from, to, value);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
                 // A field of another kind takes no value of the old kind.
                 if (status == Status::Ok &&
                     ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type ||
-                     DropsDecimals(from, to)) &&
+                     DropsDecimals(from, to) || from.type == FieldType::Date) &&
                     !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
                     cut_.insert(field);
@@ -289,14 +323,37 @@ short UpgradeRun::FindNarrowedFields(short type)
         if (status != Status::Ok || narrowed.oldField == 0)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
+        if (status == Status::Ok && narrowed.from.type == FieldType::Date &&
+            narrowed.to.type == FieldType::Date) {
+            DateParts lost;
+            status = LostDateParts(oldFile_, narrowed.oldField, newFile_, field, lost);
+            narrowed.dropsDay = lost.day;
+            narrowed.dropsYear = lost.year;
+        }
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
             (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
                          narrowed.to.length < narrowed.from.length
-                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to)))
+                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
+                         narrowed.dropsDay || narrowed.dropsYear))
             narrowed_.push_back(narrowed);
     }
     return status;
+}
+
+short UpgradeRun::DropDateParts(short type)
+{
+    for (const Narrowed& narrowed : narrowed_) {
+        if (!narrowed.dropsDay && !narrowed.dropsYear)
+            continue;
+        x_value_def value{};
+        if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
+            return status;
+        DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear}, value.date);
+        if (const short status = knio_put_field(newFile_, type, narrowed.newField, &value))
+            return status;
+    }
+    return Status::Ok;
 }
 
 void UpgradeRun::CountCut()
@@ -378,6 +435,8 @@ short UpgradeRun::CopyRecord(short type)
         const std::vector<short>& fitted = datafile::FieldsFittedInMove(newFile_);
         cut_.insert(fitted.begin(), fitted.end());
     }
+    if (status == Status::Ok)
+        status = DropDateParts(type);
     if (status == Status::Ok)
         status = NoteCutValues(type);
     CountCut();

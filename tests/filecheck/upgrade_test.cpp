@@ -432,6 +432,54 @@ TEST_F(Upgrade, TheReportTellsWhatTheMoveLeftOfEachField)
     }
 }
 
+// A date going into a field of month and year, or of month and day, keeps the parts that the field holds, and
+// the report tells it: a part left behind makes the next check call the date invalid and a fix empty it.
+TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
+{
+    const std::string dated =
+        Replace(OldDictionary(), "  field CLOSED ", "  field OPENED  \"Opened\"  date\n  field CLOSED ");
+    InstallDictionary("tsk", dated);
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"OPENED", "2024-01-31"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    const std::string filled = Contents(kPath);
+    const FileModel before = ModelOf();
+    const struct {
+        const char* style;
+        const char* since; // as the model shows them
+        const char* opened;
+    } cases[] = {{"month-year", "0|0|1999-2-0|0:0", "0|0|2024-1-0|0:0"},
+                 {"month-day", "0|0|0-2-28|0:0", "0|0|0-1-31|0:0"}};
+    for (const auto& [style, since, opened] : cases) {
+        SCOPED_TRACE(style);
+        PutBack(filled);
+        FileModel expected = before;
+        for (auto& [key, row] : expected)
+            if (key.starts_with("1."))
+                row["SINCE"] = since;
+        expected["header"]["OPENED"] = opened;
+        const std::string parts = std::string("date ") + style;
+        CompactAndUpgrade(
+            Replace(Replace(dated, "\"Since\"   date", "\"Since\"   " + parts), "\"Opened\"  date",
+                    "\"Opened\"  " + parts),
+            [&](const std::vector<std::string>& lines) {
+                EXPECT_EQ(ModelOf(), expected);
+                EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
+                EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
+                Recorder check;
+                EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+                for (const Seen& seen : check.seen)
+                    EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                                seen.kind == EventKind::DataVersion)
+                        << seen;
+            });
+    }
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
