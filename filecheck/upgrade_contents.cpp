@@ -18,6 +18,7 @@
 #include "folders/control.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -111,6 +112,28 @@ void DropParts(const DateParts& lost, x_date_type& date)
         date.year = 0;
 }
 
+// Brings a number that its old field held within its digits, and that is past those of the new field of
+// fewer places, to the nearest that the new field holds; true when it did. The bytes of the new field may
+// hold it, but the file check calls it too big, and its fix would take the field's initial value.
+bool FitToFewerDigits(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
+                      x_value_def& value)
+{
+    if (from.type != FieldType::Numeric || to.type != FieldType::Numeric || from.length < 1 || to.length < 1)
+        return false;
+    const double held = std::pow(10.0, from.length) - 1, holds = std::pow(10.0, to.length) - 1;
+    if (std::fabs(old.num) > held || std::fabs(value.num) <= holds)
+        return false;
+    value.num = std::clamp(value.num, -holds, holds);
+    return true;
+}
+
+// Whether a number field has fewer places before its point than the one whose values it takes.
+bool HasFewerPlaces(const xio_fld_def& from, const xio_fld_def& to)
+{
+    return from.type == FieldType::Numeric && to.type == FieldType::Numeric &&
+           to.length - to.decimals < from.length - from.decimals;
+}
+
 // A number that goes to fewer decimals is floored, and loses the digits that went.
 bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
 {
@@ -187,6 +210,8 @@ short UpgradeRun::Headers()
             }
             if (status == Status::Ok) {
                 Convert(from, to, value);
+                if (FitToFewerDigits(from, old, to, value))
+                    cut_.insert(field);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
                 // A field of another kind takes no value of the old kind.
@@ -332,23 +357,31 @@ short UpgradeRun::FindNarrowedFields(short type)
         }
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
-            (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
-                         narrowed.to.length < narrowed.from.length
-                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
-                         narrowed.dropsDay || narrowed.dropsYear))
+            (texts
+                 ? (narrowed.from.long_text && !narrowed.to.long_text) ||
+                       narrowed.to.length < narrowed.from.length
+                 : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
+                       HasFewerPlaces(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear))
             narrowed_.push_back(narrowed);
     }
     return status;
 }
 
-short UpgradeRun::DropDateParts(short type)
+short UpgradeRun::FitToNewFields(short type)
 {
     for (const Narrowed& narrowed : narrowed_) {
-        if (!narrowed.dropsDay && !narrowed.dropsYear)
+        const bool places = HasFewerPlaces(narrowed.from, narrowed.to);
+        if (!places && !narrowed.dropsDay && !narrowed.dropsYear)
             continue;
-        x_value_def value{};
+        x_value_def old{}, value{};
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
             return status;
+        if (places) {
+            if (const short status = knio_get_field(oldFile_, type, narrowed.oldField, &old))
+                return status;
+            if (!FitToFewerDigits(narrowed.from, old, narrowed.to, value))
+                continue;
+        }
         DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear}, value.date);
         if (const short status = knio_put_field(newFile_, type, narrowed.newField, &value))
             return status;
@@ -436,7 +469,7 @@ short UpgradeRun::CopyRecord(short type)
         cut_.insert(fitted.begin(), fitted.end());
     }
     if (status == Status::Ok)
-        status = DropDateParts(type);
+        status = FitToNewFields(type);
     if (status == Status::Ok)
         status = NoteCutValues(type);
     CountCut();

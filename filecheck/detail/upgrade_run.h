@@ -75,10 +75,12 @@ private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
     // The fields of the record type that may not hold the old file's values they take: text fields that hold
-    // less, fields of another kind, numbers with fewer decimals, and dates of fewer parts.
+    // less, fields of another kind, numbers with fewer decimals or places, and dates of
+    // fewer parts.
     short FindNarrowedFields(short type);
-    // Takes out of each date of the record just moved the part that its new field does not hold.
-    short DropDateParts(short type);
+    // Brings each such field of the record just moved to what the new field holds: a number past its digits
+    // to the nearest, a date without the part that the field has none of.
+    short FitToNewFields(short type);
     // Notes in cut each such field of the record just moved that did not take its old value whole.
     short NoteCutValues(short type);
     // Counts in fitted once each field of the header or record just carried that did not take its value

@@ -480,6 +480,43 @@ TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
     }
 }
 
+// A number past the digits of a field of fewer places, though its bytes would hold it, is brought to the
+// nearest that the field holds and told: kept as it was, the next check calls it too big and a fix empties
+// it.
+TEST_F(Upgrade, ANumberPastTheDigitsOfAFieldOfFewerPlacesIsFittedAndTold)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"NEXT", "1234"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        for (const auto& [code, balance] : {std::pair{"C0002", "12345678"}, {"C0005", "-1000000"}}) {
+            ASSERT_EQ(file.Read(kCustomer, {{"CODE", code}, {"BRANCH", "1"}}, kPrimaryKey, kLock),
+                      Status::Ok);
+            file.Put({{"BALANCE", balance}});
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+    }
+    FileModel expected = ModelOf();
+    expected["header"]["NEXT"] = "999|0|0-0-0|0:0";
+    expected["1.002"]["BALANCE"] = "999999|0|0-0-0|0:0";
+    expected["1.005"]["BALANCE"] = "-999999|0|0-0-0|0:0";
+    CompactAndUpgrade(
+        Replace(Replace(OldDictionary(), "numeric 12 decimals=2", "numeric 6 decimals=2"),
+                "\"Next number\" numeric 6", "\"Next number\" numeric 3"),
+        [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("     2 Customer records: BALANCE value cut to fit '.dct' file"));
+            Recorder check;
+            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+            for (const Seen& seen : check.seen)
+                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                            seen.kind == EventKind::DataVersion)
+                    << seen;
+        });
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
