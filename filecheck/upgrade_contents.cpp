@@ -112,26 +112,41 @@ void DropParts(const DateParts& lost, x_date_type& date)
         date.year = 0;
 }
 
-// Brings a number that its old field held within its digits, and that is past those of the new field of
-// fewer places, to the nearest that the new field holds; true when it did. The bytes of the new field may
-// hold it, but the file check calls it too big, and its fix would take the field's initial value.
-bool FitToFewerDigits(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
-                      x_value_def& value)
+// Brings a value that its old field held, and that the new field would not, though its bytes take it, to what
+// the new field holds: a number past the digits of a field of fewer places to the nearest, a choice whose
+// item went to the field's initial item, as the file check's fix would; true when it did. Kept as it was,
+// the next check would call the value invalid.
+bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
+                        x_value_def& value)
 {
-    if (from.type != FieldType::Numeric || to.type != FieldType::Numeric || from.length < 1 || to.length < 1)
-        return false;
-    const double held = std::pow(10.0, from.length) - 1, holds = std::pow(10.0, to.length) - 1;
-    if (std::fabs(old.num) > held || std::fabs(value.num) <= holds)
-        return false;
-    value.num = std::clamp(value.num, -holds, holds);
-    return true;
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.length >= 1 &&
+        to.length >= 1) {
+        const double held = std::pow(10.0, from.length) - 1, holds = std::pow(10.0, to.length) - 1;
+        if (std::fabs(old.num) > held || std::fabs(value.num) <= holds)
+            return false;
+        value.num = std::clamp(value.num, -holds, holds);
+        return true;
+    }
+    if (IsChoice(from.type) && IsChoice(to.type)) {
+        const auto holds = [](const xio_fld_def& field, double item) {
+            return item >= (mark::LowerCaseAllowed(field) ? 0 : 1) && item <= field.items;
+        };
+        if (!holds(from, old.num) || holds(to, value.num))
+            return false;
+        value.num = to.initial;
+        return true;
+    }
+    return false;
 }
 
-// Whether a number field has fewer places before its point than the one whose values it takes.
-bool HasFewerPlaces(const xio_fld_def& from, const xio_fld_def& to)
+// Whether a field may not hold values of the one it takes them from that its bytes would take: a number
+// field with fewer places before its point, a choice with fewer items.
+bool MayNotHold(const xio_fld_def& from, const xio_fld_def& to)
 {
-    return from.type == FieldType::Numeric && to.type == FieldType::Numeric &&
-           to.length - to.decimals < from.length - from.decimals;
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric)
+        return to.length - to.decimals < from.length - from.decimals;
+    return IsChoice(from.type) && IsChoice(to.type) &&
+           (to.items < from.items || (mark::LowerCaseAllowed(from) && !mark::LowerCaseAllowed(to)));
 }
 
 // A number that goes to fewer decimals is floored, and loses the digits that went.
@@ -210,7 +225,7 @@ short UpgradeRun::Headers()
             }
             if (status == Status::Ok) {
                 Convert(from, to, value);
-                if (FitToFewerDigits(from, old, to, value))
+                if (FitToNarrowerField(from, old, to, value))
                     cut_.insert(field);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
@@ -357,11 +372,10 @@ short UpgradeRun::FindNarrowedFields(short type)
         }
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
-            (texts
-                 ? (narrowed.from.long_text && !narrowed.to.long_text) ||
-                       narrowed.to.length < narrowed.from.length
-                 : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
-                       HasFewerPlaces(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear))
+            (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
+                         narrowed.to.length < narrowed.from.length
+                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
+                         MayNotHold(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear))
             narrowed_.push_back(narrowed);
     }
     return status;
@@ -370,16 +384,16 @@ short UpgradeRun::FindNarrowedFields(short type)
 short UpgradeRun::FitToNewFields(short type)
 {
     for (const Narrowed& narrowed : narrowed_) {
-        const bool places = HasFewerPlaces(narrowed.from, narrowed.to);
-        if (!places && !narrowed.dropsDay && !narrowed.dropsYear)
+        const bool narrower = MayNotHold(narrowed.from, narrowed.to);
+        if (!narrower && !narrowed.dropsDay && !narrowed.dropsYear)
             continue;
         x_value_def old{}, value{};
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
             return status;
-        if (places) {
+        if (narrower) {
             if (const short status = knio_get_field(oldFile_, type, narrowed.oldField, &old))
                 return status;
-            if (!FitToFewerDigits(narrowed.from, old, narrowed.to, value))
+            if (!FitToNarrowerField(narrowed.from, old, narrowed.to, value))
                 continue;
         }
         DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear}, value.date);

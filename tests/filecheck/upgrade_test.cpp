@@ -517,6 +517,41 @@ TEST_F(Upgrade, ANumberPastTheDigitsOfAFieldOfFewerPlacesIsFittedAndTold)
         });
 }
 
+// A choice whose item the dictionary took away goes to the field's initial item, as a fix would put it, and
+// is told: kept as it was, the next check calls it out of range.
+TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
+{
+    const std::string chosen = Replace(OldDictionary(), "  field CLOSED ",
+                                       "  field KIND    \"Kind\"    radio initial=1\n    item A Annual\n    "
+                                       "item Q Quarterly\n  field CLOSED ");
+    InstallDictionary("tsk", chosen);
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"KIND", "2"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    FileModel expected = ModelOf();
+    for (auto& [key, row] : expected)
+        if (key.starts_with("1."))
+            row["SIZE"] = "1|0|0-0-0|0:0";
+    expected["header"]["KIND"] = "1|0|0-0-0|0:0";
+    CompactAndUpgrade(
+        Replace(Replace(chosen, "    item L Large\n", ""), "    item Q Quarterly\n", ""),
+        [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains("       settings header: KIND value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("    30 Customer records: SIZE value cut to fit '.dct' file"));
+            Recorder check;
+            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+            for (const Seen& seen : check.seen)
+                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                            seen.kind == EventKind::DataVersion)
+                    << seen;
+        });
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
