@@ -12,6 +12,9 @@
 #include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
+#include <optional>
+#include <string>
+
 namespace kn::test {
 
 inline constexpr short kMembersTask = 3010;
@@ -168,12 +171,27 @@ protected:
     }
     ~Maintenance() override
     {
+        LetGo();
         xw_cls_screen_file(screens);
         xio_terminate();
     }
 
     // The members file, opened apart from the program's, as another user's would be.
     static DataFile Other() { return DataFile::Open(kMembersFile); }
+
+    // Another user who takes the member of this code as soon as the program has saved him, so that the
+    // program cannot let go of him; he holds him until `LetGo`.
+    void TakenOnSave(const char* code)
+    {
+        taker_.emplace(Other());
+        taken_ = code;
+        definition.on_after_save = [](x_setup_client_def* client) {
+            xio_unlock_record(client->file, kMember);
+            return static_cast<short>(taker_->Read(kMember, {{"CODE", taken_}}, kPrimaryKey, kLock) ==
+                                      Status::Ok);
+        };
+    }
+    static void LetGo() { taker_.reset(); }
 
     static void AddMember(const DataFile& file, const char* code, const char* name, const char* balance = "0")
     {
@@ -307,6 +325,10 @@ protected:
     Task* task;
     short screens = 0;
     x_setup_def definition{};
+
+private:
+    static inline std::optional<DataFile> taker_;
+    static inline std::string taken_;
 };
 
 } // namespace kn::test

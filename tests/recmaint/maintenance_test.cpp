@@ -618,17 +618,12 @@ TEST_F(Maintenance, ChangesToldAfterASaveThatKeptTheMemberOpenAndThenDeletedAreT
 // saved: the Cancel that follows lets him go and takes nothing out of the file.
 TEST_F(Maintenance, AMemberAddedAndSavedThatCannotBeLetGoIsKeptByCancel)
 {
-    static std::optional<DataFile> other;
-    other.emplace(Other());
-    definition.on_after_save = [](x_setup_client_def* client) {
-        xio_unlock_record(client->file, kMember);
-        return static_cast<short>(other->Read(kMember, {{"CODE", "ZZ9"}}, kPrimaryKey, kLock) == Status::Ok);
-    };
+    TakenOnSave("ZZ9");
     Run();
     user.Type("zz9{Enter}Zed{Enter}Leeds{F2}");
     user.AnswerBox(IDOK);
     user.Settle();
-    other.reset();
+    LetGo();
     ASSERT_EQ(Held("ZZ9", "CITY"), "Leeds");
     ASSERT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("File in use.")))
         << "the lock that could not be let go";
@@ -2387,14 +2382,9 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsLetGo)
 // him.
 TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
 {
-    static std::optional<DataFile> other;
-    other.emplace(Other());
-    definition.on_after_save = [](x_setup_client_def* client) {
-        xio_unlock_record(client->file, kMember);
-        return static_cast<short>(other->Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock) == Status::Ok);
-    };
+    TakenOnSave("AB1");
     ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
-    other.reset();
+    LetGo();
     user.AnswerBox(IDYES);
     user.Type("{Alt+D}");
     user.Settle();
