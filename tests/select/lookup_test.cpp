@@ -939,6 +939,33 @@ TEST_F(Lookup, EveryJobOfCustomersAlikeButForAnAccentIsALineInTheKeysOrderAndTyp
         }
 }
 
+// Where all of one customer's jobs come before the first of another alike but for an accent, typing the other
+// reads on past them to his own; typing one that no record holds beeps and stays where the list was. A book
+// whose keys are ordered by their bytes finds the same.
+TEST_F(Lookup, TypingACustomerAlikeButForAnAccentFindsHisFirstJobPastAllOfTheOthers)
+{
+    for (const short locale : {1, 0}) {
+        file.reset();
+        file =
+            DataFile::Create(locale ? R"(C:\collated.tsl)" : R"(C:\bytes.tsl)", "tsl", Share::Shared, locale);
+        AddJobs({"CAFE"}, 1, 3000);
+        AddJobs({"CAF\xC9"}, 5000, 2);
+        for (const auto& [typed, chosen, beeped] : {std::tuple{"CAF\xC9", "CAF\xC9/5000", 0},
+                                                    {"caf\xE9", "CAF\xC9/5000", 0},
+                                                    {"CAF", "CAFE/1", 0},
+                                                    {"CAF\xC8", "CAFE/1", 1},
+                                                    {"CAF\xC9Z", "CAF\xC9/5000", 1}}) {
+            xl_record_def view = ListOf(kJob, "CUST,JOB");
+            file->Read(kJob, {{"CUST", "CAFE"}, {"JOB", "1"}});
+            const int beeps = user.Beeps();
+            user.Type(std::string(typed) + "{Enter}");
+            EXPECT_EQ(xl_list_records(&view), 1) << typed << " by locale " << locale;
+            EXPECT_EQ(JobKey(), chosen) << typed << " by locale " << locale;
+            EXPECT_EQ(user.Beeps(), beeps + beeped) << typed << " by locale " << locale;
+        }
+    }
+}
+
 // A file cut short, as by an interrupted copy, still opens: a list that reads into the damage says so,
 // once, rather than ending there as if the file did.
 TEST_F(Lookup, AListThatMeetsTheDamageOfAFileCutShortSaysSo)
