@@ -18,6 +18,7 @@
 #include "folders/control.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -80,6 +81,72 @@ bool IsKeyActive(short file, short key)
 {
     xio_key_def definition{};
     return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
+}
+
+// The parts of a date that the old file's field holds and the new file's does not, which only their full
+// definitions tell.
+struct DateParts {
+    bool day = false;
+    bool year = false;
+};
+
+short LostDateParts(short oldFile, short oldField, short newFile, short newField, DateParts& lost)
+{
+    xio_fld_def from{}, to{};
+    short status = knio_get_fld_def(oldFile, oldField, &from, kFull);
+    if (status == Status::Ok)
+        status = knio_get_fld_def(newFile, newField, &to, kFull);
+    const auto holdsYear = [](const xio_fld_def& field) {
+        return field.month_year || mark::DateStyle(field) != mark::kMonthAndDay;
+    };
+    lost.day = !from.month_year && to.month_year;
+    lost.year = holdsYear(from) && !holdsYear(to);
+    return status;
+}
+
+void DropParts(const DateParts& lost, x_date_type& date)
+{
+    if (lost.day)
+        date.day = 0;
+    if (lost.year)
+        date.year = 0;
+}
+
+// Brings a value that its old field held, and that the new field would not, though its bytes take it, to what
+// the new field holds: a number past the digits of a field of fewer places to the nearest, a choice whose
+// item went to the field's initial item, as the file check's fix would; true when it did. Kept as it was,
+// the next check would call the value invalid.
+bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
+                        x_value_def& value)
+{
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.length >= 1 &&
+        to.length >= 1) {
+        const double held = std::pow(10.0, from.length) - 1, holds = std::pow(10.0, to.length) - 1;
+        if (std::fabs(old.num) > held || std::fabs(value.num) <= holds)
+            return false;
+        value.num = std::clamp(value.num, -holds, holds);
+        return true;
+    }
+    if (IsChoice(from.type) && IsChoice(to.type)) {
+        const auto holds = [](const xio_fld_def& field, double item) {
+            return item >= (mark::LowerCaseAllowed(field) ? 0 : 1) && item <= field.items;
+        };
+        if (!holds(from, old.num) || holds(to, value.num))
+            return false;
+        value.num = to.initial;
+        return true;
+    }
+    return false;
+}
+
+// Whether a field may not hold values of the one it takes them from that its bytes would take: a number
+// field with fewer places before its point, a choice with fewer items.
+bool MayNotHold(const xio_fld_def& from, const xio_fld_def& to)
+{
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric)
+        return to.length - to.decimals < from.length - from.decimals;
+    return IsChoice(from.type) && IsChoice(to.type) &&
+           (to.items < from.items || (mark::LowerCaseAllowed(from) && !mark::LowerCaseAllowed(to)));
 }
 
 // A number that goes to fewer decimals is floored, and loses the digits that went.
@@ -150,15 +217,22 @@ short UpgradeRun::Headers()
             status = knio_get_fld_def(oldFile_, match, &from, kBrief);
             if (status == Status::Ok)
                 status = knio_get_field(oldFile_, 0, match, &value);
+            const x_value_def old = value;
+            if (status == Status::Ok && from.type == FieldType::Date && to.type == FieldType::Date) {
+                DateParts lost;
+                status = LostDateParts(oldFile_, match, newFile_, field, lost);
+                DropParts(lost, value.date);
+            }
             if (status == Status::Ok) {
-                const x_value_def old = value;
                 Convert(from, to, value);
+                if (FitToNarrowerField(from, old, to, value))
+                    cut_.insert(field);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
                 // A field of another kind takes no value of the old kind.
                 if (status == Status::Ok &&
                     ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type ||
-                     DropsDecimals(from, to)) &&
+                     DropsDecimals(from, to) || from.type == FieldType::Date) &&
                     !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
                     cut_.insert(field);
@@ -289,14 +363,44 @@ short UpgradeRun::FindNarrowedFields(short type)
         if (status != Status::Ok || narrowed.oldField == 0)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
+        if (status == Status::Ok && narrowed.from.type == FieldType::Date &&
+            narrowed.to.type == FieldType::Date) {
+            DateParts lost;
+            status = LostDateParts(oldFile_, narrowed.oldField, newFile_, field, lost);
+            narrowed.dropsDay = lost.day;
+            narrowed.dropsYear = lost.year;
+        }
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
             (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
                          narrowed.to.length < narrowed.from.length
-                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to)))
+                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
+                         MayNotHold(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear))
             narrowed_.push_back(narrowed);
     }
     return status;
+}
+
+short UpgradeRun::FitToNewFields(short type)
+{
+    for (const Narrowed& narrowed : narrowed_) {
+        const bool narrower = MayNotHold(narrowed.from, narrowed.to);
+        if (!narrower && !narrowed.dropsDay && !narrowed.dropsYear)
+            continue;
+        x_value_def old{}, value{};
+        if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
+            return status;
+        if (narrower) {
+            if (const short status = knio_get_field(oldFile_, type, narrowed.oldField, &old))
+                return status;
+            if (!FitToNarrowerField(narrowed.from, old, narrowed.to, value))
+                continue;
+        }
+        DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear}, value.date);
+        if (const short status = knio_put_field(newFile_, type, narrowed.newField, &value))
+            return status;
+    }
+    return Status::Ok;
 }
 
 void UpgradeRun::CountCut()
@@ -378,6 +482,8 @@ short UpgradeRun::CopyRecord(short type)
         const std::vector<short>& fitted = datafile::FieldsFittedInMove(newFile_);
         cut_.insert(fitted.begin(), fitted.end());
     }
+    if (status == Status::Ok)
+        status = FitToNewFields(type);
     if (status == Status::Ok)
         status = NoteCutValues(type);
     CountCut();

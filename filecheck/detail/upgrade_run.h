@@ -75,8 +75,12 @@ private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
     // The fields of the record type that may not hold the old file's values they take: text fields that hold
-    // less, fields of another kind, and numbers with fewer decimals.
+    // less, fields of another kind, numbers with fewer decimals or places, and dates of
+    // fewer parts.
     short FindNarrowedFields(short type);
+    // Brings each such field of the record just moved to what the new field holds: a number past its digits
+    // to the nearest, a date without the part that the field has none of.
+    short FitToNewFields(short type);
     // Notes in cut each such field of the record just moved that did not take its old value whole.
     short NoteCutValues(short type);
     // Counts in fitted once each field of the header or record just carried that did not take its value
@@ -134,6 +138,9 @@ private:
         short newField;
         xio_fld_def from;
         xio_fld_def to;
+        // A date that goes into a field of month and year, or of month and day, leaves that part behind.
+        bool dropsDay = false;
+        bool dropsYear = false;
     };
     std::vector<Narrowed> narrowed_; // of the record type being carried
     struct Dropped {

@@ -432,6 +432,126 @@ TEST_F(Upgrade, TheReportTellsWhatTheMoveLeftOfEachField)
     }
 }
 
+// A date going into a field of month and year, or of month and day, keeps the parts that the field holds, and
+// the report tells it: a part left behind makes the next check call the date invalid and a fix empty it.
+TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
+{
+    const std::string dated =
+        Replace(OldDictionary(), "  field CLOSED ", "  field OPENED  \"Opened\"  date\n  field CLOSED ");
+    InstallDictionary("tsk", dated);
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"OPENED", "2024-01-31"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    const std::string filled = Contents(kPath);
+    const FileModel before = ModelOf();
+    const struct {
+        const char* style;
+        const char* since; // as the model shows them
+        const char* opened;
+    } cases[] = {{"month-year", "0|0|1999-2-0|0:0", "0|0|2024-1-0|0:0"},
+                 {"month-day", "0|0|0-2-28|0:0", "0|0|0-1-31|0:0"}};
+    for (const auto& [style, since, opened] : cases) {
+        SCOPED_TRACE(style);
+        PutBack(filled);
+        FileModel expected = before;
+        for (auto& [key, row] : expected)
+            if (key.starts_with("1."))
+                row["SINCE"] = since;
+        expected["header"]["OPENED"] = opened;
+        const std::string parts = std::string("date ") + style;
+        CompactAndUpgrade(
+            Replace(Replace(dated, "\"Since\"   date", "\"Since\"   " + parts), "\"Opened\"  date",
+                    "\"Opened\"  " + parts),
+            [&](const std::vector<std::string>& lines) {
+                EXPECT_EQ(ModelOf(), expected);
+                EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
+                EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
+                Recorder check;
+                EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+                for (const Seen& seen : check.seen)
+                    EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                                seen.kind == EventKind::DataVersion)
+                        << seen;
+            });
+    }
+}
+
+// A number past the digits of a field of fewer places, though its bytes would hold it, is brought to the
+// nearest that the field holds and told: kept as it was, the next check calls it too big and a fix empties
+// it.
+TEST_F(Upgrade, ANumberPastTheDigitsOfAFieldOfFewerPlacesIsFittedAndTold)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"NEXT", "1234"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        for (const auto& [code, balance] : {std::pair{"C0002", "12345678"}, {"C0005", "-1000000"}}) {
+            ASSERT_EQ(file.Read(kCustomer, {{"CODE", code}, {"BRANCH", "1"}}, kPrimaryKey, kLock),
+                      Status::Ok);
+            file.Put({{"BALANCE", balance}});
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+    }
+    FileModel expected = ModelOf();
+    expected["header"]["NEXT"] = "999|0|0-0-0|0:0";
+    expected["1.002"]["BALANCE"] = "999999|0|0-0-0|0:0";
+    expected["1.005"]["BALANCE"] = "-999999|0|0-0-0|0:0";
+    CompactAndUpgrade(
+        Replace(Replace(OldDictionary(), "numeric 12 decimals=2", "numeric 6 decimals=2"),
+                "\"Next number\" numeric 6", "\"Next number\" numeric 3"),
+        [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("     2 Customer records: BALANCE value cut to fit '.dct' file"));
+            Recorder check;
+            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+            for (const Seen& seen : check.seen)
+                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                            seen.kind == EventKind::DataVersion)
+                    << seen;
+        });
+}
+
+// A choice whose item the dictionary took away goes to the field's initial item, as a fix would put it, and
+// is told: kept as it was, the next check calls it out of range.
+TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
+{
+    const std::string chosen = Replace(OldDictionary(), "  field CLOSED ",
+                                       "  field KIND    \"Kind\"    radio initial=1\n    item A Annual\n    "
+                                       "item Q Quarterly\n  field CLOSED ");
+    InstallDictionary("tsk", chosen);
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"KIND", "2"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    }
+    FileModel expected = ModelOf();
+    for (auto& [key, row] : expected)
+        if (key.starts_with("1."))
+            row["SIZE"] = "1|0|0-0-0|0:0";
+    expected["header"]["KIND"] = "1|0|0-0-0|0:0";
+    CompactAndUpgrade(
+        Replace(Replace(chosen, "    item L Large\n", ""), "    item Q Quarterly\n", ""),
+        [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains("       settings header: KIND value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("    30 Customer records: SIZE value cut to fit '.dct' file"));
+            Recorder check;
+            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+            for (const Seen& seen : check.seen)
+                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                            seen.kind == EventKind::DataVersion)
+                    << seen;
+        });
+}
+
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
 TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 {
