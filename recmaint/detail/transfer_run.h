@@ -170,6 +170,10 @@ private:
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
 // Those that lost something of the value of the record that was moved last, in field order.
 std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
+// Brings each field of the record just moved into the target's buffer that took a value its bytes hold but
+// the field does not (a date with a part the field has none of, a number past its places, a choice whose item
+// its list lacks) to what the field holds; the fields it changed, in field order.
+std::vector<short> FitToTargetFields(short source, short target, short recordType);
 // The fields of a record type of the source that no field of the target takes, by its name or its place.
 std::vector<short> FieldsWithoutPlace(short source, short target, short recordType);
 // Those that hold a value in the record in the source's buffer.
