@@ -108,34 +108,41 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
     return cut;
 }
 
-std::vector<short> FitToTargetFields(short source, short target, short recordType)
+std::vector<HeldField> FieldsThatMayNotHold(short source, short target, short recordType)
 {
-    std::vector<short> fitted;
+    std::vector<HeldField> held;
     xio_rec_def from, type;
     xio_get_rec_def(source, recordType, &from, kBrief);
     xio_get_rec_def(target, recordType, &type, kBrief);
     for (short number = type.first_field; number < type.first_field + type.field_count; ++number) {
-        xio_fld_def to, was;
-        xio_get_fld_def(target, number, &to, kBrief);
-        const short field = SourceFieldOf(source, recordType, from, type, number, to);
-        if (field == 0)
+        HeldField field{.target = number};
+        xio_get_fld_def(target, number, &field.to, kBrief);
+        field.source = SourceFieldOf(source, recordType, from, type, number, field.to);
+        if (field.source == 0)
             continue;
-        xio_get_fld_def(source, field, &was, kBrief);
-        datafile::DateParts lost;
-        if (was.type == FieldType::Date && to.type == FieldType::Date &&
-            datafile::LostDateParts(source, field, target, number, lost) != Status::Ok)
+        xio_get_fld_def(source, field.source, &field.from, kBrief);
+        if (field.from.type == FieldType::Date && field.to.type == FieldType::Date &&
+            datafile::LostDateParts(source, field.source, target, number, field.lost) != Status::Ok)
             continue;
-        if (!lost.day && !lost.year && !datafile::MayNotHold(was, to))
-            continue;
+        if (field.lost.day || field.lost.year || datafile::MayNotHold(field.from, field.to))
+            held.push_back(field);
+    }
+    return held;
+}
+
+std::vector<short> FitToTargetFields(short source, short target, const std::vector<HeldField>& fields)
+{
+    std::vector<short> fitted;
+    for (const HeldField& field : fields) {
         x_value_def old{}, value{};
-        xio_get_field(source, 0, field, &old);
-        xio_get_field(target, 0, number, &value);
+        xio_get_field(source, 0, field.source, &old);
+        xio_get_field(target, 0, field.target, &value);
         const x_value_def carried = value;
-        const bool fit = datafile::FitToNarrowerField(was, old, to, value);
-        datafile::DropParts(lost, value.date);
+        const bool fit = datafile::FitToNarrowerField(field.from, old, field.to, value);
+        datafile::DropParts(field.lost, value.date);
         if (fit || value.date.day != carried.date.day || value.date.year != carried.date.year) {
-            xio_put_field(target, 0, number, &value);
-            fitted.push_back(number);
+            xio_put_field(target, 0, field.target, &value);
+            fitted.push_back(field.target);
         }
     }
     return fitted;
