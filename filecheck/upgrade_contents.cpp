@@ -5,6 +5,7 @@
 #include "base/internal/hooks.h"
 #include "base/path.h"
 #include "datafile/internal/fitted_numbers.h"
+#include "datafile/internal/held_values.h"
 #include "datafile/internal/one_line_text.h"
 #include "datafile/internal/record_move.h"
 #include "datafile/knio.h"
@@ -26,6 +27,12 @@
 using kn::base::InBackground;
 
 namespace kn::check {
+
+using datafile::DateParts;
+using datafile::DropParts;
+using datafile::FitToNarrowerField;
+using datafile::LostDateParts;
+using datafile::MayNotHold;
 
 namespace {
 
@@ -81,72 +88,6 @@ bool IsKeyActive(short file, short key)
 {
     xio_key_def definition{};
     return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
-}
-
-// The parts of a date that the old file's field holds and the new file's does not, which only their full
-// definitions tell.
-struct DateParts {
-    bool day = false;
-    bool year = false;
-};
-
-short LostDateParts(short oldFile, short oldField, short newFile, short newField, DateParts& lost)
-{
-    xio_fld_def from{}, to{};
-    short status = knio_get_fld_def(oldFile, oldField, &from, kFull);
-    if (status == Status::Ok)
-        status = knio_get_fld_def(newFile, newField, &to, kFull);
-    const auto holdsYear = [](const xio_fld_def& field) {
-        return field.month_year || mark::DateStyle(field) != mark::kMonthAndDay;
-    };
-    lost.day = !from.month_year && to.month_year;
-    lost.year = holdsYear(from) && !holdsYear(to);
-    return status;
-}
-
-void DropParts(const DateParts& lost, x_date_type& date)
-{
-    if (lost.day)
-        date.day = 0;
-    if (lost.year)
-        date.year = 0;
-}
-
-// Brings a value that its old field held, and that the new field would not, though its bytes take it, to what
-// the new field holds: a number past the digits of a field of fewer places to the nearest, a choice whose
-// item went to the field's initial item, as the file check's fix would; true when it did. Kept as it was,
-// the next check would call the value invalid.
-bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
-                        x_value_def& value)
-{
-    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.length >= 1 &&
-        to.length >= 1) {
-        const double held = std::pow(10.0, from.length) - 1, holds = std::pow(10.0, to.length) - 1;
-        if (std::fabs(old.num) > held || std::fabs(value.num) <= holds)
-            return false;
-        value.num = std::clamp(value.num, -holds, holds);
-        return true;
-    }
-    if (IsChoice(from.type) && IsChoice(to.type)) {
-        const auto holds = [](const xio_fld_def& field, double item) {
-            return item >= (mark::LowerCaseAllowed(field) ? 0 : 1) && item <= field.items;
-        };
-        if (!holds(from, old.num) || holds(to, value.num))
-            return false;
-        value.num = to.initial;
-        return true;
-    }
-    return false;
-}
-
-// Whether a field may not hold values of the one it takes them from that its bytes would take: a number
-// field with fewer places before its point, a choice with fewer items.
-bool MayNotHold(const xio_fld_def& from, const xio_fld_def& to)
-{
-    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric)
-        return to.length - to.decimals < from.length - from.decimals;
-    return IsChoice(from.type) && IsChoice(to.type) &&
-           (to.items < from.items || (mark::LowerCaseAllowed(from) && !mark::LowerCaseAllowed(to)));
 }
 
 // A number that goes to fewer decimals is floored, and loses the digits that went.

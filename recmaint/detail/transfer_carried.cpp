@@ -1,8 +1,10 @@
 // Which values a record lost on its way into a target of another dictionary: a text longer than its field,
 // the last decimals of a number, a value that a field of another kind does not take, or one of a field that
 // the target does not have.
+#include "datafile/internal/held_values.h"
 #include "datafile/internal/one_line_text.h"
 #include "datafile/marks.h"
+#include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "recmaint/detail/transfer_run.h"
@@ -104,6 +106,46 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
             cut.push_back(field.target);
     }
     return cut;
+}
+
+std::vector<HeldField> FieldsThatMayNotHold(short source, short target, short recordType)
+{
+    std::vector<HeldField> held;
+    xio_rec_def from, type;
+    xio_get_rec_def(source, recordType, &from, kBrief);
+    xio_get_rec_def(target, recordType, &type, kBrief);
+    for (short number = type.first_field; number < type.first_field + type.field_count; ++number) {
+        HeldField field{.target = number};
+        xio_get_fld_def(target, number, &field.to, kBrief);
+        field.source = SourceFieldOf(source, recordType, from, type, number, field.to);
+        if (field.source == 0)
+            continue;
+        xio_get_fld_def(source, field.source, &field.from, kBrief);
+        if (field.from.type == FieldType::Date && field.to.type == FieldType::Date &&
+            datafile::LostDateParts(source, field.source, target, number, field.lost) != Status::Ok)
+            continue;
+        if (field.lost.day || field.lost.year || datafile::MayNotHold(field.from, field.to))
+            held.push_back(field);
+    }
+    return held;
+}
+
+std::vector<short> FitToTargetFields(short source, short target, const std::vector<HeldField>& fields)
+{
+    std::vector<short> fitted;
+    for (const HeldField& field : fields) {
+        x_value_def old{}, value{};
+        xio_get_field(source, 0, field.source, &old);
+        xio_get_field(target, 0, field.target, &value);
+        const x_value_def carried = value;
+        const bool fit = datafile::FitToNarrowerField(field.from, old, field.to, value);
+        datafile::DropParts(field.lost, value.date);
+        if (fit || value.date.day != carried.date.day || value.date.year != carried.date.year) {
+            xio_put_field(target, 0, field.target, &value);
+            fitted.push_back(field.target);
+        }
+    }
+    return fitted;
 }
 
 std::vector<short> FieldsWithoutPlace(short source, short target, short recordType)

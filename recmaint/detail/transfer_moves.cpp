@@ -192,6 +192,7 @@ TransferRun::Outcome TransferRun::WriteToTarget()
     datafile::FitMovedToDigits(target_, recordType_);
     fitted_ = datafile::FieldsFittedInMove(target_);
     std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted_));
+    std::ranges::copy(FitToTargetFields(source_, target_, held_), std::back_inserter(fitted_));
     std::ranges::sort(fitted_);
     fitted_.erase(std::ranges::unique(fitted_).begin(), fitted_.end());
     left_ = FieldsLeftInMove(source_, withoutPlace_);

@@ -54,6 +54,7 @@ void TransferRun::PrepareReport()
         seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
         highestSeq_ = seqField_ ? HighestOf(seqField_) : 0;
         narrower_ = NarrowerFields(source_, target_, recordType_);
+        held_ = FieldsThatMayNotHold(source_, target_, recordType_);
         withoutPlace_ = FieldsWithoutPlace(source_, target_, recordType_);
     }
 }

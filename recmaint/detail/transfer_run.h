@@ -4,6 +4,7 @@
 
 #include "base/dates.h"
 #include "datafile/definitions.h"
+#include "datafile/internal/held_values.h"
 #include "print/hub.h"
 #include "print/jobs.h"
 
@@ -52,6 +53,16 @@ struct NarrowerField {
     short source;
     xio_fld_def from;
     xio_fld_def to;
+};
+
+// A field of the target whose bytes take what a field of the source holds, though the field itself may not
+// hold it: a date with a part it has none of, a number past its places, a choice whose item its list lacks.
+struct HeldField {
+    short target;
+    short source;
+    xio_fld_def from;
+    xio_fld_def to;
+    datafile::DateParts lost;
 };
 
 class TransferRun {
@@ -151,6 +162,7 @@ private:
     std::string description_; // the record type's, for the duplicate report
     std::vector<KeyField> keyFields_;
     std::vector<NarrowerField> narrower_;
+    std::vector<HeldField> held_;
     std::vector<short> fitted_; // of the record in hand, that its target holds otherwise
     std::vector<short> withoutPlace_;
     std::vector<short> left_; // of the record in hand, whose values the target has no field for
@@ -170,6 +182,11 @@ private:
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
 // Those that lost something of the value of the record that was moved last, in field order.
 std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
+// The fields of a record type of the target that may not hold what the source's fields give them.
+std::vector<HeldField> FieldsThatMayNotHold(short source, short target, short recordType);
+// Brings each of those fields of the record just moved into the target's buffer to what the field holds;
+// the fields it changed, in field order.
+std::vector<short> FitToTargetFields(short source, short target, const std::vector<HeldField>& fields);
 // The fields of a record type of the source that no field of the target takes, by its name or its place.
 std::vector<short> FieldsWithoutPlace(short source, short target, short recordType);
 // Those that hold a value in the record in the source's buffer.

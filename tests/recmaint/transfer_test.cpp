@@ -367,6 +367,57 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
                                       "C:\\BOOKS\\SOURCE.EXN has been deleted."));
 }
 
+// A value that the target's field takes in its bytes but does not hold is brought to what it holds and told:
+// a date going into a field of month and year leaves its day, one going into a field of month and day its
+// year, a number past the field's fewer places becomes the largest it holds, and a choice whose item the
+// target's list lacks takes the field's initial item. Kept as they came, the file check calls them invalid.
+TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
+{
+    const auto orders = [](const char* when, const char* due, const char* amount, const char* items) {
+        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+            record "order" "order code" id=1
+              field CODE "Code" alpha 6 key
+              field WHEN "When" %s
+              field DUE "Due" %s
+              field AMOUNT "Amount" numeric %s signed
+              field KIND "Kind" radio initial=1
+                item A Annual%s)",
+                                        when, due, amount, items));
+    };
+    orders("date month-year", "date month-day", "6 decimals=2", "");
+    DataFile::Create(kPlainTarget, "exn");
+    orders("date", "date", "8 decimals=2", "\n                item Q Quarterly");
+    {
+        const DataFile source = DataFile::Create(kPlainSource, "exn");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "A1"},
+                                      {"WHEN", "2024-01-31"},
+                                      {"DUE", "2024-02-28"},
+                                      {"AMOUNT", "12345678"},
+                                      {"KIND", "2"}}),
+                  Status::Ok);
+    }
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kPlainTarget);
+    ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}}), Status::Ok);
+    x_value_def value{};
+    xio_get_field(target, 0, target.Field("WHEN"), &value);
+    EXPECT_EQ(value.date.day, 0) << "the day a field of month and year does not hold";
+    EXPECT_EQ(value.date.month, 1);
+    xio_get_field(target, 0, target.Field("DUE"), &value);
+    EXPECT_EQ(value.date.year, 0) << "the year a field of month and day does not hold";
+    EXPECT_EQ(value.date.day, 28);
+    xio_get_field(target, 0, target.Field("AMOUNT"), &value);
+    EXPECT_EQ(value.num, 999999);
+    xio_get_field(target, 0, target.Field("KIND"), &value);
+    EXPECT_EQ(value.num, 1);
+    EXPECT_THAT(Report(),
+                testing::IsSupersetOf({"** WHEN value cut to fit **", "** DUE value cut to fit **",
+                                       "** AMOUNT value cut to fit **", "** KIND value cut to fit **"}));
+}
+
 // A time of half a second that a target of another kind of field cannot hold is lost, and told of as any
 // other.
 TEST_F(Transfer, ATimeOfHundredthsAloneThatTheTargetCannotHoldIsReported)
