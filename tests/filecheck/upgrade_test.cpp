@@ -100,6 +100,17 @@ void AddUserFields()
 
 class Upgrade : public UpgradeFile {
 protected:
+    // The next check finds nothing to tell but the file's versions and its own texts.
+    static void ExpectACleanCheck()
+    {
+        Recorder check;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
+        for (const Seen& seen : check.seen)
+            EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
+                        seen.kind == EventKind::DataVersion)
+                << seen;
+    }
+
     // The customers whose terms hold a value.
     static long CustomersWithTerms()
     {
@@ -470,12 +481,7 @@ TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
                 EXPECT_EQ(ModelOf(), expected);
                 EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
                 EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
-                Recorder check;
-                EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
-                for (const Seen& seen : check.seen)
-                    EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
-                                seen.kind == EventKind::DataVersion)
-                        << seen;
+                ExpectACleanCheck();
             });
     }
 }
@@ -508,12 +514,7 @@ TEST_F(Upgrade, ANumberPastTheDigitsOfAFieldOfFewerPlacesIsFittedAndTold)
             EXPECT_EQ(ModelOf(), expected);
             EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
             EXPECT_THAT(lines, Contains("     2 Customer records: BALANCE value cut to fit '.dct' file"));
-            Recorder check;
-            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
-            for (const Seen& seen : check.seen)
-                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
-                            seen.kind == EventKind::DataVersion)
-                    << seen;
+            ExpectACleanCheck();
         });
 }
 
@@ -543,12 +544,7 @@ TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
             EXPECT_EQ(ModelOf(), expected);
             EXPECT_THAT(lines, Contains("       settings header: KIND value cut to fit '.dct' file"));
             EXPECT_THAT(lines, Contains("    30 Customer records: SIZE value cut to fit '.dct' file"));
-            Recorder check;
-            EXPECT_TRUE(RunCheck(knCkRbldSink(&check, &Recorder::Handle)));
-            for (const Seen& seen : check.seen)
-                EXPECT_TRUE(seen.kind <= EventKind::Access || seen.kind == EventKind::FreeText ||
-                            seen.kind == EventKind::DataVersion)
-                    << seen;
+            ExpectACleanCheck();
         });
 }
 
