@@ -71,11 +71,10 @@ short SourceFieldOf(short source, short recordType, const xio_rec_def& from, con
     return 0;
 }
 
-} // namespace
-
-std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType)
+// Each field of the target that the move gives a field of the source, with the definitions of both.
+std::vector<NarrowerField> CarriedFields(short source, short target, short recordType)
 {
-    std::vector<NarrowerField> narrower;
+    std::vector<NarrowerField> carried;
     xio_rec_def from, type;
     xio_get_rec_def(source, recordType, &from, kBrief);
     xio_get_rec_def(target, recordType, &type, kBrief);
@@ -86,6 +85,17 @@ std::vector<NarrowerField> NarrowerFields(short source, short target, short reco
         if (field.source == 0)
             continue;
         xio_get_fld_def(source, field.source, &field.from, kBrief);
+        carried.push_back(field);
+    }
+    return carried;
+}
+
+} // namespace
+
+std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType)
+{
+    std::vector<NarrowerField> narrower;
+    for (const NarrowerField& field : CarriedFields(source, target, recordType)) {
         const bool texts = IsText(field.from.type) && IsText(field.to.type);
         if (texts ? field.to.storage < field.from.storage || (field.from.long_text && !field.to.long_text)
                   : field.from.type != field.to.type ||
@@ -111,18 +121,11 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
 std::vector<HeldField> FieldsThatMayNotHold(short source, short target, short recordType)
 {
     std::vector<HeldField> held;
-    xio_rec_def from, type;
-    xio_get_rec_def(source, recordType, &from, kBrief);
-    xio_get_rec_def(target, recordType, &type, kBrief);
-    for (short number = type.first_field; number < type.first_field + type.field_count; ++number) {
-        HeldField field{.target = number};
-        xio_get_fld_def(target, number, &field.to, kBrief);
-        field.source = SourceFieldOf(source, recordType, from, type, number, field.to);
-        if (field.source == 0)
-            continue;
-        xio_get_fld_def(source, field.source, &field.from, kBrief);
+    for (const NarrowerField& carried : CarriedFields(source, target, recordType)) {
+        HeldField field{
+            .target = carried.target, .source = carried.source, .from = carried.from, .to = carried.to};
         if (field.from.type == FieldType::Date && field.to.type == FieldType::Date &&
-            datafile::LostDateParts(source, field.source, target, number, field.lost) != Status::Ok)
+            datafile::LostDateParts(source, field.source, target, field.target, field.lost) != Status::Ok)
             continue;
         if (field.lost.day || field.lost.year || datafile::MayNotHold(field.from, field.to))
             held.push_back(field);
