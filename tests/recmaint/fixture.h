@@ -176,6 +176,21 @@ protected:
         xio_terminate();
     }
 
+    // The members file made anew and empty, of this dictionary.
+    static void MembersFileOf(const std::string& dictionary)
+    {
+        InstallDictionary("tsr", dictionary);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        DataFile::Create(kMembersFile, "tsr").Close();
+    }
+    // The same whose dictionary has this field line after the one given.
+    static void MembersFileWith(const std::string& field, const std::string& after)
+    {
+        std::string dictionary(kMembersDictionary);
+        dictionary.insert(dictionary.find(after) + after.size(), field);
+        MembersFileOf(dictionary);
+    }
+
     // The members file, opened apart from the program's, as another user's would be.
     static DataFile Other() { return DataFile::Open(kMembersFile); }
 
@@ -217,10 +232,8 @@ protected:
     // keeps them, to be maintained.
     void MaintainBindings()
     {
-        InstallDictionary("tsr",
-                          std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-        ASSERT_TRUE(DeleteFile(kMembersFile));
-        DataFile::Create(kMembersFile, "tsr").Close();
+        ASSERT_NO_FATAL_FAILURE(
+            MembersFileOf(std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord));
         definition.record_type = kBindings;
     }
     // The same with a record of that type added, as another user would.

@@ -1063,13 +1063,8 @@ std::string HeaderText(short field)
 // its own, and takes a year typed whole as it stands.
 TEST_F(Maintenance, AHeadersDateOfTwoYearDigitsTypedOverKeepsItsCenturyOrTheYearTypedWhole)
 {
-    std::string dictionary(kMembersDictionary);
-    const std::string region = "      field REGION  \"Region\"  alpha 6 format=40\n";
-    dictionary.insert(dictionary.find(region) + region.size(),
-                      "      field HDUE    \"Due\"     date width=8\n");
-    InstallDictionary("tsr", dictionary);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(MembersFileWith("      field HDUE    \"Due\"     date width=8\n",
+                                            "      field REGION  \"Region\"  alpha 6 format=40\n"));
     {
         const DataFile file = Other();
         const x_value_def due{.date = {1, 2, 1930}};
@@ -1902,13 +1897,8 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
 // the digits are its own: 1930 became 2030. A year typed whole stands.
 TEST_F(Maintenance, ATwoDigitYearTypedOverOnTheCustomFieldsPageKeepsItsCentury)
 {
-    std::string dictionary(kMembersDictionary);
-    const std::string remark = "      field XTEXT   \"Remark\"  alpha 10\n";
-    dictionary.insert(dictionary.find(remark) + remark.size(),
-                      "      field XBORN   \"Born\"    date width=8\n");
-    InstallDictionary("tsr", dictionary);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(MembersFileWith("      field XBORN   \"Born\"    date width=8\n",
+                                            "      field XTEXT   \"Remark\"  alpha 10\n"));
     AddMember(Other(), "AB1", "Abel");
     ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XBORN", "1930-01-05"}}), Status::Ok);
     Run();
