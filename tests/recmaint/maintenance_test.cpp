@@ -429,9 +429,8 @@ TEST_F(Maintenance, ATimeOfHundredthsAloneKeepsItsRecordFromDeletion)
     std::string bindings(kBindingsRecord);
     const std::string lapse = "time elapsed";
     bindings.replace(bindings.find(lapse), lapse.size(), "time elapsed must-be-empty");
-    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + bindings);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(
+        MembersFileOf(std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + bindings));
     {
         const DataFile file = Other();
         xio_init_record(file, kBindings);
@@ -689,10 +688,8 @@ TEST_F(Maintenance, ADeletionIsLoggedAsTheRecordDeletedWhateverTheApplicationRea
 // no change at all.
 TEST_F(Maintenance, ADateOfAnotherCenturyIsLoggedWithItsWholeYear)
 {
-    InstallDictionary("tsr",
-                      std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(
+        MembersFileOf(std::string(kMembersDictionary) + kLockerRecord + kSizesRecord + kBindingsRecord));
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
     ASSERT_EQ(
         Other().Add(
@@ -2528,9 +2525,7 @@ TEST_F(Maintenance, ASaveRefusedAsADuplicateWritesNothing)
     std::string unique(kMembersDictionary);
     const std::string duplicates = "key \"name\" NAME duplicates";
     unique.replace(unique.find(duplicates), duplicates.size(), "key \"name\" NAME");
-    InstallDictionary("tsr", unique);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(MembersFileOf(unique));
     AddMember(Other(), "AB1", "Abel");
     AddMember(Other(), "CD2", "Cole");
     ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
@@ -2589,9 +2584,7 @@ TEST_F(Maintenance, AnEmptyCustomFieldsPageSaysHowItsFieldsCome)
                          .kinds = {"tsr"},
                          .directory = R"(C:\Books\)",
                          .mayBeNamed = test.named});
-        InstallDictionary("tsr", test.file);
-        ASSERT_TRUE(DeleteFile(kMembersFile));
-        DataFile::Create(kMembersFile, "tsr").Close();
+        ASSERT_NO_FATAL_FAILURE(MembersFileOf(test.file));
         InstallDictionary("tsr", test.dictionary);
         AddMember(Other(), "AB1", "Abel");
         if (test.named)
@@ -3295,9 +3288,7 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 // digits before the point than the record's field holds is refused as one too wide for the page field.
 TEST_F(Maintenance, ANumberWithMoreDigitsThanTheRecordsFieldHoldsIsRefused)
 {
-    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(MembersFileOf(std::string(kMembersDictionary) + kLockerRecord + kSizesRecord));
     ASSERT_EQ(Other().Add(kSizes, {{"ZCODE", "S1"}, {"ZNAME", "Sizes"}}), Status::Ok);
     definition.record_type = kSizes;
     user.AcknowledgeBoxes();
@@ -3912,10 +3903,8 @@ TEST_F(Maintenance, AShortFieldInALongFieldShowsWhatItHoldsAndStoresWhatIsTyped)
 // no record.
 TEST_F(Maintenance, KeysOfEveryKindNameTheRecordSteppedOnto)
 {
-    InstallDictionary("tsr", std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
-                                 kBindingsRecord + kMarksRecord + kVisitsRecord);
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    DataFile::Create(kMembersFile, "tsr").Close();
+    ASSERT_NO_FATAL_FAILURE(MembersFileOf(std::string(kMembersDictionary) + kLockerRecord + kSizesRecord +
+                                          kBindingsRecord + kMarksRecord + kVisitsRecord));
     const Row first{{"VMONTH", "2025-11-00"}, {"VDAY", "2026-03-15"}, {"VHOUR", "09:30:00"},
                     {"VDONE", "1"},           {"VSUM", "-1250"},      {"VPHONE", "(555)123-4567"},
                     {"VSSN", "123456789"}};
