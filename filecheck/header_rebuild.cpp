@@ -127,10 +127,13 @@ int knHeaderCkRbld::RebuildFields(short index)
         if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
             const bool replaced = event_.Flag() != 0;
             x_value_def shown = value;
-            Report(header, field, count, &definition, &shown);
+            // The report names the field as the run describes it, as it does a record's.
+            xio_fld_def labelled = definition;
+            CopyText(labelled.description, file_.Label(definition.description, definition.name, 25));
+            Report(header, field, count, &labelled, &shown);
             if (!replaced) {
                 event_.SetKind(EventKind::WarningKept);
-                event_.SetNumber1(reinterpret_cast<intptr_t>(&definition));
+                event_.SetNumber1(reinterpret_cast<intptr_t>(&labelled));
                 event_.SetNumber2(reinterpret_cast<intptr_t>(&shown));
                 Send(sink_, event_);
                 event_.SetNumber1(0);

@@ -9,6 +9,7 @@
 #include "datafile/marks.h"
 #include "filecheck/check.h"
 #include "filecheck/rebuild.h"
+#include "folders/field_table.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -2164,6 +2165,43 @@ TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
                                                           Field(&Seen::text, "Lowercase not allowed")),
                                            Field(&Seen::kind, EventKind::FieldDefaulted)))
         << Dump();
+}
+
+// A header's field is named in the report as the company describes it, as a record's field is, by the check
+// and by the fix alike.
+TEST_F(FixRepairs, AHeaderFieldIsNamedInTheReportAsTheCompanyDescribesIt)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A    6  6   U\r\n");
+    x_load_knfield_table();
+    InstallDictionary("tsk",
+                      Edited(TskSource(), {{"field NEXT    \"Next number\"", "field NEXT    \"Next %40\""}}));
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"NEXT", "-5"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    const auto named = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> fields;
+        for (const std::string& line : lines)
+            if (const size_t at = line.find("Field \""); at != std::string::npos)
+                fields.push_back(line.substr(at, line.find('"', at + 7) + 1 - at));
+        return fields;
+    };
+    const std::vector<std::string> expected = {"Field \"Next member code\""};
+    {
+        Report report;
+        recorder.next = report.Sink();
+        RunCheck(sink);
+        recorder.next = {};
+        EXPECT_EQ(named(report.Close()), expected) << "the check";
+    }
+    const auto [fixed, lines] = RunFixReported();
+    ASSERT_TRUE(fixed) << Dump();
+    EXPECT_EQ(named(lines), expected) << "the fix";
 }
 
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
