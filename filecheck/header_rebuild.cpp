@@ -5,6 +5,7 @@
 // keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/held_values.h"
 #include "datafile/internal/one_line_text.h"
 #include "filecheck/check.h"
 #include "filecheck/detail/carried_values.h"
@@ -155,6 +156,13 @@ int knHeaderCkRbld::RebuildFields(short index)
         }
         const x_value_def old = value;
         Convert(definition, newField, value);
+        // A date keeps only the parts that its new field holds: one left behind would be invalid there.
+        if (definition.type == FieldType::Date && newField.type == FieldType::Date) {
+            datafile::DateParts lost;
+            if ((status_ = datafile::LostDateParts(oldFile, field, newFile, number, lost)) != Status::Ok)
+                return fail();
+            datafile::DropParts(lost, value.date);
+        }
         x_value_def stored{};
         if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)

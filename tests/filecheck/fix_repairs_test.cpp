@@ -2204,6 +2204,38 @@ TEST_F(FixRepairs, AHeaderFieldIsNamedInTheReportAsTheCompanyDescribesIt)
     EXPECT_EQ(named(lines), expected) << "the fix";
 }
 
+// A header's date going into a field of month and year, or of month and day, keeps the parts that the field
+// holds, and the report tells it: a part left behind would make the next check call the date invalid, and a
+// fix empty it.
+TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
+{
+    const std::string dated = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                                    "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                                    "  field OPENED  \"Opened\"  date\n"}});
+    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
+        SCOPED_TRACE(style);
+        InstallDictionary("tsk", dated);
+        DeleteFile(kPath);
+        {
+            DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+            xio_start_writes(file);
+            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+            file.Put({{"OPENED", "2024-01-31"}});
+            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+            xio_end_writes(file);
+        }
+        InstallDictionary("tsk",
+                          Edited(dated, {{"\"Opened\"  date", std::string("\"Opened\"  date ") + style}}));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(Header().at("OPENED"), opened);
+        EXPECT_EQ(LossLines(recorder.seen),
+                  std::vector<std::string>{"settings header: OPENED value cut to fit '.dct' file"})
+            << Dump();
+        ExpectClean();
+    }
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
