@@ -13,6 +13,7 @@
 #include "platform/sys/text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,21 @@ int knHeaderCkRbld::RebuildFields(short index)
         event_.SetKind(EventKind::HeaderReplaced);
         return Report(header, 0, count, nullptr, nullptr);
     }
-    const auto fail = [&] {
+    const auto stop = [&](int answer) {
         FreeHeader(index);
         knio_free_header(newFile, header);
-        return StopAfter(status_, event_, sink_);
+        return answer;
+    };
+    const auto fail = [&] { return stop(StopAfter(status_, event_, sink_)); };
+    // The new file keeps the field's default, and the report says which: the answer, or none when the data
+    // layer failed.
+    const auto keepDefault = [&](short number) -> std::optional<int> {
+        xio_fld_def newDefinition{};
+        x_value_def standing{};
+        if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
+            (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
+            return std::nullopt;
+        return ReportReplaced(number, newDefinition, standing);
     };
     xio_file_def newDef{};
     if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok)
@@ -140,17 +152,8 @@ int knHeaderCkRbld::RebuildFields(short index)
                 event_.SetNumber1(0);
                 event_.SetNumber2(0);
             } else {
-                // The new file keeps its default, and the report says which.
-                xio_fld_def newDefinition{};
-                x_value_def standing{};
-                if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
-                    (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
-                    return fail();
-                if (const int answer = ReportReplaced(number, newDefinition, standing)) {
-                    FreeHeader(index);
-                    knio_free_header(newFile, header);
-                    return answer;
-                }
+                if (const std::optional<int> answer = keepDefault(number); !answer || *answer)
+                    return answer ? stop(*answer) : fail();
                 continue;
             }
         }
@@ -164,9 +167,29 @@ int knHeaderCkRbld::RebuildFields(short index)
             datafile::DropParts(lost, value.date);
         }
         x_value_def stored{};
+        const Bytes before = target.headerBuffers[header];
         if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)
             return fail();
+        // The value in its new field's form must stand by that field's rules, as a record's does: one that a
+        // fix would replace there, such as a month and year in a field of whole dates, leaves the default.
+        xio_fld_def newDefinition{};
+        if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok)
+            return fail();
+        knFieldCheckOptions newOptions;
+        newOptions.FillFrom(newDefinition);
+        if (!newFile_->ValidateField(number, stored, newOptions, event_, nullptr, nullptr) &&
+            event_.Flag() != 0) {
+            Bytes& buffer = newFile_->FileBlock()->headerBuffers[header];
+            std::copy_n(before.begin() + newField.offset, newField.storage, buffer.begin() + newField.offset);
+            x_value_def shown = old;
+            xio_fld_def labelled = definition;
+            CopyText(labelled.description, file_.Label(definition.description, definition.name, 25));
+            Report(header, field, count, &labelled, &shown);
+            if (const std::optional<int> answer = keepDefault(number); !answer || *answer)
+                return answer ? stop(*answer) : fail();
+            continue;
+        }
         if (!IsEmptyValue(definition, old) && !CarriedWhole(definition, old, newField, stored))
             losses.push_back({std::string(TextOf(definition.name)), true});
     }

@@ -2236,6 +2236,42 @@ TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHolds
     }
 }
 
+// A header's value that its field in the dictionary file would not take, such as a month and year going into
+// a field of whole dates, leaves that field's default, and the report says so, as it says of a record's:
+// kept, it would make the next check call the header damaged.
+TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIsTold)
+{
+    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
+        SCOPED_TRACE(style);
+        const std::string whole = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                                        "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                                        "  field OPENED  \"Opened\"  date\n"}});
+        InstallDictionary("tsk",
+                          Edited(whole, {{"\"Opened\"  date", std::string("\"Opened\"  date ") + style}}));
+        DeleteFile(kPath);
+        {
+            DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+            xio_start_writes(file);
+            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+            file.Put({{"OPENED", opened}});
+            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+            xio_end_writes(file);
+        }
+        InstallDictionary("tsk", whole);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(Header().at("OPENED"), "0000-00-00");
+        std::vector<int32_t> kinds;
+        for (const Seen& seen : recorder.seen)
+            if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
+                kinds.push_back(seen.kind);
+        EXPECT_EQ(kinds, (std::vector<int32_t>{EventKind::HeaderProblems, EventKind::FieldInvalid,
+                                               EventKind::FieldDefaulted}))
+            << Dump();
+        ExpectClean();
+    }
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
