@@ -2241,26 +2241,39 @@ TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHolds
 // kept, it would make the next check call the header damaged.
 TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIsTold)
 {
-    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
-        SCOPED_TRACE(style);
-        const std::string whole = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
-                                                        "  field CLOSED  \"Closed\"  yes-no initial=1\n"
-                                                        "  field OPENED  \"Opened\"  date\n"}});
-        InstallDictionary("tsk",
-                          Edited(whole, {{"\"Opened\"  date", std::string("\"Opened\"  date ") + style}}));
+    const struct {
+        const char* held;   // the field as the file has it
+        const char* taking; // and as the dictionary file has it
+        const char* value;
+        const char* standing; // the default that the fixed file keeps
+    } cases[] = {
+        {"date month-year", "date", "2024-01-00", "0000-00-00"},
+        {"date month-day", "date", "0000-01-31", "0000-00-00"},
+        {"combo initial=1\n    item A Annual\n    item B Biannual\n    item C Closed",
+         "combo initial=1\n    item A Annual\n    item B Biannual", "3", "1"},
+    };
+    for (const auto& [held, taking, value, standing] : cases) {
+        SCOPED_TRACE(held);
+        const auto with = [](const char* field) {
+            return Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                         "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                         "  field OPENED  \"Opened\"  " +
+                                             std::string(field) + "\n"}});
+        };
+        InstallDictionary("tsk", with(held));
         DeleteFile(kPath);
         {
             DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
             xio_start_writes(file);
             ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
-            file.Put({{"OPENED", opened}});
+            file.Put({{"OPENED", value}});
             ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
             xio_end_writes(file);
         }
-        InstallDictionary("tsk", whole);
+        InstallDictionary("tsk", with(taking));
         recorder.seen.clear();
         ASSERT_TRUE(RunFix()) << Dump();
-        EXPECT_EQ(Header().at("OPENED"), "0000-00-00");
+        EXPECT_EQ(Header().at("OPENED"), standing);
         std::vector<int32_t> kinds;
         for (const Seen& seen : recorder.seen)
             if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
