@@ -99,6 +99,11 @@ int knHeaderCkRbld::RebuildFields(short index)
         return answer;
     };
     const auto fail = [&] { return stop(StopAfter(status_, event_, sink_)); };
+    // The report names a field as the run describes it, as it does a record's.
+    const auto labelledOf = [&](xio_fld_def definition) {
+        CopyText(definition.description, file_.Label(definition.description, definition.name, 25));
+        return definition;
+    };
     // The new file keeps the field's default, and the report says which: the answer, or none when the data
     // layer failed.
     const auto keepDefault = [&](short number) -> std::optional<int> {
@@ -140,9 +145,7 @@ int knHeaderCkRbld::RebuildFields(short index)
         if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
             const bool replaced = event_.Flag() != 0;
             x_value_def shown = value;
-            // The report names the field as the run describes it, as it does a record's.
-            xio_fld_def labelled = definition;
-            CopyText(labelled.description, file_.Label(definition.description, definition.name, 25));
+            xio_fld_def labelled = labelledOf(definition);
             Report(header, field, count, &labelled, &shown);
             if (!replaced) {
                 event_.SetKind(EventKind::WarningKept);
@@ -183,8 +186,7 @@ int knHeaderCkRbld::RebuildFields(short index)
             Bytes& buffer = newFile_->FileBlock()->headerBuffers[header];
             std::copy_n(before.begin() + newField.offset, newField.storage, buffer.begin() + newField.offset);
             x_value_def shown = old;
-            xio_fld_def labelled = definition;
-            CopyText(labelled.description, file_.Label(definition.description, definition.name, 25));
+            xio_fld_def labelled = labelledOf(definition);
             Report(header, field, count, &labelled, &shown);
             if (const std::optional<int> answer = keepDefault(number); !answer || *answer)
                 return answer ? stop(*answer) : fail();
