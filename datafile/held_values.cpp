@@ -22,11 +22,14 @@ short LostDateParts(short oldFile, short oldField, short newFile, short newField
     };
     lost.day = !from.month_year && to.month_year;
     lost.year = holdsYear(from) && !holdsYear(to);
+    lost.missing = (from.month_year && !to.month_year) || (!holdsYear(from) && holdsYear(to));
     return status;
 }
 
 void DropParts(const DateParts& lost, x_date_type& date)
 {
+    if (lost.missing)
+        date = {};
     if (lost.day)
         date.day = 0;
     if (lost.year)

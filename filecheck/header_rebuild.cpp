@@ -175,7 +175,7 @@ int knHeaderCkRbld::RebuildFields(short index)
             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)
             return fail();
         // The value in its new field's form must stand by that field's rules, as a record's does: one that a
-        // fix would replace there, such as a month and year in a field of whole dates, leaves the default.
+        // fix would replace there, such as a choice past the items of its new field, leaves the default.
         xio_fld_def newDefinition{};
         if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok)
             return fail();

@@ -310,13 +310,15 @@ short UpgradeRun::FindNarrowedFields(short type)
             status = LostDateParts(oldFile_, narrowed.oldField, newFile_, field, lost);
             narrowed.dropsDay = lost.day;
             narrowed.dropsYear = lost.year;
+            narrowed.lacksPart = lost.missing;
         }
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
             (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
                          narrowed.to.length < narrowed.from.length
                    : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
-                         MayNotHold(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear))
+                         MayNotHold(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear ||
+                         narrowed.lacksPart))
             narrowed_.push_back(narrowed);
     }
     return status;
@@ -326,7 +328,7 @@ short UpgradeRun::FitToNewFields(short type)
 {
     for (const Narrowed& narrowed : narrowed_) {
         const bool narrower = MayNotHold(narrowed.from, narrowed.to);
-        if (!narrower && !narrowed.dropsDay && !narrowed.dropsYear)
+        if (!narrower && !narrowed.dropsDay && !narrowed.dropsYear && !narrowed.lacksPart)
             continue;
         x_value_def old{}, value{};
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
@@ -337,7 +339,8 @@ short UpgradeRun::FitToNewFields(short type)
             if (!FitToNarrowerField(narrowed.from, old, narrowed.to, value))
                 continue;
         }
-        DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear}, value.date);
+        DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear, .missing = narrowed.lacksPart},
+                  value.date);
         if (const short status = knio_put_field(newFile_, type, narrowed.newField, &value))
             return status;
     }

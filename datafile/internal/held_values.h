@@ -9,14 +9,17 @@
 
 namespace kn::datafile {
 
-// The parts of a date that the old file's field holds and the new file's does not.
+// The parts of a date that the old file's field holds and the new file's does not; and whether the new
+// field needs a part that the old one has none of, so that no date of the old field stands in it.
 struct DateParts {
     bool day = false;
     bool year = false;
+    bool missing = false;
 };
 
 // Which only the fields' full definitions tell.
 short LostDateParts(short oldFile, short oldField, short newFile, short newField, DateParts& lost);
+// Drops those parts; a date that lacks a part its new field needs becomes empty, as the fix would make it.
 void DropParts(const DateParts& lost, x_date_type& date);
 
 // Brings a value that its old field held, and the new field would not, to what the new field holds: a

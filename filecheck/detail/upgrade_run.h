@@ -141,6 +141,8 @@ private:
         // A date that goes into a field of month and year, or of month and day, leaves that part behind.
         bool dropsDay = false;
         bool dropsYear = false;
+        // One that goes into a field of whole dates from one without its day or year stands there as none.
+        bool lacksPart = false;
     };
     std::vector<Narrowed> narrowed_; // of the record type being carried
     struct Dropped {

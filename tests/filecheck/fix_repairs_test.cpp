@@ -2236,8 +2236,8 @@ TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHolds
     }
 }
 
-// A header's value that its field in the dictionary file would not take, such as a month and year going into
-// a field of whole dates, leaves that field's default, and the report says so, as it says of a record's:
+// A header's value that its field in the dictionary file would not take, such as a choice past its items or a
+// month and year going into a field of whole dates, leaves that field's default, and the report says so:
 // kept, it would make the next check call the header damaged.
 TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIsTold)
 {
@@ -2245,14 +2245,31 @@ TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIs
         const char* held;   // the field as the file has it
         const char* taking; // and as the dictionary file has it
         const char* value;
-        const char* standing; // the default that the fixed file keeps
+        const char* standing;           // the default that the fixed file keeps
+        std::vector<int32_t> kinds;     // of the header rebuild's problems
+        std::vector<std::string> lines; // of values that the dictionary file could not hold
     } cases[] = {
-        {"date month-year", "date", "2024-01-00", "0000-00-00"},
-        {"date month-day", "date", "0000-01-31", "0000-00-00"},
+        // A date without the day or the year that its new field needs is no date there.
+        {"date month-year",
+         "date",
+         "2024-01-00",
+         "0000-00-00",
+         {},
+         {"settings header: OPENED value cut to fit '.dct' file"}},
+        {"date month-day",
+         "date",
+         "0000-01-31",
+         "0000-00-00",
+         {},
+         {"settings header: OPENED value cut to fit '.dct' file"}},
         {"combo initial=1\n    item A Annual\n    item B Biannual\n    item C Closed",
-         "combo initial=1\n    item A Annual\n    item B Biannual", "3", "1"},
+         "combo initial=1\n    item A Annual\n    item B Biannual",
+         "3",
+         "1",
+         {EventKind::HeaderProblems, EventKind::FieldInvalid, EventKind::FieldDefaulted},
+         {}},
     };
-    for (const auto& [held, taking, value, standing] : cases) {
+    for (const auto& [held, taking, value, standing, told, lost] : cases) {
         SCOPED_TRACE(held);
         const auto with = [](const char* field) {
             return Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
@@ -2278,9 +2295,8 @@ TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIs
         for (const Seen& seen : recorder.seen)
             if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
                 kinds.push_back(seen.kind);
-        EXPECT_EQ(kinds, (std::vector<int32_t>{EventKind::HeaderProblems, EventKind::FieldInvalid,
-                                               EventKind::FieldDefaulted}))
-            << Dump();
+        EXPECT_EQ(kinds, told) << Dump();
+        EXPECT_EQ(LossLines(recorder.seen), lost) << Dump();
         ExpectClean();
     }
 }

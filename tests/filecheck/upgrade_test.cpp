@@ -486,6 +486,42 @@ TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
     }
 }
 
+// A date going into a field of whole dates from a field of month and year, or of month and day, has no day or
+// no year there: it is emptied, as the next check would call it invalid and a fix empty it, and the report
+// tells it.
+TEST_F(Upgrade, ADateGoingIntoAFieldOfWholeDatesFromOneWithoutItsDayOrYearIsEmptiedAndTold)
+{
+    const std::string whole =
+        Replace(OldDictionary(), "  field CLOSED ", "  field OPENED  \"Opened\"  date\n  field CLOSED ");
+    const std::string made = Contents(kPath);
+    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
+        SCOPED_TRACE(style);
+        const std::string parts = std::string("date ") + style;
+        InstallDictionary("tsk", Replace(Replace(whole, "\"Since\"   date", "\"Since\"   " + parts),
+                                         "\"Opened\"  date", "\"Opened\"  " + parts));
+        PutBack(made);
+        ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+        {
+            DataFile file = DataFile::Open(kPath, Share::Exclusive);
+            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+            file.Put({{"OPENED", opened}});
+            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        }
+        ExpectACleanCheck();
+        FileModel expected = ModelOf();
+        for (auto& [key, row] : expected)
+            if (key.starts_with("1."))
+                row["SINCE"] = "0|0|0-0-0|0:0";
+        expected["header"]["OPENED"] = "0|0|0-0-0|0:0";
+        CompactAndUpgrade(whole, [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
+            ExpectACleanCheck();
+        });
+    }
+}
+
 // A number past the digits of a field of fewer places, though its bytes would hold it, is brought to the
 // nearest that the field holds and told: kept as it was, the next check calls it too big and a fix empties
 // it.
