@@ -446,6 +446,7 @@ protected:
     bool ProcessDeleteKey(CString& text, Range& range) override;
     bool DeleteRegion(CString& text, Range& range) override;
     bool InsertChar(CString& text, char character, Range& range) override;
+    bool Paste(CString& text, std::string_view chars, Range& range) override;
 
 private:
     short Sections() const { return static_cast<short>(layout_->sections.size()); }

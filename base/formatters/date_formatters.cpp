@@ -132,6 +132,32 @@ bool knDateFormatter::InsertChar(CString& text, char character, Range& range)
     return MayType(text, character) ? kncFormatter::InsertChar(text, character, range) : Refuse();
 }
 
+// Skipped one by one to make it fit, the characters of a date set or pasted whole would leave another date
+// ("12/25/2024" in a month and year was December 2520). When one is not taken, the text goes in as it came,
+// to be read whole or refused as the field is left.
+bool knDateFormatter::Paste(CString& text, std::string_view chars, Range& range)
+{
+    const auto taken = [](const CString& characters) {
+        return characters.GetLength() - kn::CountOf(characters, " ");
+    };
+    CString whole = text;
+    Range place = range;
+    kncFormatter::DeleteRegion(whole, place);
+    whole.str().insert(place.start, chars);
+    CString typed = text;
+    Range typedRange = range;
+    knSectionedFormatter::Paste(typed, chars, typedRange);
+    if (taken(typed) >= taken(whole)) {
+        text = typed;
+        range = typedRange;
+        return true;
+    }
+    place.start = place.end = place.start + static_cast<int>(chars.size());
+    text = whole;
+    range = place;
+    return true;
+}
+
 bool knDateFormatter::MayType(const CString& text, char character) const
 {
     const int separators = std::min(kn::CountOf(text, kSeparators), Sections() - 1);
