@@ -4,6 +4,7 @@
 #include "base/internal/two_digit_years.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -137,24 +138,19 @@ bool knDateFormatter::InsertChar(CString& text, char character, Range& range)
 // to be read whole or refused as the field is left.
 bool knDateFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
-    const auto taken = [](const CString& characters) {
-        return characters.GetLength() - kn::CountOf(characters, " ");
-    };
-    CString whole = text;
-    Range place = range;
-    kncFormatter::DeleteRegion(whole, place);
-    whole.str().insert(place.start, chars);
     CString typed = text;
-    Range typedRange = range;
-    knSectionedFormatter::Paste(typed, chars, typedRange);
-    if (taken(typed) >= taken(whole)) {
+    Range caret = range;
+    // A blank means nothing in a date; what is neither a digit nor a separator cannot be typed into one.
+    const bool taken = std::ranges::all_of(chars, [&](char character) {
+        return character == ' ' ||
+               ((kn::IsDigit(character) || IsSeparator(character)) && addChars(typed, &character, 1, caret));
+    });
+    if (taken) {
         text = typed;
-        range = typedRange;
-        return true;
+        range = caret;
+    } else {
+        PutInWhole(text, chars, range);
     }
-    place.start = place.end = place.start + static_cast<int>(chars.size());
-    text = whole;
-    range = place;
     return true;
 }
 

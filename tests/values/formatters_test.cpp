@@ -366,6 +366,12 @@ TEST_F(Formatters, ADateSetWholeIsReadWholeOrRefused)
                                    : std::unique_ptr<knDateFormatter>(new knMonthDayFormatter);
         EXPECT_EQ(Set(*formatter, text), shown) << text << " in style " << style;
     }
+    // Pasted over a part of a date that shows, the separator kept in its place took the pasted one's: "1/0"
+    // over the "1-0" of 1-05-1999 made it October.
+    UseDateStyle(1);
+    knFullDateFormatter date;
+    EXPECT_EQ((Field{date, "1-05-1999", {0, 3}}.Paste("1/0").text), "1-05-1999");
+    EXPECT_EQ((Field{date, "1-05-1999", {0, 3}}.Paste("12-2").text), "12-25-1999");
 }
 
 TEST_F(Formatters, DatesWhileTypingAndStepping)
