@@ -115,7 +115,7 @@ bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const x
             }
         }
         // An unsigned key files a number by its digits alone: the record is filed under the number they make,
-        // which a fix takes back from a primary key, and no two records come to share a key by it.
+        // and no two records come to share a key by it that did not already.
         if (keyed && IsUnsignedFrom(from, to) && value.num < 0) {
             value.num = -value.num;
             fitted = true;
