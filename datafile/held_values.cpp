@@ -70,7 +70,13 @@ void DropParts(const DateParts& lost, x_date_type& date)
         date.day = 0;
     if (lost.to == DateForm::MonthDay)
         date.year = 0;
-    if (held && !Holds(lost.to, date, lost.partlyBlankHeld))
+    if (!held || Holds(lost.to, date, lost.partlyBlankHeld))
+        return;
+    // A month and a year lack only the day of a whole date: the month's first stands for the month, where
+    // emptying would lose the month and year and inventing a year or a month would tell a wrong one.
+    if (lost.from == DateForm::MonthYear && lost.to == DateForm::Whole)
+        date.day = 1;
+    else
         date = {};
 }
 

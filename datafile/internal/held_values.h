@@ -25,8 +25,9 @@ struct DateParts {
 
 // Which only the fields' full definitions tell, and the old file's name.
 short LostDateParts(short oldFile, short oldField, short newFile, short newField, DateParts& lost);
-// Leaves behind the parts that the new field does not hold; a date that its old field held whole and that
-// lacks a part the new field needs, which a fix would empty, is emptied.
+// Leaves behind the parts that the new field does not hold. A date that its old field held and that lacks a
+// part the new field needs, which a fix would empty, takes the first of its month where only the day is
+// missing (a month and year going into a whole date), and is emptied where a year or a month is.
 void DropParts(const DateParts& lost, x_date_type& date);
 
 // Whether the files of a path keep whole dates with some of their parts blank: those of the module whose

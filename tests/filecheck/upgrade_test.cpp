@@ -548,10 +548,11 @@ TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
         });
 }
 
-// A value of a form that the new field does not take goes as a fix would put it, and is told: a date going
-// into a field of other parts that would lack a part it needs is emptied, as is an elapsed time past 23 hours
-// going into a time of day, and a negative number going into an unsigned key field takes the digits that its
-// key files it by. Kept as they came, the next check calls them invalid.
+// A value of a form that the new field does not take goes as a fix would put it, and is told: a month and
+// year going into a whole date take the month's first day, a date going into a field of other parts that
+// would lack a year or a month it needs is emptied, as is an elapsed time past 23 hours going into a time of
+// day, and a negative number going into an unsigned key field takes the digits that its key files it by. Kept
+// as they came, the next check calls them invalid.
 TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
 {
     const std::string old = OldDictionary();
@@ -577,7 +578,7 @@ TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
          {},
          "SINCE",
          monthYear,
-         none,
+         "0|0|1999-2-1|0:0",
          "    30 Customer records: SINCE value cut to fit '.dct' file"},
         {"month and day into a whole date",
          since("month-day"),

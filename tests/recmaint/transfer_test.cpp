@@ -422,9 +422,9 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
 }
 
 // A value of a form that the target's field does not take goes as a fix would put it, and is told: a date of
-// month and year going into a whole date, or one of month and day into month and year, is emptied, as is an
-// elapsed time past 23 hours going into a time of day, and a negative number going into an unsigned key field
-// takes the digits that its key files it by.
+// month and year going into a whole date takes the month's first day, one of month and day going into month
+// and year is emptied, as is an elapsed time past 23 hours going into a time of day, and a negative number
+// going into an unsigned key field takes the digits that its key files it by.
 TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsReported)
 {
     const auto orders = [](const char* number, const char* when, const char* due, const char* at) {
@@ -456,9 +456,10 @@ TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsRep
     x_value_def value{};
     xio_get_field(target, 0, target.Field("NUMBER"), &value);
     EXPECT_EQ(value.num, 7);
-    for (const char* date : {"WHEN", "DUE"}) {
+    for (const auto& [date, held] :
+         {std::pair{"WHEN", x_date_type{.month = 5, .day = 1, .year = 2024}}, {"DUE", x_date_type{}}}) {
         xio_get_field(target, 0, target.Field(date), &value);
-        EXPECT_EQ(value.date, x_date_type{}) << date;
+        EXPECT_EQ(value.date, held) << date;
     }
     xio_get_field(target, 0, target.Field("AT"), &value);
     EXPECT_EQ(value.time, x_time_type{});
