@@ -2,6 +2,7 @@
 #include "datafile/internal/held_values.h"
 
 #include "datafile/definitions.h"
+#include "datafile/internal/fitted_numbers.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -121,9 +122,12 @@ bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const x
             }
         }
         // An unsigned key files a number by its digits alone: the record is filed under the number they make,
-        // and no two records come to share a key by it that did not already.
-        if (keyed && IsUnsignedFrom(from, to) && value.num < 0) {
-            value.num = -value.num;
+        // and no two records come to share a key by it that did not already. The byte of a field of one or
+        // two digits holds no sign, so a move left such a number at 0: its digits are the old number's.
+        if (keyed && IsUnsignedFrom(from, to) && old.num < 0) {
+            const double digits =
+                std::fabs(value.num < 0 ? value.num : InDecimals(from.decimals, to.decimals, old.num));
+            value.num = to.length >= 1 ? std::min(digits, std::pow(10.0, to.length) - 1) : digits;
             fitted = true;
         }
         return fitted;

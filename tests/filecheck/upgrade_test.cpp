@@ -563,6 +563,11 @@ TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
     // The custom fields' branch goes as the customer's, whose key it names.
     const std::string unsignedBranch = Replace(Replace(old, "numeric 3 signed key", "numeric 3 key"),
                                                "numeric 3 signed key", "numeric 3 key");
+    // Of two digits, a branch is kept in a byte of no sign.
+    const std::string signedTwo = Replace(Replace(old, "numeric 3 signed key", "numeric 2 signed key"),
+                                          "numeric 3 signed key", "numeric 2 signed key");
+    const std::string unsignedTwo = Replace(Replace(old, "numeric 3 signed key", "numeric 2 key"),
+                                            "numeric 3 signed key", "numeric 2 key");
     const std::string monthYear = "0|0|1999-2-0|0:0", monthDay = "0|0|0-2-28|0:0", none = "0|0|0-0-0|0:0";
     const struct {
         const char* name;
@@ -615,6 +620,14 @@ TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
         {"a negative number into an unsigned key field",
          old,
          unsignedBranch,
+         {},
+         "BRANCH",
+         "-1|0|0-0-0|0:0",
+         "1|0|0-0-0|0:0",
+         "    10 Customer records: BRANCH value cut to fit '.dct' file"},
+        {"a negative number into an unsigned key field of two digits",
+         signedTwo,
+         unsignedTwo,
          {},
          "BRANCH",
          "-1|0|0-0-0|0:0",
