@@ -2,6 +2,7 @@
 #include "datafile/internal/held_values.h"
 
 #include "datafile/definitions.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/internal/fitted_numbers.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
@@ -87,26 +88,26 @@ bool KeepsPartlyBlankDates(const char* path)
     return length >= 3 && ToUpper(path[length - 3]) == 'J' && ToUpper(path[length - 2]) == 'Z';
 }
 
+bool IsUniquelyKeyed(const Definitions& definitions, short number)
+{
+    const knio_fld_entry& field = definitions.Field(number);
+    if (field.owner_kind != OwnerKind::Record)
+        return false;
+    if (mark::KeyField(field))
+        return true;
+    return std::ranges::any_of(definitions.keys, [&](const knio_key_entry& key) {
+        const std::span fields(key.key_fields,
+                               static_cast<size_t>(std::clamp<int>(key.key_field_count, 0, kMaxKeyFields)));
+        return key.duplicates == 0 && key.record_type == field.owner &&
+               std::ranges::find(fields, number) != fields.end();
+    });
+}
+
 bool IsUniquelyKeyed(short file, short field)
 {
-    xio_fld_def definition{};
-    xio_file_def counts{};
-    if (knio_get_fld_def(file, field, &definition, kBrief) != Status::Ok ||
-        definition.owner_kind != OwnerKind::Record || knio_get_def(file, &counts) != Status::Ok)
-        return false;
-    if (mark::KeyField(definition))
-        return true;
-    for (short key = 1; key <= counts.keys; ++key) {
-        xio_key_def entry{};
-        if (knio_get_key_def(file, key, &entry, kBrief) != Status::Ok || entry.duplicates != 0 ||
-            entry.record_type != definition.owner)
-            continue;
-        const std::span fields(entry.key_fields,
-                               static_cast<size_t>(std::clamp<int>(entry.key_field_count, 0, kMaxKeyFields)));
-        if (std::ranges::find(fields, field) != fields.end())
-            return true;
-    }
-    return false;
+    knio_file_block* block = nullptr;
+    return knio_get_file(file, 0, 0, &block) == Status::Ok &&
+           knio_check_fld_number(block, field) == Status::Ok && IsUniquelyKeyed(*block, field);
 }
 
 bool FitToNarrowerField(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to, bool keyed,

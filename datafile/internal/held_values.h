@@ -6,6 +6,7 @@
 // holds, as the fix would, and tells it.
 #pragma once
 
+#include "datafile/dictionary.h"
 #include "datafile/xio.h"
 
 namespace kn::datafile {
@@ -35,7 +36,8 @@ void DropParts(const DateParts& lost, x_date_type& date);
 bool KeepsPartlyBlankDates(const char* path);
 
 // Whether the field is one of its record type's keys that hold no two records alike: a primary key field, or
-// one of an alternate key without duplicates.
+// one of an alternate key without duplicates. A number outside the file's fields is in none.
+bool IsUniquelyKeyed(const Definitions& definitions, short field);
 bool IsUniquelyKeyed(short file, short field);
 
 // Brings a value that its old field held, and the new field would not, to what the new field holds: a
