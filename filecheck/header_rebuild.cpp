@@ -165,12 +165,27 @@ int knHeaderCkRbld::RebuildFields(short index)
             return fail();
         knFieldCheckOptions newOptions;
         newOptions.FillFrom(newDefinition);
-        if (!newFile_->ValidateField(number, stored, newOptions, judged, nullptr, nullptr) && judged.Flag() &&
-            ((status_ = knio_put_field(newFile, header, number, &standing)) != Status::Ok ||
-             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok))
+        const bool refused =
+            !newFile_->ValidateField(number, stored, newOptions, judged, nullptr, nullptr) && judged.Flag();
+        if (refused && ((status_ = knio_put_field(newFile, header, number, &standing)) != Status::Ok ||
+                        (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok))
             return fail();
-        if (!IsEmptyValue(definition, old) && !CarriedWhole(definition, old, newField, stored))
-            losses.push_back({std::string(TextOf(definition.name)), true});
+        if (!IsEmptyValue(definition, old)) {
+            if (!CarriedWhole(definition, old, newField, stored))
+                losses.push_back({std::string(TextOf(definition.name)), true});
+        } else if (refused) {
+            // Nothing of an empty value is lost, but the new field holds its default in its place: told as a
+            // value that a fix replaces.
+            event_.SetKind(judged.Kind());
+            event_.SetText(judged.Text());
+            x_value_def shown = old;
+            Report(header, field, count, &definition, &shown);
+            if (const int answer = ReportReplaced(number, newDefinition, stored)) {
+                FreeHeader(index);
+                knio_free_header(newFile, header);
+                return answer;
+            }
+        }
     }
     if (carried && (status_ = knio_wr_header(newFile, header)) != Status::Ok)
         return fail();
