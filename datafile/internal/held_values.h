@@ -36,7 +36,8 @@ void DropParts(const DateParts& lost, x_date_type& date);
 bool KeepsPartlyBlankDates(const char* path);
 
 // Whether the field is one of its record type's keys that hold no two records alike: a primary key field, or
-// one of an alternate key without duplicates. A number outside the file's fields is in none.
+// one of an alternate key without duplicates. The field is one of the definitions'; of an open file, a number
+// outside its fields is in none.
 bool IsUniquelyKeyed(const Definitions& definitions, short field);
 bool IsUniquelyKeyed(short file, short field);
 
