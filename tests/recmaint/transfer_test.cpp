@@ -424,28 +424,34 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
 // A value of a form that the target's field does not take goes as a fix would put it, and is told: a date of
 // month and year going into a whole date takes the month's first day, one of month and day going into month
 // and year is emptied, as is an elapsed time past 23 hours going into a time of day, and a negative number
-// going into an unsigned key field takes the digits that its key files it by.
+// going into an unsigned field of a key without duplicates takes the digits that its key files it by, where
+// outside such a key it stays as it is.
 TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsReported)
 {
-    const auto orders = [](const char* number, const char* when, const char* due, const char* at) {
+    const auto orders = [](const char* sign, const char* when, const char* due, const char* at) {
         InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
-              field NUMBER "Number" numeric 3 %s
+              field NUMBER "Number" numeric 3 %s key
               field WHEN "When" date %s
               field DUE "Due" date %s
-              field AT "At" time %s)",
-                                        number, when, due, at));
+              field AT "At" time %s
+              field REF "Reference" numeric 3 %s
+              field PLAIN "Plain" numeric 3 %s
+              key "reference" REF)",
+                                        sign, when, due, at, sign, sign));
     };
-    orders("key", "", "month-year", "");
+    orders("", "", "month-year", "");
     DataFile::Create(kPlainTarget, "exn");
-    orders("signed key", "month-year", "month-day", "elapsed");
+    orders("signed", "month-year", "month-day", "elapsed");
     ASSERT_EQ(DataFile::Create(kPlainSource, "exn")
                   .Add(kOrder, {{"CODE", "A1"},
                                 {"NUMBER", "-7"},
                                 {"WHEN", "2024-05-00"},
                                 {"DUE", "0-02-28"},
-                                {"AT", "30:15:00"}}),
+                                {"AT", "30:15:00"},
+                                {"REF", "-5"},
+                                {"PLAIN", "-4"}}),
               Status::Ok);
     const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
     ASSERT_NE(hub, 0);
@@ -454,8 +460,10 @@ TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsRep
     const DataFile target = DataFile::Open(kPlainTarget);
     ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}, {"NUMBER", "7"}}), Status::Ok);
     x_value_def value{};
-    xio_get_field(target, 0, target.Field("NUMBER"), &value);
-    EXPECT_EQ(value.num, 7);
+    for (const auto& [number, held] : {std::pair{"NUMBER", 7}, {"REF", 5}, {"PLAIN", -4}}) {
+        xio_get_field(target, 0, target.Field(number), &value);
+        EXPECT_EQ(value.num, held) << number;
+    }
     for (const auto& [date, held] :
          {std::pair{"WHEN", x_date_type{.month = 5, .day = 1, .year = 2024}}, {"DUE", x_date_type{}}}) {
         xio_get_field(target, 0, target.Field(date), &value);
@@ -463,9 +471,10 @@ TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsRep
     }
     xio_get_field(target, 0, target.Field("AT"), &value);
     EXPECT_EQ(value.time, x_time_type{});
-    EXPECT_THAT(Report(),
-                testing::IsSupersetOf({"** NUMBER value cut to fit **", "** WHEN value cut to fit **",
-                                       "** DUE value cut to fit **", "** AT value cut to fit **"}));
+    EXPECT_THAT(Report(), testing::IsSupersetOf({"** NUMBER value cut to fit **",
+                                                 "** WHEN value cut to fit **", "** DUE value cut to fit **",
+                                                 "** AT value cut to fit **", "** REF value cut to fit **"}));
+    EXPECT_THAT(Report(), testing::Not(testing::Contains("** PLAIN value cut to fit **")));
 }
 
 // Files whose check takes a whole date with a blank day take a date of month and year as it is.
