@@ -152,12 +152,40 @@ int knHeaderCkRbld::RebuildFields(short index)
         }
         const x_value_def old = value;
         Convert(definition, newField, value);
-        x_value_def stored{};
-        if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
+        x_value_def standing{}, stored{};
+        if ((status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok ||
+            (status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)
             return fail();
-        if (!IsEmptyValue(definition, old) && !CarriedWhole(definition, old, newField, stored))
-            losses.push_back({std::string(TextOf(definition.name)), true});
+        // A value that its own field holds and the new one does not, which the next fix would replace,
+        // leaves the default as such a value does here.
+        xio_fld_def newDefinition{};
+        knCkRbldEvent judged;
+        if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok)
+            return fail();
+        knFieldCheckOptions newOptions;
+        newOptions.FillFrom(newDefinition);
+        const bool refused =
+            !newFile_->ValidateField(number, stored, newOptions, judged, nullptr, nullptr) && judged.Flag();
+        if (refused && ((status_ = knio_put_field(newFile, header, number, &standing)) != Status::Ok ||
+                        (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok))
+            return fail();
+        if (!IsEmptyValue(definition, old)) {
+            if (!CarriedWhole(definition, old, newField, stored))
+                losses.push_back({std::string(TextOf(definition.name)), true});
+        } else if (refused) {
+            // Nothing of an empty value is lost, but the new field holds its default in its place: told as a
+            // value that a fix replaces.
+            event_.SetKind(judged.Kind());
+            event_.SetText(judged.Text());
+            x_value_def shown = old;
+            Report(header, field, count, &definition, &shown);
+            if (const int answer = ReportReplaced(number, newDefinition, stored)) {
+                FreeHeader(index);
+                knio_free_header(newFile, header);
+                return answer;
+            }
+        }
     }
     if (carried && (status_ = knio_wr_header(newFile, header)) != Status::Ok)
         return fail();

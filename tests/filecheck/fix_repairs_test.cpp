@@ -2166,6 +2166,68 @@ TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
         << Dump();
 }
 
+// A header value that its own field holds but the dictionary file's field of its name does not goes as the
+// fix puts such a value, and is told: a month and year into a whole date, an elapsed time past 23 hours into
+// a time of day, a number past the digits of fewer places, a choice whose item went. Kept as they came, the
+// next check calls them invalid. An empty value that the field refuses, which loses nothing, is told as
+// replaced by the default.
+TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFilesFieldsDoNotHoldGoAsAFixPutsThem)
+{
+    const std::string fields =
+        "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+        "  field PERIOD  \"Period\"  date month-year\n"
+        "  field HOURS   \"Hours\"   time elapsed\n"
+        "  field COUNT   \"Count\"   numeric 6 initial=5\n"
+        "  field LIMIT   \"Limit\"   numeric 4 initial=7\n"
+        "  field KIND    \"Kind\"    radio initial=1\n    item A Annual\n    item Q Quarterly\n";
+    const std::string old = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n", fields}});
+    InstallDictionary("tsk", old);
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"PERIOD", "1997-05-00"},
+                  {"HOURS", "30:15:00"},
+                  {"COUNT", "1234"},
+                  {"LIMIT", "0"},
+                  {"KIND", "2"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    InstallDictionary("tsk", Edited(old, {{"date month-year", "date"},
+                                          {"time elapsed", "time"},
+                                          {"numeric 6 initial=5", "numeric 3 initial=5"},
+                                          {"numeric 4 initial=7", "numeric 4 initial=7 no-zero"},
+                                          {"    item Q Quarterly\n", ""}}));
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Row header = Header();
+    for (const auto& [name, value] : {std::pair{"PERIOD", "0000-00-00"},
+                                      {"HOURS", "00:00:00"},
+                                      {"COUNT", "5"},
+                                      {"LIMIT", "7"},
+                                      {"KIND", "1"}})
+        EXPECT_EQ(header.at(name), value) << name;
+    std::vector<Seen> told;
+    for (const Seen& seen : recorder.seen)
+        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress &&
+            seen.kind != EventKind::FreeText)
+            told.push_back(seen);
+    using testing::Field;
+    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
+                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
+                                                          Field(&Seen::text, "Zero value not allowed")),
+                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
+        << Dump();
+    EXPECT_THAT(LossLines(recorder.seen),
+                testing::UnorderedElementsAre("settings header: PERIOD value cut to fit '.dct' file",
+                                              "settings header: HOURS value cut to fit '.dct' file",
+                                              "settings header: COUNT value cut to fit '.dct' file",
+                                              "settings header: KIND value cut to fit '.dct' file"))
+        << Dump();
+    ExpectClean();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
