@@ -142,6 +142,9 @@ protected:
     // Puts a pasted text in, before it is checked as on leaving the field. Skips what cannot be typed.
     // False refuses the whole text.
     virtual bool Paste(CString& text, std::string_view chars, Range& range);
+    // Puts the characters in place of the selection as they came, the caret after them: for a text that,
+    // skipped in part, would be another value.
+    static void PutInWhole(CString& text, std::string_view chars, Range& range);
 
     // These beep, give the reason if there is one, and answer false.
     bool Refuse() const;
@@ -446,6 +449,7 @@ protected:
     bool ProcessDeleteKey(CString& text, Range& range) override;
     bool DeleteRegion(CString& text, Range& range) override;
     bool InsertChar(CString& text, char character, Range& range) override;
+    bool Paste(CString& text, std::string_view chars, Range& range) override;
 
 private:
     short Sections() const { return static_cast<short>(layout_->sections.size()); }

@@ -1,6 +1,7 @@
 // One value against its field's definition: whether it may stand, the problem's kind and text, and the
 // value that a fix stores in its place.
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/held_values.h"
 #include "datafile/marks.h"
 #include "filecheck/check.h"
 #include "platform/sys/text.h"
@@ -93,16 +94,7 @@ short knCkRbldFile::DaysInMonth(short month, short year)
 
 bool knCkRbldFile::IsOutsideKeys(short number) const
 {
-    const knio_fld_entry& field = block_->Field(number);
-    if (field.owner_kind == OwnerKind::Header)
-        return true;
-    if (mark::KeyField(field))
-        return false;
-    return std::none_of(block_->keys.begin(), block_->keys.end(), [&](const knio_key_entry& key) {
-        const short* end = key.key_fields + std::clamp<int>(key.key_field_count, 0, kMaxKeyFields);
-        return key.duplicates == 0 && key.record_type == field.owner &&
-               std::find(key.key_fields, end, number) != end;
-    });
+    return !datafile::IsUniquelyKeyed(*block_, number);
 }
 
 bool knCkRbldFile::ValidateField(short number, x_value_def& value, const knFieldCheckOptions& options,

@@ -13,7 +13,6 @@
 #include "platform/sys/text.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,16 +103,6 @@ int knHeaderCkRbld::RebuildFields(short index)
         CopyText(definition.description, file_.Label(definition.description, definition.name, 25));
         return definition;
     };
-    // The new file keeps the field's default, and the report says which: the answer, or none when the data
-    // layer failed.
-    const auto keepDefault = [&](short number) -> std::optional<int> {
-        xio_fld_def newDefinition{};
-        x_value_def standing{};
-        if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
-            (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
-            return std::nullopt;
-        return ReportReplaced(number, newDefinition, standing);
-    };
     xio_file_def newDef{};
     if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok)
         return fail();
@@ -155,8 +144,14 @@ int knHeaderCkRbld::RebuildFields(short index)
                 event_.SetNumber1(0);
                 event_.SetNumber2(0);
             } else {
-                if (const std::optional<int> answer = keepDefault(number); !answer || *answer)
-                    return answer ? stop(*answer) : fail();
+                // The new file keeps its default, and the report says which.
+                xio_fld_def newDefinition{};
+                x_value_def standing{};
+                if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
+                    (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
+                    return fail();
+                if (const int answer = ReportReplaced(number, newDefinition, standing))
+                    return stop(answer);
                 continue;
             }
         }
@@ -169,31 +164,38 @@ int knHeaderCkRbld::RebuildFields(short index)
                 return fail();
             datafile::DropParts(lost, value.date);
         }
-        x_value_def stored{};
-        const Bytes before = target.headerBuffers[header];
-        if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
+        x_value_def standing{}, stored{};
+        if ((status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok ||
+            (status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
             (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)
             return fail();
-        // The value in its new field's form must stand by that field's rules, as a record's does: one that a
-        // fix would replace there, such as a choice past the items of its new field, leaves the default.
+        // A value that its own field holds and the new one does not, which the next fix would replace,
+        // leaves the default as such a value does here.
         xio_fld_def newDefinition{};
+        knCkRbldEvent judged;
         if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok)
             return fail();
         knFieldCheckOptions newOptions;
         newOptions.FillFrom(newDefinition);
-        if (!newFile_->ValidateField(number, stored, newOptions, event_, nullptr, nullptr) &&
-            event_.Flag() != 0) {
-            Bytes& buffer = newFile_->FileBlock()->headerBuffers[header];
-            std::copy_n(before.begin() + newField.offset, newField.storage, buffer.begin() + newField.offset);
+        const bool refused =
+            !newFile_->ValidateField(number, stored, newOptions, judged, nullptr, nullptr) && judged.Flag();
+        if (refused && ((status_ = knio_put_field(newFile, header, number, &standing)) != Status::Ok ||
+                        (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok))
+            return fail();
+        if (!IsEmptyValue(definition, old)) {
+            if (!CarriedWhole(definition, old, newField, stored))
+                losses.push_back({std::string(TextOf(definition.name)), true});
+        } else if (refused) {
+            // Nothing of an empty value is lost, but the new field holds its default in its place: told as a
+            // value that a fix replaces.
+            event_.SetKind(judged.Kind());
+            event_.SetText(judged.Text());
             x_value_def shown = old;
             xio_fld_def labelled = labelledOf(definition);
             Report(header, field, count, &labelled, &shown);
-            if (const std::optional<int> answer = keepDefault(number); !answer || *answer)
-                return answer ? stop(*answer) : fail();
-            continue;
+            if (const int answer = ReportReplaced(number, newDefinition, stored))
+                return stop(answer);
         }
-        if (!IsEmptyValue(definition, old) && !CarriedWhole(definition, old, newField, stored))
-            losses.push_back({std::string(TextOf(definition.name)), true});
     }
     if (carried && (status_ = knio_wr_header(newFile, header)) != Status::Ok)
         return fail();

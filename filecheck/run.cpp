@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/held_values.h"
 #include "datafile/internal/io_guard.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
@@ -141,8 +142,7 @@ bool RunPhase(const knCkRbldSink& sink, knCkRbldEvent& event, const char* progre
 
 bool HasFileNameFlag(const char* path)
 {
-    const size_t length = std::strlen(path);
-    return length >= 3 && AsciiUpper(path[length - 3]) == 'J' && AsciiUpper(path[length - 2]) == 'Z';
+    return datafile::KeepsPartlyBlankDates(path);
 }
 
 } // namespace kn::check

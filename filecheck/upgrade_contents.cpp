@@ -149,13 +149,13 @@ short UpgradeRun::Headers()
              status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
             xio_fld_def to{}, from{};
             short match = 0;
-            status = knio_get_fld_def(newFile_, field, &to, kBrief);
+            status = knio_get_fld_def(newFile_, field, &to, kFull);
             if (status == Status::Ok && knio_num(oldFile_, OwnerKind::Any, 0, to.name, &match) != Status::Ok)
                 match = 0;
             if (status != Status::Ok || match == 0)
                 continue; // a new field keeps its default
             x_value_def value{};
-            status = knio_get_fld_def(oldFile_, match, &from, kBrief);
+            status = knio_get_fld_def(oldFile_, match, &from, kFull);
             if (status == Status::Ok)
                 status = knio_get_field(oldFile_, 0, match, &value);
             const x_value_def old = value;
@@ -166,7 +166,8 @@ short UpgradeRun::Headers()
             }
             if (status == Status::Ok) {
                 Convert(from, to, value);
-                if (FitToNarrowerField(from, old, to, value))
+                // A header field is in no key.
+                if (FitToNarrowerField(from, old, to, false, value))
                     cut_.insert(field);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
@@ -298,27 +299,22 @@ short UpgradeRun::FindNarrowedFields(short type)
     for (short field = definition.first_field;
          status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
         Narrowed narrowed{.newField = field};
-        status = knio_get_fld_def(newFile_, field, &narrowed.to, kBrief);
+        status = knio_get_fld_def(newFile_, field, &narrowed.to, kFull);
         if (status == Status::Ok)
             narrowed.oldField = datafile::MovedFrom(oldFile_, type, newFile_, type, field);
         if (status != Status::Ok || narrowed.oldField == 0)
             continue;
-        status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
+        status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kFull);
         if (status == Status::Ok && narrowed.from.type == FieldType::Date &&
-            narrowed.to.type == FieldType::Date) {
-            DateParts lost;
-            status = LostDateParts(oldFile_, narrowed.oldField, newFile_, field, lost);
-            narrowed.dropsDay = lost.day;
-            narrowed.dropsYear = lost.year;
-            narrowed.lacksPart = lost.missing;
-        }
+            narrowed.to.type == FieldType::Date)
+            status = LostDateParts(oldFile_, narrowed.oldField, newFile_, field, narrowed.dates);
+        narrowed.keyed = datafile::IsUniquelyKeyed(newFile_, field);
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
         if (status == Status::Ok &&
             (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
                          narrowed.to.length < narrowed.from.length
                    : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to) ||
-                         MayNotHold(narrowed.from, narrowed.to) || narrowed.dropsDay || narrowed.dropsYear ||
-                         narrowed.lacksPart))
+                         MayNotHold(narrowed.from, narrowed.to, narrowed.keyed) || narrowed.dates.Change()))
             narrowed_.push_back(narrowed);
     }
     return status;
@@ -327,8 +323,8 @@ short UpgradeRun::FindNarrowedFields(short type)
 short UpgradeRun::FitToNewFields(short type)
 {
     for (const Narrowed& narrowed : narrowed_) {
-        const bool narrower = MayNotHold(narrowed.from, narrowed.to);
-        if (!narrower && !narrowed.dropsDay && !narrowed.dropsYear && !narrowed.lacksPart)
+        const bool narrower = MayNotHold(narrowed.from, narrowed.to, narrowed.keyed);
+        if (!narrower && !narrowed.dates.Change())
             continue;
         x_value_def old{}, value{};
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &value))
@@ -336,11 +332,10 @@ short UpgradeRun::FitToNewFields(short type)
         if (narrower) {
             if (const short status = knio_get_field(oldFile_, type, narrowed.oldField, &old))
                 return status;
-            if (!FitToNarrowerField(narrowed.from, old, narrowed.to, value))
+            if (!FitToNarrowerField(narrowed.from, old, narrowed.to, narrowed.keyed, value))
                 continue;
         }
-        DropParts({.day = narrowed.dropsDay, .year = narrowed.dropsYear, .missing = narrowed.lacksPart},
-                  value.date);
+        DropParts(narrowed.dates, value.date);
         if (const short status = knio_put_field(newFile_, type, narrowed.newField, &value))
             return status;
     }

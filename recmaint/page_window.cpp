@@ -374,9 +374,10 @@ bool Save(Program& program)
     }
     program.written = true;
     // The custom-fields record is written after the record: changes told of it that it could not take never
-    // reached the file, and a Delete, or letting go of the record, gives them up.
-    program.changesTold = program.customTold && written.status != Status::Ok;
-    program.customTold = program.changesTold;
+    // reach the file, since the failed write gave it up and no later save writes them. They are told as given
+    // up here, where they were lost, also when the record stays open.
+    const bool customGivenUp = program.customTold && written.status != Status::Ok;
+    program.changesTold = program.customTold = false;
     program.Call(program.def.on_after_save, window, 0);
     // Once saved, a record added is one of the file: a Cancel now lets it go and no longer deletes it.
     program.newRecord = false;
@@ -386,13 +387,11 @@ bool Save(Program& program)
     if (unlocked != Status::Ok)
         xio_io_error(program.file, unlocked);
     CustomRecordSaved(program, written);
+    // The log must not leave them standing as made.
+    if (customGivenUp)
+        Cancelled(program, "Changes");
     if (unlocked != Status::Ok)
         return false;
-    // Let go of, the record takes with it the custom values told that its save could not write: the log must
-    // not leave them standing as made.
-    if (std::exchange(program.changesTold, false))
-        Cancelled(program, "Changes");
-    program.customTold = false;
     if (program.kind == Kind::Record) {
         if (program.savedRecord != 0)
             xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));

@@ -84,7 +84,8 @@ public:
 private:
     NotesEditor(const xn_notes_def& def, bool readOnly, bool* cancelled)
         : def_(def), title_(TextOrEmpty(def.title).empty() ? DefaultTitle(def) : def.title),
-          readOnly_(readOnly), isNew_(TextOrEmpty(xio_notes_buffer(def.file)).empty()), cancelled_(cancelled),
+          readOnly_(readOnly), shown_(TextOrEmpty(xio_notes_buffer(def.file))), isNew_(shown_.empty()),
+          cancelled_(cancelled),
           owner_(readOnly || def.buffer_only ? 0 : xio_save_record(def.file, def.record_type))
     {}
 
@@ -232,10 +233,25 @@ private:
         return status == 0;
     }
 
+    // The file has one notes buffer: another editor, or the program, may have read other notes into it since,
+    // and let go of the lock on these; another user may then have written or deleted them. What this editor
+    // writes or deletes goes over the notes it showed, and over no other.
+    bool HoldsAsShown() const
+    {
+        if (!Succeeded(xio_rd_notes(def_.file, def_.record_type, kLock)))
+            return false;
+        if (TextOrEmpty(xio_notes_buffer(def_.file)) == shown_)
+            return true;
+        xio_free_notes(def_.file);
+        xw_wr_message(window_, MessageKind::Warning, "Record in use.");
+        return false;
+    }
+
     bool Remove() const
     {
-        return Succeeded(def_.buffer_only ? xio_free_notes(def_.file)
-                                          : xio_del_notes(def_.file, def_.record_type));
+        if (def_.buffer_only)
+            return Succeeded(xio_free_notes(def_.file));
+        return HoldsAsShown() && Succeeded(xio_del_notes(def_.file, def_.record_type));
     }
 
     bool Store() const
@@ -248,9 +264,7 @@ private:
             xio_put_notes(def_.file, text.c_str());
             return true;
         }
-        // The file has one notes buffer: another editor, or the program, may have read other notes into it
-        // since, and let go of the lock on these.
-        if (!Succeeded(xio_rd_notes(def_.file, def_.record_type, kLock)))
+        if (!HoldsAsShown())
             return false;
         xio_put_notes(def_.file, text.c_str());
         return Succeeded(xio_wr_notes(def_.file, def_.record_type));
@@ -275,6 +289,7 @@ private:
     const xn_notes_def def_;
     const std::string title_;
     const bool readOnly_;
+    const std::string shown_; // as the file held them when the editor opened
     const bool isNew_;
     bool* const cancelled_; // of the modal call that waits
     const short owner_;     // a copy of the record whose notes these are, where they are in the file

@@ -60,14 +60,9 @@ bool knPhoneFormatter::IsValidExitField(CString& text, Range& range)
 // out or refused as the field is left.
 bool knPhoneFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
-    CString whole = text;
-    Range place = range;
-    kncFormatter::DeleteRegion(whole, place);
-    if (maxLength() == 0 || whole.GetLength() + static_cast<int>(chars.size()) <= maxLength())
+    const int kept = text.GetLength() - (range.end - range.start);
+    if (maxLength() == 0 || kept + static_cast<int>(chars.size()) <= maxLength())
         return knAlphaFormatter::Paste(text, chars, range);
-    whole.str().insert(place.start, chars);
-    place.start = place.end = place.start + static_cast<int>(chars.size());
-    text = whole;
-    range = place;
+    PutInWhole(text, chars, range);
     return true;
 }

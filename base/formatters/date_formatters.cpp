@@ -4,6 +4,7 @@
 #include "base/internal/two_digit_years.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -130,6 +131,27 @@ bool knDateFormatter::InsertChar(CString& text, char character, Range& range)
     if (!kn::IsDigit(character) && !IsSeparator(character))
         return character != ' ' && RefuseCharacter(character);
     return MayType(text, character) ? kncFormatter::InsertChar(text, character, range) : Refuse();
+}
+
+// Skipped one by one to make it fit, the characters of a date set or pasted whole would leave another date
+// ("12/25/2024" in a month and year was December 2520). When one is not taken, the text goes in as it came,
+// to be read whole or refused as the field is left.
+bool knDateFormatter::Paste(CString& text, std::string_view chars, Range& range)
+{
+    CString typed = text;
+    Range caret = range;
+    // A blank means nothing in a date; what is neither a digit nor a separator cannot be typed into one.
+    const bool taken = std::ranges::all_of(chars, [&](char character) {
+        return character == ' ' ||
+               ((kn::IsDigit(character) || IsSeparator(character)) && addChars(typed, &character, 1, caret));
+    });
+    if (taken) {
+        text = typed;
+        range = caret;
+    } else {
+        PutInWhole(text, chars, range);
+    }
+    return true;
 }
 
 bool knDateFormatter::MayType(const CString& text, char character) const

@@ -86,6 +86,12 @@ bool kncFormatter::Paste(CString& text, std::string_view chars, Range& range)
     return true;
 }
 
+void kncFormatter::PutInWhole(CString& text, std::string_view chars, Range& range)
+{
+    kn::Replace(text, range, chars);
+    range.start = range.end;
+}
+
 bool kncFormatter::IsValidExitDialog(CString& text, Range& range)
 {
     if (!text.IsEmpty() || !HasStyle(kRequired))

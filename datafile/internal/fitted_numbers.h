@@ -16,6 +16,10 @@ enum class Fit { Storage, Digits };
 // and a field of a type without a number are left alone.
 bool FitNumber(short type, short length, short storage, double& number, Fit fit);
 
+// A number of a field of one count of decimals in a field of another, as a move puts it: with fewer, the
+// whole number of the new field's smallest unit below it.
+double InDecimals(short from, short to, double number);
+
 // The fields of the file whose numbers the last record moved into it had to be fitted, in field order. A
 // move fits them to their storage.
 const std::vector<short>& FieldsFittedInMove(short file);

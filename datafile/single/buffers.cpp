@@ -94,8 +94,7 @@ short InitRecord(knio_file_block& block, short recordType)
 void Convert(const knio_fld_entry& from, const knio_fld_entry& to, x_value_def& value)
 {
     if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.decimals != to.decimals) {
-        const double scale = std::pow(10, std::abs(to.decimals - from.decimals));
-        value.num = to.decimals > from.decimals ? value.num * scale : std::floor(value.num / scale);
+        value.num = InDecimals(from.decimals, to.decimals, value.num);
     } else if (to.long_text && !from.long_text) {
         value.text = value.alpha;
     } else if (from.long_text && !to.long_text) {
@@ -231,6 +230,12 @@ bool kn::datafile::FitNumber(short type, short length, short storage, double& nu
     }
     number = std::clamp(number, lowest, highest);
     return true;
+}
+
+double kn::datafile::InDecimals(short from, short to, double number)
+{
+    const double scale = std::pow(10, std::abs(to - from));
+    return to > from ? number * scale : to < from ? std::floor(number / scale) : number;
 }
 
 void kn::datafile::FitMovedToDigits(short file, short recordType)

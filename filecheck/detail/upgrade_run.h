@@ -7,6 +7,7 @@
 #include "base/internal/library_function.h"
 #include "base/version.h"
 #include "datafile/definitions.h"
+#include "datafile/internal/held_values.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/types.h"
 
@@ -138,11 +139,9 @@ private:
         short newField;
         xio_fld_def from;
         xio_fld_def to;
-        // A date that goes into a field of month and year, or of month and day, leaves that part behind.
-        bool dropsDay = false;
-        bool dropsYear = false;
-        // One that goes into a field of whole dates from one without its day or year stands there as none.
-        bool lacksPart = false;
+        // A date that goes into a field of other parts leaves behind those the field lacks.
+        datafile::DateParts dates;
+        bool keyed = false; // the new field is one of a key without duplicates
     };
     std::vector<Narrowed> narrowed_; // of the record type being carried
     struct Dropped {

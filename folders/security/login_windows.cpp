@@ -103,23 +103,48 @@ private:
             Warn("Verification failed.  Password not changed.");
             return false;
         }
-        if (Store(password)) {
-            CopyText(record_.password, password);
-            xw_wr_message(0, MessageKind::Information, "New password implemented.");
-        } else {
+        switch (Store(password)) {
+        case Stored::Written: return TakeStored(password);
+        case Stored::Busy:
+            // Nothing written, but the operator comes in: with the old password as stored now, and the level.
+            if (!HasPassword(Old))
+                return false;
             Warn("The security file is in use by another task or workstation.");
+            return true;
+        case Stored::ChangedMeanwhile:
+            RefuseLogin(record_.id);
+            Warn("Invalid password.");
+            return false;
         }
-        return true;
+        return false;
     }
 
-    bool Store(const CString& password) const
+    enum class Stored { Written, Busy, ChangedMeanwhile };
+
+    // Over the operator as stored now, which the open for update keeps from other writers: an administrator
+    // who reset the password or deleted the operator since the old one was checked keeps what he did.
+    Stored Store(const CString& password) const
     {
         OprFile file;
         SecurityOperator entry(record_.id);
-        if (!file.Open(OprFile::Update, false) || !file.ReadOperator(entry))
-            return false;
+        if (!file.Open(OprFile::Update, false))
+            return Stored::Busy;
+        if (!file.ReadOperator(entry) || entry.Password() != record_.password)
+            return Stored::ChangedMeanwhile;
         entry.SetPassword(password);
-        return file.WriteOperator(entry);
+        return file.WriteOperator(entry) ? Stored::Written : Stored::Busy;
+    }
+
+    // The level and groups may have changed meanwhile too.
+    bool TakeStored(const CString& password)
+    {
+        xs_oper_def stored;
+        if (LookUpOperator(record_.id, stored))
+            record_ = stored;
+        else
+            CopyText(record_.password, password);
+        xw_wr_message(0, MessageKind::Information, "New password implemented.");
+        return true;
     }
 };
 

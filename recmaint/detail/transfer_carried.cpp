@@ -80,11 +80,11 @@ std::vector<NarrowerField> CarriedFields(short source, short target, short recor
     xio_get_rec_def(target, recordType, &type, kBrief);
     for (short number = type.first_field; number < type.first_field + type.field_count; ++number) {
         NarrowerField field{.target = number};
-        xio_get_fld_def(target, number, &field.to, kBrief);
+        xio_get_fld_def(target, number, &field.to, kFull);
         field.source = SourceFieldOf(source, recordType, from, type, number, field.to);
         if (field.source == 0)
             continue;
-        xio_get_fld_def(source, field.source, &field.from, kBrief);
+        xio_get_fld_def(source, field.source, &field.from, kFull);
         carried.push_back(field);
     }
     return carried;
@@ -122,12 +122,16 @@ std::vector<HeldField> FieldsThatMayNotHold(short source, short target, short re
 {
     std::vector<HeldField> held;
     for (const NarrowerField& carried : CarriedFields(source, target, recordType)) {
-        HeldField field{
-            .target = carried.target, .source = carried.source, .from = carried.from, .to = carried.to};
+        HeldField field{.target = carried.target,
+                        .source = carried.source,
+                        .from = carried.from,
+                        .to = carried.to,
+                        .lost = {},
+                        .keyed = datafile::IsUniquelyKeyed(target, carried.target)};
         if (field.from.type == FieldType::Date && field.to.type == FieldType::Date &&
             datafile::LostDateParts(source, field.source, target, field.target, field.lost) != Status::Ok)
             continue;
-        if (field.lost.day || field.lost.year || datafile::MayNotHold(field.from, field.to))
+        if (field.lost.Change() || datafile::MayNotHold(field.from, field.to, field.keyed))
             held.push_back(field);
     }
     return held;
@@ -141,9 +145,9 @@ std::vector<short> FitToTargetFields(short source, short target, const std::vect
         xio_get_field(source, 0, field.source, &old);
         xio_get_field(target, 0, field.target, &value);
         const x_value_def carried = value;
-        const bool fit = datafile::FitToNarrowerField(field.from, old, field.to, value);
+        const bool fit = datafile::FitToNarrowerField(field.from, old, field.to, field.keyed, value);
         datafile::DropParts(field.lost, value.date);
-        if (fit || value.date.day != carried.date.day || value.date.year != carried.date.year) {
+        if (fit || value.date != carried.date) {
             xio_put_field(target, 0, field.target, &value);
             fitted.push_back(field.target);
         }

@@ -56,13 +56,15 @@ struct NarrowerField {
 };
 
 // A field of the target whose bytes take what a field of the source holds, though the field itself may not
-// hold it: a date with a part it has none of, a number past its places, a choice whose item its list lacks.
+// hold it: a date with other parts than it has, a number past its places, a choice whose item its list lacks,
+// a time past the hours of a time of day, a negative number in an unsigned key field.
 struct HeldField {
     short target;
     short source;
     xio_fld_def from;
     xio_fld_def to;
     datafile::DateParts lost;
+    bool keyed; // the target's field is one of a key without duplicates
 };
 
 class TransferRun {

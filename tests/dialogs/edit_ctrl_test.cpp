@@ -446,3 +446,17 @@ TEST_F(EditCtrlTest, AReadOnlyDateKeepsItsTextOnTheArrowKeys)
         EXPECT_EQ(GetWindowText(field->m_hWnd), shown) << keys;
     }
 }
+
+// A full date set into a field of a month and a year shows as it was set, and leaving the field says what is
+// wrong with it: cut to fit, "12-25-24" showed as a month of the year 2524 and was taken so.
+TEST_F(EditCtrlTest, AWholeDateSetIntoAMonthAndYearIsNotCutIntoAnother)
+{
+    auto* formatter = new knMonthYearFormatter;
+    Make(formatter);
+    SetWindowText(field->m_hWnd, "12-25-24");
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "12-25-24");
+    user.Click(other);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), field->m_hWnd);
+    EXPECT_EQ(formatter->LastErrorString(), "Too many separators");
+}

@@ -2204,31 +2204,44 @@ TEST_F(FixRepairs, AHeaderFieldIsNamedInTheReportAsTheCompanyDescribesIt)
     EXPECT_EQ(named(lines), expected) << "the fix";
 }
 
-// A header's date going into a field of month and year, or of month and day, keeps the parts that the field
-// holds, and the report tells it: a part left behind would make the next check call the date invalid, and a
-// fix empty it.
-TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
+// A header's date going into a field of other parts goes as an upgrade puts it, and the report tells it: into
+// a field of month and year, or of month and day, it keeps the parts that the field holds; from one of month
+// and day into whole dates, it lacks the year they need and is emptied. A part left behind, or one missing,
+// would make the next check call the date invalid.
+TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfOtherPartsKeepsWhatTheFieldHoldsAndIsTold)
 {
-    const std::string dated = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
-                                                    "  field CLOSED  \"Closed\"  yes-no initial=1\n"
-                                                    "  field OPENED  \"Opened\"  date\n"}});
-    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
-        SCOPED_TRACE(style);
-        InstallDictionary("tsk", dated);
+    const auto dated = [](const std::string& style) {
+        return Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                     "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                     "  field OPENED  \"Opened\"  date" +
+                                         style + "\n"}});
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        const char* stored;
+        const char* carried;
+    } cases[] = {
+        {"", " month-year", "2024-01-31", "2024-01-00"},
+        {"", " month-day", "2024-01-31", "0000-01-31"},
+        {" month-day", "", "0000-01-31", "0000-00-00"},
+    };
+    for (const auto& [from, to, stored, carried] : cases) {
+        SCOPED_TRACE(std::string(from) + " into" + to);
+        InstallDictionary("tsk", dated(from));
         DeleteFile(kPath);
         {
             DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
             xio_start_writes(file);
             ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
-            file.Put({{"OPENED", "2024-01-31"}});
+            file.Put({{"OPENED", stored}});
             ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
             xio_end_writes(file);
         }
-        InstallDictionary("tsk",
-                          Edited(dated, {{"\"Opened\"  date", std::string("\"Opened\"  date ") + style}}));
+        InstallDictionary("tsk", dated(to));
         recorder.seen.clear();
         ASSERT_TRUE(RunFix()) << Dump();
-        EXPECT_EQ(Header().at("OPENED"), opened);
+        EXPECT_EQ(Header().at("OPENED"), carried);
         EXPECT_EQ(LossLines(recorder.seen),
                   std::vector<std::string>{"settings header: OPENED value cut to fit '.dct' file"})
             << Dump();
@@ -2236,69 +2249,66 @@ TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHolds
     }
 }
 
-// A header's value that its field in the dictionary file would not take, such as a choice past its items or a
-// month and year going into a field of whole dates, leaves that field's default, and the report says so:
-// kept, it would make the next check call the header damaged.
-TEST_F(FixRepairs, AHeadersValueThatItsNewFieldWouldNotTakeLeavesTheDefaultAndIsTold)
+// A header value that its own field holds but the dictionary file's field of its name does not goes as the
+// fix puts such a value, and is told: a month and year into a whole date as the month's first day, an
+// elapsed time past 23 hours into a time of day, a number past the digits of fewer places and a choice whose
+// item went as the default. Kept as they came, the next check calls them invalid. An empty value that the
+// field refuses, which loses nothing, is told as replaced by the default.
+TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFilesFieldsDoNotHoldGoAsAFixPutsThem)
 {
-    const struct {
-        const char* held;   // the field as the file has it
-        const char* taking; // and as the dictionary file has it
-        const char* value;
-        const char* standing;           // the default that the fixed file keeps
-        std::vector<int32_t> kinds;     // of the header rebuild's problems
-        std::vector<std::string> lines; // of values that the dictionary file could not hold
-    } cases[] = {
-        // A date without the day or the year that its new field needs is no date there.
-        {"date month-year",
-         "date",
-         "2024-01-00",
-         "0000-00-00",
-         {},
-         {"settings header: OPENED value cut to fit '.dct' file"}},
-        {"date month-day",
-         "date",
-         "0000-01-31",
-         "0000-00-00",
-         {},
-         {"settings header: OPENED value cut to fit '.dct' file"}},
-        {"combo initial=1\n    item A Annual\n    item B Biannual\n    item C Closed",
-         "combo initial=1\n    item A Annual\n    item B Biannual",
-         "3",
-         "1",
-         {EventKind::HeaderProblems, EventKind::FieldInvalid, EventKind::FieldDefaulted},
-         {}},
-    };
-    for (const auto& [held, taking, value, standing, told, lost] : cases) {
-        SCOPED_TRACE(held);
-        const auto with = [](const char* field) {
-            return Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
-                                         "  field CLOSED  \"Closed\"  yes-no initial=1\n"
-                                         "  field OPENED  \"Opened\"  " +
-                                             std::string(field) + "\n"}});
-        };
-        InstallDictionary("tsk", with(held));
-        DeleteFile(kPath);
-        {
-            DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
-            xio_start_writes(file);
-            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
-            file.Put({{"OPENED", value}});
-            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
-            xio_end_writes(file);
-        }
-        InstallDictionary("tsk", with(taking));
-        recorder.seen.clear();
-        ASSERT_TRUE(RunFix()) << Dump();
-        EXPECT_EQ(Header().at("OPENED"), standing);
-        std::vector<int32_t> kinds;
-        for (const Seen& seen : recorder.seen)
-            if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
-                kinds.push_back(seen.kind);
-        EXPECT_EQ(kinds, told) << Dump();
-        EXPECT_EQ(LossLines(recorder.seen), lost) << Dump();
-        ExpectClean();
+    const std::string fields =
+        "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+        "  field PERIOD  \"Period\"  date month-year\n"
+        "  field HOURS   \"Hours\"   time elapsed\n"
+        "  field COUNT   \"Count\"   numeric 6 initial=5\n"
+        "  field LIMIT   \"Limit\"   numeric 4 initial=7\n"
+        "  field KIND    \"Kind\"    radio initial=1\n    item A Annual\n    item Q Quarterly\n";
+    const std::string old = Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n", fields}});
+    InstallDictionary("tsk", old);
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"PERIOD", "1997-05-00"},
+                  {"HOURS", "30:15:00"},
+                  {"COUNT", "1234"},
+                  {"LIMIT", "0"},
+                  {"KIND", "2"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
     }
+    InstallDictionary("tsk", Edited(old, {{"date month-year", "date"},
+                                          {"time elapsed", "time"},
+                                          {"numeric 6 initial=5", "numeric 3 initial=5"},
+                                          {"numeric 4 initial=7", "numeric 4 initial=7 no-zero"},
+                                          {"    item Q Quarterly\n", ""}}));
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Row header = Header();
+    for (const auto& [name, value] : {std::pair{"PERIOD", "1997-05-01"},
+                                      {"HOURS", "00:00:00"},
+                                      {"COUNT", "5"},
+                                      {"LIMIT", "7"},
+                                      {"KIND", "1"}})
+        EXPECT_EQ(header.at(name), value) << name;
+    std::vector<Seen> told;
+    for (const Seen& seen : recorder.seen)
+        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress &&
+            seen.kind != EventKind::FreeText)
+            told.push_back(seen);
+    using testing::Field;
+    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
+                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
+                                                          Field(&Seen::text, "Zero value not allowed")),
+                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
+        << Dump();
+    EXPECT_THAT(LossLines(recorder.seen),
+                testing::UnorderedElementsAre("settings header: PERIOD value cut to fit '.dct' file",
+                                              "settings header: HOURS value cut to fit '.dct' file",
+                                              "settings header: COUNT value cut to fit '.dct' file",
+                                              "settings header: KIND value cut to fit '.dct' file"))
+        << Dump();
+    ExpectClean();
 }
 
 // A long text that a header field kept outside its record comes into a shorter field in the record as its

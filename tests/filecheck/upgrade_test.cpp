@@ -486,42 +486,6 @@ TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
     }
 }
 
-// A date going into a field of whole dates from a field of month and year, or of month and day, has no day or
-// no year there: it is emptied, as the next check would call it invalid and a fix empty it, and the report
-// tells it.
-TEST_F(Upgrade, ADateGoingIntoAFieldOfWholeDatesFromOneWithoutItsDayOrYearIsEmptiedAndTold)
-{
-    const std::string whole =
-        Replace(OldDictionary(), "  field CLOSED ", "  field OPENED  \"Opened\"  date\n  field CLOSED ");
-    const std::string made = Contents(kPath);
-    for (const auto& [style, opened] : {std::pair{"month-year", "2024-01-00"}, {"month-day", "0000-01-31"}}) {
-        SCOPED_TRACE(style);
-        const std::string parts = std::string("date ") + style;
-        InstallDictionary("tsk", Replace(Replace(whole, "\"Since\"   date", "\"Since\"   " + parts),
-                                         "\"Opened\"  date", "\"Opened\"  " + parts));
-        PutBack(made);
-        ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
-        {
-            DataFile file = DataFile::Open(kPath, Share::Exclusive);
-            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
-            file.Put({{"OPENED", opened}});
-            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
-        }
-        ExpectACleanCheck();
-        FileModel expected = ModelOf();
-        for (auto& [key, row] : expected)
-            if (key.starts_with("1."))
-                row["SINCE"] = "0|0|0-0-0|0:0";
-        expected["header"]["OPENED"] = "0|0|0-0-0|0:0";
-        CompactAndUpgrade(whole, [&](const std::vector<std::string>& lines) {
-            EXPECT_EQ(ModelOf(), expected);
-            EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
-            EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
-            ExpectACleanCheck();
-        });
-    }
-}
-
 // A number past the digits of a field of fewer places, though its bytes would hold it, is brought to the
 // nearest that the field holds and told: kept as it was, the next check calls it too big and a fix empties
 // it.
@@ -582,6 +546,116 @@ TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
             EXPECT_THAT(lines, Contains("    30 Customer records: SIZE value cut to fit '.dct' file"));
             ExpectACleanCheck();
         });
+}
+
+// A value of a form that the new field does not take goes as a fix would put it, and is told: a month and
+// year going into a whole date take the month's first day, a date going into a field of other parts that
+// would lack a year or a month it needs is emptied, as is an elapsed time past 23 hours going into a time of
+// day, and a negative number going into an unsigned key field takes the digits that its key files it by. Kept
+// as they came, the next check calls them invalid.
+TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
+{
+    const std::string old = OldDictionary();
+    const auto since = [&](const std::string& form) {
+        return Replace(old, "\"Since\"   date", "\"Since\"   date " + form);
+    };
+    const std::string elapsed = Replace(old, "\"Opens\"   time", "\"Opens\"   time elapsed");
+    // The custom fields' branch goes as the customer's, whose key it names.
+    const std::string unsignedBranch = Replace(Replace(old, "numeric 3 signed key", "numeric 3 key"),
+                                               "numeric 3 signed key", "numeric 3 key");
+    // Of two digits, a branch is kept in a byte of no sign.
+    const std::string signedTwo = Replace(Replace(old, "numeric 3 signed key", "numeric 2 signed key"),
+                                          "numeric 3 signed key", "numeric 2 signed key");
+    const std::string unsignedTwo = Replace(Replace(old, "numeric 3 signed key", "numeric 2 key"),
+                                            "numeric 3 signed key", "numeric 2 key");
+    const std::string monthYear = "0|0|1999-2-0|0:0", monthDay = "0|0|0-2-28|0:0", none = "0|0|0-0-0|0:0";
+    const struct {
+        const char* name;
+        std::string from, to;
+        Row fourth; // C0004's values in the old file
+        const char* field;
+        std::string was, now; // as the model shows them
+        const char* told;
+    } cases[] = {
+        {"month and year into a whole date",
+         since("month-year"),
+         old,
+         {},
+         "SINCE",
+         monthYear,
+         "0|0|1999-2-1|0:0",
+         "    30 Customer records: SINCE value cut to fit '.dct' file"},
+        {"month and day into a whole date",
+         since("month-day"),
+         old,
+         {},
+         "SINCE",
+         monthDay,
+         none,
+         "    30 Customer records: SINCE value cut to fit '.dct' file"},
+        {"month and day into month and year",
+         since("month-day"),
+         since("month-year"),
+         {},
+         "SINCE",
+         monthDay,
+         none,
+         "    30 Customer records: SINCE value cut to fit '.dct' file"},
+        {"month and year into month and day",
+         since("month-year"),
+         since("month-day"),
+         {},
+         "SINCE",
+         monthYear,
+         none,
+         "    30 Customer records: SINCE value cut to fit '.dct' file"},
+        {"an elapsed time into a time of day",
+         elapsed,
+         old,
+         {{"OPENS", "30:15:00"}},
+         "OPENS",
+         "0|0|0-0-0|30:15",
+         none,
+         "     1 Customer record: OPENS value cut to fit '.dct' file"},
+        {"a negative number into an unsigned key field",
+         old,
+         unsignedBranch,
+         {},
+         "BRANCH",
+         "-1|0|0-0-0|0:0",
+         "1|0|0-0-0|0:0",
+         "    10 Customer records: BRANCH value cut to fit '.dct' file"},
+        {"a negative number into an unsigned key field of two digits",
+         signedTwo,
+         unsignedTwo,
+         {},
+         "BRANCH",
+         "-1|0|0-0-0|0:0",
+         "1|0|0-0-0|0:0",
+         "    10 Customer records: BRANCH value cut to fit '.dct' file"},
+    };
+    for (const auto& [name, from, to, fourth, field, was, now, told] : cases) {
+        SCOPED_TRACE(name);
+        PutBack(original);
+        InstallDictionary("tsk", from);
+        ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok);
+        if (!fourth.empty()) {
+            DataFile file = DataFile::Open(kPath, Share::Exclusive);
+            ASSERT_EQ(file.Read(kCustomer, {{"CODE", "C0004"}, {"BRANCH", "0"}}, kPrimaryKey, kLock),
+                      Status::Ok);
+            file.Put(fourth);
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+        FileModel expected = ModelOf();
+        for (auto& [key, row] : expected)
+            if (key.starts_with("1.") && row[field] == was)
+                row[field] = now;
+        CompactAndUpgrade(to, [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            EXPECT_THAT(lines, Contains(told));
+            ExpectACleanCheck();
+        });
+    }
 }
 
 // The records of a type that the dictionary no longer has go with it, and the report says how many.

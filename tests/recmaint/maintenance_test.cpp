@@ -2335,14 +2335,17 @@ protected:
     void SaveWhileAnotherUserAddsTheirs()
     {
         xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+        // At the first save only.
         definition.on_before_save = [](x_setup_client_def*) {
-            return static_cast<short>(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
-                                      Status::Ok);
+            static bool added = false;
+            return static_cast<short>(std::exchange(added, true) ||
+                                      Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Theirs"}}) ==
+                                          Status::Ok);
         };
         AddMember(Other(), "AB1", "Abel");
         Run();
         user.AcknowledgeBoxes();
-        const short frame = recmaint::Program::Of(xw_active_window())->frame;
+        frame = recmaint::Program::Of(xw_active_window())->frame;
         user.Type("ab1{Enter}{Enter}");
         user.Then([&] {
             ClickCell(frame, 4, 14); // the tab "Custom Fields"
@@ -2352,6 +2355,8 @@ protected:
         ASSERT_EQ(CustomHeld("AB1"), "Theirs");
         ASSERT_THAT(Log(), testing::HasSubstr("New Remark: Paid"));
     }
+
+    short frame = 0;
 };
 
 // Let go, Abel leaves the remark told as given up, after it.
@@ -2382,6 +2387,34 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
     ASSERT_NE(cancelled, std::string::npos) << log;
     EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
     EXPECT_LT(cancelled, told.find("Code AB1 Deleted")) << log;
+}
+
+// A write fails as the save lets go of Abel, who stays open; saved again, once his page has a new city, he is
+// let go, and the remark is told as given up where it was lost, once: before the city, which that save wrote.
+TEST_F(UnwrittenRemark, IsToldAsGivenUpWhereItWasLostWhenTheMemberIsSavedAgain)
+{
+    static std::optional<ScopedFault> disk;
+    definition.on_after_save = [](x_setup_client_def*) {
+        static bool struck = false;
+        if (!std::exchange(struck, true))
+            disk.emplace(DiskOperation::Write, 1);
+        return short{1};
+    };
+    ASSERT_NO_FATAL_FAILURE(SaveWhileAnotherUserAddsTheirs());
+    ASSERT_TRUE(disk && disk->Struck());
+    disk.reset();
+    ASSERT_FALSE(Lockable("AB1")) << "held still";
+    ClickCell(frame, 4, 3); // back on the first tab
+    user.Type("{Ctrl+A}Hull{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "Hull");
+    EXPECT_TRUE(Lockable("AB1")) << "let go";
+    const std::string log = Log(), told = log.substr(log.find("New Remark: Paid"));
+    const std::string_view line = "*** Changes cancelled by operator ***\n";
+    const size_t cancelled = told.find(line);
+    ASSERT_NE(cancelled, std::string::npos) << log;
+    EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
+    EXPECT_LT(cancelled, told.find("New City: Hull")) << log;
 }
 
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in

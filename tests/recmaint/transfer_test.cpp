@@ -44,6 +44,9 @@ constexpr char kPlainSource[] = R"(C:\Books\SOURCE.EXN)";
 constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
 constexpr char kRunlessSource[] = R"(C:\Books\SOURCE.EXR)";
 constexpr char kRunlessTarget[] = R"(C:\Books\TARGET.EXR)";
+// A module whose files keep whole dates with some parts blank.
+constexpr char kJournalSource[] = R"(C:\Books\SOURCE.JZ1)";
+constexpr char kJournalTarget[] = R"(C:\Books\TARGET.JZ1)";
 
 constexpr char kPlainOrders[] = R"(dictionary EX N 1.2.3 "Plain order"
     record "order" "order code" id=1 notes
@@ -56,7 +59,7 @@ constexpr char kPlainOrders[] = R"(dictionary EX N 1.2.3 "Plain order"
 void InstallTypes()
 {
     PutFile(knPath::Miscellaneous("kn.nam"),
-            "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\nexr Runless NAMED\n");
+            "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\nexr Runless NAMED\njz1 Journal NAMED\n");
     InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
         header "settings"
           field NOTE "Note" alpha 10
@@ -98,7 +101,7 @@ void InstallTypes()
     SetCurrentDirectory(R"(C:\Books)");
     MakeControlFile({.company = "Books Ltd",
                      .folderSetting = 1,
-                     .kinds = {"exo", "exd", "exn", "exr"},
+                     .kinds = {"exo", "exd", "exn", "exr", "jz1"},
                      .directory = R"(C:\Books)",
                      .mayBeNamed = true});
 }
@@ -416,6 +419,89 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
     EXPECT_THAT(Report(),
                 testing::IsSupersetOf({"** WHEN value cut to fit **", "** DUE value cut to fit **",
                                        "** AMOUNT value cut to fit **", "** KIND value cut to fit **"}));
+}
+
+// A value of a form that the target's field does not take goes as a fix would put it, and is told: a date of
+// month and year going into a whole date takes the month's first day, one of month and day going into month
+// and year is emptied, as is an elapsed time past 23 hours going into a time of day, and a negative number
+// going into an unsigned field of a key without duplicates takes the digits that its key files it by, where
+// outside such a key it stays as it is.
+TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsReported)
+{
+    const auto orders = [](const char* sign, const char* when, const char* due, const char* at) {
+        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+            record "order" "order code" id=1
+              field CODE "Code" alpha 6 key
+              field NUMBER "Number" numeric 3 %s key
+              field WHEN "When" date %s
+              field DUE "Due" date %s
+              field AT "At" time %s
+              field REF "Reference" numeric 3 %s
+              field PLAIN "Plain" numeric 3 %s
+              key "reference" REF)",
+                                        sign, when, due, at, sign, sign));
+    };
+    orders("", "", "month-year", "");
+    DataFile::Create(kPlainTarget, "exn");
+    orders("signed", "month-year", "month-day", "elapsed");
+    ASSERT_EQ(DataFile::Create(kPlainSource, "exn")
+                  .Add(kOrder, {{"CODE", "A1"},
+                                {"NUMBER", "-7"},
+                                {"WHEN", "2024-05-00"},
+                                {"DUE", "0-02-28"},
+                                {"AT", "30:15:00"},
+                                {"REF", "-5"},
+                                {"PLAIN", "-4"}}),
+              Status::Ok);
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kPlainTarget);
+    ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}, {"NUMBER", "7"}}), Status::Ok);
+    x_value_def value{};
+    for (const auto& [number, held] : {std::pair{"NUMBER", 7}, {"REF", 5}, {"PLAIN", -4}}) {
+        xio_get_field(target, 0, target.Field(number), &value);
+        EXPECT_EQ(value.num, held) << number;
+    }
+    for (const auto& [date, held] :
+         {std::pair{"WHEN", x_date_type{.month = 5, .day = 1, .year = 2024}}, {"DUE", x_date_type{}}}) {
+        xio_get_field(target, 0, target.Field(date), &value);
+        EXPECT_EQ(value.date, held) << date;
+    }
+    xio_get_field(target, 0, target.Field("AT"), &value);
+    EXPECT_EQ(value.time, x_time_type{});
+    EXPECT_THAT(Report(), testing::IsSupersetOf({"** NUMBER value cut to fit **",
+                                                 "** WHEN value cut to fit **", "** DUE value cut to fit **",
+                                                 "** AT value cut to fit **", "** REF value cut to fit **"}));
+    EXPECT_THAT(Report(), testing::Not(testing::Contains("** PLAIN value cut to fit **")));
+}
+
+// Files whose check takes a whole date with a blank day take a date of month and year as it is.
+TEST_F(Transfer, AMonthAndYearGoesWholeIntoAFileThatKeepsDatesPartlyBlank)
+{
+    const auto journal = [](const char* when) {
+        InstallDictionary("jz1", Format(R"(dictionary JZ 1 1.2.3 "Journal"
+            record "entry" "entry code" id=1
+              field CODE "Code" alpha 6 key
+              field WHEN "When" date %s)",
+                                        when));
+    };
+    journal("");
+    DataFile::Create(kJournalTarget, "jz1");
+    journal("month-year");
+    ASSERT_EQ(DataFile::Create(kJournalSource, "jz1").Add(kOrder, {{"CODE", "A1"}, {"WHEN", "2024-05-00"}}),
+              Status::Ok);
+    const short hub = Start("jz1", TransferKind::Transfer, {kJournalSource, kJournalTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kJournalTarget);
+    ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}}), Status::Ok);
+    x_value_def value{};
+    xio_get_field(target, 0, target.Field("WHEN"), &value);
+    EXPECT_EQ(value.date, (x_date_type{.month = 5, .day = 0, .year = 2024}));
+    EXPECT_THAT(Report(), testing::Not(testing::Contains("** WHEN value cut to fit **")));
 }
 
 // A time of half a second that a target of another kind of field cannot hold is lost, and told of as any

@@ -253,6 +253,69 @@ TEST_F(Notes, NewOnesLeftUnsavedKeepWhatAnotherUserWroteMeanwhile)
     EXPECT_THAT(Stored(), testing::StartsWith("Theirs."));
 }
 
+// Notes whose editor gave up its hold to another, and which another user wrote or deleted meanwhile, are
+// neither saved nor deleted over what that user did: the editor says so and stays open with the text typed,
+// and its Cancel leaves that user's notes as they are.
+TEST_F(Notes, SavedOrDeletedAfterTheirHoldWasTakenKeepWhatAnotherUserDidMeanwhile)
+{
+    user.AcknowledgeBoxes();
+    file.Add(kCustomer, {{"CODE", "B"}});
+    notes.modal = 0;
+    const auto otherUser = [](const char* text) {
+        const DataFile other = DataFile::Open(R"(C:\master.tsm)");
+        other.Read(kCustomer, {{"CODE", "A"}});
+        if (!text) {
+            ASSERT_EQ(xio_del_notes(other, kCustomer), Status::Ok);
+            return;
+        }
+        ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+        xio_put_notes(other, text);
+        ASSERT_EQ(xio_wr_notes(other, kCustomer), Status::Ok);
+    };
+    struct Case {
+        const char* ours;   // A's notes when the editor opens, or none
+        const char* theirs; // what the other user leaves, or none
+        const char* keys;   // the first editor's ending
+    };
+    for (const Case& c : {Case{nullptr, "Theirs.", "Mine.{F2}"}, Case{"Ours.", "Theirs.", " Mine.{F2}"},
+                          Case{"Ours.", nullptr, " Mine.{F2}"}, Case{"Ours.", "Theirs.", "{Alt+D}"},
+                          Case{"Ours.", "Theirs.", "{Ctrl+A}{Delete}{F2}"}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.ours ? c.ours : "none") << (c.theirs ? c.theirs : "none") << c.keys);
+        file.Read(kCustomer, {{"CODE", "A"}});
+        xio_del_notes(file, kCustomer);
+        if (c.ours) {
+            ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            xio_put_notes(file, c.ours);
+            ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+        }
+        const short first = xn_edit_notes(&notes);
+        ASSERT_NE(first, 0);
+        user.Settle();
+        file.Read(kCustomer, {{"CODE", "B"}});
+        const short second = xn_edit_notes(&notes);
+        ASSERT_NE(second, 0);
+        user.Settle();
+        otherUser(c.theirs);
+
+        const size_t boxes = user.Boxes().size();
+        const short windows = xw_num_windows(0);
+        xw_set_active_window(first);
+        if (std::string_view(c.keys) == "{Alt+D}")
+            user.AnswerBox(IDYES);
+        user.Type(c.keys);
+        user.Settle();
+        EXPECT_EQ(user.Boxes().size() > boxes ? user.Boxes().back().text : "", "Record in use.");
+        const bool stayed = xw_num_windows(0) == windows;
+        EXPECT_TRUE(stayed);
+        if (stayed)
+            xn_close_window(first, 0);
+        xn_close_window(second, 0);
+        file.Read(kCustomer, {{"CODE", "A"}});
+        EXPECT_THAT(Stored(), testing::StartsWith(c.theirs ? c.theirs : "(none)"));
+    }
+}
+
 // New notes that are not saved, however their editor ends, take along the empty entry that opening them for
 // editing made, or that a holder killed while it held them left, and leave the file as it was.
 TEST_F(Notes, NewOnesNotSavedLeaveNoEntryBehind)

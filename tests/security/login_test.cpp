@@ -188,6 +188,50 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
     }
 }
 
+// While the new password is typed twice, an administrator may reset the password, change the level or delete
+// the operator, and may keep Security Setup open (holding the operator file) or leave it. The change writes
+// over none of it, and whoever it logs in comes with the level stored by then.
+TEST_F(Login, AChangedPasswordWritesOverNothingAnAdministratorDidMeanwhile)
+{
+    AddOperator("BOSS", AccessLevel::Unrestricted);
+    const struct {
+        const char* reset; // null: deleted; "old": only the level changed
+        bool setupStaysOpen;
+        const char* stored; // null: no operator
+        const char* box;
+    } cases[] = {
+        {"reset", false, "reset", "Invalid password."},
+        {"reset", true, "reset", "Invalid password."},
+        {nullptr, false, nullptr, "Invalid password."},
+        {nullptr, true, nullptr, "Invalid password."},
+        {"old", false, "mine", "New password implemented."},
+        {"old", true, "old", "The security file is in use by another task or workstation."},
+    };
+    for (const auto& [reset, setupStaysOpen, stored, box] : cases) {
+        const bool loggedIn = std::string_view(box) != "Invalid password.";
+        AddOperator("CLERK", AccessLevel::Unrestricted, "old");
+        OprFile setup;
+        user.Type("clerk{Tab}{Alt+C}old{Enter}mine{Enter}");
+        user.Then([&] {
+            Administer(reset);
+            if (setupStaysOpen) {
+                ASSERT_TRUE(setup.Open(OprFile::Update, true));
+            }
+            user.Type(loggedIn ? "mine{Enter}" : "mine{Enter}{Esc}");
+        });
+        const std::string row =
+            std::string(reset ? reset : "deleted") + (setupStaysOpen ? ", setup open" : "");
+        EXPECT_EQ(StartWith({}) != 0, loggedIn) << row;
+        user.Settle(); // what a wrong login left unread
+        EXPECT_EQ(LastBox(), box) << row;
+        EXPECT_EQ(CurrentOperator().level, loggedIn ? AccessLevel::ByOwnOptions : AccessLevel::None) << row;
+        setup.Close();
+        xs_oper_def found;
+        EXPECT_EQ(xs_find_operator("CLERK", &found), stored != nullptr) << row;
+        EXPECT_STREQ(found.password, stored ? stored : "") << row;
+    }
+}
+
 // A starter may write the password long after the child took the id: the operator as stored by then decides.
 TEST(ChildLogin, ChecksThePasswordAgainstTheOperatorAsStoredWhenItComes)
 {

@@ -101,6 +101,11 @@ struct Field {
                 formatter.addChars(text, &key, 1, range);
         return *this;
     }
+    Field& Paste(std::string_view chars)
+    {
+        formatter.addChars(text, chars.data(), static_cast<int>(chars.size()), range);
+        return *this;
+    }
     Field& Delete()
     {
         formatter.addChars(text, "\b", 2, range);

@@ -343,6 +343,37 @@ TEST_F(Formatters, DatesOnLeaving)
     EXPECT_TRUE(knFullDateFormatter().Value("99/2/30").IsNull());
 }
 
+// A date set into a field whole is read whole, or refused: a digit or separator skipped to make it fit left
+// another date ("12/25/2024" set into a month and year was December 2520).
+TEST_F(Formatters, ADateSetWholeIsReadWholeOrRefused)
+{
+    enum Kind { Whole, MonthAndYear, MonthAndDay };
+    for (const auto& [style, kind, text, shown] : {std::tuple{1, MonthAndYear, "12/25/2024", "!"},
+                                                   {1, MonthAndYear, "12-25-24", "!"},
+                                                   {1, MonthAndYear, "12/2024", "12-2024"},
+                                                   {1, MonthAndYear, "1299", "12-1999"},
+                                                   {1, MonthAndDay, "12/25", "12-25"},
+                                                   {1, MonthAndDay, "12/25/2024", "!"},
+                                                   {1, Whole, "12/25/202455", "!"},
+                                                   {1, Whole, "1/5/99", "1-05-1999"},
+                                                   {1, Whole, "12/25/2024", "12-25-2024"},
+                                                   {2, MonthAndDay, "12-25-24", "!"},
+                                                   {2, MonthAndDay, "25/12", "25-12"}}) {
+        UseDateStyle(style);
+        const std::unique_ptr<knDateFormatter> formatter =
+            kind == Whole          ? std::unique_ptr<knDateFormatter>(new knFullDateFormatter)
+            : kind == MonthAndYear ? std::unique_ptr<knDateFormatter>(new knMonthYearFormatter)
+                                   : std::unique_ptr<knDateFormatter>(new knMonthDayFormatter);
+        EXPECT_EQ(Set(*formatter, text), shown) << text << " in style " << style;
+    }
+    // Pasted over a part of a date that shows, the separator kept in its place took the pasted one's: "1/0"
+    // over the "1-0" of 1-05-1999 made it October.
+    UseDateStyle(1);
+    knFullDateFormatter date;
+    EXPECT_EQ((Field{date, "1-05-1999", {0, 3}}.Paste("1/0").text), "1-05-1999");
+    EXPECT_EQ((Field{date, "1-05-1999", {0, 3}}.Paste("12-2").text), "12-25-1999");
+}
+
 TEST_F(Formatters, DatesWhileTypingAndStepping)
 {
     knFullDateFormatter date;
