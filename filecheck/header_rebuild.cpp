@@ -162,6 +162,9 @@ int knHeaderCkRbld::RebuildFields(short index)
             datafile::DateParts lost;
             if ((status_ = datafile::LostDateParts(oldFile, field, newFile, number, lost)) != Status::Ok)
                 return fail();
+            // The copy that the fix reads has a work file's name: whether the module keeps whole dates partly
+            // blank is the run's file's to say, as it is for the check.
+            lost.partlyBlankHeld = file_.FileNameFlag();
             datafile::DropParts(lost, value.date);
         }
         x_value_def standing{}, stored{};

@@ -223,9 +223,9 @@ Costs ToldCosts(const std::vector<Seen>& seen)
     return costs;
 }
 
-Row Header()
+Row Header(const char* path = kPath)
 {
-    const OpenFile file;
+    const OpenFile file(path);
     EXPECT_EQ(knio_rd_header(file, 1, kNoLock), Status::Ok);
     Row row = Fields(file, OwnerKind::Header, 1);
     knio_free_header(file, 1);
@@ -472,10 +472,10 @@ protected:
     }
 
     // A check after the fix finds nothing.
-    void ExpectClean()
+    void ExpectClean(const char* path = kPath)
     {
         Recorder again;
-        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle), path));
         for (const Seen& seen : again.seen)
             EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
                         seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
@@ -2207,45 +2207,55 @@ TEST_F(FixRepairs, AHeaderFieldIsNamedInTheReportAsTheCompanyDescribesIt)
 // A header's date going into a field of other parts goes as an upgrade puts it, and the report tells it: into
 // a field of month and year, or of month and day, it keeps the parts that the field holds; from one of month
 // and day into whole dates, it lacks the year they need and is emptied. A part left behind, or one missing,
-// would make the next check call the date invalid.
+// would make the next check call the date invalid. The files of a module that keeps whole dates partly blank
+// keep such a date as it is.
 TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfOtherPartsKeepsWhatTheFieldHoldsAndIsTold)
 {
-    const auto dated = [](const std::string& style) {
-        return Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+    constexpr char kJournal[] = R"(C:\books.jz1)";
+    const auto dated = [](const char* type, const std::string& style) {
+        return Edited(TskSource(), {{"dictionary TS K", type},
+                                    {"  field CLOSED  \"Closed\"  yes-no initial=1\n",
                                      "  field CLOSED  \"Closed\"  yes-no initial=1\n"
                                      "  field OPENED  \"Opened\"  date" +
                                          style + "\n"}});
     };
     const struct {
+        const char* path;
         const char* from;
         const char* to;
         const char* stored;
         const char* carried;
     } cases[] = {
-        {"", " month-year", "2024-01-31", "2024-01-00"},
-        {"", " month-day", "2024-01-31", "0000-01-31"},
-        {" month-day", "", "0000-01-31", "0000-00-00"},
+        {kPath, "", " month-year", "2024-01-31", "2024-01-00"},
+        {kPath, "", " month-day", "2024-01-31", "0000-01-31"},
+        {kPath, " month-day", "", "0000-01-31", "0000-00-00"},
+        {kJournal, " month-day", "", "0000-01-31", "0000-01-31"},
+        {kJournal, " month-year", "", "2024-01-00", "2024-01-00"},
     };
-    for (const auto& [from, to, stored, carried] : cases) {
-        SCOPED_TRACE(std::string(from) + " into" + to);
-        InstallDictionary("tsk", dated(from));
-        DeleteFile(kPath);
+    for (const auto& [path, from, to, stored, carried] : cases) {
+        SCOPED_TRACE(std::string(path) + from + " into" + to);
+        const char* type = path == kPath ? "tsk" : "jz1";
+        const char* named = path == kPath ? "dictionary TS K" : "dictionary JZ 1";
+        InstallDictionary(type, dated(named, from));
+        DeleteFile(path);
         {
-            DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+            DataFile file = DataFile::Create(path, type, Share::Exclusive);
             xio_start_writes(file);
             ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
             file.Put({{"OPENED", stored}});
             ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
             xio_end_writes(file);
         }
-        InstallDictionary("tsk", dated(to));
+        InstallDictionary(type, dated(named, to));
         recorder.seen.clear();
-        ASSERT_TRUE(RunFix()) << Dump();
-        EXPECT_EQ(Header().at("OPENED"), carried);
+        ASSERT_TRUE(RunFix(DictionaryFile(type), path)) << Dump();
+        EXPECT_EQ(Header(path).at("OPENED"), carried);
         EXPECT_EQ(LossLines(recorder.seen),
-                  std::vector<std::string>{"settings header: OPENED value cut to fit '.dct' file"})
+                  std::string_view(stored) == carried
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{"settings header: OPENED value cut to fit '.dct' file"})
             << Dump();
-        ExpectClean();
+        ExpectClean(path);
     }
 }
 
