@@ -79,6 +79,8 @@ int knHeaderCkRbld::CheckHeader(short index, bool& sound, bool report)
         if (file_.ValidateField(number, value, options, event_, nullptr, nullptr))
             continue;
         sound = false;
+        // The report names the field as the run describes it, as it does a record's.
+        CopyText(definition.description, file_.Label(definition.description, definition.name, 25));
         if (report)
             if (const int answer = Report(header, number, count, &definition, &value)) {
                 FreeHeader(index);

@@ -5,6 +5,7 @@
 // keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/held_values.h"
 #include "datafile/internal/one_line_text.h"
 #include "filecheck/check.h"
 #include "filecheck/detail/carried_values.h"
@@ -91,10 +92,16 @@ int knHeaderCkRbld::RebuildFields(short index)
         event_.SetKind(EventKind::HeaderReplaced);
         return Report(header, 0, count, nullptr, nullptr);
     }
-    const auto fail = [&] {
+    const auto stop = [&](int answer) {
         FreeHeader(index);
         knio_free_header(newFile, header);
-        return StopAfter(status_, event_, sink_);
+        return answer;
+    };
+    const auto fail = [&] { return stop(StopAfter(status_, event_, sink_)); };
+    // The report names a field as the run describes it, as it does a record's.
+    const auto labelledOf = [&](xio_fld_def definition) {
+        CopyText(definition.description, file_.Label(definition.description, definition.name, 25));
+        return definition;
     };
     xio_file_def newDef{};
     if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok)
@@ -127,10 +134,11 @@ int knHeaderCkRbld::RebuildFields(short index)
         if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
             const bool replaced = event_.Flag() != 0;
             x_value_def shown = value;
-            Report(header, field, count, &definition, &shown);
+            xio_fld_def labelled = labelledOf(definition);
+            Report(header, field, count, &labelled, &shown);
             if (!replaced) {
                 event_.SetKind(EventKind::WarningKept);
-                event_.SetNumber1(reinterpret_cast<intptr_t>(&definition));
+                event_.SetNumber1(reinterpret_cast<intptr_t>(&labelled));
                 event_.SetNumber2(reinterpret_cast<intptr_t>(&shown));
                 Send(sink_, event_);
                 event_.SetNumber1(0);
@@ -142,16 +150,23 @@ int knHeaderCkRbld::RebuildFields(short index)
                 if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
                     (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
                     return fail();
-                if (const int answer = ReportReplaced(number, newDefinition, standing)) {
-                    FreeHeader(index);
-                    knio_free_header(newFile, header);
-                    return answer;
-                }
+                if (const int answer = ReportReplaced(number, newDefinition, standing))
+                    return stop(answer);
                 continue;
             }
         }
         const x_value_def old = value;
         Convert(definition, newField, value);
+        // A date keeps only the parts that its new field holds: one left behind would be invalid there.
+        if (definition.type == FieldType::Date && newField.type == FieldType::Date) {
+            datafile::DateParts lost;
+            if ((status_ = datafile::LostDateParts(oldFile, field, newFile, number, lost)) != Status::Ok)
+                return fail();
+            // The copy that the fix reads has a work file's name: whether the module keeps whole dates partly
+            // blank is the run's file's to say, as it is for the check.
+            lost.partlyBlankHeld = file_.FileNameFlag();
+            datafile::DropParts(lost, value.date);
+        }
         x_value_def standing{}, stored{};
         if ((status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok ||
             (status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
@@ -179,12 +194,10 @@ int knHeaderCkRbld::RebuildFields(short index)
             event_.SetKind(judged.Kind());
             event_.SetText(judged.Text());
             x_value_def shown = old;
-            Report(header, field, count, &definition, &shown);
-            if (const int answer = ReportReplaced(number, newDefinition, stored)) {
-                FreeHeader(index);
-                knio_free_header(newFile, header);
-                return answer;
-            }
+            xio_fld_def labelled = labelledOf(definition);
+            Report(header, field, count, &labelled, &shown);
+            if (const int answer = ReportReplaced(number, newDefinition, stored))
+                return stop(answer);
         }
     }
     if (carried && (status_ = knio_wr_header(newFile, header)) != Status::Ok)

@@ -9,6 +9,7 @@
 #include "datafile/marks.h"
 #include "filecheck/check.h"
 #include "filecheck/rebuild.h"
+#include "folders/field_table.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -222,9 +223,9 @@ Costs ToldCosts(const std::vector<Seen>& seen)
     return costs;
 }
 
-Row Header()
+Row Header(const char* path = kPath)
 {
-    const OpenFile file;
+    const OpenFile file(path);
     EXPECT_EQ(knio_rd_header(file, 1, kNoLock), Status::Ok);
     Row row = Fields(file, OwnerKind::Header, 1);
     knio_free_header(file, 1);
@@ -471,10 +472,10 @@ protected:
     }
 
     // A check after the fix finds nothing.
-    void ExpectClean()
+    void ExpectClean(const char* path = kPath)
     {
         Recorder again;
-        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle), path));
         for (const Seen& seen : again.seen)
             EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
                         seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
@@ -2166,11 +2167,103 @@ TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
         << Dump();
 }
 
+// A header's field is named in the report as the company describes it, as a record's field is, by the check
+// and by the fix alike.
+TEST_F(FixRepairs, AHeaderFieldIsNamedInTheReportAsTheCompanyDescribesIt)
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A    6  6   U\r\n");
+    x_load_knfield_table();
+    InstallDictionary("tsk",
+                      Edited(TskSource(), {{"field NEXT    \"Next number\"", "field NEXT    \"Next %40\""}}));
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"NEXT", "-5"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    const auto named = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> fields;
+        for (const std::string& line : lines)
+            if (const size_t at = line.find("Field \""); at != std::string::npos)
+                fields.push_back(line.substr(at, line.find('"', at + 7) + 1 - at));
+        return fields;
+    };
+    const std::vector<std::string> expected = {"Field \"Next member code\""};
+    {
+        Report report;
+        recorder.next = report.Sink();
+        RunCheck(sink);
+        recorder.next = {};
+        EXPECT_EQ(named(report.Close()), expected) << "the check";
+    }
+    const auto [fixed, lines] = RunFixReported();
+    ASSERT_TRUE(fixed) << Dump();
+    EXPECT_EQ(named(lines), expected) << "the fix";
+}
+
+// A header's date going into a field of other parts goes as an upgrade puts it, and the report tells it: into
+// a field of month and year, or of month and day, it keeps the parts that the field holds; from one of month
+// and day into whole dates, it lacks the year they need and is emptied. A part left behind, or one missing,
+// would make the next check call the date invalid. The files of a module that keeps whole dates partly blank
+// keep such a date as it is.
+TEST_F(FixRepairs, AHeadersDateGoingIntoAFieldOfOtherPartsKeepsWhatTheFieldHoldsAndIsTold)
+{
+    constexpr char kJournal[] = R"(C:\books.jz1)";
+    const auto dated = [](const char* type, const std::string& style) {
+        return Edited(TskSource(), {{"dictionary TS K", type},
+                                    {"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                     "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                     "  field OPENED  \"Opened\"  date" +
+                                         style + "\n"}});
+    };
+    const struct {
+        const char* path;
+        const char* from;
+        const char* to;
+        const char* stored;
+        const char* carried;
+    } cases[] = {
+        {kPath, "", " month-year", "2024-01-31", "2024-01-00"},
+        {kPath, "", " month-day", "2024-01-31", "0000-01-31"},
+        {kPath, " month-day", "", "0000-01-31", "0000-00-00"},
+        {kJournal, " month-day", "", "0000-01-31", "0000-01-31"},
+        {kJournal, " month-year", "", "2024-01-00", "2024-01-00"},
+    };
+    for (const auto& [path, from, to, stored, carried] : cases) {
+        SCOPED_TRACE(std::string(path) + from + " into" + to);
+        const char* type = path == kPath ? "tsk" : "jz1";
+        const char* named = path == kPath ? "dictionary TS K" : "dictionary JZ 1";
+        InstallDictionary(type, dated(named, from));
+        DeleteFile(path);
+        {
+            DataFile file = DataFile::Create(path, type, Share::Exclusive);
+            xio_start_writes(file);
+            ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+            file.Put({{"OPENED", stored}});
+            ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+            xio_end_writes(file);
+        }
+        InstallDictionary(type, dated(named, to));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix(DictionaryFile(type), path)) << Dump();
+        EXPECT_EQ(Header(path).at("OPENED"), carried);
+        EXPECT_EQ(LossLines(recorder.seen),
+                  std::string_view(stored) == carried
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{"settings header: OPENED value cut to fit '.dct' file"})
+            << Dump();
+        ExpectClean(path);
+    }
+}
+
 // A header value that its own field holds but the dictionary file's field of its name does not goes as the
-// fix puts such a value, and is told: a month and year into a whole date, an elapsed time past 23 hours into
-// a time of day, a number past the digits of fewer places, a choice whose item went. Kept as they came, the
-// next check calls them invalid. An empty value that the field refuses, which loses nothing, is told as
-// replaced by the default.
+// fix puts such a value, and is told: a month and year into a whole date as the month's first day, an
+// elapsed time past 23 hours into a time of day, a number past the digits of fewer places and a choice whose
+// item went as the default. Kept as they came, the next check calls them invalid. An empty value that the
+// field refuses, which loses nothing, is told as replaced by the default.
 TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFilesFieldsDoNotHoldGoAsAFixPutsThem)
 {
     const std::string fields =
@@ -2202,7 +2295,7 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFilesFieldsDoNotHoldGoAsAFixPuts
                                           {"    item Q Quarterly\n", ""}}));
     ASSERT_TRUE(RunFix()) << Dump();
     const Row header = Header();
-    for (const auto& [name, value] : {std::pair{"PERIOD", "0000-00-00"},
+    for (const auto& [name, value] : {std::pair{"PERIOD", "1997-05-01"},
                                       {"HOURS", "00:00:00"},
                                       {"COUNT", "5"},
                                       {"LIMIT", "7"},
