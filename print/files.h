@@ -86,6 +86,8 @@ struct xp_print_file_def {
     // Written: the file's name, and the name it has until it is whole; it goes once the file is closed.
     std::string name;
     kn::print::DraftName draft;
+    // The file that has the name, held while the draft is written, so that no other printout takes the name.
+    kn::File held;
     kn::File file;
     std::string buffer;
     size_t position = 0;    // of the next byte to read

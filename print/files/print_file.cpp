@@ -48,14 +48,21 @@ xp_print_file_head_def HeaderOf(xp_job_def& job)
 
 // The file is written under a name of its own beside the one it is for, and takes that name at its close,
 // once it is whole: a printout cut short by a kill or a full disk is never taken for one, and leaves the file
-// that had the name as it was. A file there that another program holds is refused at once.
+// that had the name as it was. A file there that another program holds is refused at once; one that is
+// there stays held until the close, so that a second printout to the name is refused as well. Others may
+// read a text printout's old file meanwhile, not a recorded one's.
 bool Create(xp_print_file_def& record, std::string_view name)
 {
     const bool kept =
         record.kind == Destination::TextFile || (record.kind == Destination::PrintFile && record.header);
-    if (!kept || (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES &&
-                  !File(name, kReadWrite, kShareNone, OPEN_EXISTING)))
+    if (!kept)
         return false;
+    if (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES) {
+        const DWORD share = record.kind == Destination::TextFile ? FILE_SHARE_READ : kShareNone;
+        record.held = File(name, kReadWrite, share, OPEN_EXISTING);
+        if (!record.held)
+            return false;
+    }
     record.name = name;
     // "C:report.txt" lies in the current folder of C:, not in its root.
     const std::string draft = UniqueFileName(FolderOf(GetFullPathName(name)));
@@ -71,7 +78,18 @@ bool Create(xp_print_file_def& record, std::string_view name)
             record.draft = {};
         }
     }
+    if (!record.file)
+        record.held = {};
     return bool(record.file);
+}
+
+// The whole draft takes the name: in place of the file held there, or where there was none, unless another
+// printout took the name meanwhile, which is then kept.
+bool Name(xp_print_file_def& record)
+{
+    if (record.held)
+        return ReplaceOpenFile(record.held.Handle(), record.draft.Path()) && record.held.Close();
+    return MoveFile(record.draft.Path(), record.name);
 }
 
 bool IsSigned(xp_print_file_head_def header)
@@ -175,7 +193,7 @@ short xp_close_print_file(xp_print_file_def* file)
 {
     bool written = true;
     if (file->file && file->mode == PrintFileMode::Write) {
-        written = xp_pf_flush(file) && file->file.Close() && ReplaceFile(file->name, file->draft.Path());
+        written = xp_pf_flush(file) && file->file.Flush() && file->file.Close() && Name(*file);
         if (written)
             file->draft.Named();
     }
@@ -183,6 +201,7 @@ short xp_close_print_file(xp_print_file_def* file)
     const KeepLastError keep;
     file->file = {};
     file->draft = {};
+    file->held = {};
     *file = {.kind = file->kind};
     return written;
 }
