@@ -345,6 +345,34 @@ TEST_F(PreviewWindow, DeletesThePreviewedPrintFileOnceTheWorkerHasStopped)
     EXPECT_EQ(ended, 1);
 }
 
+// Another program reads the file: it stays, the user is told why, and may delete it once it is free.
+TEST_F(PreviewWindow, APrintFileThatCannotBeDeletedIsSaidSoAndCanBeDeletedLater)
+{
+    ASSERT_TRUE(WriteWholeFile(R"(C:\Out\Old.prn)", "old"));
+    xp_print_file_def record;
+    ASSERT_TRUE(xp_open_print_file(&record, R"(C:\Out\Old.prn)", PrintFileMode::Read));
+    Start(3, true, &record);
+    firstDone.get_future().wait();
+    user.Settle();
+    goOn.set_value();
+    File reader(R"(C:\Out\Old.prn)", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(reader);
+    user.AnswerBox(IDYES);
+    Press("Delete");
+    user.Settle();
+    EXPECT_THAT(Messages(), ElementsAre("Are you sure you want move the file to the recycle bin?",
+                                        HasSubstr(R"(C:\Out\Old.prn)")));
+    EXPECT_TRUE(FileExists(R"(C:\Out\Old.prn)"));
+    EXPECT_EQ(ended, 0) << "the preview stays";
+
+    reader = {};
+    user.AnswerBox(IDYES);
+    Press("Delete");
+    user.Settle();
+    EXPECT_FALSE(FileExists(R"(C:\Out\Old.prn)"));
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(PreviewWindow, AFullDiskEndsThePreviewWithItsReason)
 {
     Start(5, true);
