@@ -137,6 +137,8 @@ namespace kn::print {
 
 // After a failed write: stops the job, and says why, once.
 void CheckWritten(xp_job_def& job, short written);
+// Opens a log to read as xp_open_print_file does, while every program goes on appending to it.
+short OpenLogToRead(xp_print_file_def* file, const char* name);
 
 } // namespace kn::print
 

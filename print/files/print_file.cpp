@@ -115,10 +115,10 @@ bool StartsWithText(const File& file)
     });
 }
 
-bool OpenToRead(xp_print_file_def& record, const char* name)
+bool OpenToRead(xp_print_file_def& record, const char* name, DWORD share = FILE_SHARE_READ)
 {
     record = {.mode = PrintFileMode::Read};
-    File file = name ? File(name, GENERIC_READ, FILE_SHARE_READ) : File();
+    File file = name ? File(name, GENERIC_READ, share) : File();
     if (!file) {
         x_log(0, Format("Could not open input file. (%s)", name ? name : "NULL").c_str());
         return false;
@@ -265,6 +265,11 @@ short xp_pf_write_text(xp_print_file_def* file, std::string_view text)
     for (size_t end; (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1))
         file->buffer.append(text.substr(0, end)).append("\r\n");
     return xp_pf_write(file, text.data(), text.size());
+}
+
+short kn::print::OpenLogToRead(xp_print_file_def* file, const char* name)
+{
+    return OpenToRead(*file, name, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 void kn::print::CheckWritten(xp_job_def& job, short written)

@@ -2,6 +2,7 @@
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
 #include "appframe/macros.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "composition/commands.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
@@ -12,6 +13,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/photograph.h"
 #include "tests/support/root.h"
 
@@ -154,6 +156,26 @@ TEST_F(StoredFiles, TheSystemLogWidensToItsWidestLine)
     const auto replayed = ReadPdf(kPdf);
     ASSERT_FALSE(replayed.empty());
     EXPECT_NO_THROW(replayed.back().Word("125"));
+}
+
+// While the log is shown, other programs and this one go on writing to it: no entry is lost.
+TEST_F(StoredFiles, TheSystemLogShownTakesTheEntriesWrittenMeanwhile)
+{
+    new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    PutFile(knPath::Miscellaneous("kn.log"), std::string(kLogLine) + "\r\n");
+    xp_print_system_log(9, 110);
+    const short window = xw_active_window();
+    ASSERT_NE(print::hub::StateOf(window), nullptr);
+    Child other([] {
+        x_log(0, "Posted by another program");
+        return 0;
+    });
+    ASSERT_EQ(other.Wait(), 0);
+    x_log(0, "Posted by this one");
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    user.Settle();
+    EXPECT_THAT(Log(), HasSubstr("Posted by another program"));
+    EXPECT_THAT(Log(), HasSubstr("Posted by this one"));
 }
 
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
