@@ -93,10 +93,15 @@ struct StoredFileRun {
     xh_hub_def hub{};
 };
 
-// A log goes on growing while it is shown or printed: every program still writes its entries to it.
+// A log goes on growing while it is shown or printed: every program still writes its entries to it. A
+// macro's log may be chosen in Printouts too.
 bool IsLog(const StoredFileRun& run)
 {
-    return run.columns || run.service == StoredFileKind::MacroLog;
+    constexpr std::string_view kLogExtension = ".log";
+    const std::string_view path = TextOf(run.record.path);
+    return run.columns || run.service == StoredFileKind::MacroLog ||
+           (path.size() > kLogExtension.size() &&
+            CompareNoCase(path.substr(path.size() - kLogExtension.size()), kLogExtension) == 0);
 }
 
 short OpenToRead(xp_print_file_def& file, const char* path, bool log)
