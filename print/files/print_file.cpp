@@ -48,9 +48,9 @@ xp_print_file_head_def HeaderOf(xp_job_def& job)
 
 // The file is written under a name of its own beside the one it is for, and takes that name at its close,
 // once it is whole: a printout cut short by a kill or a full disk is never taken for one, and leaves the file
-// that had the name as it was. A file there that another program holds is refused at once; one that is
-// there stays held until the close, so that a second printout to the name is refused as well. Others may
-// read a text printout's old file meanwhile, not a recorded one's.
+// that had the name as it was. A file there that another program holds is refused at once, also by a reader
+// that lets others write; one that is there stays held, by nobody else, until the close, so that a second
+// printout to the name is refused as well and nothing can keep the whole draft from taking the name.
 bool Create(xp_print_file_def& record, std::string_view name)
 {
     const bool kept =
@@ -58,8 +58,7 @@ bool Create(xp_print_file_def& record, std::string_view name)
     if (!kept)
         return false;
     if (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES) {
-        const DWORD share = record.kind == Destination::TextFile ? FILE_SHARE_READ : kShareNone;
-        record.held = File(name, kReadWrite, share, OPEN_EXISTING);
+        record.held = File(name, kReadWrite, kShareNone, OPEN_EXISTING);
         if (!record.held)
             return false;
     }
