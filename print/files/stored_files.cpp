@@ -15,6 +15,7 @@
 #include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"
 #include "folders/control.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
@@ -97,11 +98,8 @@ struct StoredFileRun {
 // macro's log may be chosen in Printouts too.
 bool IsLog(const StoredFileRun& run)
 {
-    constexpr std::string_view kLogExtension = ".log";
-    const std::string_view path = TextOf(run.record.path);
     return run.columns || run.service == StoredFileKind::MacroLog ||
-           (path.size() > kLogExtension.size() &&
-            CompareNoCase(path.substr(path.size() - kLogExtension.size()), kLogExtension) == 0);
+           EqualNoCase(ExtensionOf(TextOf(run.record.path)), ".log");
 }
 
 short OpenToRead(xp_print_file_def& file, const char* path, bool log)
