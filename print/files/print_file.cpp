@@ -88,7 +88,12 @@ bool Name(xp_print_file_def& record)
 {
     if (record.held)
         return ReplaceOpenFile(record.held.Handle(), record.draft.Path()) && record.held.Close();
-    return MoveFile(record.draft.Path(), record.name);
+    if (MoveFile(record.draft.Path(), record.name))
+        return true;
+    // Told as a file that is there, which the user can read, rather than by the number of a failed move.
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        SetLastError(ERROR_FILE_EXISTS);
+    return false;
 }
 
 bool IsSigned(xp_print_file_head_def header)

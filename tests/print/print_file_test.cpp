@@ -126,7 +126,9 @@ TEST_F(PrintFile, OfTwoRunsAtOnceToOneNameOneIsKeptAndTheOtherTold)
             PrintLedger(firstJob, 40);
             const std::string left = Contents(name);
             EXPECT_TRUE(left == first || left == second) << name << " holds " << left.size() << " bytes";
-            EXPECT_EQ(Messages().size(), told + 1) << name << (there ? " over a file" : " new");
+            ASSERT_EQ(Messages().size(), told + 1) << name << (there ? " over a file" : " new");
+            EXPECT_THAT(Messages().back(),
+                        HasSubstr(there ? "Another application has the file opened" : "File already exists"));
         }
     }
 }
