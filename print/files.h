@@ -86,6 +86,8 @@ struct xp_print_file_def {
     // Written: the file's name, and the name it has until it is whole; it goes once the file is closed.
     std::string name;
     kn::print::DraftName draft;
+    // The file that has the name, held while the draft is written, so that no other printout takes the name.
+    kn::File held;
     kn::File file;
     std::string buffer;
     size_t position = 0;    // of the next byte to read
@@ -135,6 +137,8 @@ namespace kn::print {
 
 // After a failed write: stops the job, and says why, once.
 void CheckWritten(xp_job_def& job, short written);
+// Opens a log to read as xp_open_print_file does, while every program goes on appending to it.
+short OpenLogToRead(xp_print_file_def* file, const char* name);
 
 } // namespace kn::print
 

@@ -48,14 +48,20 @@ xp_print_file_head_def HeaderOf(xp_job_def& job)
 
 // The file is written under a name of its own beside the one it is for, and takes that name at its close,
 // once it is whole: a printout cut short by a kill or a full disk is never taken for one, and leaves the file
-// that had the name as it was. A file there that another program holds is refused at once.
+// that had the name as it was. A file there that another program holds is refused at once, also by a reader
+// that lets others write; one that is there stays held, by nobody else, until the close, so that a second
+// printout to the name is refused as well and nothing can keep the whole draft from taking the name.
 bool Create(xp_print_file_def& record, std::string_view name)
 {
     const bool kept =
         record.kind == Destination::TextFile || (record.kind == Destination::PrintFile && record.header);
-    if (!kept || (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES &&
-                  !File(name, kReadWrite, kShareNone, OPEN_EXISTING)))
+    if (!kept)
         return false;
+    if (GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES) {
+        record.held = File(name, kReadWrite, kShareNone, OPEN_EXISTING);
+        if (!record.held)
+            return false;
+    }
     record.name = name;
     // "C:report.txt" lies in the current folder of C:, not in its root.
     const std::string draft = UniqueFileName(FolderOf(GetFullPathName(name)));
@@ -71,7 +77,23 @@ bool Create(xp_print_file_def& record, std::string_view name)
             record.draft = {};
         }
     }
+    if (!record.file)
+        record.held = {};
     return bool(record.file);
+}
+
+// The whole draft takes the name: in place of the file held there, or where there was none, unless another
+// printout took the name meanwhile, which is then kept.
+bool Name(xp_print_file_def& record)
+{
+    if (record.held)
+        return ReplaceOpenFile(record.held.Handle(), record.draft.Path()) && record.held.Close();
+    if (MoveFile(record.draft.Path(), record.name))
+        return true;
+    // Told as a file that is there, which the user can read, rather than by the number of a failed move.
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        SetLastError(ERROR_FILE_EXISTS);
+    return false;
 }
 
 bool IsSigned(xp_print_file_head_def header)
@@ -97,10 +119,10 @@ bool StartsWithText(const File& file)
     });
 }
 
-bool OpenToRead(xp_print_file_def& record, const char* name)
+bool OpenToRead(xp_print_file_def& record, const char* name, DWORD share = FILE_SHARE_READ)
 {
     record = {.mode = PrintFileMode::Read};
-    File file = name ? File(name, GENERIC_READ, FILE_SHARE_READ) : File();
+    File file = name ? File(name, GENERIC_READ, share) : File();
     if (!file) {
         x_log(0, Format("Could not open input file. (%s)", name ? name : "NULL").c_str());
         return false;
@@ -175,7 +197,7 @@ short xp_close_print_file(xp_print_file_def* file)
 {
     bool written = true;
     if (file->file && file->mode == PrintFileMode::Write) {
-        written = xp_pf_flush(file) && file->file.Close() && ReplaceFile(file->name, file->draft.Path());
+        written = xp_pf_flush(file) && file->file.Flush() && file->file.Close() && Name(*file);
         if (written)
             file->draft.Named();
     }
@@ -183,6 +205,7 @@ short xp_close_print_file(xp_print_file_def* file)
     const KeepLastError keep;
     file->file = {};
     file->draft = {};
+    file->held = {};
     *file = {.kind = file->kind};
     return written;
 }
@@ -246,6 +269,11 @@ short xp_pf_write_text(xp_print_file_def* file, std::string_view text)
     for (size_t end; (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1))
         file->buffer.append(text.substr(0, end)).append("\r\n");
     return xp_pf_write(file, text.data(), text.size());
+}
+
+short kn::print::OpenLogToRead(xp_print_file_def* file, const char* name)
+{
+    return OpenToRead(*file, name, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 void kn::print::CheckWritten(xp_job_def& job, short written)

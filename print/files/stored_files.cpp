@@ -15,6 +15,7 @@
 #include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"
 #include "folders/control.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
@@ -92,6 +93,25 @@ struct StoredFileRun {
     xp_setup_def setup{};
     xh_hub_def hub{};
 };
+
+// A log goes on growing while it is shown or printed: every program still writes its entries to it. A
+// macro's log may be chosen in Printouts too.
+bool IsLog(const StoredFileRun& run)
+{
+    return run.columns || run.service == StoredFileKind::MacroLog ||
+           EqualNoCase(ExtensionOf(TextOf(run.record.path)), ".log");
+}
+
+short OpenToRead(xp_print_file_def& file, const char* path, bool log)
+{
+    return log ? print::OpenLogToRead(&file, path)
+               : xp_open_print_file(&file, path, print::PrintFileMode::Read);
+}
+
+bool OpenToRead(StoredFileRun& run)
+{
+    return OpenToRead(run.file, run.record.path, IsLog(run)) != 0;
+}
 
 knApplication::MacroStatusType MacroStatus()
 {
@@ -216,13 +236,13 @@ short TextWidth(xp_print_file_def& file, int first = kWidthLines)
 bool Examine(StoredFileRun& run)
 {
     xp_print_file_def& file = run.file;
-    if (!xp_open_print_file(&file, run.record.path, print::PrintFileMode::Read))
+    if (!OpenToRead(run))
         return false;
     run.record.kind = xp_print_file_kind(&file);
     if (run.record.kind == Destination::TextFile) {
         run.setup.columns = TextWidth(file);
         xp_close_print_file(&file);
-        return xp_open_print_file(&file, run.record.path, print::PrintFileMode::Read) != 0;
+        return OpenToRead(run);
     }
     if (run.record.kind == Destination::PrintFile && file.header)
         std::memcpy(run.record.font, file.header->font, sizeof run.record.font);
@@ -434,10 +454,10 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
 
 // A step recorded its plain text without opening the file, at the width of a text page: a wider file widens
 // the page, as it does in the foreground, where its lines would otherwise be cut at the page's edge.
-void WidenToFile(short job, const char* path, int first)
+void WidenToFile(short job, const char* path, int first, bool log)
 {
     xp_print_file_def file;
-    if (!xp_open_print_file(&file, path, print::PrintFileMode::Read))
+    if (!OpenToRead(file, path, log))
         return;
     const auto width = std::min<short>(TextWidth(file, first), print::kMaxColumns);
     xp_close_print_file(&file);
@@ -461,8 +481,7 @@ short PrintFunction(xh_print_args* args)
         Fail(*run, "Cannot send printout to itself");
         return 1;
     }
-    if (!run->file.file && run->file.kind == 0 &&
-        !xp_open_print_file(&run->file, run->record.path, print::PrintFileMode::Read)) {
+    if (!run->file.file && run->file.kind == 0 && !OpenToRead(*run)) {
         Fail(*run, run->missing);
         return 1;
     }
@@ -473,7 +492,7 @@ short PrintFunction(xh_print_args* args)
         return 1;
     }
     if (kind == Destination::TextFile && FromStep())
-        WidenToFile(job, run->record.path, run->columns ? kWholeLog : kWidthLines);
+        WidenToFile(job, run->record.path, run->columns ? kWholeLog : kWidthLines, IsLog(*run));
     if (kind == Destination::PrintFile && MacroStatus() == knApplication::RunningMacro && run->file.header) {
         const xp_font_spec font = run->file.header->Font();
         xp_set_default_font(job, xpf_font_register(&font));
@@ -619,11 +638,11 @@ void xp_print_system_log(short task, short option)
     xp_setup_def& setup = run->setup;
     setup.columns = kLogWidth;
     // Opened here, where a message may be shown, rather than on the preview's worker.
-    if (!FromStep() && xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read)) {
+    if (!FromStep() && OpenToRead(*run)) {
         setup.columns =
             std::max<short>(kLogWidth, std::min<short>(TextWidth(run->file, kWholeLog), print::kMaxColumns));
         xp_close_print_file(&run->file);
-        xp_open_print_file(&run->file, record.path, print::PrintFileMode::Read);
+        OpenToRead(*run);
     }
     setup.kind = Destination::Preview;
     setup.page_width = -1;

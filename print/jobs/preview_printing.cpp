@@ -53,8 +53,14 @@ void PreviewWindow::Delete()
     }
     if (file && file->record)
         xp_close_print_file(file->record);
-    if (x_delete_file(name.c_str()))
-        xp_end_preview_job(job);
+    if (x_delete_file(name.c_str()) || x_io_status() == IoStatus::NotFound)
+        return xp_end_preview_job(job);
+    // Another program holds it, or the folder may not be changed: the file stays, and so does its Delete.
+    x_io_error(name.c_str());
+    if (file) {
+        file->record = nullptr;
+        LockedJob(Job())->preview.deletable = std::move(file);
+    }
 }
 
 void PreviewWindow::BindPrinting(bool bind)

@@ -2,6 +2,7 @@
 // the macro saved, opened again, printed and deleted.
 
 #include "appframe/macros/internal/state.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "composition/commands/detail/standard_actions.h"
 #include "composition/macros.h"
@@ -22,6 +23,7 @@
 #include "select/ranges.h"
 #include "tests/frame/fixture.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/data_file.h"
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
@@ -644,7 +646,7 @@ TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
 }
 
 // View Log prints the macro's log through the common print run, named after the log; the window's task
-// goes on with its own name afterwards.
+// goes on with its own name afterwards. A run of the macro elsewhere goes on writing to the log shown.
 TEST_F(MacrosWindow, ViewLogPrintsTheMacrosLog)
 {
     xm_set_macro_name(kSaved);
@@ -655,6 +657,13 @@ TEST_F(MacrosWindow, ViewLogPrintsTheMacrosLog)
     const short hub = xw_active_window();
     print::hub::HubState* state = print::hub::StateOf(hub);
     ASSERT_NE(state, nullptr);
+    Child run([] {
+        _xm_set_status(knApplication::RunningMacro);
+        x_log(0, "Step 3 Receipts ended");
+        return 0;
+    });
+    ASSERT_EQ(run.Wait(), 0);
+    EXPECT_THAT(Contents(R"(C:\Books.log)"), HasSubstr("Step 3 Receipts ended"));
     EXPECT_EQ(std::string(std::string_view(task->Name())), name + " (Books.log)");
     {
         const print::LockedJob job(state->args.jobs[0]);

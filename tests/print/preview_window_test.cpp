@@ -21,6 +21,8 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+constexpr char kOld[] = R"(C:\Out\Old.prn)";
+
 struct Heard {
     int pageNews = 0;
     std::optional<int> newsBeforeClose;
@@ -58,7 +60,7 @@ protected:
             job = Open(SetupFor(Destination::Preview, ""));
         ASSERT_NE(job, 0);
         if (previewed) {
-            xp_set_print_file_name(job, R"(C:\Out\Old.prn)");
+            xp_set_print_file_name(job, kOld);
             xp_attach_print_file(job, previewed);
         }
         xp_start_preview_job(job, OnEnd, 77, keepHub);
@@ -77,6 +79,31 @@ protected:
             xp_cls_printer(job);
             printed.set_value();
         });
+    }
+
+    // A preview of an old print file, which the user may delete, with its first page shown.
+    void StartOnOldPrintFile(xp_print_file_def& record)
+    {
+        ASSERT_TRUE(WriteWholeFile(kOld, "old"));
+        ASSERT_TRUE(xp_open_print_file(&record, kOld, PrintFileMode::Read));
+        Start(3, true, &record);
+        firstDone.get_future().wait();
+        user.Settle();
+        goOn.set_value();
+    }
+
+    // Another program reads the file meanwhile: it stays, the user is told why, and so does the preview.
+    void PressDeleteWhileTheFileIsRead()
+    {
+        const File reader(kOld, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(reader);
+        user.AnswerBox(IDYES);
+        Press("Delete");
+        user.Settle();
+        EXPECT_THAT(Messages(),
+                    ElementsAre("Are you sure you want move the file to the recycle bin?", HasSubstr(kOld)));
+        EXPECT_TRUE(FileExists(kOld));
+        EXPECT_EQ(ended, 0) << "the preview stays";
     }
 
     static std::string AppName() { return std::string(KNGetApplication()->Name()); }
@@ -328,13 +355,8 @@ TEST_F(PreviewWindow, PagesPrintedWhileTheWindowIsBusyLeaveOneMessageBeforeTheUs
 
 TEST_F(PreviewWindow, DeletesThePreviewedPrintFileOnceTheWorkerHasStopped)
 {
-    ASSERT_TRUE(WriteWholeFile(R"(C:\Out\Old.prn)", "old"));
     xp_print_file_def record;
-    ASSERT_TRUE(xp_open_print_file(&record, R"(C:\Out\Old.prn)", PrintFileMode::Read));
-    Start(3, true, &record);
-    firstDone.get_future().wait();
-    user.Settle();
-    goOn.set_value();
+    StartOnOldPrintFile(record);
     ASSERT_NE(gui::TestDriver::Find("Delete"), nullptr);
     user.AnswerBox(IDYES);
     Press("Delete");
@@ -342,6 +364,34 @@ TEST_F(PreviewWindow, DeletesThePreviewedPrintFileOnceTheWorkerHasStopped)
     EXPECT_THAT(Messages(), ElementsAre("Are you sure you want move the file to the recycle bin?"));
     EXPECT_FALSE(FileExists(R"(C:\Out\Old.prn)"));
     EXPECT_FALSE(record.file) << "closed";
+    EXPECT_EQ(ended, 1);
+}
+
+// Another program reads the file: it stays, the user is told why, and may delete it once it is free.
+TEST_F(PreviewWindow, APrintFileThatCannotBeDeletedIsSaidSoAndCanBeDeletedLater)
+{
+    xp_print_file_def record;
+    StartOnOldPrintFile(record);
+    PressDeleteWhileTheFileIsRead();
+    user.AnswerBox(IDYES);
+    Press("Delete");
+    user.Settle();
+    EXPECT_FALSE(FileExists(kOld));
+    EXPECT_EQ(ended, 1);
+}
+
+// One that another program deleted meanwhile has gone as the user asked.
+TEST_F(PreviewWindow, APrintFileGoneBeforeItsDeleteEndsThePreviewWithoutAWord)
+{
+    xp_print_file_def record;
+    StartOnOldPrintFile(record);
+    PressDeleteWhileTheFileIsRead();
+    ASSERT_TRUE(DeleteFile(kOld));
+    const size_t told = Messages().size();
+    user.AnswerBox(IDYES);
+    Press("Delete");
+    user.Settle();
+    EXPECT_EQ(Messages().size(), told + 1) << "the question alone";
     EXPECT_EQ(ended, 1);
 }
 

@@ -103,6 +103,36 @@ TEST_F(PrintFile, OverAFileOnlyItsOwnerMayReadIsReadByNobodyElse)
     EXPECT_EQ(ModeOf(kText), 0600);
 }
 
+// Two printouts to one name at once, as two workstations print the same report: one of them has the name,
+// whole, and the other is told. Neither is lost without a word under the other.
+TEST_F(PrintFile, OfTwoRunsAtOnceToOneNameOneIsKeptAndTheOtherTold)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
+        PrintLedger(Open(kind, name), 40);
+        const std::string first = Contents(name);
+        PrintLedger(Open(kind, name), 1200);
+        const std::string second = Contents(name);
+        for (const bool there : {true, false}) {
+            if (!there) {
+                ASSERT_TRUE(DeleteFile(name));
+            }
+            const size_t told = Messages().size();
+            const short firstJob = Open(kind, name);
+            ASSERT_NE(firstJob, 0);
+            const short secondJob = Open(kind, name);
+            if (secondJob != 0)
+                PrintLedger(secondJob, 1200);
+            PrintLedger(firstJob, 40);
+            const std::string left = Contents(name);
+            EXPECT_TRUE(left == first || left == second) << name << " holds " << left.size() << " bytes";
+            ASSERT_EQ(Messages().size(), told + 1) << name << (there ? " over a file" : " new");
+            EXPECT_THAT(Messages().back(),
+                        HasSubstr(there ? "Another application has the file opened" : "File already exists"));
+        }
+    }
+}
+
 // A printout that the program's end cuts short leaves the last printout under its name, though the end still
 // prints the footings of its page.
 TEST_F(PrintFile, CutShortByTheProgramsEndLeavesTheLastPrintout)

@@ -654,15 +654,22 @@ TEST_F(Report, StopsAndSaysSoOnceWhenTheDiskIsFull)
     }
 }
 
+// Also by a reader that lets others write, as a shown log does: the printout is refused at once, rather than
+// written to its end only to find that it cannot take the name.
 TEST_F(Report, DoesNotOpenOrEmptyAFileThatIsInUse)
 {
     PutFile(kText, "theirs");
-    const File theirs(kText, GENERIC_READ, FILE_SHARE_READ);
-    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
-    EXPECT_EQ(xp_open_printer(&setup), 0);
-    EXPECT_FALSE(xp_job_exists(1));
-    EXPECT_EQ(Contents(kText), "theirs");
-    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("Another application has the file opened")));
+    for (const DWORD share : {FILE_SHARE_READ, kShareAll})
+        for (const short kind : {Destination::TextFile, Destination::PrintFile}) {
+            const File theirs(kText, GENERIC_READ, share);
+            const size_t before = Messages().size();
+            xp_setup_def setup = SetupFor(kind, kText);
+            ASSERT_EQ(xp_open_printer(&setup), 0) << kind << " sharing " << share;
+            EXPECT_FALSE(xp_job_exists(1));
+            EXPECT_EQ(Contents(kText), "theirs");
+            ASSERT_EQ(Messages().size(), before + 1);
+            EXPECT_THAT(Messages().back(), HasSubstr("Another application has the file opened"));
+        }
 }
 
 TEST_F(Report, GoesWhereTheEnvironmentSendsThePrinterButNotWhenOpenedDirectly)

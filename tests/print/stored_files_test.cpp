@@ -2,6 +2,7 @@
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
 #include "appframe/macros.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "composition/commands.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
@@ -12,6 +13,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/photograph.h"
 #include "tests/support/root.h"
 
@@ -154,6 +156,43 @@ TEST_F(StoredFiles, TheSystemLogWidensToItsWidestLine)
     const auto replayed = ReadPdf(kPdf);
     ASSERT_FALSE(replayed.empty());
     EXPECT_NO_THROW(replayed.back().Word("125"));
+}
+
+// While a log is shown, other programs and this one go on writing to it: no entry is lost. The system log
+// is shown by its task; a macro's log, which a run on another workstation writes, may be chosen in Printouts.
+TEST_F(StoredFiles, ALogShownTakesTheEntriesWrittenMeanwhile)
+{
+    auto* printouts = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    const std::string systemLog(std::string_view(knPath::Miscellaneous("kn.log")));
+    constexpr char kMacroLog[] = R"(C:\Month.log)";
+    for (const std::string& log : {systemLog, std::string(kMacroLog)}) {
+        PutFile(log, std::string(kLogLine) + "\r\n");
+        if (log == systemLog) {
+            xp_print_system_log(9, 110);
+        } else {
+            printouts->Start();
+            xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, kMacroLog, nullptr);
+        }
+        const short window = xw_active_window();
+        ASSERT_NE(print::hub::StateOf(window), nullptr) << log;
+        Child other([] {
+            xm_set_macro_name(R"(C:\Month.mac)");
+            _xm_set_status(knApplication::RunningMacro);
+            x_log(0, "Posted by another program");
+            return 0;
+        });
+        ASSERT_EQ(other.Wait(), 0);
+        x_log(0, "Posted by this one");
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+        user.Settle();
+        EXPECT_THAT(Contents(log), HasSubstr("Posted by another program")) << log;
+    }
+    const std::string written = Log();
+    size_t ours = 0;
+    for (size_t at = 0; (at = written.find("Posted by this one", at)) != std::string::npos; ++at)
+        ++ours;
+    EXPECT_EQ(ours, 2u) << written;
 }
 
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
