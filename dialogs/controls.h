@@ -88,6 +88,8 @@ private:
     // A sign typed into a number, put where the formatter puts it.
     void TypeSign(const CString& text, EditSelection selection, char sign);
     void PasteIntoNumber();
+    // Lets the window put in typed or pasted letters in the case of the formatter.
+    LRESULT PutInCased(UINT message, WPARAM wParam, LPARAM lParam);
     bool PassesExitCheck();
     bool InsideSameDialog(HWND window) const;
     void FollowMove();

@@ -1,3 +1,4 @@
+#include "base/formatters.h"
 #include "dialogs/controls.h"
 #include "dialogs/detail/context_menu.h"
 #include "platform/gui/drawing.h"
@@ -29,6 +30,21 @@ bool IsControlKey(char character)
 bool Overtyping()
 {
     return io_replace_mode() != 0;
+}
+
+// The style that gives letters the case that the formatter gives them.
+DWORD CaseStyleOf(const knFormatter* formatter)
+{
+    if (dynamic_cast<const knAlphaFormatter*>(formatter)) {
+        if (formatter->HasStyle(knAlphaFormatter::kUpperCase))
+            return ES_UPPERCASE;
+        if (formatter->HasStyle(knAlphaFormatter::kLowerCase))
+            return ES_LOWERCASE;
+    }
+    if (dynamic_cast<const knAccountFormatter*>(formatter) &&
+        formatter->HasStyle(knAccountFormatter::kCapitals))
+        return ES_UPPERCASE;
+    return 0;
 }
 
 // The decimals that the number holds, when laying it out has cut off a typed digit that was not a trailing
@@ -125,7 +141,7 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
     case WM_PASTE:
         if (!formatter_ || !formatter_->HasCommas())
-            break;
+            return PutInCased(message, wParam, lParam);
         PasteIntoNumber();
         return 0;
     case WM_MOVE: {
@@ -167,7 +183,7 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
     const auto overtypeThenInsert = [&] {
         if (caret && Overtyping() && character != kBackspace)
             Edit_SetSel(m_hWnd, selection.start, selection.start + 1);
-        Default(WM_CHAR, wParam, lParam);
+        PutInCased(WM_CHAR, wParam, lParam);
     };
     if (!formatter_)
         return overtypeThenInsert();
@@ -211,6 +227,24 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
     // typed next would land elsewhere, behind the point.
     if (caret && !Overtyping() && character != kBackspace && now == text)
         Edit_SetSel(m_hWnd, selection.start, selection.start);
+}
+
+// The window puts typed and pasted letters in by itself, which the formatter never sees: lent the formatter's
+// case for the one message, it gives them the capitals or small letters that the formatter gives a text set
+// from outside. Asked at each message, the formatter counts also where it was set after the window was made
+// or taken over.
+LRESULT knEditCtrl::PutInCased(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const DWORD style = GetWindowStyle(m_hWnd);
+    const DWORD lent = CaseStyleOf(formatter_.get());
+    // A case that the window was given is its own.
+    if (lent == 0 || style & (ES_UPPERCASE | ES_LOWERCASE))
+        return Default(message, wParam, lParam);
+    SetWindowStyle(m_hWnd, style | lent);
+    const LRESULT result = Default(message, wParam, lParam);
+    if (IsWindow(m_hWnd))
+        SetWindowStyle(m_hWnd, GetWindowStyle(m_hWnd) & ~lent);
+    return result;
 }
 
 // A point that the number has already, or has no place for, is not put in to be dropped again as the text is

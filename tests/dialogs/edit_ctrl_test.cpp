@@ -381,6 +381,65 @@ TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
     tryKeys(new knAlphaFormatter(5), "abcde");
 }
 
+// A field of capitals holds capitals however its letters come, and one of small letters small letters: typed,
+// pasted with Ctrl+V, Shift+Insert or the menu's Paste, into a control made here or one that took over a
+// dialog's item and was given its formatter later. The window puts typed and pasted letters in by itself, and
+// kept them as they came: a code typed "ab" was taken as "ab" where the field promises "AB".
+TEST_F(EditCtrlTest, TypedAndPastedLettersTakeTheCaseOfTheFormatter)
+{
+    enum Letters { Capitals, Small, AsTyped, Code };
+    const auto make = [](Letters letters) -> knFormatter* {
+        switch (letters) {
+        case Capitals: return new knAlphaFormatter(20, 0, knAlphaFormatter::kUpperCase);
+        case Small: return new knAlphaFormatter(20, 0, knAlphaFormatter::kLowerCase);
+        case AsTyped: return new knAlphaFormatter(20);
+        case Code: return new knAccountFormatter(1, 0, knAccountFormatter::kCapitals);
+        }
+        return nullptr;
+    };
+    struct Case {
+        Letters letters;
+        const char* pasted;
+        const char* keys;
+        const char* shown;
+    };
+    const auto expectTyped = [&](const Case& tried) {
+        SetClipboardText(tried.pasted);
+        SetWindowText(field->m_hWnd, "");
+        Do(tried.keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), tried.shown) << tried.keys << " " << tried.pasted;
+    };
+    for (const Case& tried : {Case{Capitals, "", "ab", "AB"},
+                              {Capitals, "", "m\xFCller", "M\xDCLLER"},
+                              {Capitals, "zo1zo2", "ZO{Ctrl+V}", "ZOZO1ZO2"},
+                              {Capitals, "x\xE9", "{Shift+Insert}", "X\xC9"},
+                              {Small, "M\xDCLLER", "AB{Ctrl+V}", "abm\xFCller"},
+                              {Code, "ab-cd", "ef{Ctrl+V}", "EFAB-CD"},
+                              {AsTyped, "Cd", "Ab{Ctrl+V}", "AbCd"}}) {
+        Make(make(tried.letters));
+        expectTyped(tried);
+    }
+    SetClipboardText("cd");
+    SendMessage(field->m_hWnd, WM_PASTE);
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "AbCdcd") << "as the menu pastes";
+
+    // In overtype mode too; and the window's own style is left as it was.
+    Make(make(Capitals));
+    io_set_typing(1);
+    EXPECT_EQ(TypeAt("ABC", 1, "x"), "AX|C");
+    io_set_typing(0);
+    EXPECT_EQ(GetWindowStyle(field->m_hWnd) & (ES_UPPERCASE | ES_LOWERCASE), 0u);
+
+    knEditCtrl attached;
+    attached.Attach(Add(dialog.m_hWnd, WC_EDIT, "", WS_BORDER | WS_TABSTOP, 0, {10, 100, 150, 124}));
+    attached.SetFormatter(make(Capitals));
+    SetFocus(attached.m_hWnd);
+    user.Settle();
+    SetClipboardText("m\xFCller");
+    Do("ab{Ctrl+V}");
+    EXPECT_EQ(GetWindowText(attached.m_hWnd), "ABM\xDCLLER");
+}
+
 // A text pasted into a number goes through the formatter as typed characters do: letters are refused one by
 // one, aloud, and the rest is laid out as the number it makes. Put in as it stood, it was taken on leaving
 // the field (1a2b pasted became 1a2b.00, a value of 0). A number in parentheses stays negative.
