@@ -321,7 +321,8 @@ void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)
 
 void knEditCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
 {
-    if (key == VK_INSERT)
+    // Shift+Insert and Ctrl+Insert are the window's paste and copy.
+    if (const KeyState held = GetKeyState(); key == VK_INSERT && !held.shift && !held.control)
         io_set_typing(!Overtyping());
     CString text = TextOf(m_hWnd);
     const EditSelection selection = Edit_GetSel(m_hWnd);

@@ -155,6 +155,16 @@ TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
     Do("{Insert}");
     EXPECT_EQ(io_replace_mode(), 0);
     EXPECT_EQ(TypeAt("ab", 1, "X"), "aX|b");
+
+    // Shift+Insert pastes and Ctrl+Insert copies, and neither turns overtype on: the letters typed after a
+    // paste took the places of those behind it.
+    SetClipboardText("x");
+    EXPECT_EQ(TypeAt("ab", 0, "{Shift+Insert}yz"), "xyz|ab");
+    EXPECT_EQ(io_replace_mode(), 0) << "after Shift+Insert";
+    io_set_typing(0);
+    EXPECT_EQ(TypeAt("ab", 0, "{Shift+Right}{Ctrl+Insert}{Home}c"), "c|ab");
+    EXPECT_EQ(GetClipboardText(), "a");
+    EXPECT_EQ(io_replace_mode(), 0) << "after Ctrl+Insert";
 }
 
 TEST_F(EditCtrlTest, ALimitOfNothingIsNoLimit)
