@@ -140,9 +140,10 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: return OnSetText(reinterpret_cast<const char*>(lParam));
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
     case WM_PASTE:
-        if (!formatter_ || !formatter_->HasCommas())
+        if (formatter_ && formatter_->HasCommas())
+            PasteIntoNumber();
+        else if (!formatter_ || PasteFits())
             return PutInCased(message, wParam, lParam);
-        PasteIntoNumber();
         return 0;
     case WM_MOVE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
@@ -190,11 +191,8 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 
     // A limit of 0 is none, as it is for the control itself.
     const int limit = formatter_->maxLength();
-    if (limit > 0 && text.GetLength() + 1 > limit && character != kBackspace && caret && !Overtyping()) {
-        formatter_->Beep();
-        formatter_->DisplayStatus(kn::Format("This field can only hold %d characters.", limit));
-        return;
-    }
+    if (limit > 0 && text.GetLength() + 1 > limit && character != kBackspace && caret && !Overtyping())
+        return RefuseAsFull();
     CString copy = text;
     Range range{selection.start, selection.end};
     if (formatter_->smartField(copy, range, static_cast<unsigned char>(character)) && !caret &&
@@ -286,6 +284,30 @@ void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sig
         return;
     SetWindowText(m_hWnd, std::string_view(signedText));
     Edit_SetSel(m_hWnd, range.start, range.end);
+}
+
+void knEditCtrl::RefuseAsFull()
+{
+    formatter_->Beep();
+    formatter_->DisplayStatus(kn::Format("This field can only hold %d characters.", formatter_->maxLength()));
+}
+
+// A paste that the field cannot hold whole is refused, as a character is: cut to fit, a phone number or a
+// code would become another. A window of one line pastes the first line.
+bool knEditCtrl::PasteFits()
+{
+    const std::optional<std::string> clipboard = GetClipboardText();
+    const int limit = formatter_->maxLength();
+    const DWORD style = GetWindowStyle(m_hWnd);
+    if (limit <= 0 || !clipboard || style & ES_READONLY)
+        return true;
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    const auto pasted = static_cast<int>(
+        style & ES_MULTILINE ? clipboard->size() : std::min(clipboard->find('\r'), clipboard->size()));
+    if (TextOf(m_hWnd).GetLength() - (selection.end - selection.start) + pasted <= limit)
+        return true;
+    RefuseAsFull();
+    return false;
 }
 
 // Pasted into a number, a text is typed through the formatter, which keeps what the number takes of it and

@@ -450,6 +450,44 @@ TEST_F(EditCtrlTest, TypedAndPastedLettersTakeTheCaseOfTheFormatter)
     EXPECT_EQ(GetWindowText(attached.m_hWnd), "ABM\xDCLLER");
 }
 
+// A paste that the field cannot hold whole is refused whole, aloud, as a character is when the field is full:
+// cut to fit, a phone number became another ("1 234 567 8901" was taken as (123)456-7890) and a code
+// another code.
+TEST_F(EditCtrlTest, APasteThatDoesNotFitIsRefusedWhole)
+{
+    struct Case {
+        knFormatter* formatter;
+        const char* before;
+        int start;
+        int end;
+        const char* pasted;
+        const char* after; // null: refused
+    };
+    for (const Case& tried : {Case{new knPhoneFormatter(), "", 0, 0, "1 234 567 8901", nullptr},
+                              {new knPhoneFormatter(), "", 0, 0, "123 456 7890", "(123)456-7890"},
+                              {new knPhoneFormatter(), "555 12", 4, 6, "1234\r\nmore", "555-1234"},
+                              {new knAlphaFormatter(5), "ab", 0, 0, "cdef", nullptr},
+                              {new knAlphaFormatter(5), "ab", 0, 2, "cdefg", "cdefg"},
+                              {new knAlphaFormatter(0), "ab", 2, 2, "cdefgh", "abcdefgh"}}) {
+        Make(tried.formatter);
+        const int beeps = user.Beeps();
+        tried.formatter->DisplayStatus("");
+        SetClipboardText(tried.pasted);
+        SetWindowText(field->m_hWnd, tried.before);
+        Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+        Do("{Ctrl+V}");
+        user.Click(other);
+        user.Settle();
+        EXPECT_EQ(GetWindowText(field->m_hWnd), tried.after ? tried.after : tried.before) << tried.pasted;
+        EXPECT_EQ(user.Beeps(), beeps + !tried.after) << tried.pasted;
+        EXPECT_EQ(tried.formatter->LastErrorString(),
+                  tried.after ? ""
+                              : kn::Format("This field can only hold %d characters.",
+                                           0 + tried.formatter->maxLength()))
+            << tried.pasted;
+    }
+}
+
 // A text pasted into a number goes through the formatter as typed characters do: letters are refused one by
 // one, aloud, and the rest is laid out as the number it makes. Put in as it stood, it was taken on leaving
 // the field (1a2b pasted became 1a2b.00, a value of 0). A number in parentheses stays negative.
