@@ -361,6 +361,9 @@ private:
 
 class knAccountFormatter : public kncFormatter {
 public:
+    // Letters typed or set become capitals, as the key's sections hold them.
+    static constexpr uint32_t kCapitals = 0x40;
+
     // The kind and the part of the key format.
     using Account = int32_t;
     using Section = int32_t;
@@ -376,6 +379,7 @@ public:
     CString StripPunctuation(const CString& text) const;
 
 protected:
+    bool InsertChar(CString& text, char character, Range& range) override;
     bool Paste(CString& text, std::string_view chars, Range& range) override;
 
 private:

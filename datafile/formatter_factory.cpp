@@ -10,10 +10,10 @@ namespace {
 
 kncFormatter* ForAlpha(const xio_fld_def& field)
 {
-    const uint32_t style = field.capitals ? knAlphaFormatter::kUpperCase : 0;
     if (field.uses_key_format && field.key_part == 0 && xk_num_sections(field.key_format) > 0)
-        return new knAccountFormatter(field.key_format, field.key_part, style);
-    return new knAlphaFormatter(field.length, 0, style);
+        return new knAccountFormatter(field.key_format, field.key_part,
+                                      field.capitals ? knAccountFormatter::kCapitals : 0);
+    return new knAlphaFormatter(field.length, 0, field.capitals ? knAlphaFormatter::kUpperCase : 0);
 }
 
 kncFormatter* ForNumber(const xio_fld_def& field)

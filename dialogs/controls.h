@@ -88,6 +88,12 @@ private:
     // A sign typed into a number, put where the formatter puts it.
     void TypeSign(const CString& text, EditSelection selection, char sign);
     void PasteIntoNumber();
+    // Beeps and tells that the field can hold no more.
+    void RefuseAsFull();
+    // False, aloud, when the field cannot hold the pasted text whole.
+    bool PasteFits();
+    // Lets the window put in typed or pasted letters in the case of the formatter.
+    LRESULT PutInCased(UINT message, WPARAM wParam, LPARAM lParam);
     bool PassesExitCheck();
     bool InsideSameDialog(HWND window) const;
     void FollowMove();

@@ -1,3 +1,4 @@
+#include "base/formatters.h"
 #include "dialogs/controls.h"
 #include "dialogs/detail/context_menu.h"
 #include "platform/gui/drawing.h"
@@ -29,6 +30,21 @@ bool IsControlKey(char character)
 bool Overtyping()
 {
     return io_replace_mode() != 0;
+}
+
+// The style that gives letters the case that the formatter gives them.
+DWORD CaseStyleOf(const knFormatter* formatter)
+{
+    if (dynamic_cast<const knAlphaFormatter*>(formatter)) {
+        if (formatter->HasStyle(knAlphaFormatter::kUpperCase))
+            return ES_UPPERCASE;
+        if (formatter->HasStyle(knAlphaFormatter::kLowerCase))
+            return ES_LOWERCASE;
+    }
+    if (dynamic_cast<const knAccountFormatter*>(formatter) &&
+        formatter->HasStyle(knAccountFormatter::kCapitals))
+        return ES_UPPERCASE;
+    return 0;
 }
 
 // The decimals that the number holds, when laying it out has cut off a typed digit that was not a trailing
@@ -124,9 +140,10 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: return OnSetText(reinterpret_cast<const char*>(lParam));
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
     case WM_PASTE:
-        if (!formatter_ || !formatter_->HasCommas())
-            break;
-        PasteIntoNumber();
+        if (formatter_ && formatter_->HasCommas())
+            PasteIntoNumber();
+        else if (!formatter_ || PasteFits())
+            return PutInCased(message, wParam, lParam);
         return 0;
     case WM_MOVE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
@@ -167,18 +184,15 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
     const auto overtypeThenInsert = [&] {
         if (caret && Overtyping() && character != kBackspace)
             Edit_SetSel(m_hWnd, selection.start, selection.start + 1);
-        Default(WM_CHAR, wParam, lParam);
+        PutInCased(WM_CHAR, wParam, lParam);
     };
     if (!formatter_)
         return overtypeThenInsert();
 
     // A limit of 0 is none, as it is for the control itself.
     const int limit = formatter_->maxLength();
-    if (limit > 0 && text.GetLength() + 1 > limit && character != kBackspace && caret && !Overtyping()) {
-        formatter_->Beep();
-        formatter_->DisplayStatus(kn::Format("This field can only hold %d characters.", limit));
-        return;
-    }
+    if (limit > 0 && text.GetLength() + 1 > limit && character != kBackspace && caret && !Overtyping())
+        return RefuseAsFull();
     CString copy = text;
     Range range{selection.start, selection.end};
     if (formatter_->smartField(copy, range, static_cast<unsigned char>(character)) && !caret &&
@@ -211,6 +225,24 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
     // typed next would land elsewhere, behind the point.
     if (caret && !Overtyping() && character != kBackspace && now == text)
         Edit_SetSel(m_hWnd, selection.start, selection.start);
+}
+
+// The window puts typed and pasted letters in by itself, which the formatter never sees: lent the formatter's
+// case for the one message, it gives them the capitals or small letters that the formatter gives a text set
+// from outside. Asked at each message, the formatter counts also where it was set after the window was made
+// or taken over.
+LRESULT knEditCtrl::PutInCased(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const DWORD style = GetWindowStyle(m_hWnd);
+    const DWORD lent = CaseStyleOf(formatter_.get());
+    // A case that the window was given is its own.
+    if (lent == 0 || style & (ES_UPPERCASE | ES_LOWERCASE))
+        return Default(message, wParam, lParam);
+    SetWindowStyle(m_hWnd, style | lent);
+    const LRESULT result = Default(message, wParam, lParam);
+    if (IsWindow(m_hWnd))
+        SetWindowStyle(m_hWnd, GetWindowStyle(m_hWnd) & ~lent);
+    return result;
 }
 
 // A point that the number has already, or has no place for, is not put in to be dropped again as the text is
@@ -254,6 +286,30 @@ void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sig
     Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
+void knEditCtrl::RefuseAsFull()
+{
+    formatter_->Beep();
+    formatter_->DisplayStatus(kn::Format("This field can only hold %d characters.", formatter_->maxLength()));
+}
+
+// A paste that the field cannot hold whole is refused, as a character is: cut to fit, a phone number or a
+// code would become another. A window of one line pastes the first line.
+bool knEditCtrl::PasteFits()
+{
+    const std::optional<std::string> clipboard = GetClipboardText();
+    const int limit = formatter_->maxLength();
+    const DWORD style = GetWindowStyle(m_hWnd);
+    if (limit <= 0 || !clipboard || style & ES_READONLY)
+        return true;
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    const auto pasted = static_cast<int>(
+        style & ES_MULTILINE ? clipboard->size() : std::min(clipboard->find('\r'), clipboard->size()));
+    if (TextOf(m_hWnd).GetLength() - (selection.end - selection.start) + pasted <= limit)
+        return true;
+    RefuseAsFull();
+    return false;
+}
+
 // Pasted into a number, a text is typed through the formatter, which keeps what the number takes of it and
 // refuses the rest aloud; put in as it stood, letters went in too. The formatter selects what it laid out.
 void knEditCtrl::PasteIntoNumber()
@@ -287,7 +343,8 @@ void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)
 
 void knEditCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
 {
-    if (key == VK_INSERT)
+    // Shift+Insert and Ctrl+Insert are the window's paste and copy.
+    if (const KeyState held = GetKeyState(); key == VK_INSERT && !held.shift && !held.control)
         io_set_typing(!Overtyping());
     CString text = TextOf(m_hWnd);
     const EditSelection selection = Edit_GetSel(m_hWnd);

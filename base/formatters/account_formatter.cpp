@@ -54,6 +54,11 @@ CString knAccountFormatter::StripPunctuation(const CString& text) const
     return Bare(kn::KeyLayout(kind_, part_), text).View();
 }
 
+bool knAccountFormatter::InsertChar(CString& text, char character, Range& range)
+{
+    return kncFormatter::InsertChar(text, HasStyle(kCapitals) ? kn::ToUpper(character) : character, range);
+}
+
 bool knAccountFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     kncFormatter::Paste(text, chars, range);

@@ -543,7 +543,8 @@ void Button_Click(HWND button);
 inline constexpr std::string_view WC_EDIT = "edit";
 inline constexpr DWORD ES_RIGHT = 0x0002;     // for one line
 inline constexpr DWORD ES_MULTILINE = 0x0004; // Wraps words. WS_VSCROLL adds a scroll bar.
-inline constexpr DWORD ES_UPPERCASE = 0x0008;
+inline constexpr DWORD ES_UPPERCASE = 0x0008; // typed and pasted letters become capitals
+inline constexpr DWORD ES_LOWERCASE = 0x0010; // or small letters
 inline constexpr DWORD ES_PASSWORD = 0x0020;
 inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000; // Enter is a line break in a dialog too.

@@ -3,6 +3,8 @@
 #include "base/formatters.h"
 #include "dialogs/controls.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/desktop.h"
+#include "platform/sys/text.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/photograph.h"
@@ -90,6 +92,36 @@ TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
     desktop.Xdotool({"mousedown", "1"});
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
     desktop.Xdotool({"mouseup", "1"});
+}
+
+// A field of capitals takes the user's letters in capitals, typed in small letters, accented ones too, or
+// pasted: in a control that the program made and in one that took over a dialog's item and was given its
+// formatter later. The window put them in as they came, and a code was taken in small letters.
+TEST(ControlsOnARealDesktop, AFieldOfCapitalsTakesTypedAndPastedLettersInCapitals)
+{
+    const Desktop desktop;
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+    Child program([] {
+        Application application;
+        const auto capitals = [] { return new knAlphaFormatter(20, 0, knAlphaFormatter::kUpperCase); };
+        FieldsDialog dialog("Codes", {100, 100, 500, 300}, {{capitals(), {10, 10, 200, 34}}});
+        knEditCtrl item;
+        item.Attach(Add(dialog.window.m_hWnd, WC_EDIT, "", WS_BORDER | WS_TABSTOP, 300, {10, 60, 200, 84}));
+        item.SetFormatter(capitals());
+        SetClipboardText("zo1zo2");
+        if (!DispatchUntil([&] { return EndsWithNoCase(GetWindowText(item.m_hWnd), "end"); }))
+            return 2;
+        EXPECT_EQ(GetWindowText(dialog[0].m_hWnd), "ABM\xDCLLERZO1ZO2");
+        EXPECT_EQ(GetWindowText(item.m_hWnd), "ZO1ZO2M\xDCLLEREND");
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    const std::string window = desktop.AwaitActive("Codes");
+    desktop.Type("abmüller");
+    desktop.Press({"ctrl+v"});
+    desktop.Click(window, 100, 70);
+    desktop.Press({"ctrl+v"});
+    desktop.Type("müllerend");
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 // A number wider than its right-aligned field shows its last digits while it is typed, and its first at Home.

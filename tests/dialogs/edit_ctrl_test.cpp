@@ -155,6 +155,16 @@ TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
     Do("{Insert}");
     EXPECT_EQ(io_replace_mode(), 0);
     EXPECT_EQ(TypeAt("ab", 1, "X"), "aX|b");
+
+    // Shift+Insert pastes and Ctrl+Insert copies, and neither turns overtype on: the letters typed after a
+    // paste took the places of those behind it.
+    SetClipboardText("x");
+    EXPECT_EQ(TypeAt("ab", 0, "{Shift+Insert}yz"), "xyz|ab");
+    EXPECT_EQ(io_replace_mode(), 0) << "after Shift+Insert";
+    io_set_typing(0);
+    EXPECT_EQ(TypeAt("ab", 0, "{Shift+Right}{Ctrl+Insert}{Home}c"), "c|ab");
+    EXPECT_EQ(GetClipboardText(), "a");
+    EXPECT_EQ(io_replace_mode(), 0) << "after Ctrl+Insert";
 }
 
 TEST_F(EditCtrlTest, ALimitOfNothingIsNoLimit)
@@ -379,6 +389,103 @@ TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
     };
     tryKeys(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), "1,234.50");
     tryKeys(new knAlphaFormatter(5), "abcde");
+}
+
+// A field of capitals holds capitals however its letters come, and one of small letters small letters: typed,
+// pasted with Ctrl+V, Shift+Insert or the menu's Paste, into a control made here or one that took over a
+// dialog's item and was given its formatter later. The window puts typed and pasted letters in by itself, and
+// kept them as they came: a code typed "ab" was taken as "ab" where the field promises "AB".
+TEST_F(EditCtrlTest, TypedAndPastedLettersTakeTheCaseOfTheFormatter)
+{
+    enum Letters { Capitals, Small, AsTyped, Code };
+    const auto make = [](Letters letters) -> knFormatter* {
+        switch (letters) {
+        case Capitals: return new knAlphaFormatter(20, 0, knAlphaFormatter::kUpperCase);
+        case Small: return new knAlphaFormatter(20, 0, knAlphaFormatter::kLowerCase);
+        case AsTyped: return new knAlphaFormatter(20);
+        case Code: return new knAccountFormatter(1, 0, knAccountFormatter::kCapitals);
+        }
+        return nullptr;
+    };
+    struct Case {
+        Letters letters;
+        const char* pasted;
+        const char* keys;
+        const char* shown;
+    };
+    const auto expectTyped = [&](const Case& tried) {
+        SetClipboardText(tried.pasted);
+        SetWindowText(field->m_hWnd, "");
+        Do(tried.keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), tried.shown) << tried.keys << " " << tried.pasted;
+    };
+    for (const Case& tried : {Case{Capitals, "", "ab", "AB"},
+                              {Capitals, "", "m\xFCller", "M\xDCLLER"},
+                              {Capitals, "zo1zo2", "ZO{Ctrl+V}", "ZOZO1ZO2"},
+                              {Capitals, "x\xE9", "{Shift+Insert}", "X\xC9"},
+                              {Small, "M\xDCLLER", "AB{Ctrl+V}", "abm\xFCller"},
+                              {Code, "ab-cd", "ef{Ctrl+V}", "EFAB-CD"},
+                              {AsTyped, "Cd", "Ab{Ctrl+V}", "AbCd"}}) {
+        Make(make(tried.letters));
+        expectTyped(tried);
+    }
+    SetClipboardText("cd");
+    SendMessage(field->m_hWnd, WM_PASTE);
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "AbCdcd") << "as the menu pastes";
+
+    // In overtype mode too; and the window's own style is left as it was.
+    Make(make(Capitals));
+    io_set_typing(1);
+    EXPECT_EQ(TypeAt("ABC", 1, "x"), "AX|C");
+    io_set_typing(0);
+    EXPECT_EQ(GetWindowStyle(field->m_hWnd) & (ES_UPPERCASE | ES_LOWERCASE), 0u);
+
+    knEditCtrl attached;
+    attached.Attach(Add(dialog.m_hWnd, WC_EDIT, "", WS_BORDER | WS_TABSTOP, 0, {10, 100, 150, 124}));
+    attached.SetFormatter(make(Capitals));
+    SetFocus(attached.m_hWnd);
+    user.Settle();
+    SetClipboardText("m\xFCller");
+    Do("ab{Ctrl+V}");
+    EXPECT_EQ(GetWindowText(attached.m_hWnd), "ABM\xDCLLER");
+}
+
+// A paste that the field cannot hold whole is refused whole, aloud, as a character is when the field is full:
+// cut to fit, a phone number became another ("1 234 567 8901" was taken as (123)456-7890) and a code
+// another code.
+TEST_F(EditCtrlTest, APasteThatDoesNotFitIsRefusedWhole)
+{
+    struct Case {
+        knFormatter* formatter;
+        const char* before;
+        int start;
+        int end;
+        const char* pasted;
+        const char* after; // null: refused
+    };
+    for (const Case& tried : {Case{new knPhoneFormatter(), "", 0, 0, "1 234 567 8901", nullptr},
+                              {new knPhoneFormatter(), "", 0, 0, "123 456 7890", "(123)456-7890"},
+                              {new knPhoneFormatter(), "555 12", 4, 6, "1234\r\nmore", "555-1234"},
+                              {new knAlphaFormatter(5), "ab", 0, 0, "cdef", nullptr},
+                              {new knAlphaFormatter(5), "ab", 0, 2, "cdefg", "cdefg"},
+                              {new knAlphaFormatter(0), "ab", 2, 2, "cdefgh", "abcdefgh"}}) {
+        Make(tried.formatter);
+        const int beeps = user.Beeps();
+        tried.formatter->DisplayStatus("");
+        SetClipboardText(tried.pasted);
+        SetWindowText(field->m_hWnd, tried.before);
+        Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+        Do("{Ctrl+V}");
+        user.Click(other);
+        user.Settle();
+        EXPECT_EQ(GetWindowText(field->m_hWnd), tried.after ? tried.after : tried.before) << tried.pasted;
+        EXPECT_EQ(user.Beeps(), beeps + !tried.after) << tried.pasted;
+        EXPECT_EQ(tried.formatter->LastErrorString(),
+                  tried.after ? ""
+                              : kn::Format("This field can only hold %d characters.",
+                                           0 + tried.formatter->maxLength()))
+            << tried.pasted;
+    }
 }
 
 // A text pasted into a number goes through the formatter as typed characters do: letters are refused one by

@@ -401,6 +401,12 @@ TEST_F(Formatters, TheFactoryFollowsTheDefinition)
               "NORT");
     EXPECT_EQ(Set(*For({.length = 7, .key_format = kCostCode, .uses_key_format = 1}), "1234567"),
               "12-345-67");
+    // A sectioned code of capitals takes capitals, typed or set, as a plain code does.
+    const Owned code = For({.length = 7, .key_format = kCostCode, .uses_key_format = 1, .capitals = 1});
+    EXPECT_EQ(Set(*code, "ab-cde-fg"), "AB-CDE-FG");
+    EXPECT_EQ(Field{*code}.Type("m\xFC-x").Seen(), "M\xDC-X[]");
+    EXPECT_EQ(Set(*For({.length = 7, .key_format = kCostCode, .uses_key_format = 1}), "ab-cde-fg"),
+              "ab-cde-fg");
     xio_fld_def amount{.type = FieldType::Numeric, .length = 8, .decimals = 2};
     EXPECT_EQ(Field{*For(amount)}.Type("-1234567").Leave(), "123456.00");
     amount.is_signed = amount.numeric_flags[2] = true;

@@ -33,6 +33,7 @@ TEST_F(Controls, AnEditControlEdits)
              {0, "abc{Ctrl+a}{Delete}{Ctrl+z}", "abc"},
              {0, "0123456789{Enter}", "01234567"},
              {ES_UPPERCASE, "caf\xE9", "CAF\xC9"},
+             {ES_LOWERCASE, "CAF\xC9", "caf\xE9"},
              {ES_READONLY, "abc{Ctrl+v}", ""},
              {ES_PASSWORD, "pw{Ctrl+a}{Ctrl+x}{End}{Ctrl+v}", "pwc"},
              {ES_MULTILINE, "a{Enter}b{Ctrl+a}{Ctrl+c}{Ctrl+End}{Ctrl+v}", "a\r\nba\r\nb"},

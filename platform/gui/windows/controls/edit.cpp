@@ -102,7 +102,11 @@ private:
                 typed.resize(room - (room > 0 && typed[room - 1] == '\r'));
             }
         }
-        Change([&] { view->Replace(style & ES_UPPERCASE ? ToUpper(typed) : typed); });
+        Change([&] {
+            view->Replace(style & ES_UPPERCASE   ? ToUpper(typed)
+                          : style & ES_LOWERCASE ? ToLower(typed)
+                                                 : typed);
+        });
     }
 
     bool Copy() const
