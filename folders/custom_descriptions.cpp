@@ -304,6 +304,18 @@ private:
         xw_chg_field(list_, row.fields.width, &definition);
     }
 
+    // A description that may not change takes no edit while the user is in it: the keys are refused aloud
+    // (OnKey), and the frame's Cut, Paste and Undo, which pass the keys by, find nothing to change.
+    void LockDescription(const DescriptionRow& row, bool lock) const
+    {
+        xw_field_def definition;
+        xw_get_field_def(list_, row.fields.description, &definition);
+        if ((definition.display_only != 0) == lock)
+            return;
+        definition.display_only = lock;
+        xw_chg_field(list_, row.fields.description, &definition);
+    }
+
     bool WidthIsLocked(const DescriptionRow& row) const
     {
         return row.fields.width && row.sectioned && row.format && HasSections(row.number);
@@ -390,6 +402,8 @@ private:
         case WindowMessage::FieldLeft:
             if (DescriptionRow* const row = RowOf(a1); row && a1 == row->fields.width)
                 LockWidth(*row, false);
+            else if (row && a1 == row->fields.description && !row->mayDescribe)
+                LockDescription(*row, false);
             return 1;
         case WindowMessage::FieldChanged: OnChanged(a1); return 1;
         default: return 1;
@@ -435,6 +449,8 @@ private:
         EnableButtons(*row);
         if (field == row->fields.width && WidthIsLocked(*row))
             LockWidth(*row, true);
+        else if (field == row->fields.description && !row->mayDescribe)
+            LockDescription(*row, true);
     }
 
     void OnChanged(short field)

@@ -1,10 +1,12 @@
 // Custom Descriptions: the company's own form of the shared fields, kept in its control file.
+#include "appframe/command.h"
 #include "base/values.h"
 #include "folders/control.h"
 #include "folders/custom_descriptions.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/folders/acme.h"
 #include "tests/screen/fixture.h"
@@ -311,14 +313,27 @@ TEST_F(CustomDescriptions, AFailedWriteDropsTheChangesFromTheCopy)
     EXPECT_STREQ(copy.description, "");
 }
 
-TEST_F(CustomDescriptions, ADescriptionThatMayNotChangeRefusesTheKeys)
+// The keys are refused, and so are the frame's Paste, Cut and Undo, whose change OK would not keep.
+TEST_F(CustomDescriptions, ADescriptionThatMayNotChangeRefusesTheKeysAndTheEditCommands)
 {
+    auto *cut = new knAction("Cut", 2010), *paste = new knAction("Paste", 2030),
+         *undo = new knAction("Undo", 2040);
+    SetClipboardText("Pasted");
     Open();
     Keys(Field::LockedDescription, "x{Backspace}{Delete}");
     user.Then([&] {
         EXPECT_EQ(TextOfField(list, Field::LockedDescription), "locked");
         EXPECT_EQ(user.Beeps(), 3);
         EXPECT_EQ(StatusText(), "Cannot change the description for this field.");
+        for (knAction* command : {paste, undo, cut}) {
+            xw_set_active_field(list, Field::ShortDescription);
+            xw_set_active_field(list, Field::LockedDescription);
+            user.Settle();
+            const int heard = user.Beeps();
+            command->Invoke();
+            EXPECT_EQ(TextOfField(list, Field::LockedDescription), "locked") << command->Name().str();
+            EXPECT_EQ(user.Beeps() - heard, command == paste ? 1 : 0) << command->Name().str();
+        }
         user.Type("{Esc}");
     });
     user.Settle();
