@@ -539,9 +539,32 @@ private:
 
     void Accept()
     {
+        if (!TypedWidthsFit())
+            return;
         if (listsChanged_ || sectionsChanged_)
             Save();
         Close(knTask::Idle);
+    }
+
+    // A width typed above the largest, with the user still in its field, is refused as leaving the field
+    // would refuse it, rather than stored as the largest. One that the line shows as stored was typed by
+    // nobody.
+    bool TypedWidthsFit() const
+    {
+        for (const DescriptionRow& row : rows_) {
+            if (!row.fields.width)
+                continue;
+            x_value_def value{};
+            xw_get_field(list_, row.fields.width, &value);
+            short failed = 0, position = 0;
+            if (value.num != row.current.width &&
+                !xw_edit_fields(list_, row.fields.width, row.fields.width, &failed, &position)) {
+                xw_set_active_field(list_, failed);
+                xw_move_entry_cursor(list_, failed, position);
+                return false;
+            }
+        }
+        return true;
     }
 
     // With `asks`, changes that would be lost are asked about first.

@@ -183,6 +183,25 @@ TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
     EXPECT_EQ(xk_width(20, 0), 12);
 }
 
+// A width above the largest, typed and taken by OK before the field was left, is refused as leaving it
+// would refuse it: the user stays in the field, and nothing is stored until a width the field takes.
+TEST_F(CustomDescriptions, AWidthAboveTheLargestIsRefusedOnOk)
+{
+    Open();
+    Retype(Field::RegionWidth, "25");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(task->Status(), knTask::Running);
+        EXPECT_EQ(xw_active_field(list), Field::RegionWidth);
+        EXPECT_EQ(TextOfField(list, Field::RegionWidth), "25");
+        user.Type("{Backspace}{Backspace}18");
+    });
+    Finish("{F2}");
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{"Number too large."});
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(+Stored(20).width, 18);
+}
+
 // What a line keeps that it does not show, as another application or program may have stored it, stays when
 // another setting of the line changes: a description longer than the line shows, when only the width changes;
 // a width wider than the field table's largest (as the sections that an application's format dialog gives a
