@@ -183,23 +183,32 @@ TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
     EXPECT_EQ(xk_width(20, 0), 12);
 }
 
-// A width above the largest, typed and taken by OK before the field was left, is refused as leaving it
-// would refuse it: the user stays in the field, and nothing is stored until a width the field takes.
+// A width above the largest, which OK takes before the field has refused it, is refused then: the user is
+// back in the field, and nothing is stored until a width the field takes. So it is whether the user is still
+// in the field, or has gone on to the line below with Down, which leaves a field as it stands.
 TEST_F(CustomDescriptions, AWidthAboveTheLargestIsRefusedOnOk)
 {
-    Open();
-    Retype(Field::RegionWidth, "25");
-    user.Then([&] { user.Type("{F2}"); });
-    user.Then([&] {
-        EXPECT_EQ(task->Status(), knTask::Running);
-        EXPECT_EQ(xw_active_field(list), Field::RegionWidth);
-        EXPECT_EQ(TextOfField(list, Field::RegionWidth), "25");
-        user.Type("{Backspace}{Backspace}18");
-    });
-    Finish("{F2}");
-    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{"Number too large."});
-    EXPECT_EQ(task->Status(), knTask::Idle);
-    EXPECT_EQ(+Stored(20).width, 18);
+    const struct {
+        short field, number;
+        const char* away;
+        int width;
+    } cases[] = {{Field::RegionWidth, 20, "", 18}, {Field::ShortWidth, 22, "{Down}", 17}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.away);
+        Open();
+        Retype(each.field, "25");
+        user.Then([&] { user.Type(std::string(each.away) + "{F2}"); });
+        user.Then([&] {
+            EXPECT_EQ(task->Status(), knTask::Running);
+            EXPECT_EQ(xw_active_field(list), each.field);
+            EXPECT_EQ(TextOfField(list, each.field), "25");
+            user.Type("{Backspace}{Backspace}" + std::to_string(each.width));
+        });
+        Finish("{F2}");
+        EXPECT_EQ(task->Status(), knTask::Idle);
+        EXPECT_EQ(+Stored(each.number).width, each.width);
+    }
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>(2, "Number too large."));
 }
 
 // What a line keeps that it does not show, as another application or program may have stored it, stays when
