@@ -20,6 +20,7 @@
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/internal/file_types.h"
+#include "folders/internal/held_control.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/internal/threads.h"
@@ -599,6 +600,10 @@ void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer)
 void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writer)
 {
     const std::string startFolder = GetCurrentDirectory();
+    // A window that edits the folder's settings holds its control file, which nobody can change meanwhile,
+    // and keeps its changes in the copy until its OK: they are put back after the walk, not read over.
+    const std::optional<knControlFile> edited =
+        ControlFileHeld() ? std::optional(*xc_get_control_object()) : std::nullopt;
     std::vector<std::string> folders;
     {
         std::ifstream list(HostPathOf(std::string(knPath::Miscellaneous("kn.dir"))));
@@ -681,7 +686,10 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
         }
     }
     SetCurrentDirectory(startFolder);
-    xc_cls_control_file(xc_open_control_file(0));
+    if (edited)
+        *xc_get_control_object() = *edited;
+    else
+        xc_cls_control_file(xc_open_control_file(0));
 }
 
 std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state)

@@ -5,12 +5,14 @@
 #include "base/messages.h"
 #include "folders/control.h"
 #include "folders/detail/control_format.h"
+#include "folders/internal/held_control.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "resources/messages/folders.h"
 #include "screen/message_box.h"
 
 #include <climits>
+#include <set>
 
 using namespace kn;
 using namespace kn::folders;
@@ -22,6 +24,8 @@ using Status = ControlFileStatus;
 constexpr char kConvertedName[] = "new.ctl";
 
 HandleTable<File> openFiles(SHRT_MAX);
+// Those of them opened for writing, which no other handle may write while they are open.
+std::set<short> writers;
 
 File Open(std::string_view path, short mode, DWORD disposition)
 {
@@ -29,9 +33,12 @@ File Open(std::string_view path, short mode, DWORD disposition)
                                           : File(path, GENERIC_READ, kShareAll, disposition);
 }
 
-short Keep(File file)
+short Keep(File file, short mode)
 {
-    return openFiles.Add(std::make_unique<File>(std::move(file)));
+    const short handle = openFiles.Add(std::make_unique<File>(std::move(file)));
+    if (mode == ControlFileMode::Write)
+        writers.insert(handle);
+    return handle;
 }
 
 Status TestVersion(const File& file, short mode)
@@ -117,19 +124,20 @@ short xc_open_control_file(short mode)
         ReportRefusal(status);
         return kControlFileNotOpen;
     }
-    return ReadInto(*xc_get_control_object(), file) ? Keep(std::move(file)) : kControlFileNotOpen;
+    return ReadInto(*xc_get_control_object(), file) ? Keep(std::move(file), mode) : kControlFileNotOpen;
 }
 
 short xc_create_control_file(short mode)
 {
     if (File file = Open(kControlFileName, mode, CREATE_ALWAYS))
-        return Keep(std::move(file));
+        return Keep(std::move(file), mode);
     x_io_error("");
     return kControlFileNotOpen;
 }
 
 void xc_cls_control_file(short handle)
 {
+    writers.erase(handle);
     if (const auto file = openFiles.Remove(handle); file && !file->Close())
         x_io_error("");
 }
@@ -149,6 +157,11 @@ short xc_wr_control_file(short handle)
         return 1;
     ReportFailedWrite();
     return 0;
+}
+
+bool kn::ControlFileHeld()
+{
+    return !writers.empty();
 }
 
 short xc_get_company_name(const char* path, char* name)

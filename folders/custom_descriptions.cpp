@@ -304,6 +304,18 @@ private:
         xw_chg_field(list_, row.fields.width, &definition);
     }
 
+    // A description that may not change takes no edit while the user is in it: the keys are refused aloud
+    // (OnKey), and the frame's Cut, Paste and Undo, which pass the keys by, find nothing to change.
+    void LockDescription(const DescriptionRow& row, bool lock) const
+    {
+        xw_field_def definition;
+        xw_get_field_def(list_, row.fields.description, &definition);
+        if ((definition.display_only != 0) == lock)
+            return;
+        definition.display_only = lock;
+        xw_chg_field(list_, row.fields.description, &definition);
+    }
+
     bool WidthIsLocked(const DescriptionRow& row) const
     {
         return row.fields.width && row.sectioned && row.format && HasSections(row.number);
@@ -390,6 +402,8 @@ private:
         case WindowMessage::FieldLeft:
             if (DescriptionRow* const row = RowOf(a1); row && a1 == row->fields.width)
                 LockWidth(*row, false);
+            else if (row && a1 == row->fields.description && !row->mayDescribe)
+                LockDescription(*row, false);
             return 1;
         case WindowMessage::FieldChanged: OnChanged(a1); return 1;
         default: return 1;
@@ -435,6 +449,8 @@ private:
         EnableButtons(*row);
         if (field == row->fields.width && WidthIsLocked(*row))
             LockWidth(*row, true);
+        else if (field == row->fields.description && !row->mayDescribe)
+            LockDescription(*row, true);
     }
 
     void OnChanged(short field)
@@ -523,9 +539,32 @@ private:
 
     void Accept()
     {
+        if (!TypedWidthsFit())
+            return;
         if (listsChanged_ || sectionsChanged_)
             Save();
         Close(knTask::Idle);
+    }
+
+    // A width typed above the largest, with the user still in its field, is refused as leaving the field
+    // would refuse it, rather than stored as the largest. One that the line shows as stored was typed by
+    // nobody.
+    bool TypedWidthsFit() const
+    {
+        for (const DescriptionRow& row : rows_) {
+            if (!row.fields.width)
+                continue;
+            x_value_def value{};
+            xw_get_field(list_, row.fields.width, &value);
+            short failed = 0, position = 0;
+            if (value.num != row.current.width &&
+                !xw_edit_fields(list_, row.fields.width, row.fields.width, &failed, &position)) {
+                xw_set_active_field(list_, failed);
+                xw_move_entry_cursor(list_, failed, position);
+                return false;
+            }
+        }
+        return true;
     }
 
     // With `asks`, changes that would be lost are asked about first.

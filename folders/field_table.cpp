@@ -131,12 +131,17 @@ void x_fill_custom_list_combo(short window, short field, const CString& text)
 
     // A list stored elsewhere may hold more values than the box does: it offers the first ones.
     const std::span choices = std::span(list).subspan(1, std::min<size_t>(list.size() - 1, kMostComboItems));
-    short item = 0;
-    for (const CString& choice : choices)
-        xw_ins_combo(window, field, ++item, choice);
-    const auto initial = std::ranges::find(choices, list.front());
+    // A box that its panel sorts gives each item a place of its own, which the later ones may move on.
+    short item = 0, initial = 0;
+    for (const CString& choice : choices) {
+        const short place = xw_ins_combo(window, field, ++item, choice);
+        if (initial != 0 && place <= initial)
+            ++initial;
+        else if (initial == 0 && choice == list.front())
+            initial = place;
+    }
     x_value_def value{};
-    value.num = initial == choices.end() ? 1 : static_cast<double>(initial - choices.begin() + 1);
+    value.num = initial == 0 ? 1 : initial;
     xw_put_field(window, field, &value);
     xw_wr_fields(window, field, field);
 }

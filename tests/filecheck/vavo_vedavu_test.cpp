@@ -381,6 +381,32 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
+// A window that edits the folder's settings, as Custom Descriptions does, holds the control file so that
+// nobody changes it, and keeps its changes in the copy until its OK. A walk that the user starts meanwhile
+// leaves them there; without such a window, the walk loads the folder's control file again.
+TEST_F(VavoVedavu, AllFoldersWalkLeavesTheChangesOfAWindowThatHoldsTheControlFile)
+{
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        SetCurrentDirectory(R"(C:\ACME)");
+        const short control = held ? xc_open_control_file(ControlFileMode::Write) : kControlFileNotOpen;
+        xc_section_def section{.width = 3};
+        CopyText(section.description, "Number");
+        xc_put_section_def(24, 1, &section);
+        Report report;
+        knVavoVedavuAllFolders(state, *report.writer);
+        report.Close();
+        xc_section_def after{};
+        xc_get_section_def(24, 1, &after);
+        EXPECT_STREQ(after.description, held ? "Number" : "");
+        EXPECT_STREQ(xc_get_control_object()->Record().name, "Acme Tools");
+        if (held)
+            xc_cls_control_file(control);
+    }
+}
+
 // A station whose name fills the drive file's name field finds its record by the name the field holds: the
 // drives chosen for it are searched, and no record is added at each run.
 TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)

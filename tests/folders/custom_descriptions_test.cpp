@@ -1,10 +1,12 @@
 // Custom Descriptions: the company's own form of the shared fields, kept in its control file.
+#include "appframe/command.h"
 #include "base/values.h"
 #include "folders/control.h"
 #include "folders/custom_descriptions.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/folders/acme.h"
 #include "tests/screen/fixture.h"
@@ -181,6 +183,34 @@ TEST_F(CustomDescriptions, AnEmptiedDescriptionIsTheFieldTablesAndTheWidthHolds)
     EXPECT_EQ(xk_width(20, 0), 12);
 }
 
+// A width above the largest, which OK takes before the field has refused it, is refused then: the user is
+// back in the field, and nothing is stored until a width the field takes. So it is whether the user is still
+// in the field, or has gone on to the line below with Down, which leaves a field as it stands.
+TEST_F(CustomDescriptions, AWidthAboveTheLargestIsRefusedOnOk)
+{
+    const struct {
+        short field, number;
+        const char* away;
+        int width;
+    } cases[] = {{Field::RegionWidth, 20, "", 18}, {Field::ShortWidth, 22, "{Down}", 17}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.away);
+        Open();
+        Retype(each.field, "25");
+        user.Then([&] { user.Type(std::string(each.away) + "{F2}"); });
+        user.Then([&] {
+            EXPECT_EQ(task->Status(), knTask::Running);
+            EXPECT_EQ(xw_active_field(list), each.field);
+            EXPECT_EQ(TextOfField(list, each.field), "25");
+            user.Type("{Backspace}{Backspace}" + std::to_string(each.width));
+        });
+        Finish("{F2}");
+        EXPECT_EQ(task->Status(), knTask::Idle);
+        EXPECT_EQ(+Stored(each.number).width, each.width);
+    }
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>(2, "Number too large."));
+}
+
 // What a line keeps that it does not show, as another application or program may have stored it, stays when
 // another setting of the line changes: a description longer than the line shows, when only the width changes;
 // a width wider than the field table's largest (as the sections that an application's format dialog gives a
@@ -311,14 +341,27 @@ TEST_F(CustomDescriptions, AFailedWriteDropsTheChangesFromTheCopy)
     EXPECT_STREQ(copy.description, "");
 }
 
-TEST_F(CustomDescriptions, ADescriptionThatMayNotChangeRefusesTheKeys)
+// The keys are refused, and so are the frame's Paste, Cut and Undo, whose change OK would not keep.
+TEST_F(CustomDescriptions, ADescriptionThatMayNotChangeRefusesTheKeysAndTheEditCommands)
 {
+    auto *cut = new knAction("Cut", 2010), *paste = new knAction("Paste", 2030),
+         *undo = new knAction("Undo", 2040);
+    SetClipboardText("Pasted");
     Open();
     Keys(Field::LockedDescription, "x{Backspace}{Delete}");
     user.Then([&] {
         EXPECT_EQ(TextOfField(list, Field::LockedDescription), "locked");
         EXPECT_EQ(user.Beeps(), 3);
         EXPECT_EQ(StatusText(), "Cannot change the description for this field.");
+        for (knAction* command : {paste, undo, cut}) {
+            xw_set_active_field(list, Field::ShortDescription);
+            xw_set_active_field(list, Field::LockedDescription);
+            user.Settle();
+            const int heard = user.Beeps();
+            command->Invoke();
+            EXPECT_EQ(TextOfField(list, Field::LockedDescription), "locked") << command->Name().str();
+            EXPECT_EQ(user.Beeps() - heard, command == paste ? 1 : 0) << command->Name().str();
+        }
         user.Type("{Esc}");
     });
     user.Settle();

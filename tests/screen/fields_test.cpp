@@ -650,6 +650,32 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
     EXPECT_EQ(user.Boxes()[1].text, "Sales territory unknown: no such sales territory.");
 }
 
+// A box that its panel sorts shows the list's default chosen, whatever place the sorting gives it; a default
+// that the list does not offer, the first item.
+TEST_F(Fields, ASortedBoxOfACustomListShowsItsDefault)
+{
+    constexpr short kTerritory = 21;
+    PutFile(knPath::Miscellaneous("kn.fld"), " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const short window = Display("ask");
+    const xw_field_def sorted{.type = FieldType::Combo,
+                              .row = 3,
+                              .column = 3,
+                              .width = 10,
+                              .lines = 4,
+                              .sorted = 1,
+                              .drop_down = 1};
+    xw_ins_field(window, 1, &sorted);
+    for (const auto& [list, shown] : {std::pair{"South,North,South,East", "South"},
+                                      {"East,North,South,East", "East"},
+                                      {"West,North,South,East", "East"}}) {
+        xc_put_custom_list(kTerritory, list);
+        xk_set_field(kTerritory, 0, 1, window);
+        EXPECT_EQ(TextOfField(window, 1), shown) << list;
+    }
+    xc_put_custom_list(kTerritory, "");
+}
+
 // A combo box holds 999 items. A company's list of more, as another program may have stored it, offers its
 // first 999 values, and a record's value that the full box lacks is not added to it, rather than ending the
 // program.
