@@ -293,27 +293,22 @@ private:
     }
 
     // While the sections of a field give its width, the user does not type it.
-    void LockWidth(const DescriptionRow& row, bool lock) const
-    {
-        xw_field_def definition;
-        xw_get_field_def(list_, row.fields.width, &definition);
-        if ((definition.display_only != 0) == lock)
-            return;
-        definition.display_only = lock;
-        definition.maximum = row.maxWidth;
-        xw_chg_field(list_, row.fields.width, &definition);
-    }
+    void LockWidth(const DescriptionRow& row, bool lock) const { Lock(row.fields.width, lock, row.maxWidth); }
 
     // A description that may not change takes no edit while the user is in it: the keys are refused aloud
     // (OnKey), and the frame's Cut, Paste and Undo, which pass the keys by, find nothing to change.
-    void LockDescription(const DescriptionRow& row, bool lock) const
+    void LockDescription(const DescriptionRow& row, bool lock) const { Lock(row.fields.description, lock); }
+
+    void Lock(short field, bool lock, short maximum = 0) const
     {
         xw_field_def definition;
-        xw_get_field_def(list_, row.fields.description, &definition);
+        xw_get_field_def(list_, field, &definition);
         if ((definition.display_only != 0) == lock)
             return;
         definition.display_only = lock;
-        xw_chg_field(list_, row.fields.description, &definition);
+        if (maximum)
+            definition.maximum = maximum;
+        xw_chg_field(list_, field, &definition);
     }
 
     bool WidthIsLocked(const DescriptionRow& row) const
