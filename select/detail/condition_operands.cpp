@@ -170,7 +170,8 @@ void ConditionWindows::Locate(short in, ConditionEntry& entry, bool warn)
     if (entry.right.name[0] != '\0') {
         locate(entry.right, entry.rightGroup, entry.rightItem);
     } else if (IsChoice(entry.right.value_type) && entry.rightItem == 0) {
-        entry.rightItem = static_cast<short>(std::clamp(Load<double>(entry.value), 0.0, 99.0));
+        entry.rightItem =
+            static_cast<short>(std::clamp(Load<double>(entry.value), 0.0, double{kMostChoices}));
     }
 }
 

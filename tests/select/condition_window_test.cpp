@@ -807,6 +807,62 @@ TEST_F(ConditionWindow, AFieldClickedFromTheOperatorIsTheOneCompared)
     EXPECT_EQ(Texts(), std::vector<std::string>({compared[std::clamp<short>(clicked, 0, 2)]})) << clicked;
 }
 
+// A list field holds up to 200 items. Its value is chosen from all of them, and Change shows a condition on
+// one far down the list at that item, so that OK keeps it.
+TEST_F(ConditionWindow, AListFieldOffersEveryItemAndChangeKeepsOneFarDownTheList)
+{
+    std::string dictionary = "dictionary TS T 1.0.0 \"Tickets\"\n"
+                             "record ticket \"ticket\" id=1\n"
+                             "  field CODE Code alpha 6 key\n"
+                             "  field STATUS Status list\n";
+    for (int item = 1; item <= 120; ++item)
+        dictionary += Format("    item %d \"State %d\"\n", item, item);
+    InstallDictionary("tst", dictionary);
+    const DataFile tickets = DataFile::Create(R"(C:\tickets.tst)", "tst");
+    for (const char* status : {"7", "75", "120"})
+        ASSERT_EQ(tickets.Add(1, {{"CODE", Format("T%s", status)}, {"STATUS", status}}), Status::Ok);
+    xc_term_conditions(set);
+    const xc_init_def init{.main_file = tickets, .main_record_type = 1};
+    set = xc_init_conditions(&init);
+    const auto chosen = [&] {
+        std::vector<std::string> codes;
+        for (short status = xio_rd_first(tickets, 1, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(tickets, 1, 0, kNoLock))
+            if (xc_meets_conditions(set, tickets, 1, 0, 0, 1))
+                codes.push_back(tickets.Get("CODE"));
+        return codes;
+    };
+
+    // Status, and the last item of its list.
+    user.Type("{Down}{Tab}{Tab}{End}{F2}");
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Status EQ State 120"));
+    EXPECT_THAT(chosen(), ElementsAre("T120"));
+
+    for (const double item : {75.0, 120.0}) {
+        xc_term_conditions(set);
+        set = xc_init_conditions(&init);
+        xc_cond_def condition{
+            .left = {.kind = OperandKind::Field, .file_type = 'T', .value_type = FieldType::List},
+            .op = ConditionOperator::Equal};
+        CopyText(condition.left.name, "STATUS");
+        CopyText(condition.left.application, "TS");
+        condition.right.value_type = FieldType::List;
+        Store<double>(condition.value, item);
+        CopyText(condition.value_text, Format("State %g", item));
+        ASSERT_EQ(xc_put_condition(set, &condition), 1);
+        const std::vector<std::string> before = chosen();
+        ASSERT_THAT(before, ElementsAre(Format("T%g", item)));
+        user.Type("{Enter}");
+        user.Then([&] { user.Type("{F2}"); });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_THAT(Texts(), ElementsAre(Format("Status EQ State %g", item)));
+        EXPECT_EQ(chosen(), before) << item;
+    }
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
