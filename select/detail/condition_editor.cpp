@@ -105,13 +105,14 @@ bool ConditionWindows::HasConnector() const
 bool ConditionWindows::Edit(short mode)
 {
     mode_ = mode;
+    // Add puts the new condition after the one selected in the list, Change takes that one.
+    if (!set_.entries_.empty())
+        selected_ = std::clamp<short>(xw_get_field(listWindow_, 1, nullptr), 1,
+                                      static_cast<short>(set_.entries_.size()));
     if (mode == EditMode::Add) {
         working_ = {};
         working_.leftGroup = working_.leftItem = 1;
     } else {
-        selected_ = std::max<short>(xw_get_field(listWindow_, 1, nullptr), 1);
-        if (selected_ > static_cast<short>(set_.entries_.size()))
-            selected_ = static_cast<short>(set_.entries_.size());
         working_ = set_.entries_[static_cast<size_t>(selected_ - 1)];
         Relocate(working_);
     }

@@ -863,6 +863,26 @@ TEST_F(ConditionWindow, AListFieldOffersEveryItemAndChangeKeepsOneFarDownTheList
     }
 }
 
+// Conditions join from the left, so where a new one stands decides what the set selects: Add puts it after
+// the condition that the user selected in the list.
+TEST_F(ConditionWindow, AddPutsTheNewConditionAfterTheSelectedOne)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &hours, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    // The last, and Add "AND Customer EQ """; then the first, and Add it again.
+    user.Type("{Down}{Down}{Alt+A}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{Home}{Alt+A}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajob\"", "AND Customer EQ \"\"", "OR Hours GT 3",
+                                     "AND Job GT 2", "AND Customer EQ \"\""));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
