@@ -883,6 +883,35 @@ TEST_F(ConditionWindow, AddPutsTheNewConditionAfterTheSelectedOne)
                                      "AND Job GT 2", "AND Customer EQ \"\""));
 }
 
+// The user may order the fields of the picker another way while changing a condition. Deleting the first
+// condition afterwards writes the new first line again without its connector: it names the field that the
+// condition compares.
+TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirstAsItIs)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &hours, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    // Change the last, with the fields in alphabetical order (Order..., and its second choice).
+    user.Type("{Down}{Down}{Alt+C}{Tab}");
+    user.Then([&] {
+        const select::PickerList& shown = *select::OpenLists().back();
+        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
+        ASSERT_TRUE(order && order->control);
+        user.Click(order->control);
+    });
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{Home}{Alt+D}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours GT 3", "AND\tJob GT 2"}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours GT 3", "AND Job GT 2"));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
