@@ -120,6 +120,7 @@ bool ConditionWindows::Edit(short mode)
     // The caller may end the set while the window is read: then nothing of it is touched again.
     const short handle = handle_;
     StartEdit();
+    operandsChanged_ = false;
     editing_ = true;
     editEnded_ = false;
     bool stored = false;
@@ -363,7 +364,8 @@ bool ConditionWindows::Accept()
 
 bool ConditionWindows::CloseEditRequest(bool& stored)
 {
-    if (!xw_panel_changed(editWindow_))
+    // The picker is no field of the panel: a field or item picked anew changes the condition too.
+    if (!xw_panel_changed(editWindow_) && !operandsChanged_)
         return true;
     const char* question = mode_ == EditMode::Change ? "Do you want to save changes to this condition?"
                                                      : "Do you want to save this condition?";

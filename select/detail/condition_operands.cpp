@@ -304,6 +304,7 @@ bool ConditionWindows::TakeLeft(short group, short item)
     working_.left = operand;
     working_.leftGroup = group;
     working_.leftItem = item;
+    operandsChanged_ = true;
     // The formula that the entry held before goes, unless a condition of the set holds it still.
     if (before.left.kind == OperandKind::Formula && before.left.number != operand.number)
         ReleaseUnlessHeld(before.left.number);

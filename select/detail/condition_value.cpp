@@ -348,6 +348,7 @@ void ConditionWindows::ReadValue()
 
 void ConditionWindows::EnterValue()
 {
+    operandsChanged_ = true;
     if (working_.right.kind == OperandKind::Formula)
         ReleaseUnlessHeld(working_.right.number);
     working_.right = {};

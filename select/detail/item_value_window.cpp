@@ -95,6 +95,7 @@ void ConditionWindows::ListItems()
         working_.right = operand;
         working_.rightGroup = group;
         working_.rightItem = item;
+        operandsChanged_ = true;
         // Where the picker of the condition window offers it: this list may stand in another order.
         Relocate(working_);
         taken = true;

@@ -912,6 +912,23 @@ TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirs
     EXPECT_THAT(Texts(), ElementsAre("Hours GT 3", "AND Job GT 2"));
 }
 
+// Another field picked for a condition is a change, which the close box of its window asks to save.
+TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldWasPickedAgain)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    ASSERT_EQ(xc_put_condition(set, &title), 1);
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Down}"); }); // Hours, in place of Title
+    user.Then([&] {
+        user.AnswerBox(IDYES);
+        user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->EditWindow()));
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to this condition?"));
+    EXPECT_THAT(Texts(), ElementsAre("Hours EQ 0"));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
