@@ -263,6 +263,7 @@ void ConditionWindows::ShowPart(short part)
                      n + 1 == part ? short{Attribute::ButtonText} : short{0},
                      n + 1 == part ? short{FontFlag::Bold} : short{0}, kHeadings[n].text);
     if (part == EditPart::Field) {
+        Relocate(working_);
         xle_show_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem);
     } else {
         xw_set_active_window(window);
@@ -275,6 +276,8 @@ void ConditionWindows::ShowPart(short part)
 void ConditionWindows::ReadPart(xw_read_def& read)
 {
     if (part_ == EditPart::Field) {
+        // The user may have ordered the picker another way meanwhile: it reads on at the field compared.
+        Relocate(working_);
         xle_rd_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem, 0, &read);
         return;
     }

@@ -929,6 +929,40 @@ TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldWasPickedAgain)
     EXPECT_THAT(Texts(), ElementsAre("Hours EQ 0"));
 }
 
+// Ordered another way while a condition is changed, the picker holds the field compared elsewhere: back in
+// the field part it shows that field, which OK keeps.
+TEST_F(ConditionWindow, BackInTheFieldPartAfterTheFieldsWereOrderedThePickerShowsTheFieldCompared)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    short shown = 0;
+    user.Type("{Down}{Alt+C}{Tab}");
+    user.Then([&] {
+        const select::PickerList& list = *select::OpenLists().back();
+        const screen::Button* order = screen::Checked(list.groups[list.active]->window)->buttons.Find(93);
+        ASSERT_TRUE(order && order->control);
+        user.Click(order->control);
+    });
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    user.Then([&] { user.Type("{Tab}"); });
+    user.Then([&] { user.Type("{Shift+Tab}"); });
+    user.Then([&] {
+        const short picker = select::FindConditionSet(set)->Windows()->Picker();
+        short group = 0, item = 0;
+        xle_get_active_list(picker, &group, &item);
+        xle_item_def definition{};
+        xle_get_item_def(picker, group, item, &definition);
+        shown = definition.number;
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_EQ(shown, Field("JOB"));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajob\"", "AND Job GT 2"));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
