@@ -159,6 +159,19 @@ protected:
         Photograph(_xw_get_hwnd(shown), name);
     }
 
+    // Order... of the picker list that shows, and its first choice: the items in alphabetical order.
+    void OrderAlphabetically()
+    {
+        user.Then([&] {
+            const select::PickerList& shown = *select::OpenLists().back();
+            const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)
+                                              ->buttons.Find(select::PickerButton::Order);
+            ASSERT_TRUE(order && order->control);
+            user.Click(order->control);
+        });
+        user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    }
+
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame;
@@ -362,15 +375,7 @@ TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOp
 TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
 {
     user.Type("{Down}{Down}{Down}{Tab}{Tab}{F4}"); // Hours, and List Items
-    // Order... of the list that shows.
-    const auto clickOrder = [&] {
-        const select::PickerList& shown = *select::OpenLists().back();
-        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
-        ASSERT_TRUE(order && order->control);
-        user.Click(order->control);
-    };
-    user.Then(clickOrder);
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    OrderAlphabetically();
     user.Then([&] {
         std::vector<std::string> shown;
         for (short item = 1; item <= xw_num_list_items(xw_active_window(), 1); ++item) {
@@ -387,8 +392,7 @@ TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
         user.Type("{Alt+C}");
     });
-    user.Then(clickOrder);
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    OrderAlphabetically();
     user.Then([&] { user.Type("{F2}"); });
     user.Then([&] {
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
@@ -893,15 +897,9 @@ TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirs
     xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
     for (xc_cond_def* condition : {&title, &hours, &job})
         ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
-    // Change the last, with the fields in alphabetical order (Order..., and its second choice).
+    // Change the last, with the fields in alphabetical order.
     user.Type("{Down}{Down}{Alt+C}{Tab}");
-    user.Then([&] {
-        const select::PickerList& shown = *select::OpenLists().back();
-        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
-        ASSERT_TRUE(order && order->control);
-        user.Click(order->control);
-    });
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    OrderAlphabetically();
     user.Then([&] { user.Type("{F2}"); });
     user.Then([&] { user.Type("{Home}{Alt+D}"); });
     user.Then([&] {
@@ -912,21 +910,43 @@ TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirs
     EXPECT_THAT(Texts(), ElementsAre("Hours GT 3", "AND Job GT 2"));
 }
 
-// Another field picked for a condition is a change, which the close box of its window asks to save.
-TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldWasPickedAgain)
+// Another field picked for a condition, another item compared with, or a value in place of an item is a
+// change, which the close box of its window asks to save.
+TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldOrItemWasPickedAgain)
 {
-    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
-    ASSERT_EQ(xc_put_condition(set, &title), 1);
-    user.Type("{Enter}");
-    user.Then([&] { user.Type("{Down}"); }); // Hours, in place of Title
-    user.Then([&] {
-        user.AnswerBox(IDYES);
-        user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->EditWindow()));
-    });
-    user.Then([&] { user.Type("{F2}"); });
-    Select();
-    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to this condition?"));
-    EXPECT_THAT(Texts(), ElementsAre("Hours EQ 0"));
+    struct Case {
+        const char* right; // the field compared with, or none for 3
+        const char* keys;
+        const char* then; // in the Item Value window, when the keys open it
+        const char* saved;
+    };
+    for (const Case& step : {Case{nullptr, "{Up}", nullptr, "Title EQ \"\""}, // Title, in place of Hours
+                             Case{nullptr, "{Tab}{Tab}{F4}", "{Down}{Enter}", "Hours EQ Job"}, // List Items
+                             Case{"JOB", "{Tab}{Tab}{Alt+E}", nullptr, "Hours EQ 0"}}) {       // Enter Value
+        xc_term_conditions(set);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+        xc_cond_def hours = Condition("HOURS", ConditionOperator::Equal, 3);
+        if (step.right)
+            hours.right = Operand(step.right);
+        ASSERT_EQ(xc_put_condition(set, &hours), 1);
+        const size_t seen = user.Boxes().size();
+        user.Type("{Enter}");
+        user.Then([&] { user.Type(step.keys); });
+        if (step.then)
+            user.Then([&] { user.Type(step.then); });
+        user.Then([&] {
+            user.AnswerBox(IDYES);
+            user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->EditWindow()));
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        const std::vector<std::string> boxes = user.BoxTexts();
+        EXPECT_THAT(std::vector(boxes.begin() + static_cast<std::ptrdiff_t>(seen), boxes.end()),
+                    ElementsAre("Do you want to save changes to this condition?"))
+            << step.keys;
+        EXPECT_THAT(Texts(), ElementsAre(step.saved)) << step.keys;
+    }
 }
 
 // Ordered another way while a condition is changed, the picker holds the field compared elsewhere: back in
@@ -939,13 +959,7 @@ TEST_F(ConditionWindow, BackInTheFieldPartAfterTheFieldsWereOrderedThePickerShow
         ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
     short shown = 0;
     user.Type("{Down}{Alt+C}{Tab}");
-    user.Then([&] {
-        const select::PickerList& list = *select::OpenLists().back();
-        const screen::Button* order = screen::Checked(list.groups[list.active]->window)->buttons.Find(93);
-        ASSERT_TRUE(order && order->control);
-        user.Click(order->control);
-    });
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    OrderAlphabetically();
     user.Then([&] { user.Type("{Tab}"); });
     user.Then([&] { user.Type("{Shift+Tab}"); });
     user.Then([&] {
