@@ -977,6 +977,22 @@ TEST_F(ConditionWindow, BackInTheFieldPartAfterTheFieldsWereOrderedThePickerShow
     EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajob\"", "AND Job GT 2"));
 }
 
+// Ordered another way after the field was picked, the picker holds it elsewhere: an item of another type
+// from List Items is refused with the name of the field compared.
+TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAnItemOfAnotherTypeIsRefusedByTheFieldCompared)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Down}"); // Hours
+    OrderAlphabetically();
+    user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });      // List Items
+    user.Then([&] { user.Type("{Down}{Down}{Enter}"); }); // Title
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{Esc}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("'Title' is not the same type as 'Hours'.\rThey cannot be compared."));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
