@@ -296,6 +296,8 @@ bool ConditionWindows::TakeLeft(short group, short item)
 {
     xc_operand_def operand{};
     if (!TakeOperand(picker_, group, item, operand)) {
+        // The field compared shows again, where the picker now holds it.
+        Relocate(working_);
         if (working_.leftItem)
             xle_show_list(picker_, working_.leftGroup, working_.leftItem);
         return false;

@@ -993,6 +993,33 @@ TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAnItemOfAnotherTypeIsRefusedByT
                 ElementsAre("'Title' is not the same type as 'Hours'.\rThey cannot be compared."));
 }
 
+// Ordered another way after the field was picked, the picker holds it elsewhere: a formula that no longer
+// loads leaves the field compared, and the picker shows that field again.
+TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAFormulaThatDoesNotLoadLeavesTheFieldCompared)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Down}"); // Hours
+    OrderAlphabetically();
+    short shown = 0;
+    user.Then([&] {
+        ASSERT_NE(xf_delete_formula("Seven"), 0);
+        user.Type("{Alt+I}");
+    });
+    user.Then([&] { user.Type("{End}"); }); // the formulas, whose Seven is gone
+    user.Then([&] {
+        const select::PickerList& list = *select::OpenLists().back();
+        const short item = xw_get_field(list.groups.front()->window, 1, nullptr);
+        xle_item_def definition{};
+        xle_get_item_def(select::FindConditionSet(set)->Windows()->Picker(), 1, item, &definition);
+        shown = definition.number;
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Esc}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Invalid formula"));
+    EXPECT_EQ(shown, Field("HOURS"));
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
