@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace kn::select {
@@ -170,8 +171,9 @@ void ConditionWindows::Locate(short in, ConditionEntry& entry, bool warn)
     if (entry.right.name[0] != '\0') {
         locate(entry.right, entry.rightGroup, entry.rightItem);
     } else if (IsChoice(entry.right.value_type) && entry.rightItem == 0) {
-        entry.rightItem =
-            static_cast<short>(std::clamp(Load<double>(entry.value), 0.0, double{kMostChoices}));
+        // Any item that a short holds: the value's field keeps it within the items that it offers.
+        entry.rightItem = static_cast<short>(
+            std::clamp(Load<double>(entry.value), 0.0, double{std::numeric_limits<short>::max()}));
     }
 }
 

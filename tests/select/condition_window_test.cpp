@@ -1020,6 +1020,63 @@ TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAFormulaThatDoesNotLoadLeavesTh
     EXPECT_EQ(shown, Field("HOURS"));
 }
 
+// The caller's prompt Status, a combo box of 300 states that the caller fills.
+constexpr short kStates = 300;
+
+void StatusGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Items, .sub_number = 4};
+    CopyText(group.name, "Prompts");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{.kind = PickerItemKind::Item, .number = 9, .text = "Status"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+void ResolveStatus(short kind, short, const char* name, short* number, intptr_t)
+{
+    *number = kind == OperandKind::Caller && std::string_view(name) == "Status" ? short{9} : short{0};
+}
+
+void DefineStatus(short, short, short, intptr_t, xw_field_def* field)
+{
+    *field = {.type = FieldType::Combo, .width = 12, .lines = kStates};
+}
+
+void FillStatus(short, short, short, short window, short field, intptr_t)
+{
+    for (short state = 1; state <= kStates; ++state)
+        xw_ins_combo(window, field, state, Format("State %d", state).c_str());
+}
+
+// Change and OK keep a condition on a caller's choice as it stood, the item far down the list and its text.
+TEST_F(ConditionWindow, ChangeKeepsAConditionOnACallersChoiceFarDownItsList)
+{
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.groups_fn = StatusGroup;
+    init.resolve_fn = ResolveStatus;
+    init.define_fn = DefineStatus;
+    init.value_field_fn = FillStatus;
+    set = xc_init_conditions(&init);
+    xc_cond_def condition{
+        .left = {.kind = OperandKind::Caller, .sub_kind = 4, .value_type = FieldType::Combo},
+        .op = ConditionOperator::Equal};
+    CopyText(condition.left.name, "Status");
+    condition.right.value_type = FieldType::Combo;
+    Store<double>(condition.value, 250);
+    CopyText(condition.value_text, "State 250");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Status EQ State 250"));
+    xc_cond_def stored{};
+    xc_reset_conditions(set);
+    ASSERT_EQ(xc_get_condition(set, &stored), 1);
+    EXPECT_EQ(Load<double>(stored.value), 250);
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
