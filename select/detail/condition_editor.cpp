@@ -105,13 +105,14 @@ bool ConditionWindows::HasConnector() const
 bool ConditionWindows::Edit(short mode)
 {
     mode_ = mode;
+    // Add puts the new condition after the one selected in the list, Change takes that one.
+    if (!set_.entries_.empty())
+        selected_ = std::clamp<short>(xw_get_field(listWindow_, 1, nullptr), 1,
+                                      static_cast<short>(set_.entries_.size()));
     if (mode == EditMode::Add) {
         working_ = {};
         working_.leftGroup = working_.leftItem = 1;
     } else {
-        selected_ = std::max<short>(xw_get_field(listWindow_, 1, nullptr), 1);
-        if (selected_ > static_cast<short>(set_.entries_.size()))
-            selected_ = static_cast<short>(set_.entries_.size());
         working_ = set_.entries_[static_cast<size_t>(selected_ - 1)];
         Relocate(working_);
     }
@@ -119,6 +120,7 @@ bool ConditionWindows::Edit(short mode)
     // The caller may end the set while the window is read: then nothing of it is touched again.
     const short handle = handle_;
     StartEdit();
+    operandsChanged_ = false;
     editing_ = true;
     editEnded_ = false;
     bool stored = false;
@@ -261,6 +263,7 @@ void ConditionWindows::ShowPart(short part)
                      n + 1 == part ? short{Attribute::ButtonText} : short{0},
                      n + 1 == part ? short{FontFlag::Bold} : short{0}, kHeadings[n].text);
     if (part == EditPart::Field) {
+        Relocate(working_);
         xle_show_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem);
     } else {
         xw_set_active_window(window);
@@ -273,6 +276,8 @@ void ConditionWindows::ShowPart(short part)
 void ConditionWindows::ReadPart(xw_read_def& read)
 {
     if (part_ == EditPart::Field) {
+        // The user may have ordered the picker another way meanwhile: it reads on at the field compared.
+        Relocate(working_);
         xle_rd_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem, 0, &read);
         return;
     }
@@ -362,7 +367,8 @@ bool ConditionWindows::Accept()
 
 bool ConditionWindows::CloseEditRequest(bool& stored)
 {
-    if (!xw_panel_changed(editWindow_))
+    // The picker is no field of the panel: a field or item picked anew changes the condition too.
+    if (!xw_panel_changed(editWindow_) && !operandsChanged_)
         return true;
     const char* question = mode_ == EditMode::Change ? "Do you want to save changes to this condition?"
                                                      : "Do you want to save this condition?";

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace kn::select {
@@ -170,7 +171,9 @@ void ConditionWindows::Locate(short in, ConditionEntry& entry, bool warn)
     if (entry.right.name[0] != '\0') {
         locate(entry.right, entry.rightGroup, entry.rightItem);
     } else if (IsChoice(entry.right.value_type) && entry.rightItem == 0) {
-        entry.rightItem = static_cast<short>(std::clamp(Load<double>(entry.value), 0.0, 99.0));
+        // Any item that a short holds: the value's field keeps it within the items that it offers.
+        entry.rightItem = static_cast<short>(
+            std::clamp(Load<double>(entry.value), 0.0, double{std::numeric_limits<short>::max()}));
     }
 }
 
@@ -295,6 +298,8 @@ bool ConditionWindows::TakeLeft(short group, short item)
 {
     xc_operand_def operand{};
     if (!TakeOperand(picker_, group, item, operand)) {
+        // The field compared shows again, where the picker now holds it.
+        Relocate(working_);
         if (working_.leftItem)
             xle_show_list(picker_, working_.leftGroup, working_.leftItem);
         return false;
@@ -303,6 +308,7 @@ bool ConditionWindows::TakeLeft(short group, short item)
     working_.left = operand;
     working_.leftGroup = group;
     working_.leftItem = item;
+    operandsChanged_ = true;
     // The formula that the entry held before goes, unless a condition of the set holds it still.
     if (before.left.kind == OperandKind::Formula && before.left.number != operand.number)
         ReleaseUnlessHeld(before.left.number);

@@ -317,6 +317,8 @@ void ConditionWindows::Delete()
     }
     if (line == 1 && entries.front().connector != Connector::None) {
         entries.front().connector = Connector::None;
+        // The picker may have been ordered another way since its line was written.
+        Relocate(entries.front());
         const std::string text = LineOf(entries.front());
         const xw_list_def definition{.text = text.c_str()};
         xw_chg_list(listWindow_, kListField, 1, &definition);

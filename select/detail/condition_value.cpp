@@ -34,6 +34,25 @@ short NumberWidth(short digits, short decimals, bool is_signed)
     return static_cast<short>(digits + (decimals ? 1 : 0) + (is_signed ? 1 : 0));
 }
 
+// The text of an item of the value's choice field, as the field shows it: a caller's choice has no items
+// of a data field to name it.
+std::string ChoiceText(short window, short type, short item)
+{
+    if (item < 1)
+        return {};
+    if (type == FieldType::List) {
+        xw_list_def line{};
+        xw_get_list_def(window, kValueField, item, &line);
+        return std::string(TextOrEmpty(line.text));
+    }
+    char text[kAlphaLength + 2]{};
+    if (type == FieldType::Combo)
+        xw_get_combo_alpha(window, kValueField, item, text);
+    else
+        xw_get_radio_alpha(window, kValueField, item, text);
+    return std::string(TextOf(text));
+}
+
 } // namespace
 
 void ConditionWindows::BuildShownValue(const std::string& text)
@@ -310,10 +329,8 @@ void ConditionWindows::ReadValue()
             char description[kItemTextSize]{};
             xio_get_item_alpha(working_.left.file, working_.left.number, chosen, nullptr, description);
             text = TextOf(description);
-        } else if (valueType_ == FieldType::Radio) {
-            char description[kAlphaLength + 2]{};
-            xw_get_radio_alpha(editWindow_, kValueField, chosen, description);
-            text = TextOf(description);
+        } else {
+            text = ChoiceText(editWindow_, valueType_, chosen);
         }
     } else if (IsText(type)) {
         std::string entered(TrimLeft(TextOf(value.alpha), " "));
@@ -348,6 +365,7 @@ void ConditionWindows::ReadValue()
 
 void ConditionWindows::EnterValue()
 {
+    operandsChanged_ = true;
     if (working_.right.kind == OperandKind::Formula)
         ReleaseUnlessHeld(working_.right.number);
     working_.right = {};

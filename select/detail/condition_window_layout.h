@@ -24,7 +24,8 @@ inline constexpr short kValueColumns = 22;
 inline constexpr short kShownWidth = 21;
 inline constexpr short kLongestValue = 48;
 inline constexpr short kMostChoicesShown = 9;
-inline constexpr short kMostChoices = 50;
+// The most items that a choice field holds (a list's or a combo's; a radio field has fewer).
+inline constexpr short kMostChoices = 200;
 // The rows that the value part clears before it builds its field again.
 inline constexpr short kValueFirstRow = 7;
 inline constexpr short kValueLastRow = 16;

@@ -124,7 +124,8 @@ private:
     bool cancelled_ = false;
     bool editing_ = false;
     bool editEnded_ = false;
-    short wantedPart_ = -1; // where a click outside the part being read leads
+    short wantedPart_ = -1;        // where a click outside the part being read leads
+    bool operandsChanged_ = false; // another field or item picked, or Enter Value, in this edit
     ConditionEntry working_;
     short valueKind_ = ValueKind::Shown;
     short valueType_ = 0;

@@ -41,6 +41,8 @@ void ConditionWindows::ListItems()
     xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 0, "Cancel", 0);
     const short list = itemList_ = OpenPicker(0, window);
     AddPickerGroups(list);
+    // The user may have ordered the condition window's picker another way since the left side was picked.
+    Relocate(working_);
     bool taken = false;
     short group = working_.rightGroup ? working_.rightGroup : working_.leftGroup;
     short item = working_.rightItem ? working_.rightItem : short{1};
@@ -95,6 +97,7 @@ void ConditionWindows::ListItems()
         working_.right = operand;
         working_.rightGroup = group;
         working_.rightItem = item;
+        operandsChanged_ = true;
         // Where the picker of the condition window offers it: this list may stand in another order.
         Relocate(working_);
         taken = true;

@@ -159,6 +159,19 @@ protected:
         Photograph(_xw_get_hwnd(shown), name);
     }
 
+    // Order... of the picker list that shows, and its first choice: the items in alphabetical order.
+    void OrderAlphabetically()
+    {
+        user.Then([&] {
+            const select::PickerList& shown = *select::OpenLists().back();
+            const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)
+                                              ->buttons.Find(select::PickerButton::Order);
+            ASSERT_TRUE(order && order->control);
+            user.Click(order->control);
+        });
+        user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    }
+
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame;
@@ -362,15 +375,7 @@ TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOp
 TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
 {
     user.Type("{Down}{Down}{Down}{Tab}{Tab}{F4}"); // Hours, and List Items
-    // Order... of the list that shows.
-    const auto clickOrder = [&] {
-        const select::PickerList& shown = *select::OpenLists().back();
-        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
-        ASSERT_TRUE(order && order->control);
-        user.Click(order->control);
-    };
-    user.Then(clickOrder);
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    OrderAlphabetically();
     user.Then([&] {
         std::vector<std::string> shown;
         for (short item = 1; item <= xw_num_list_items(xw_active_window(), 1); ++item) {
@@ -387,8 +392,7 @@ TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
         user.Type("{Alt+C}");
     });
-    user.Then(clickOrder);
-    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    OrderAlphabetically();
     user.Then([&] { user.Type("{F2}"); });
     user.Then([&] {
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
@@ -805,6 +809,272 @@ TEST_F(ConditionWindow, AFieldClickedFromTheOperatorIsTheOneCompared)
     const std::vector<std::string> compared = {"", "Customer GT \"10\"", "Job GT 10"};
     EXPECT_THAT(Texts(), ElementsAre(testing::AnyOf(compared[1], compared[2])));
     EXPECT_EQ(Texts(), std::vector<std::string>({compared[std::clamp<short>(clicked, 0, 2)]})) << clicked;
+}
+
+// A list field holds up to 200 items. Its value is chosen from all of them, and Change shows a condition on
+// one far down the list at that item, so that OK keeps it.
+TEST_F(ConditionWindow, AListFieldOffersEveryItemAndChangeKeepsOneFarDownTheList)
+{
+    std::string dictionary = "dictionary TS T 1.0.0 \"Tickets\"\n"
+                             "record ticket \"ticket\" id=1\n"
+                             "  field CODE Code alpha 6 key\n"
+                             "  field STATUS Status list\n";
+    for (int item = 1; item <= 120; ++item)
+        dictionary += Format("    item %d \"State %d\"\n", item, item);
+    InstallDictionary("tst", dictionary);
+    const DataFile tickets = DataFile::Create(R"(C:\tickets.tst)", "tst");
+    for (const char* status : {"7", "75", "120"})
+        ASSERT_EQ(tickets.Add(1, {{"CODE", Format("T%s", status)}, {"STATUS", status}}), Status::Ok);
+    xc_term_conditions(set);
+    const xc_init_def init{.main_file = tickets, .main_record_type = 1};
+    set = xc_init_conditions(&init);
+    const auto chosen = [&] {
+        std::vector<std::string> codes;
+        for (short status = xio_rd_first(tickets, 1, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(tickets, 1, 0, kNoLock))
+            if (xc_meets_conditions(set, tickets, 1, 0, 0, 1))
+                codes.push_back(tickets.Get("CODE"));
+        return codes;
+    };
+
+    // Status, and the last item of its list.
+    user.Type("{Down}{Tab}{Tab}{End}{F2}");
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Status EQ State 120"));
+    EXPECT_THAT(chosen(), ElementsAre("T120"));
+
+    for (const double item : {75.0, 120.0}) {
+        xc_term_conditions(set);
+        set = xc_init_conditions(&init);
+        xc_cond_def condition{
+            .left = {.kind = OperandKind::Field, .file_type = 'T', .value_type = FieldType::List},
+            .op = ConditionOperator::Equal};
+        CopyText(condition.left.name, "STATUS");
+        CopyText(condition.left.application, "TS");
+        condition.right.value_type = FieldType::List;
+        Store<double>(condition.value, item);
+        CopyText(condition.value_text, Format("State %g", item));
+        ASSERT_EQ(xc_put_condition(set, &condition), 1);
+        const std::vector<std::string> before = chosen();
+        ASSERT_THAT(before, ElementsAre(Format("T%g", item)));
+        user.Type("{Enter}");
+        user.Then([&] { user.Type("{F2}"); });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_THAT(Texts(), ElementsAre(Format("Status EQ State %g", item)));
+        EXPECT_EQ(chosen(), before) << item;
+    }
+}
+
+// Conditions join from the left, so where a new one stands decides what the set selects: Add puts it after
+// the condition that the user selected in the list.
+TEST_F(ConditionWindow, AddPutsTheNewConditionAfterTheSelectedOne)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &hours, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    // The last, and Add "AND Customer EQ """; then the first, and Add it again.
+    user.Type("{Down}{Down}{Alt+A}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{Home}{Alt+A}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajob\"", "AND Customer EQ \"\"", "OR Hours GT 3",
+                                     "AND Job GT 2", "AND Customer EQ \"\""));
+}
+
+// The user may order the fields of the picker another way while changing a condition. Deleting the first
+// condition afterwards writes the new first line again without its connector: it names the field that the
+// condition compares.
+TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirstAsItIs)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &hours, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    // Change the last, with the fields in alphabetical order.
+    user.Type("{Down}{Down}{Alt+C}{Tab}");
+    OrderAlphabetically();
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{Home}{Alt+D}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours GT 3", "AND\tJob GT 2"}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours GT 3", "AND Job GT 2"));
+}
+
+// Another field picked for a condition, another item compared with, or a value in place of an item is a
+// change, which the close box of its window asks to save.
+TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldOrItemWasPickedAgain)
+{
+    struct Case {
+        const char* right; // the field compared with, or none for 3
+        const char* keys;
+        const char* then; // in the Item Value window, when the keys open it
+        const char* saved;
+    };
+    for (const Case& step : {Case{nullptr, "{Up}", nullptr, "Title EQ \"\""}, // Title, in place of Hours
+                             Case{nullptr, "{Tab}{Tab}{F4}", "{Down}{Enter}", "Hours EQ Job"}, // List Items
+                             Case{"JOB", "{Tab}{Tab}{Alt+E}", nullptr, "Hours EQ 0"}}) {       // Enter Value
+        xc_term_conditions(set);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+        xc_cond_def hours = Condition("HOURS", ConditionOperator::Equal, 3);
+        if (step.right)
+            hours.right = Operand(step.right);
+        ASSERT_EQ(xc_put_condition(set, &hours), 1);
+        const size_t seen = user.Boxes().size();
+        user.Type("{Enter}");
+        user.Then([&] { user.Type(step.keys); });
+        if (step.then)
+            user.Then([&] { user.Type(step.then); });
+        user.Then([&] {
+            user.AnswerBox(IDYES);
+            user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->EditWindow()));
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        const std::vector<std::string> boxes = user.BoxTexts();
+        EXPECT_THAT(std::vector(boxes.begin() + static_cast<std::ptrdiff_t>(seen), boxes.end()),
+                    ElementsAre("Do you want to save changes to this condition?"))
+            << step.keys;
+        EXPECT_THAT(Texts(), ElementsAre(step.saved)) << step.keys;
+    }
+}
+
+// Ordered another way while a condition is changed, the picker holds the field compared elsewhere: back in
+// the field part it shows that field, which OK keeps.
+TEST_F(ConditionWindow, BackInTheFieldPartAfterTheFieldsWereOrderedThePickerShowsTheFieldCompared)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
+    for (xc_cond_def* condition : {&title, &job})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    short shown = 0;
+    user.Type("{Down}{Alt+C}{Tab}");
+    OrderAlphabetically();
+    user.Then([&] { user.Type("{Tab}"); });
+    user.Then([&] { user.Type("{Shift+Tab}"); });
+    user.Then([&] {
+        const short picker = select::FindConditionSet(set)->Windows()->Picker();
+        short group = 0, item = 0;
+        xle_get_active_list(picker, &group, &item);
+        xle_item_def definition{};
+        xle_get_item_def(picker, group, item, &definition);
+        shown = definition.number;
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_EQ(shown, Field("JOB"));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajob\"", "AND Job GT 2"));
+}
+
+// Ordered another way after the field was picked, the picker holds it elsewhere: an item of another type
+// from List Items is refused with the name of the field compared.
+TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAnItemOfAnotherTypeIsRefusedByTheFieldCompared)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Down}"); // Hours
+    OrderAlphabetically();
+    user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });      // List Items
+    user.Then([&] { user.Type("{Down}{Down}{Enter}"); }); // Title
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{Esc}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("'Title' is not the same type as 'Hours'.\rThey cannot be compared."));
+}
+
+// Ordered another way after the field was picked, the picker holds it elsewhere: a formula that no longer
+// loads leaves the field compared, and the picker shows that field again.
+TEST_F(ConditionWindow, AfterTheFieldsWereOrderedAFormulaThatDoesNotLoadLeavesTheFieldCompared)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Down}"); // Hours
+    OrderAlphabetically();
+    short shown = 0;
+    user.Then([&] {
+        ASSERT_NE(xf_delete_formula("Seven"), 0);
+        user.Type("{Alt+I}");
+    });
+    user.Then([&] { user.Type("{End}"); }); // the formulas, whose Seven is gone
+    user.Then([&] {
+        const select::PickerList& list = *select::OpenLists().back();
+        const short item = xw_get_field(list.groups.front()->window, 1, nullptr);
+        xle_item_def definition{};
+        xle_get_item_def(select::FindConditionSet(set)->Windows()->Picker(), 1, item, &definition);
+        shown = definition.number;
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Esc}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Invalid formula"));
+    EXPECT_EQ(shown, Field("HOURS"));
+}
+
+// The caller's prompt Status, a combo box of 300 states that the caller fills.
+constexpr short kStates = 300;
+
+void StatusGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Items, .sub_number = 4};
+    CopyText(group.name, "Prompts");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{.kind = PickerItemKind::Item, .number = 9, .text = "Status"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+void ResolveStatus(short kind, short, const char* name, short* number, intptr_t)
+{
+    *number = kind == OperandKind::Caller && std::string_view(name) == "Status" ? short{9} : short{0};
+}
+
+void DefineStatus(short, short, short, intptr_t, xw_field_def* field)
+{
+    *field = {.type = FieldType::Combo, .width = 12, .lines = kStates};
+}
+
+void FillStatus(short, short, short, short window, short field, intptr_t)
+{
+    for (short state = 1; state <= kStates; ++state)
+        xw_ins_combo(window, field, state, Format("State %d", state).c_str());
+}
+
+// Change and OK keep a condition on a caller's choice as it stood, the item far down the list and its text.
+TEST_F(ConditionWindow, ChangeKeepsAConditionOnACallersChoiceFarDownItsList)
+{
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.groups_fn = StatusGroup;
+    init.resolve_fn = ResolveStatus;
+    init.define_fn = DefineStatus;
+    init.value_field_fn = FillStatus;
+    set = xc_init_conditions(&init);
+    xc_cond_def condition{
+        .left = {.kind = OperandKind::Caller, .sub_kind = 4, .value_type = FieldType::Combo},
+        .op = ConditionOperator::Equal};
+    CopyText(condition.left.name, "Status");
+    condition.right.value_type = FieldType::Combo;
+    Store<double>(condition.value, 250);
+    CopyText(condition.value_text, "State 250");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Status EQ State 250"));
+    xc_cond_def stored{};
+    xc_reset_conditions(set);
+    ASSERT_EQ(xc_get_condition(set, &stored), 1);
+    EXPECT_EQ(Load<double>(stored.value), 250);
 }
 
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
