@@ -371,6 +371,9 @@ struct xp_job_def {
     kn::print::Sheet paper;
     kn::print::Margins margins;
     short columns = 0;
+    // The columns as the set-up or the report last set them; `columns` also grows with a line placed past
+    // them. A macro step keeps these, so that its run prints in the font of one by hand.
+    short set_columns = 0;
     short widest_columns = 0;
     short line_pitch = 0; // lines in 1,000 inches; 0: by the size of the font
     int lines_per_page = 0;

@@ -124,7 +124,9 @@ PrinterRecord RecordOf(const xp_job_def& job)
     }
 
     record.line_pitch = job.line_pitch;
-    record.columns = job.columns;
+    // Not as far as the lines reached: while a step is recorded the report fills a job that prints nothing,
+    // and a run that began at their width would narrow the font to fit them.
+    record.columns = job.set_columns > 0 ? job.set_columns : job.columns;
     record.paper_height = job.paper.height;
     record.paper_width = job.paper.width;
     const Margins margins = RecordedMargins(job);
@@ -215,7 +217,7 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
 
     job.line_pitch = NonNegative(record.line_pitch);
     const short columns = record.columns;
-    job.columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
+    job.columns = job.set_columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
     job.page_length = record.paper_height;
     job.page_width = record.paper_width;
     job.margins = {NonNegative(record.top_margin), NonNegative(record.bottom_margin),

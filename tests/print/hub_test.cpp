@@ -374,6 +374,61 @@ TEST_F(Hub, ARecordedRunIsPlayedOnItsDestinationWhateverJobsAreOpen)
     xp_cls_printer(other);
 }
 
+// A line whose last field ends past the job's 80 columns, at column 84, as a report drawn wider than its
+// set-up.
+short PrintPastTheColumns(xh_print_args* args)
+{
+    ++reinterpret_cast<Calls*>(args->user_data)->printed;
+    const short job = args->jobs[0];
+    for (const auto& [column, text] : {std::pair{short{1}, "Abel"}, {short{75}, "1,476.99AB"}}) {
+        xp_field_def field{.column = column};
+        x_value_def value{};
+        CopyText(value.alpha, text);
+        xp_put_field(job, &field, &value);
+    }
+    xp_wr_line(job, 1, false, false);
+    return 1;
+}
+
+// Recorded through the hub's window, where the print function fills a job that prints nothing, a report
+// prints as it does by hand: its step keeps the columns that the job was set up with, not those its lines
+// reached.
+TEST_F(Hub, ARecordedReportPrintsInTheFontOfAHandRun)
+{
+    const auto widthOfAbel = [] {
+        const PdfWord abel = ReadPdf(kPdf).at(0).Word("Abel");
+        return abel.right - abel.left;
+    };
+    task->SetStatus(knTask::Running);
+    xp_setup_def byHand = SetupFor(Destination::DeviceFile, kPdf);
+    xh_hub_def hub = Definition({&byHand});
+    hub.print_fn = PrintPastTheColumns;
+    hub.start_at_once = 1;
+    ASSERT_EQ(xh_process_hub(&hub), 0);
+    ASSERT_EQ(calls.printed, 1);
+    const double handWidth = widthOfAbel();
+    DeleteFile(kPdf);
+
+    _xm_set_status(knApplication::RecordingStep);
+    xp_setup_def recorded = SetupFor(Destination::DeviceFile, kPdf);
+    hub = Definition({&recorded});
+    hub.print_fn = PrintPastTheColumns;
+    user.Type("{F2}");
+    ASSERT_NE(xh_process_hub(&hub), 0);
+    user.Settle();
+    ASSERT_EQ(calls.printed, 2);
+    ASSERT_FALSE(FileExists(kPdf));
+
+    xm_reset_step_options();
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def played = SetupFor(Destination::Printer, "");
+    hub = Definition({&played});
+    hub.print_fn = PrintPastTheColumns;
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    ASSERT_EQ(calls.printed, 3);
+    EXPECT_NEAR(widthOfAbel(), handWidth, 0.01);
+}
+
 // Four pages, after telling the test what the sets choose.
 short PrintFourPages(xh_print_args* args)
 {
