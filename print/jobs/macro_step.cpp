@@ -124,9 +124,7 @@ PrinterRecord RecordOf(const xp_job_def& job)
     }
 
     record.line_pitch = job.line_pitch;
-    // Not as far as the lines reached: while a step is recorded the report fills a job that prints nothing,
-    // and a run that began at their width would narrow the font to fit them.
-    record.columns = job.set_columns > 0 ? job.set_columns : job.columns;
+    record.columns = job.began.columns > 0 ? job.began.columns : job.columns;
     record.paper_height = job.paper.height;
     record.paper_width = job.paper.width;
     const Margins margins = RecordedMargins(job);
@@ -178,13 +176,19 @@ void xp_record_printer(xp_job_def& job)
     xp_complete_printer_id(&job.printer);
     PrinterRecord record = RecordOf(job);
     xp_font_spec font{};
-    xpf_font_get_spec(xp_job_default_font(job), &font);
+    xpf_font_get_spec(job.began.font != 0 ? job.began.font : xp_job_default_font(job), &font);
     std::memcpy(record.font, &font, sizeof font);
     xm_print_def stored;
     std::memcpy(&stored, &record, sizeof stored);
     const short position = xm_put_printer(job.task, job.number, &stored);
     if (HasDevice(job.kind))
         xp_record_device_mode(job, position);
+}
+
+void xp_report_begins(short number)
+{
+    const LockedJob job(number);
+    job->began = {job->columns, job->fonts[JobStyle::Plain]};
 }
 
 void xp_record_device_mode(xp_job_def& job, short position)
@@ -217,7 +221,7 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
 
     job.line_pitch = NonNegative(record.line_pitch);
     const short columns = record.columns;
-    job.columns = job.set_columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
+    job.columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
     job.page_length = record.paper_height;
     job.page_width = record.paper_width;
     job.margins = {NonNegative(record.top_margin), NonNegative(record.bottom_margin),

@@ -33,7 +33,7 @@ void TakeColumns(xp_job_def& job, xp_setup_def& setup)
 {
     if (setup.columns == 0)
         setup.columns = kDefaultColumns;
-    job.columns = job.set_columns = setup.columns;
+    job.columns = setup.columns;
     job.report_margins = setup.report_margins;
     if (setup.page_length != 0)
         job.page_length = setup.page_length;

@@ -69,8 +69,7 @@ void xp_put_def(short number, const xp_print_def* page)
     job->status = page->status;
     job->date = page->date;
     job->page_length = page->page_height;
-    if (page->columns != job->columns)
-        job->columns = job->set_columns = page->columns;
+    job->columns = page->columns;
     job->margins = margins;
     job->copies = page->copies;
     job->title = TextOf(page->title);
@@ -100,7 +99,7 @@ void xp_set_num_columns(short number, short columns)
         job->printer_fonts = false;
         CheckWritten(*job, xp_pf_put_columns(job->print_file.get(), columns));
     }
-    job->columns = job->set_columns = columns;
+    job->columns = columns;
     job->widest_columns = std::max(job->widest_columns, columns);
     job->scaling = {};
     xp_settle_font_scaling(*job);

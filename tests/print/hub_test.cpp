@@ -32,6 +32,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 namespace kn::test {
 namespace {
 
@@ -205,6 +208,28 @@ protected:
         const short job = print::hub::StateOf(window)->args.jobs[0];
         ShowPreview(window, job);
         return {window, job};
+    }
+    // Records a step of `print` through the hub's window, where OK calls it on jobs that print nothing, and
+    // plays the step, after `between`, on a set-up that names no destination: the step's is the PDF.
+    void RecordThenPlay(
+        xh_print_fn print, const std::function<void()>& between = [] {})
+    {
+        _xm_set_status(knApplication::RecordingStep);
+        xp_setup_def recorded = SetupFor(Destination::DeviceFile, kPdf);
+        xh_hub_def hub = Definition({&recorded});
+        hub.print_fn = print;
+        user.Type("{F2}");
+        ASSERT_NE(xh_process_hub(&hub), 0);
+        user.Settle();
+        ASSERT_FALSE(FileExists(kPdf));
+        between();
+
+        xm_reset_step_options();
+        _xm_set_status(knApplication::RunningMacro);
+        xp_setup_def played = SetupFor(Destination::Printer, "");
+        hub = Definition({&played});
+        hub.print_fn = print;
+        EXPECT_EQ(xh_process_hub(&hub), 0);
     }
     // Closes the preview of `job` as its window does.
     static void ClosePreview(short job)
@@ -390,9 +415,22 @@ short PrintPastTheColumns(xh_print_args* args)
     return 1;
 }
 
+// A line in the set-up's 80 columns, then a summary in 132, as a report with a wide part of its own.
+short PrintThenWidenTheColumns(xh_print_args* args)
+{
+    ++reinterpret_cast<Calls*>(args->user_data)->printed;
+    const short job = args->jobs[0];
+    xp_put_buffer(job, "Abel", Spacing::Normal, 0);
+    xp_wr_line(job, 1, false, false);
+    xp_set_num_columns(job, 132);
+    xp_put_buffer(job, "Totals", Spacing::Normal, 0);
+    xp_wr_line(job, 1, false, false);
+    return 1;
+}
+
 // Recorded through the hub's window, where the print function fills a job that prints nothing, a report
-// prints as it does by hand: its step keeps the columns that the job was set up with, not those its lines
-// reached.
+// prints as it does by hand: its step keeps the columns that the report began with, not those its lines
+// reached or that it changed to later.
 TEST_F(Hub, ARecordedReportPrintsInTheFontOfAHandRun)
 {
     const auto widthOfAbel = [] {
@@ -400,33 +438,34 @@ TEST_F(Hub, ARecordedReportPrintsInTheFontOfAHandRun)
         return abel.right - abel.left;
     };
     task->SetStatus(knTask::Running);
-    xp_setup_def byHand = SetupFor(Destination::DeviceFile, kPdf);
-    xh_hub_def hub = Definition({&byHand});
-    hub.print_fn = PrintPastTheColumns;
-    hub.start_at_once = 1;
-    ASSERT_EQ(xh_process_hub(&hub), 0);
-    ASSERT_EQ(calls.printed, 1);
-    const double handWidth = widthOfAbel();
-    DeleteFile(kPdf);
+    for (const auto& [print, name] :
+         {std::pair<xh_print_fn, const char*>{PrintPastTheColumns, "past the columns"},
+          {PrintThenWidenTheColumns, "columns widened later"}}) {
+        _xm_set_status(knApplication::NoMacro);
+        xp_setup_def byHand = SetupFor(Destination::DeviceFile, kPdf);
+        xh_hub_def hub = Definition({&byHand});
+        hub.print_fn = print;
+        hub.start_at_once = 1;
+        ASSERT_EQ(xh_process_hub(&hub), 0) << name;
+        const double handWidth = widthOfAbel();
+        DeleteFile(kPdf);
 
-    _xm_set_status(knApplication::RecordingStep);
-    xp_setup_def recorded = SetupFor(Destination::DeviceFile, kPdf);
-    hub = Definition({&recorded});
-    hub.print_fn = PrintPastTheColumns;
-    user.Type("{F2}");
-    ASSERT_NE(xh_process_hub(&hub), 0);
-    user.Settle();
-    ASSERT_EQ(calls.printed, 2);
-    ASSERT_FALSE(FileExists(kPdf));
+        RecordThenPlay(print);
+        EXPECT_NEAR(widthOfAbel(), handWidth, 0.01) << name;
+        DeleteFile(kPdf);
+    }
+    EXPECT_EQ(calls.printed, 6);
+}
 
-    xm_reset_step_options();
-    _xm_set_status(knApplication::RunningMacro);
-    xp_setup_def played = SetupFor(Destination::Printer, "");
-    hub = Definition({&played});
-    hub.print_fn = PrintPastTheColumns;
-    EXPECT_EQ(xh_process_hub(&hub), 0);
-    ASSERT_EQ(calls.printed, 3);
-    EXPECT_NEAR(widthOfAbel(), handWidth, 0.01);
+// A report that changes its font as it goes is played from the font it began in.
+TEST_F(Hub, ARecordedReportBeginsInTheFontItBeganIn)
+{
+    task->SetStatus(knTask::Running);
+    xp_font_spec recorded{};
+    RecordThenPlay(PrintInTwoFonts, [&] { recorded = std::exchange(calls.began, {}); });
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(std::string(calls.began.face), recorded.face);
+    EXPECT_EQ(calls.began.height, recorded.height) << "not the 8 points it changed to";
 }
 
 // Four pages, after telling the test what the sets choose.
