@@ -415,6 +415,9 @@ struct xp_job_def {
     kn::print::TextPage text_page;
 
     bool Ok() const { return status == kn::print::JobStatus::Ok; }
+    // Where the report is to begin when it prints again: in the columns it began in last time, not in those
+    // its lines widened to.
+    short StartColumns() const { return began.columns > 0 ? began.columns : columns; }
     bool ToFile() const { return ToText() || kind == kn::print::Destination::PrintFile; }
     bool ToText() const { return kind == kn::print::Destination::TextFile; }
     bool ToPreview() const { return kind == kn::print::Destination::Preview; }

@@ -124,7 +124,7 @@ PrinterRecord RecordOf(const xp_job_def& job)
     }
 
     record.line_pitch = job.line_pitch;
-    record.columns = job.began.columns > 0 ? job.began.columns : job.columns;
+    record.columns = job.StartColumns();
     record.paper_height = job.paper.height;
     record.paper_width = job.paper.width;
     const Margins margins = RecordedMargins(job);

@@ -43,7 +43,7 @@ using testing::HasSubstr;
 
 constexpr unsigned short kListTask = 1320;
 // Where a recorded printer keeps the switches that have no name of their own.
-constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
+constexpr size_t kRecordedColumns = 289, kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
 // The option entry that holds the device mode of a step's first printer.
 constexpr short kRecordedDeviceMode = 12345 + 1;
 
@@ -1153,6 +1153,35 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
     ClosePreview(job);
+}
+
+// Quick Print in the preview of a report that widened its columns as it went hands on the columns that the
+// report began in: the background process prints it from the start as the preview shows it.
+TEST_F(Hub, QuickPrintInThePreviewHandsOnTheColumnsThatTheReportBeganIn)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
+    for (const auto& [print, name] :
+         {std::pair<xh_print_fn, const char*>{PrintPastTheColumns, "past the columns"},
+          {PrintThenWidenTheColumns, "columns widened later"}}) {
+        xp_setup_def setup = SetupFor(Destination::Printer, "");
+        xh_hub_def hub = Definition({&setup});
+        hub.print_fn = print;
+        const auto [window, job] = OpenPreview(hub);
+        ASSERT_NE(window, 0) << name;
+        ASSERT_GT(LockedJob(job)->columns, 80) << name;
+
+        application.FindAction(1220)->Invoke();
+        const auto* bytes = reinterpret_cast<const char*>(&handedOnPrinter);
+        EXPECT_EQ(Load<short>(bytes + kRecordedColumns), 80) << name;
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_EQ(calls.printed, 4);
 }
 
 // Printer Setup turned the printer's page across: the background process that prints what the preview shows
