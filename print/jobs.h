@@ -371,6 +371,13 @@ struct xp_job_def {
     kn::print::Sheet paper;
     kn::print::Margins margins;
     short columns = 0;
+    // What the report began in, as its print function was called (0: never called). Its lines widen the
+    // columns, and it may change them or its font as it goes: a macro step keeps these, so that its run
+    // begins as the run by hand did, and the report makes the same changes again.
+    struct ReportStart {
+        short columns = 0;
+        short font = 0;
+    } began;
     short widest_columns = 0;
     short line_pitch = 0; // lines in 1,000 inches; 0: by the size of the font
     int lines_per_page = 0;
@@ -408,6 +415,9 @@ struct xp_job_def {
     kn::print::TextPage text_page;
 
     bool Ok() const { return status == kn::print::JobStatus::Ok; }
+    // Where the report is to begin when it prints again: in the columns it began in last time, not in those
+    // its lines widened to.
+    short StartColumns() const { return began.columns > 0 ? began.columns : columns; }
     bool ToFile() const { return ToText() || kind == kn::print::Destination::PrintFile; }
     bool ToText() const { return kind == kn::print::Destination::TextFile; }
     bool ToPreview() const { return kind == kn::print::Destination::Preview; }
@@ -496,6 +506,8 @@ void xp_cover_page(xp_job_def& job, short mark_page_setup);
 
 // The job's settings, to and from the current macro step.
 void xp_record_printer(xp_job_def& job);
+// The report is about to print on the job: what it begins in is what its step is to keep.
+void xp_report_begins(short job);
 // The printer's device mode alone, for the job recorded at that position of the step.
 void xp_record_device_mode(xp_job_def& job, short position);
 void xp_replay_printer(xp_job_def& job, xp_setup_def* setup);

@@ -203,7 +203,7 @@ void RunUnattended(HubState& hub)
             task->SetStatus(knTask::Unsuccessful);
         return;
     }
-    hub.def.print_fn(&hub.args);
+    PrintReport(hub.def.print_fn, hub.args);
 }
 
 void EndSelection(HubState& hub)

@@ -82,7 +82,7 @@ void StartPreview(HubState& hub)
         kn::select::TakeSavedFormulas(hub.args.condition_set);
     // The worker has its own copy of the arguments: the hub may be gone before it is joined.
     xp_start_preview_thread(job, [args = hub.args, print = hub.def.print_fn, job]() mutable {
-        print(&args);
+        PrintReport(print, args);
         xp_cls_printer(job);
     });
 }
@@ -120,6 +120,14 @@ bool OpenDestinations(HubState& hub)
 
 } // namespace
 
+short PrintReport(xh_print_fn print, xh_print_args& args)
+{
+    for (const short job : args.jobs)
+        if (job != 0)
+            xp_report_begins(job);
+    return print(&args);
+}
+
 Started StartPrinting(HubState& hub)
 {
     TakeReportDate(hub);
@@ -134,7 +142,7 @@ Started StartPrinting(HubState& hub)
     if (hub.def.start_at_once)
         xw_hide_window(hub.window);
     hub.stage = Stage::Printed;
-    if (hub.def.print_fn(&hub.args) == 0)
+    if (PrintReport(hub.def.print_fn, hub.args) == 0)
         return Started::Kept;
     EndHub(hub);
     FinishRun(&hub);
@@ -352,7 +360,7 @@ short xh_record_background_step(short hubWindow, xp_setup_def* setup)
         args.jobs[1] = args.jobs[2] = 0;
         // Only the settings go to the step: the background process prints.
         kn::print::LockedJob(job)->status = kn::print::JobStatus::Aborted;
-        hub->def.print_fn(&args);
+        PrintReport(hub->def.print_fn, args);
         xp_cls_printer(job);
     }
     const short task = hub->def.task_id;

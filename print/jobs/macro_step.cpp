@@ -124,7 +124,7 @@ PrinterRecord RecordOf(const xp_job_def& job)
     }
 
     record.line_pitch = job.line_pitch;
-    record.columns = job.columns;
+    record.columns = job.StartColumns();
     record.paper_height = job.paper.height;
     record.paper_width = job.paper.width;
     const Margins margins = RecordedMargins(job);
@@ -176,13 +176,19 @@ void xp_record_printer(xp_job_def& job)
     xp_complete_printer_id(&job.printer);
     PrinterRecord record = RecordOf(job);
     xp_font_spec font{};
-    xpf_font_get_spec(xp_job_default_font(job), &font);
+    xpf_font_get_spec(job.began.font != 0 ? job.began.font : xp_job_default_font(job), &font);
     std::memcpy(record.font, &font, sizeof font);
     xm_print_def stored;
     std::memcpy(&stored, &record, sizeof stored);
     const short position = xm_put_printer(job.task, job.number, &stored);
     if (HasDevice(job.kind))
         xp_record_device_mode(job, position);
+}
+
+void xp_report_begins(short number)
+{
+    const LockedJob job(number);
+    job->began = {job->columns, job->fonts[JobStyle::Plain]};
 }
 
 void xp_record_device_mode(xp_job_def& job, short position)

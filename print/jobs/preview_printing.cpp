@@ -107,7 +107,8 @@ void PreviewWindow::Print(bool ask)
     xp_setup_def setup{.task = preview->task,
                        .page_length = preview->page_length,
                        .page_width = preview->page_width,
-                       .columns = preview->columns,
+                       // Those the preview's pages began in: the background process prints them all again.
+                       .columns = preview->StartColumns(),
                        .top_margin = preview->margins.top,
                        .bottom_margin = preview->margins.bottom,
                        .left_margin = preview->margins.left,

@@ -32,6 +32,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 namespace kn::test {
 namespace {
 
@@ -40,7 +43,7 @@ using testing::HasSubstr;
 
 constexpr unsigned short kListTask = 1320;
 // Where a recorded printer keeps the switches that have no name of their own.
-constexpr size_t kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
+constexpr size_t kRecordedColumns = 289, kRecordedNoBlankLine = 309, kRecordedNoPageNumber = 311;
 // The option entry that holds the device mode of a step's first printer.
 constexpr short kRecordedDeviceMode = 12345 + 1;
 
@@ -205,6 +208,28 @@ protected:
         const short job = print::hub::StateOf(window)->args.jobs[0];
         ShowPreview(window, job);
         return {window, job};
+    }
+    // Records a step of `print` through the hub's window, where OK calls it on jobs that print nothing, and
+    // plays the step, after `between`, on a set-up that names no destination: the step's is the PDF.
+    void RecordThenPlay(
+        xh_print_fn print, const std::function<void()>& between = [] {})
+    {
+        _xm_set_status(knApplication::RecordingStep);
+        xp_setup_def recorded = SetupFor(Destination::DeviceFile, kPdf);
+        xh_hub_def hub = Definition({&recorded});
+        hub.print_fn = print;
+        user.Type("{F2}");
+        ASSERT_NE(xh_process_hub(&hub), 0);
+        user.Settle();
+        ASSERT_FALSE(FileExists(kPdf));
+        between();
+
+        xm_reset_step_options();
+        _xm_set_status(knApplication::RunningMacro);
+        xp_setup_def played = SetupFor(Destination::Printer, "");
+        hub = Definition({&played});
+        hub.print_fn = print;
+        EXPECT_EQ(xh_process_hub(&hub), 0);
     }
     // Closes the preview of `job` as its window does.
     static void ClosePreview(short job)
@@ -372,6 +397,75 @@ TEST_F(Hub, ARecordedRunIsPlayedOnItsDestinationWhateverJobsAreOpen)
     EXPECT_EQ(calls.args.jobs[0], 2);
     EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
     xp_cls_printer(other);
+}
+
+// A line whose last field ends past the job's 80 columns, at column 84, as a report drawn wider than its
+// set-up.
+short PrintPastTheColumns(xh_print_args* args)
+{
+    ++reinterpret_cast<Calls*>(args->user_data)->printed;
+    const short job = args->jobs[0];
+    for (const auto& [column, text] : {std::pair{short{1}, "Abel"}, {short{75}, "1,476.99AB"}}) {
+        xp_field_def field{.column = column};
+        x_value_def value{};
+        CopyText(value.alpha, text);
+        xp_put_field(job, &field, &value);
+    }
+    xp_wr_line(job, 1, false, false);
+    return 1;
+}
+
+// A line in the set-up's 80 columns, then a summary in 132, as a report with a wide part of its own.
+short PrintThenWidenTheColumns(xh_print_args* args)
+{
+    ++reinterpret_cast<Calls*>(args->user_data)->printed;
+    const short job = args->jobs[0];
+    xp_put_buffer(job, "Abel", Spacing::Normal, 0);
+    xp_wr_line(job, 1, false, false);
+    xp_set_num_columns(job, 132);
+    xp_put_buffer(job, "Totals", Spacing::Normal, 0);
+    xp_wr_line(job, 1, false, false);
+    return 1;
+}
+
+// Recorded through the hub's window, where the print function fills a job that prints nothing, a report
+// prints as it does by hand: its step keeps the columns that the report began with, not those its lines
+// reached or that it changed to later.
+TEST_F(Hub, ARecordedReportPrintsInTheFontOfAHandRun)
+{
+    const auto widthOfAbel = [] {
+        const PdfWord abel = ReadPdf(kPdf).at(0).Word("Abel");
+        return abel.right - abel.left;
+    };
+    task->SetStatus(knTask::Running);
+    for (const auto& [print, name] :
+         {std::pair<xh_print_fn, const char*>{PrintPastTheColumns, "past the columns"},
+          {PrintThenWidenTheColumns, "columns widened later"}}) {
+        _xm_set_status(knApplication::NoMacro);
+        xp_setup_def byHand = SetupFor(Destination::DeviceFile, kPdf);
+        xh_hub_def hub = Definition({&byHand});
+        hub.print_fn = print;
+        hub.start_at_once = 1;
+        ASSERT_EQ(xh_process_hub(&hub), 0) << name;
+        const double handWidth = widthOfAbel();
+        DeleteFile(kPdf);
+
+        RecordThenPlay(print);
+        EXPECT_NEAR(widthOfAbel(), handWidth, 0.01) << name;
+        DeleteFile(kPdf);
+    }
+    EXPECT_EQ(calls.printed, 6);
+}
+
+// A report that changes its font as it goes is played from the font it began in.
+TEST_F(Hub, ARecordedReportBeginsInTheFontItBeganIn)
+{
+    task->SetStatus(knTask::Running);
+    xp_font_spec recorded{};
+    RecordThenPlay(PrintInTwoFonts, [&] { recorded = std::exchange(calls.began, {}); });
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(std::string(calls.began.face), recorded.face);
+    EXPECT_EQ(calls.began.height, recorded.height) << "not the 8 points it changed to";
 }
 
 // Four pages, after telling the test what the sets choose.
@@ -1059,6 +1153,35 @@ TEST_F(Hub, QuickPrintInThePreviewKeepsTheHeadingsThatThePreviewShows)
     EXPECT_EQ(font.style & FontStyle::Bold, FontStyle::Bold);
 
     ClosePreview(job);
+}
+
+// Quick Print in the preview of a report that widened its columns as it went hands on the columns that the
+// report began in: the background process prints it from the start as the preview shows it.
+TEST_F(Hub, QuickPrintInThePreviewHandsOnTheColumnsThatTheReportBeganIn)
+{
+    application.AddCommand(new knAction("Quick Print", 1220));
+    const auto started = framework::compositionHooks.startBackgroundProcess;
+    framework::compositionHooks.startBackgroundProcess = KeepThePrinterHandedOn;
+    for (const auto& [print, name] :
+         {std::pair<xh_print_fn, const char*>{PrintPastTheColumns, "past the columns"},
+          {PrintThenWidenTheColumns, "columns widened later"}}) {
+        xp_setup_def setup = SetupFor(Destination::Printer, "");
+        xh_hub_def hub = Definition({&setup});
+        hub.print_fn = print;
+        const auto [window, job] = OpenPreview(hub);
+        ASSERT_NE(window, 0) << name;
+        ASSERT_GT(LockedJob(job)->columns, 80) << name;
+
+        application.FindAction(1220)->Invoke();
+        const auto* bytes = reinterpret_cast<const char*>(&handedOnPrinter);
+        EXPECT_EQ(Load<short>(bytes + kRecordedColumns), 80) << name;
+        ClosePreview(job);
+        // The next printout is a run of its own.
+        task->End();
+        task->Start();
+    }
+    framework::compositionHooks.startBackgroundProcess = started;
+    EXPECT_EQ(calls.printed, 4);
 }
 
 // Printer Setup turned the printer's page across: the background process that prints what the preview shows

@@ -102,6 +102,8 @@ enum class Started {
     Ended,      // the run is over and its state gone
 };
 Started StartPrinting(HubState& hub);
+// Calls the print function on the jobs of `args`, each told first that the report begins.
+short PrintReport(xh_print_fn print, xh_print_args& args);
 void RegisterWindow(HubState& hub);
 // Frees the state; the end callback is called.
 void FinishRun(HubState* hub);
