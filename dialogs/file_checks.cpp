@@ -49,6 +49,12 @@ CString RequiredCodes(const knafFileInfo& type, short mask)
     return text;
 }
 
+// Two names of one file, however written: "C:\DATA\.\A.EXJ" is "C:\data\a.exj".
+bool SamePath(const CString& a, const CString& b)
+{
+    return EqualNoCase(GetFullPathName(a), GetFullPathName(b));
+}
+
 } // namespace
 
 // The OK checks
@@ -166,7 +172,7 @@ short knafNamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 
 bool knafNamedDestError::CheckSame(knfdlgDialog& dialog, const CString& path)
 {
-    if (EqualNoCase(path, source_.FilePath))
+    if (SamePath(path, source_.FilePath))
         return Refuse(dialog, "Destination file must be different from source file.");
     return true;
 }
@@ -187,7 +193,7 @@ short knafPrenamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 
 bool knafPrenamedDestError::CheckFolder(knfdlgDialog& dialog, const CString& path)
 {
-    if (EqualNoCase(path, source_.FilePath))
+    if (SamePath(path, source_.FilePath))
         return Refuse(dialog, "Destination directory must be different from source directory.");
     return true;
 }

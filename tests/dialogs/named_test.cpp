@@ -210,3 +210,34 @@ TEST_F(NamedFiles, AFileThatCannotBeReadStillExists)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// A destination named by another way to the same file is the source all the same: a copy onto it would lose
+// it.
+TEST_F(NamedFiles, ADestinationThatLeadsBackToTheSourceIsRefused)
+{
+    for (const char* same : {R"(C:\Books\Batches\..\current.exj)", R"(C:\Books\.\CURRENT.EXJ)"}) {
+        const size_t shown = user.BoxTexts().size();
+        Choose(R"(C:\Books\current.exj)");
+        Choose(same);
+        user.AnswerBox(IDYES);
+        Choose(R"(C:\Books\copy.exj)");
+        xio_ask_def ask = Ask("exj", AskFor::SourceAndDestination, 0x0001);
+        ASSERT_EQ(xio_ask_file(&ask), Status::Ok) << same;
+        const std::vector<std::string> boxes = user.BoxTexts();
+        EXPECT_THAT(std::vector(boxes.begin() + static_cast<std::ptrdiff_t>(shown), boxes.end()),
+                    ElementsAre("Destination file must be different from source file.",
+                                "C:\\Books\\copy.exj\r\rFile not found.  Okay to create?"))
+            << same;
+        EXPECT_EQ(OpenPath(ask.second_file), R"(C:\BOOKS\CURRENT.EXJ)") << same;
+        EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\COPY.EXJ)") << same;
+        xio_cls_file(ask.file);
+        xio_cls_file(ask.second_file);
+        DeleteFile(R"(C:\Books\COPY.EXJ)");
+    }
+}
+
+} // namespace
+} // namespace kn::test
