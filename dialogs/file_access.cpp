@@ -91,10 +91,18 @@ void knafFileAccess::TakeOpened(short file)
     knafNames().Record(TypeName, FileCodeMask, FileName());
 }
 
+// The data-file layer holds a path of so many characters; a longer one, cut, would lead to another file.
+bool knafFileAccess::PathFits() const
+{
+    return FilePath.GetLength() <= kPathLength;
+}
+
 short knafFileAccess::Open()
 {
+    if (!PathFits())
+        return Status::FileNotFound;
     xio_open_def open{.read_only = ReadOnly, .share = Exclusive};
-    CopyText(open.path, FilePath.Left(kPathLength));
+    CopyText(open.path, FilePath);
     CopyText(open.password, Password.Left(kPasswordLength));
     const short status = xio_open_file(&open);
     if (status == Status::Ok)
@@ -134,8 +142,10 @@ short knafFileAccess::UpgradeAndOpen(short task)
 
 short knafFileAccess::Create(short task)
 {
+    if (!PathFits())
+        return Status::FileNotFound;
     if (const CString folder = Folder(); !folder.IsEmpty() && !FolderExists(folder))
-        x_mkdir(folder.Left(kPathLength));
+        x_mkdir(folder);
 
     // A file that someone made meanwhile is never overwritten by the template.
     const CString templatePath = knPath::DefaultData(TypeName + ".def");
@@ -150,7 +160,7 @@ short knafFileAccess::Create(short task)
     }
     if (status == Status::FileNotFound) {
         xio_create_def create{.share = Exclusive};
-        CopyText(create.path, FilePath.Left(kPathLength));
+        CopyText(create.path, FilePath);
         CopyText(create.dictionary, TypeName);
         status = xio_create_file(&create);
         if (status == Status::Ok)

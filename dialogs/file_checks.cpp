@@ -69,10 +69,15 @@ bool knafUserDefinedError::CheckSame(knfdlgDialog&, const CString&)
     return true;
 }
 
+bool knafUserDefinedError::Fits(knfdlgDialog& dialog, const CString& path)
+{
+    return path.GetLength() <= kLongestPath || Refuse(dialog, path + "\r\rFile path is too long.");
+}
+
 bool knafUserDefinedError::CheckFolder(knfdlgDialog& dialog, const CString& path)
 {
-    if (path.GetLength() > kLongestPath)
-        return Refuse(dialog, path + "\r\rFile path is too long.");
+    if (!Fits(dialog, path))
+        return false;
     file_.FilePath = path;
     if (!FolderDiffers())
         return true;
@@ -101,6 +106,9 @@ void knafUserDefinedError::Upgrade()
 
 short knafUserDefinedError::Accept(knfdlgDialog& dialog, const CString& path)
 {
+    // The checks of a source or a destination do not test the length themselves.
+    if (!Fits(dialog, path))
+        return 0;
     AskRunTimeName(dialog, path);
     file_.FilePath = path;
     return OpenChosen(dialog);

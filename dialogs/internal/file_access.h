@@ -26,6 +26,8 @@ public:
     // Without folder and extension, and without leading blanks.
     CString FileName() const;
 
+    // Whether the data-file layer can take the path whole.
+    bool PathFits() const;
     short Open();
     // An old file is upgraded when the user agrees and may.
     short OpenOrUpgrade(short task, const knafFileInfo& type);

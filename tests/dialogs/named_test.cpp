@@ -241,3 +241,32 @@ TEST_F(NamedFiles, ADestinationThatLeadsBackToTheSourceIsRefused)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// A path beyond what a data file's name holds is refused, not cut: cut, it names another file, which the task
+// would be given in place of the one chosen.
+TEST_F(NamedFiles, ADestinationTooLongIsRefusedWhereItWasMadeUnderAShorterName)
+{
+    const std::string folder = std::string(kBooks) + "\\" + std::string(200, 'L');
+    CreateFolders(folder);
+    const std::string chosen = folder + "\\" + std::string(50, 'n') + ".exj";
+    Choose(R"(C:\Books\current.exj)");
+    user.AnswerBox(IDYES);
+    Choose(chosen);
+    user.AnswerBox(IDYES);
+    Choose(R"(C:\Books\copy.exj)");
+    xio_ask_def ask = Ask("exj", AskFor::SourceAndDestination, 0x0001);
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(chosen + "\r\rFile not found.  Okay to create?",
+                                             chosen + "\r\rFile path is too long.",
+                                             "C:\\Books\\copy.exj\r\rFile not found.  Okay to create?"));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\COPY.EXJ)");
+    xio_cls_file(ask.file);
+    xio_cls_file(ask.second_file);
+    EXPECT_FALSE(FileExists(chosen.substr(0, 255)));
+}
+
+} // namespace
+} // namespace kn::test
