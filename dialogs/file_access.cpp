@@ -105,15 +105,29 @@ short knafFileAccess::Open()
     CopyText(open.path, FilePath);
     CopyText(open.password, Password.Left(kPasswordLength));
     const short status = xio_open_file(&open);
+    otherType_ = status == Status::Ok && !OfItsType(open.file);
+    if (otherType_) {
+        xio_cls_file(open.file);
+        return Status::Incompatible;
+    }
     if (status == Status::Ok)
         TakeOpened(open.file);
     return AsCorrupt(status);
 }
 
+bool knafFileAccess::OfItsType(short file) const
+{
+    if (TypeName.IsEmpty())
+        return true;
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    return EqualNoCase(std::string(TextOf(definition.application)) + definition.file_type, TypeName.str());
+}
+
 short knafFileAccess::OpenOrUpgrade(short task, const knafFileInfo& type)
 {
     const short status = Open();
-    if (status != Status::Incompatible || !UpgradeOffered())
+    if (status != Status::Incompatible || otherType_ || !UpgradeOffered())
         return status;
     return AskUpgrade(type) ? UpgradeAndOpen(task) : short{Status::Cancelled};
 }
@@ -194,6 +208,8 @@ void knafFileAccess::ReportStatus(const knafFileInfo& type, bool mayCreate, shor
         case Status::Incompatible:
             if (!exists)
                 text = "The " + TypeName + " dictionary file is incompatible.";
+            else if (otherType_)
+                text = kind + " file is incompatible.\r\r" + FilePath;
             else if (MayUpgrade())
                 text = kind +
                        " file is incompatible.\r\rRun Upgrade Files from KN-Main to use this file.\r\r" +

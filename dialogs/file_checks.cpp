@@ -133,7 +133,7 @@ short knafUserDefinedError::OpenChosen(knfdlgDialog& dialog)
     case Status::Cancelled: return 0;
     case Status::Incompatible:
         // Offered under the same rules as outside the dialog; otherwise the file is only told about.
-        if (!knafFileAccess::UpgradeOffered())
+        if (!knafFileAccess::UpgradeOffered() || file_.OfOtherType())
             break;
         if (file_.AskUpgrade(type_))
             return 1;

@@ -270,3 +270,31 @@ TEST_F(NamedFiles, ADestinationTooLongIsRefusedWhereItWasMadeUnderAShorterName)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// A file of another type under the type's extension is refused, in the dialog and by a played step, and never
+// offered an upgrade: the task would read a Customer file as its journal.
+TEST_F(NamedFiles, AFileOfAnotherTypeUnderTheNameOfThisOneIsRefused)
+{
+    MakeFile(R"(C:\Books\CUST.EXJ)", "exc");
+    Choose(R"(C:\Books\cust.exj)");
+    Choose(R"(C:\Books\current.exj)");
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0);
+    ask.may_create = 0;
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("EX Journal file is incompatible.\r\rC:\\Books\\cust.exj"));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\CURRENT.EXJ)");
+    xio_cls_file(ask.file);
+
+    knafFileAccess played;
+    played.TypeName = "exj";
+    played.SetPath(kBooks, "cust", "exj");
+    EXPECT_EQ(played.OpenOrUpgrade(kPost, knafFileInfo("exj")), Status::Incompatible);
+    EXPECT_EQ(played.FileNumber, 0);
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+}
+
+} // namespace
+} // namespace kn::test
