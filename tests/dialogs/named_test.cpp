@@ -208,12 +208,6 @@ TEST_F(NamedFiles, AFileThatCannotBeReadStillExists)
     CloseHandle(held);
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // A destination named by another way to the same file is the source all the same: a copy onto it would lose
 // it.
 TEST_F(NamedFiles, ADestinationThatLeadsBackToTheSourceIsRefused)
@@ -239,12 +233,6 @@ TEST_F(NamedFiles, ADestinationThatLeadsBackToTheSourceIsRefused)
     }
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // A path beyond what a data file's name holds is refused, not cut: cut, it names another file, which the task
 // would be given in place of the one chosen.
 TEST_F(NamedFiles, ADestinationTooLongIsRefusedWhereItWasMadeUnderAShorterName)
@@ -267,12 +255,6 @@ TEST_F(NamedFiles, ADestinationTooLongIsRefusedWhereItWasMadeUnderAShorterName)
     xio_cls_file(ask.second_file);
     EXPECT_FALSE(FileExists(chosen.substr(0, 255)));
 }
-
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
 
 // A file of another type under the type's extension is refused, in the dialog and by a played step, and never
 // offered an upgrade: the task would read a Customer file as its journal.
