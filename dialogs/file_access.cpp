@@ -91,21 +91,43 @@ void knafFileAccess::TakeOpened(short file)
     knafNames().Record(TypeName, FileCodeMask, FileName());
 }
 
+// The data-file layer holds a path of so many characters; a longer one, cut, would lead to another file.
+bool knafFileAccess::PathFits() const
+{
+    return FilePath.GetLength() <= kPathLength;
+}
+
 short knafFileAccess::Open()
 {
+    if (!PathFits())
+        return Status::FileNotFound;
     xio_open_def open{.read_only = ReadOnly, .share = Exclusive};
-    CopyText(open.path, FilePath.Left(kPathLength));
+    CopyText(open.path, FilePath);
     CopyText(open.password, Password.Left(kPasswordLength));
     const short status = xio_open_file(&open);
+    otherType_ = status == Status::Ok && !OfItsType(open.file);
+    if (otherType_) {
+        xio_cls_file(open.file);
+        return Status::Incompatible;
+    }
     if (status == Status::Ok)
         TakeOpened(open.file);
     return AsCorrupt(status);
 }
 
+bool knafFileAccess::OfItsType(short file) const
+{
+    if (TypeName.IsEmpty())
+        return true;
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    return EqualNoCase(std::string(TextOf(definition.application)) + definition.file_type, TypeName.str());
+}
+
 short knafFileAccess::OpenOrUpgrade(short task, const knafFileInfo& type)
 {
     const short status = Open();
-    if (status != Status::Incompatible || !UpgradeOffered())
+    if (status != Status::Incompatible || otherType_ || !UpgradeOffered())
         return status;
     return AskUpgrade(type) ? UpgradeAndOpen(task) : short{Status::Cancelled};
 }
@@ -134,8 +156,10 @@ short knafFileAccess::UpgradeAndOpen(short task)
 
 short knafFileAccess::Create(short task)
 {
+    if (!PathFits())
+        return Status::FileNotFound;
     if (const CString folder = Folder(); !folder.IsEmpty() && !FolderExists(folder))
-        x_mkdir(folder.Left(kPathLength));
+        x_mkdir(folder);
 
     // A file that someone made meanwhile is never overwritten by the template.
     const CString templatePath = knPath::DefaultData(TypeName + ".def");
@@ -150,7 +174,7 @@ short knafFileAccess::Create(short task)
     }
     if (status == Status::FileNotFound) {
         xio_create_def create{.share = Exclusive};
-        CopyText(create.path, FilePath.Left(kPathLength));
+        CopyText(create.path, FilePath);
         CopyText(create.dictionary, TypeName);
         status = xio_create_file(&create);
         if (status == Status::Ok)
@@ -184,6 +208,8 @@ void knafFileAccess::ReportStatus(const knafFileInfo& type, bool mayCreate, shor
         case Status::Incompatible:
             if (!exists)
                 text = "The " + TypeName + " dictionary file is incompatible.";
+            else if (otherType_)
+                text = kind + " file is incompatible.\r\r" + FilePath;
             else if (MayUpgrade())
                 text = kind +
                        " file is incompatible.\r\rRun Upgrade Files from KN-Main to use this file.\r\r" +

@@ -49,6 +49,12 @@ CString RequiredCodes(const knafFileInfo& type, short mask)
     return text;
 }
 
+// Two names of one file, however written: "C:\DATA\.\A.EXJ" is "C:\data\a.exj".
+bool SamePath(const CString& a, const CString& b)
+{
+    return EqualNoCase(GetFullPathName(a), GetFullPathName(b));
+}
+
 } // namespace
 
 // The OK checks
@@ -63,10 +69,15 @@ bool knafUserDefinedError::CheckSame(knfdlgDialog&, const CString&)
     return true;
 }
 
+bool knafUserDefinedError::Fits(knfdlgDialog& dialog, const CString& path)
+{
+    return path.GetLength() <= kLongestPath || Refuse(dialog, path + "\r\rFile path is too long.");
+}
+
 bool knafUserDefinedError::CheckFolder(knfdlgDialog& dialog, const CString& path)
 {
-    if (path.GetLength() > kLongestPath)
-        return Refuse(dialog, path + "\r\rFile path is too long.");
+    if (!Fits(dialog, path))
+        return false;
     file_.FilePath = path;
     if (!FolderDiffers())
         return true;
@@ -95,6 +106,9 @@ void knafUserDefinedError::Upgrade()
 
 short knafUserDefinedError::Accept(knfdlgDialog& dialog, const CString& path)
 {
+    // The checks of a source or a destination do not test the length themselves.
+    if (!Fits(dialog, path))
+        return 0;
     AskRunTimeName(dialog, path);
     file_.FilePath = path;
     return OpenChosen(dialog);
@@ -119,7 +133,7 @@ short knafUserDefinedError::OpenChosen(knfdlgDialog& dialog)
     case Status::Cancelled: return 0;
     case Status::Incompatible:
         // Offered under the same rules as outside the dialog; otherwise the file is only told about.
-        if (!knafFileAccess::UpgradeOffered())
+        if (!knafFileAccess::UpgradeOffered() || file_.OfOtherType())
             break;
         if (file_.AskUpgrade(type_))
             return 1;
@@ -166,7 +180,7 @@ short knafNamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 
 bool knafNamedDestError::CheckSame(knfdlgDialog& dialog, const CString& path)
 {
-    if (EqualNoCase(path, source_.FilePath))
+    if (SamePath(path, source_.FilePath))
         return Refuse(dialog, "Destination file must be different from source file.");
     return true;
 }
@@ -187,7 +201,7 @@ short knafPrenamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 
 bool knafPrenamedDestError::CheckFolder(knfdlgDialog& dialog, const CString& path)
 {
-    if (EqualNoCase(path, source_.FilePath))
+    if (SamePath(path, source_.FilePath))
         return Refuse(dialog, "Destination directory must be different from source directory.");
     return true;
 }

@@ -239,7 +239,7 @@ short MergeFilesOKBtnHandler::Handle(knfdlgDialog& dialog, const CString& path)
             data_.runTimeName = AskRunTimeName(dialog, data_.members[0].FileName());
         return 1;
     }
-    if (!CheckFileCode(dialog, path)) {
+    if (!Fits(dialog, path) || !CheckFileCode(dialog, path)) {
         data_.CloseAll();
         return 0;
     }

@@ -31,6 +31,8 @@ public:
     void Upgrade();
 
 protected:
+    // A path that a data file's name cannot hold is refused: cut, it would name another file.
+    static bool Fits(knfdlgDialog& dialog, const CString& path);
     // The two checks passed: the name is taken, and the file opened or made.
     short Accept(knfdlgDialog& dialog, const CString& path);
     bool AskRunTimeName(knfdlgDialog& dialog, const CString& path);

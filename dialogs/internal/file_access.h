@@ -26,7 +26,11 @@ public:
     // Without folder and extension, and without leading blanks.
     CString FileName() const;
 
+    // Whether the data-file layer can take the path whole.
+    bool PathFits() const;
+    // A file of another type, a Customer file named as a Journal, is incompatible: no upgrade makes it fit.
     short Open();
+    bool OfOtherType() const { return otherType_; }
     // An old file is upgraded when the user agrees and may.
     short OpenOrUpgrade(short task, const knafFileInfo& type);
     // Whether an old file may be upgraded here and now: by an operator who may, in the foreground, and not
@@ -53,7 +57,10 @@ public:
     short ChangeNameAtRunTime = 0;
 
 private:
+    bool OfItsType(short file) const;
     void TakeOpened(short file);
+
+    bool otherType_ = false;
 };
 
 // The name last opened or created for each type and mask, which the file dialogs offer first.

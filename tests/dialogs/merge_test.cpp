@@ -74,6 +74,26 @@ TEST_F(MergedFiles, AFileChosenTwiceIsOneMember)
         xio_cls_file(merged.FileInfo(member).FileNum());
 }
 
+// A member whose path a data file's name cannot hold is refused by its length: cut, it would name another
+// file.
+TEST_F(MergedFiles, AMemberWhosePathIsTooLongIsRefused)
+{
+    const std::string folder = std::string(kBooks) + "\\" + std::string(200, 'L');
+    // 257 characters: longer than a data file's name, short enough for the file to be there.
+    const std::string chosen = folder + "\\" + std::string(43, 'n') + ".exj";
+    CreateFolders(folder);
+    PutFile(chosen, "");
+    Choose(chosen);
+    Choose(R"("a.exj" "b.exj")");
+    const knafmAskFile merged(kPost, "exj", 0x0001);
+    ASSERT_EQ(merged.Status(), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(chosen + "\r\rFile path is too long."));
+    EXPECT_THAT(Members(merged), ElementsAre(R"(C:\BOOKS\A.EXJ)", R"(C:\BOOKS\B.EXJ)"));
+    ExpectOnlyOpen(merged);
+    for (short member = 1; member <= merged.FileCount(); ++member)
+        xio_cls_file(merged.FileInfo(member).FileNum());
+}
+
 TEST_F(MergedFiles, CancellingAfterARefusalLeavesNothingOpen)
 {
     Choose(R"("a.exj" "b.exj" "missing.exj")");

@@ -208,5 +208,75 @@ TEST_F(NamedFiles, AFileThatCannotBeReadStillExists)
     CloseHandle(held);
 }
 
+// A destination named by another way to the same file is the source all the same: a copy onto it would lose
+// it.
+TEST_F(NamedFiles, ADestinationThatLeadsBackToTheSourceIsRefused)
+{
+    for (const char* same : {R"(C:\Books\Batches\..\current.exj)", R"(C:\Books\.\CURRENT.EXJ)"}) {
+        const size_t shown = user.BoxTexts().size();
+        Choose(R"(C:\Books\current.exj)");
+        Choose(same);
+        user.AnswerBox(IDYES);
+        Choose(R"(C:\Books\copy.exj)");
+        xio_ask_def ask = Ask("exj", AskFor::SourceAndDestination, 0x0001);
+        ASSERT_EQ(xio_ask_file(&ask), Status::Ok) << same;
+        const std::vector<std::string> boxes = user.BoxTexts();
+        EXPECT_THAT(std::vector(boxes.begin() + static_cast<std::ptrdiff_t>(shown), boxes.end()),
+                    ElementsAre("Destination file must be different from source file.",
+                                "C:\\Books\\copy.exj\r\rFile not found.  Okay to create?"))
+            << same;
+        EXPECT_EQ(OpenPath(ask.second_file), R"(C:\BOOKS\CURRENT.EXJ)") << same;
+        EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\COPY.EXJ)") << same;
+        xio_cls_file(ask.file);
+        xio_cls_file(ask.second_file);
+        DeleteFile(R"(C:\Books\COPY.EXJ)");
+    }
+}
+
+// A path beyond what a data file's name holds is refused, not cut: cut, it names another file, which the task
+// would be given in place of the one chosen.
+TEST_F(NamedFiles, ADestinationTooLongIsRefusedWhereItWasMadeUnderAShorterName)
+{
+    const std::string folder = std::string(kBooks) + "\\" + std::string(200, 'L');
+    CreateFolders(folder);
+    const std::string chosen = folder + "\\" + std::string(50, 'n') + ".exj";
+    Choose(R"(C:\Books\current.exj)");
+    user.AnswerBox(IDYES);
+    Choose(chosen);
+    user.AnswerBox(IDYES);
+    Choose(R"(C:\Books\copy.exj)");
+    xio_ask_def ask = Ask("exj", AskFor::SourceAndDestination, 0x0001);
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(chosen + "\r\rFile not found.  Okay to create?",
+                                             chosen + "\r\rFile path is too long.",
+                                             "C:\\Books\\copy.exj\r\rFile not found.  Okay to create?"));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\COPY.EXJ)");
+    xio_cls_file(ask.file);
+    xio_cls_file(ask.second_file);
+    EXPECT_FALSE(FileExists(chosen.substr(0, 255)));
+}
+
+// A file of another type under the type's extension is refused, in the dialog and by a played step, and never
+// offered an upgrade: the task would read a Customer file as its journal.
+TEST_F(NamedFiles, AFileOfAnotherTypeUnderTheNameOfThisOneIsRefused)
+{
+    MakeFile(R"(C:\Books\CUST.EXJ)", "exc");
+    Choose(R"(C:\Books\cust.exj)");
+    Choose(R"(C:\Books\current.exj)");
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0);
+    ask.may_create = 0;
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("EX Journal file is incompatible.\r\rC:\\Books\\cust.exj"));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\CURRENT.EXJ)");
+    xio_cls_file(ask.file);
+
+    knafFileAccess played;
+    played.TypeName = "exj";
+    played.SetPath(kBooks, "cust", "exj");
+    EXPECT_EQ(played.OpenOrUpgrade(kPost, knafFileInfo("exj")), Status::Incompatible);
+    EXPECT_EQ(played.FileNumber, 0);
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+}
+
 } // namespace
 } // namespace kn::test

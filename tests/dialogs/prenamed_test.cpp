@@ -102,8 +102,10 @@ TEST_F(PrenamedFiles, ASecondFileOfTheSameCodeIsChosenInAnotherFolderUnderTheSam
     MakeFile(R"(C:\Books\Batches\OPEN.EXB)", "exb", 0x0001);
     CreateFolders(R"(C:\Copy)");
     MakeFile(R"(C:\Copy\OPEN.EXB)", "exb", 0x0001, "pw");
-    // The same file, then another name, then the right one, whose password is asked for after the dialog.
+    // The same file, by its name and by another way there, then another name, then the right one, whose
+    // password is asked for after the dialog.
     Choose(R"(C:\Books\Batches\open.exb)");
+    Choose(R"(C:\Books\Batches\..\Batches\open.exb)");
     Choose(R"(C:\Copy\other.exb)");
     user.Then([this] {
         EXPECT_EQ(GetWindowText(GetDlgItem(Dialog(), kFileNameEdit)), "open");
@@ -114,6 +116,7 @@ TEST_F(PrenamedFiles, ASecondFileOfTheSameCodeIsChosenInAnotherFolderUnderTheSam
     xio_ask_def ask = Ask("exb", AskFor::SourceAndDestination, 0x0001, 0x0001);
     ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
     EXPECT_THAT(user.BoxTexts(), ElementsAre("Destination directory must be different from source directory.",
+                                             "Destination directory must be different from source directory.",
                                              "Destination file name must be OPEN."));
     xio_open_def destination{};
     knio_get_open_def(ask.file, &destination);
