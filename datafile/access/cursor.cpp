@@ -77,12 +77,15 @@ knioStatus::Status knioCursor::Filter(short status, Direction direction, bool lo
         } else if (!lock || wasLocked) {
             break;
         } else {
+            // Along the cursor's own key, which the record may have left while this one waited for it.
             status = xio_lock_record(Number(), table_);
             if (status == kn::Status::Ok)
-                status = xio_rd_current(Number(), table_, kPrimaryKey, kLock);
+                status = xio_rd_current(Number(), table_, index_, kLock);
             locked = status == kn::Status::Ok;
-            if (status == kn::Status::NotFound)
+            if (status == kn::Status::NotFound) {
+                xio_unlock_record(Number(), table_);
                 status = Step(direction);
+            }
         }
     }
     return Deliver(status);
