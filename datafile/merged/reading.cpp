@@ -217,10 +217,41 @@ short MergedSet::Turn(Direction direction, short key, short lock)
     return Status::Ok;
 }
 
+// The other members wait with records of the key that the set last read by. In the order of another key
+// they wait, as one file would, next to the current record: after it forward, before it back, where equal
+// keys come in the order of the members.
+short MergedSet::Realign(Direction direction, short key, short lock)
+{
+    if (const short result = ShareKey(key))
+        return result;
+    for (Member& member : members) {
+        if (&member == &Current())
+            continue;
+        const bool before = &member < &Current();
+        short result = Status::Ok;
+        if (direction == Direction::Forward) {
+            result = Move(member, before ? knio_rd_gt : knio_rd_ge, Status::AtEnd, key, lock);
+        } else {
+            // From the first record past the place, or from the end when there is none.
+            result = (before ? knio_rd_gt : knio_rd_ge)(member.file, member.Top(), member.keys[key].number,
+                                                        kNoLock);
+            if (result == Status::Ok || result == Status::AtEnd)
+                result = Move(member, knio_rd_previous, Status::AtStart, key, lock);
+        }
+        if (result != Status::Ok && result != Status::InUse)
+            return result;
+    }
+    direction_ = direction;
+    return Status::Ok;
+}
+
 short MergedSet::Step(Direction direction, short key, short lock)
 {
-    lastKey_ = key;
-    if (const short result = direction == direction_ ? 0 : Turn(direction, key, lock))
+    const bool otherKey =
+        key != std::exchange(lastKey_, key) && !Current().stale && Current().location == Status::Ok;
+    if (const short result = otherKey                  ? Realign(direction, key, lock)
+                             : direction != direction_ ? Turn(direction, key, lock)
+                                                       : 0)
         return result;
     // A delivered member is about to move on, and has no need of its old record.
     for (Member& member : members)

@@ -462,5 +462,24 @@ TEST_F(Merged, ABookmarkGoesOnBackByTheKeyItWasTakenBy)
     EXPECT_EQ(amounts, (std::vector<int>{4, 1}));
 }
 
+// Found by amount, the set reads on by number from the record found, as one file does: every book goes on
+// from that number, not from the amount it was searched by.
+TEST_F(Merged, ReadingByAnotherKeyAfterAFindGoesOnFromTheRecordFound)
+{
+    Add(0, 10, 5), Add(0, 30, 1), Add(1, 5, 7), Add(1, 20, 2), Add(1, 40, 9);
+    const MergedFiles set = Merge();
+    for (const auto& [forward, wanted] :
+         {std::pair{true, std::vector{20, 30, 40}}, {false, std::vector{5}}}) {
+        Put(set, kAmount, 5);
+        ASSERT_EQ(xio_rd_ge(set, kEntry, kByAmount, kNoLock), Status::Ok);
+        ASSERT_EQ(Get(set, kNumber), 10);
+        std::vector<int> numbers;
+        const auto step = forward ? xio_rd_next : xio_rd_previous;
+        while (step(set, kEntry, kPrimaryKey, kNoLock) == Status::Ok)
+            numbers.push_back(Get(set, kNumber));
+        EXPECT_EQ(numbers, wanted) << (forward ? "next" : "previous");
+    }
+}
+
 } // namespace
 } // namespace kn::test

@@ -74,6 +74,7 @@ private:
     bool Choose(short key);
     short MissKey(short key, short lock);
     short Turn(Direction direction, short key, short lock);
+    short Realign(Direction direction, short key, short lock);
     short ReadStale(Member& member, short key, short lock);
     short SavePlace(Member& member, Snapshot::Place& place);
     short Discard(Snapshot& snapshot);
