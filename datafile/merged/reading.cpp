@@ -217,9 +217,10 @@ short MergedSet::Turn(Direction direction, short key, short lock)
     return Status::Ok;
 }
 
-// The other members wait with records of the key that the set last read by. In the order of another key
+// The other members wait with records of the key that the set last read by. In the order of the primary key
 // they wait, as one file would, next to the current record: after it forward, before it back, where equal
-// keys come in the order of the members.
+// keys come in the order of the members. Any read leaves a file's primary order on the record read, but an
+// alternate order only where it was read by that one, so reading on by it goes on from its own place.
 short MergedSet::Realign(Direction direction, short key, short lock)
 {
     if (const short result = ShareKey(key))
@@ -247,9 +248,9 @@ short MergedSet::Realign(Direction direction, short key, short lock)
 
 short MergedSet::Step(Direction direction, short key, short lock)
 {
-    const bool otherKey =
-        key != std::exchange(lastKey_, key) && !Current().stale && Current().location == Status::Ok;
-    if (const short result = otherKey                  ? Realign(direction, key, lock)
+    const bool toPrimaryKey = key != std::exchange(lastKey_, key) && key == kPrimaryKey && !Current().stale &&
+                              Current().location == Status::Ok;
+    if (const short result = toPrimaryKey              ? Realign(direction, key, lock)
                              : direction != direction_ ? Turn(direction, key, lock)
                                                        : 0)
         return result;

@@ -481,5 +481,24 @@ TEST_F(Merged, ReadingByAnotherKeyAfterAFindGoesOnFromTheRecordFound)
     }
 }
 
+// Found by number, the set reads on by amount as each book does: from where its own amount order stood, which
+// a find by number leaves alone, so that no record is passed over.
+TEST_F(Merged, ReadingByAnAlternateKeyAfterAFindByNumberPassesOverNoRecord)
+{
+    Add(0, 10, 5), Add(0, 30, 1), Add(1, 5, 7), Add(1, 20, 2), Add(1, 40, 9);
+    const MergedFiles set = Merge();
+    Put(set, kNumber, 10);
+    ASSERT_EQ(xio_rd_record(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    std::vector<int> amounts;
+    while (xio_rd_next(set, kEntry, kByAmount, kNoLock) == Status::Ok)
+        amounts.push_back(Get(set, kAmount));
+    ASSERT_FALSE(amounts.empty());
+    std::vector<int> wanted;
+    for (const int amount : {1, 2, 5, 7, 9})
+        if (amount >= amounts.front())
+            wanted.push_back(amount);
+    EXPECT_EQ(amounts, wanted);
+}
+
 } // namespace
 } // namespace kn::test
