@@ -500,5 +500,54 @@ TEST_F(Merged, ReadingByAnAlternateKeyAfterAFindByNumberPassesOverNoRecord)
     EXPECT_EQ(amounts, wanted);
 }
 
+// Placed by whatever read and key, the set reads on and back by number as one file of the same records does.
+// (Where the read finds nothing, a file stays where earlier reads left it, which a set does not follow.)
+TEST_F(Merged, ReadsByNumberAfterAnyReadAsOneFileDoes)
+{
+    files.push_back(DataFile::Create(R"(C:\one.tse)", "tse"));
+    const short one = files.back();
+    // The amounts run across the two books in another order than the numbers.
+    for (const auto& [member, number, amount] : {std::tuple{0, 10, 50},
+                                                 {0, 30, 10},
+                                                 {0, 50, 80},
+                                                 {2, 5, 70},
+                                                 {2, 20, 20},
+                                                 {2, 40, 90},
+                                                 {2, 60, 30}}) {
+        Add(member, number, amount);
+        Add(4, number, amount);
+    }
+    const MergedFiles set = Merge();
+    using Read = short (*)(short, short, short, short);
+    // Every file is placed the same way and read on or back by number.
+    const auto numbers = [](short file, auto place, Read step) {
+        std::vector<int> seen{place(file)};
+        if (seen.front() == Status::Ok)
+            seen.push_back(Get(file, kNumber));
+        for (short status = seen.front(); status == Status::Ok && seen.size() < 12;) {
+            seen.push_back(status = step(file, kEntry, kPrimaryKey, kNoLock));
+            if (status == Status::Ok)
+                seen.push_back(Get(file, kNumber));
+        }
+        return seen;
+    };
+    for (const auto& [key, field] : {std::pair(kPrimaryKey, kNumber), {kByAmount, kAmount}})
+        for (const int value : {5, 10, 20, 30, 45, 50, 60, 70, 80, 90})
+            for (const Read read : {Read{xio_rd_record}, xio_rd_ge, xio_rd_gt, xio_rd_first, xio_rd_last})
+                for (const bool again : {false, true})
+                    for (const Read step : {Read{xio_rd_next}, xio_rd_previous}) {
+                        const auto place = [&](short file) {
+                            Put(file, field, value);
+                            const short status = read(file, kEntry, key, kNoLock);
+                            // A step by the same key after the read.
+                            return again && status == Status::Ok ? xio_rd_next(file, kEntry, key, kNoLock)
+                                                                 : status;
+                        };
+                        EXPECT_EQ(numbers(set, place, step), numbers(one, place, step))
+                            << "key " << key << ", value " << value << ", again " << again << ", next "
+                            << (step == Read{xio_rd_next});
+                    }
+}
+
 } // namespace
 } // namespace kn::test
