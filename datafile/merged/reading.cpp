@@ -164,8 +164,8 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
 {
     if (const short result = ShareKey(key))
         return result;
+    Leave(key);
     direction_ = Direction::Forward;
-    lastKey_ = key;
     bool found = false;
     for (Member& member : members) {
         const short result = read(member.file, member.Top(), member.keys[key].number, lock);
@@ -246,10 +246,36 @@ short MergedSet::Realign(Direction direction, short key, short lock)
     return Status::Ok;
 }
 
+// Reads by another key move no member's order of an alternate key.
+void MergedSet::Leave(short key)
+{
+    if (key != lastKey_ && lastKey_ != kPrimaryKey)
+        leftAt_[lastKey_] = {current, direction_};
+    lastKey_ = key;
+}
+
+// Back to an alternate key, every member stands where reading by it left that member's order: the member
+// current then on its record, the others on the records they waited with.
+void MergedSet::ComeBack(short key)
+{
+    const auto place = leftAt_.find(key);
+    if (place == leftAt_.end())
+        return;
+    current = place->second.current;
+    direction_ = place->second.direction;
+    for (Member& member : members)
+        member.NeedReading();
+    Current().delivered = true;
+}
+
 short MergedSet::Step(Direction direction, short key, short lock)
 {
-    const bool toPrimaryKey = key != std::exchange(lastKey_, key) && key == kPrimaryKey && !Current().stale &&
-                              Current().location == Status::Ok;
+    const bool otherKey = key != lastKey_;
+    Leave(key);
+    const bool toPrimaryKey =
+        otherKey && key == kPrimaryKey && !Current().stale && Current().location == Status::Ok;
+    if (otherKey && key != kPrimaryKey)
+        ComeBack(key);
     if (const short result = toPrimaryKey              ? Realign(direction, key, lock)
                              : direction != direction_ ? Turn(direction, key, lock)
                                                        : 0)
@@ -285,8 +311,8 @@ short MergedSet::Step(Direction direction, short key, short lock)
 
 short MergedSet::Start(ReadCall read, Direction direction, short end, short key, short lock)
 {
+    Leave(key);
     direction_ = direction;
-    lastKey_ = key;
     // Every member moves, so that reading can go on past a record that is in use.
     if (const short result = InAll([&](Member& member) { return Move(member, read, end, key, lock); }))
         return result;

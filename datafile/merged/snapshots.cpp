@@ -147,6 +147,8 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         });
         direction_ = snapshot->direction;
         lastKey_ = snapshot->key;
+        // Every order of every member stands on the record put back.
+        leftAt_.clear();
         current = snapshot->current;
         saved.delivered = true;
     } else {

@@ -49,6 +49,23 @@ struct Merged : testing::Test {
                                                        {"ORIGIN", std::to_string(member)}}),
             Status::Ok);
     }
+    // Records in the first and third books, and the same in one further file, whose number is the answer. The
+    // amounts run across the books in another order than the numbers.
+    short TwoBooksAndOneFile()
+    {
+        files.push_back(DataFile::Create(R"(C:\one.tse)", "tse"));
+        for (const auto& [member, number, amount] : {std::tuple{0, 10, 50},
+                                                     {0, 30, 10},
+                                                     {0, 50, 80},
+                                                     {2, 5, 70},
+                                                     {2, 20, 20},
+                                                     {2, 40, 90},
+                                                     {2, 60, 30}}) {
+            Add(member, number, amount);
+            Add(4, number, amount);
+        }
+        return files.back();
+    }
     static MergedFiles Merge()
     {
         return MergedFiles(
@@ -504,19 +521,7 @@ TEST_F(Merged, ReadingByAnAlternateKeyAfterAFindByNumberPassesOverNoRecord)
 // (Where the read finds nothing, a file stays where earlier reads left it, which a set does not follow.)
 TEST_F(Merged, ReadsByNumberAfterAnyReadAsOneFileDoes)
 {
-    files.push_back(DataFile::Create(R"(C:\one.tse)", "tse"));
-    const short one = files.back();
-    // The amounts run across the two books in another order than the numbers.
-    for (const auto& [member, number, amount] : {std::tuple{0, 10, 50},
-                                                 {0, 30, 10},
-                                                 {0, 50, 80},
-                                                 {2, 5, 70},
-                                                 {2, 20, 20},
-                                                 {2, 40, 90},
-                                                 {2, 60, 30}}) {
-        Add(member, number, amount);
-        Add(4, number, amount);
-    }
+    const short one = TwoBooksAndOneFile();
     const MergedFiles set = Merge();
     using Read = short (*)(short, short, short, short);
     // Every file is placed the same way and read on or back by number.
@@ -546,6 +551,40 @@ TEST_F(Merged, ReadsByNumberAfterAnyReadAsOneFileDoes)
                         EXPECT_EQ(numbers(set, place, step), numbers(one, place, step))
                             << "key " << key << ", value " << value << ", again " << again << ", next "
                             << (step == Read{xio_rd_next});
+                    }
+}
+
+// Read by amount, then placed by number, the set reads on and back by amount as one file does: from where the
+// reading by amount left it, which no read by number moves.
+TEST_F(Merged, ReadingByAmountAgainGoesOnFromWhereItWasLeftAsInOneFile)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Read = short (*)(short, short, short, short);
+    for (const bool back : {false, true})
+        for (const int steps : {0, 1, 2, 3, 4})
+            for (const int number : {5, 10, 20, 30, 40, 50, 60})
+                for (const Read find : {Read{xio_rd_record}, xio_rd_ge})
+                    for (const Read step : {Read{xio_rd_next}, xio_rd_previous}) {
+                        const auto read = [&](short file) {
+                            std::vector<int> seen{
+                                (back ? xio_rd_last : xio_rd_first)(file, kEntry, kByAmount, kNoLock)};
+                            for (int index = 0; index < steps; ++index)
+                                seen.push_back(
+                                    (back ? xio_rd_previous : xio_rd_next)(file, kEntry, kByAmount, kNoLock));
+                            seen.push_back(Get(file, kAmount));
+                            Put(file, kNumber, number);
+                            seen.push_back(find(file, kEntry, kPrimaryKey, kNoLock));
+                            for (short status = Status::Ok; status == Status::Ok && seen.size() < 20;) {
+                                seen.push_back(status = step(file, kEntry, kByAmount, kNoLock));
+                                if (status == Status::Ok)
+                                    seen.push_back(Get(file, kAmount));
+                            }
+                            return seen;
+                        };
+                        EXPECT_EQ(read(set), read(one))
+                            << "back " << back << ", steps " << steps << ", number " << number << ", ge "
+                            << (find == Read{xio_rd_ge}) << ", next " << (step == Read{xio_rd_next});
                     }
 }
 

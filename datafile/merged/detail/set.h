@@ -5,6 +5,8 @@
 #include "datafile/kniom.h"
 #include "datafile/merged/detail/layout.h"
 
+#include <map>
+
 namespace kn::datafile {
 
 enum class Direction { Forward, Backward };
@@ -75,6 +77,8 @@ private:
     short MissKey(short key, short lock);
     short Turn(Direction direction, short key, short lock);
     short Realign(Direction direction, short key, short lock);
+    void Leave(short key);
+    void ComeBack(short key);
     short ReadStale(Member& member, short key, short lock);
     short SavePlace(Member& member, Snapshot::Place& place);
     short Discard(Snapshot& snapshot);
@@ -83,6 +87,12 @@ private:
 
     Direction direction_ = Direction::Forward;
     short lastKey_ = kPrimaryKey;
+    // Where the set stood when it last went over from an alternate key to another key.
+    struct Place {
+        int current;
+        Direction direction;
+    };
+    std::map<short, Place> leftAt_;
     std::vector<Snapshot> snapshots_;
 };
 
