@@ -272,8 +272,15 @@ short MergedSet::Step(Direction direction, short key, short lock)
 {
     const bool otherKey = key != lastKey_;
     Leave(key);
-    const bool toPrimaryKey =
-        otherKey && key == kPrimaryKey && !Current().stale && Current().location == Status::Ok;
+    bool toPrimaryKey = otherKey && key == kPrimaryKey && Current().location == Status::Ok;
+    // Its record is read again where the buffer may not hold it (after a bookmark is put back, say), so that
+    // its number can be shared.
+    if (toPrimaryKey && Current().stale) {
+        Member& member = Current();
+        toPrimaryKey =
+            knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock) == Status::Ok;
+        member.stale = !toPrimaryKey;
+    }
     if (otherKey && key != kPrimaryKey)
         ComeBack(key);
     if (const short result = toPrimaryKey              ? Realign(direction, key, lock)
