@@ -255,17 +255,27 @@ void MergedSet::Leave(short key)
 }
 
 // Back to an alternate key, every member stands where reading by it left that member's order: the member
-// current then on its record, the others on the records they waited with.
-void MergedSet::ComeBack(short key)
+// current then on its record, the others on the records they waited with, or next to the current record
+// after a bookmark was put back.
+short MergedSet::ComeBack(Direction direction, short key, short lock)
 {
     const auto place = leftAt_.find(key);
     if (place == leftAt_.end())
-        return;
+        return Status::Ok;
     current = place->second.current;
     direction_ = place->second.direction;
     for (Member& member : members)
         member.NeedReading();
     Current().delivered = true;
+    if (!place->second.putBack)
+        return Status::Ok;
+    Member& member = Current();
+    const short read = knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock);
+    if (read != Status::Ok)
+        return read == Status::NotFound ? +Status::Ok : read;
+    member.Arrive();
+    member.delivered = true;
+    return Realign(direction, key, lock);
 }
 
 short MergedSet::Step(Direction direction, short key, short lock)
@@ -281,8 +291,8 @@ short MergedSet::Step(Direction direction, short key, short lock)
             knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock) == Status::Ok;
         member.stale = !toPrimaryKey;
     }
-    if (otherKey && key != kPrimaryKey)
-        ComeBack(key);
+    if (const short result = otherKey && key != kPrimaryKey ? ComeBack(direction, key, lock) : 0)
+        return result;
     if (const short result = toPrimaryKey              ? Realign(direction, key, lock)
                              : direction != direction_ ? Turn(direction, key, lock)
                                                        : 0)

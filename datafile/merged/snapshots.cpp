@@ -149,6 +149,9 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         lastKey_ = snapshot->key;
         // Every order of every member stands on the record put back.
         leftAt_.clear();
+        for (short key = kPrimaryKey + 1; layout.HasKey(key); ++key)
+            if (key != lastKey_)
+                leftAt_[key] = {snapshot->current, snapshot->direction, true};
         current = snapshot->current;
         saved.delivered = true;
     } else {

@@ -588,32 +588,33 @@ TEST_F(Merged, ReadingByAmountAgainGoesOnFromWhereItWasLeftAsInOneFile)
                     }
 }
 
-// A bookmark taken reading by amount and put back, the set reads on and back by number from the record put
-// back, as one file does.
-TEST_F(Merged, ReadingByNumberAfterABookmarkTakenByAmountAsOneFileDoes)
+// A bookmark taken reading by one key and put back, the set reads on and back by the other from the record
+// put back, as one file does.
+TEST_F(Merged, ReadingByTheOtherKeyAfterABookmarkIsPutBackAsOneFileDoes)
 {
     const short one = TwoBooksAndOneFile();
     const MergedFiles set = Merge();
-    for (const int steps : {0, 1, 2, 3, 4})
-        for (const bool back : {false, true}) {
-            const auto read = [&](short file) {
-                std::vector<int> seen{xio_rd_first(file, kEntry, kByAmount, kNoLock)};
-                for (int index = 0; index < steps; ++index)
-                    seen.push_back(xio_rd_next(file, kEntry, kByAmount, kNoLock));
-                const short mark = xio_save_record(file, kEntry);
-                seen.push_back(xio_rd_next(file, kEntry, kByAmount, kNoLock));
-                seen.push_back(xio_restore_record(file, mark, 1, 0));
-                seen.push_back(Get(file, kNumber));
-                for (short status = Status::Ok; status == Status::Ok && seen.size() < 20;) {
-                    seen.push_back(
-                        status = (back ? xio_rd_previous : xio_rd_next)(file, kEntry, kPrimaryKey, kNoLock));
-                    if (status == Status::Ok)
-                        seen.push_back(Get(file, kNumber));
-                }
-                return seen;
-            };
-            EXPECT_EQ(read(set), read(one)) << "steps " << steps << ", back " << back;
-        }
+    for (const auto& [key, other] : {std::pair(kByAmount, kPrimaryKey), {kPrimaryKey, kByAmount}})
+        for (const int steps : {0, 1, 2, 3, 4})
+            for (const bool back : {false, true}) {
+                const auto read = [&](short file) {
+                    std::vector<int> seen{xio_rd_first(file, kEntry, key, kNoLock)};
+                    for (int index = 0; index < steps; ++index)
+                        seen.push_back(xio_rd_next(file, kEntry, key, kNoLock));
+                    const short mark = xio_save_record(file, kEntry);
+                    seen.push_back(xio_rd_next(file, kEntry, key, kNoLock));
+                    seen.push_back(xio_restore_record(file, mark, 1, 0));
+                    seen.push_back(Get(file, kNumber));
+                    for (short status = Status::Ok; status == Status::Ok && seen.size() < 20;) {
+                        seen.push_back(
+                            status = (back ? xio_rd_previous : xio_rd_next)(file, kEntry, other, kNoLock));
+                        if (status == Status::Ok)
+                            seen.push_back(Get(file, kNumber));
+                    }
+                    return seen;
+                };
+                EXPECT_EQ(read(set), read(one)) << "key " << key << ", steps " << steps << ", back " << back;
+            }
 }
 
 } // namespace

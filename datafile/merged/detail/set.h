@@ -78,7 +78,7 @@ private:
     short Turn(Direction direction, short key, short lock);
     short Realign(Direction direction, short key, short lock);
     void Leave(short key);
-    void ComeBack(short key);
+    short ComeBack(Direction direction, short key, short lock);
     short ReadStale(Member& member, short key, short lock);
     short SavePlace(Member& member, Snapshot::Place& place);
     short Discard(Snapshot& snapshot);
@@ -87,10 +87,12 @@ private:
 
     Direction direction_ = Direction::Forward;
     short lastKey_ = kPrimaryKey;
-    // Where the set stood when it last went over from an alternate key to another key.
+    // Where the set stood when it last went over from an alternate key to another key, or when a bookmark was
+    // put back, which puts every order of every member on the record put back.
     struct Place {
         int current;
         Direction direction;
+        bool putBack = false;
     };
     std::map<short, Place> leftAt_;
     std::vector<Snapshot> snapshots_;
