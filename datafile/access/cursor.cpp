@@ -64,26 +64,28 @@ bool knioCursor::MeetsConditions() const
 }
 
 // Reads on to a record that qualifies. Until it is locked others can change or delete it, so it is read and
-// judged once more after that.
+// judged once more after that. One that no longer qualifies then is let go before reading on, since its lock
+// lasts while the index stays on it, and at the end of the key or of the ranges reading on does not move it.
 knioStatus::Status knioCursor::Filter(short status, Direction direction, bool lock)
 {
     bool locked = false;
     while (status == kn::Status::Ok) {
         const bool wasLocked = std::exchange(locked, false);
-        if (ranges_ != 0 && !InRanges(ranges_)) {
-            status = JumpToRange(direction);
-        } else if (!MeetsConditions()) {
-            status = Step(direction);
-        } else if (!lock || wasLocked) {
-            break;
-        } else {
+        const bool inRanges = ranges_ == 0 || InRanges(ranges_);
+        if (inRanges && MeetsConditions()) {
+            if (!lock || wasLocked)
+                break;
+            // Along the cursor's own key, which the record may have left while this one waited for it.
             status = xio_lock_record(Number(), table_);
             if (status == kn::Status::Ok)
-                status = xio_rd_current(Number(), table_, kPrimaryKey, kLock);
+                status = xio_rd_current(Number(), table_, index_, kLock);
             locked = status == kn::Status::Ok;
-            if (status == kn::Status::NotFound)
-                status = Step(direction);
+            if (status != kn::Status::NotFound)
+                continue;
         }
+        if (wasLocked || status == kn::Status::NotFound)
+            xio_unlock_record(Number(), table_);
+        status = inRanges ? Step(direction) : JumpToRange(direction);
     }
     return Deliver(status);
 }

@@ -164,8 +164,8 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
 {
     if (const short result = ShareKey(key))
         return result;
+    Leave(key);
     direction_ = Direction::Forward;
-    lastKey_ = key;
     bool found = false;
     for (Member& member : members) {
         const short result = read(member.file, member.Top(), member.keys[key].number, lock);
@@ -217,10 +217,85 @@ short MergedSet::Turn(Direction direction, short key, short lock)
     return Status::Ok;
 }
 
+// The other members wait with records of the key that the set last read by. In the order of the primary key
+// they wait, as one file would, next to the current record: after it forward, before it back, where equal
+// keys come in the order of the members. Any read leaves a file's primary order on the record read, but an
+// alternate order only where it was read by that one, so reading on by it goes on from its own place.
+short MergedSet::Realign(Direction direction, short key, short lock)
+{
+    if (const short result = ShareKey(key))
+        return result;
+    for (Member& member : members) {
+        if (&member == &Current())
+            continue;
+        const bool before = &member < &Current();
+        short result = Status::Ok;
+        if (direction == Direction::Forward) {
+            result = Move(member, before ? knio_rd_gt : knio_rd_ge, Status::AtEnd, key, lock);
+        } else {
+            // From the first record past the place, or from the end when there is none.
+            result = (before ? knio_rd_gt : knio_rd_ge)(member.file, member.Top(), member.keys[key].number,
+                                                        kNoLock);
+            if (result == Status::Ok || result == Status::AtEnd)
+                result = Move(member, knio_rd_previous, Status::AtStart, key, lock);
+        }
+        if (result != Status::Ok && result != Status::InUse)
+            return result;
+    }
+    direction_ = direction;
+    return Status::Ok;
+}
+
+// Reads by another key move no member's order of an alternate key.
+void MergedSet::Leave(short key)
+{
+    if (key != lastKey_ && lastKey_ != kPrimaryKey)
+        leftAt_[lastKey_] = {current, direction_};
+    lastKey_ = key;
+}
+
+// Back to an alternate key, every member stands where reading by it left that member's order: the member
+// current then on its record, the others on the records they waited with, or next to the current record
+// after a bookmark was put back.
+short MergedSet::ComeBack(Direction direction, short key, short lock)
+{
+    const auto place = leftAt_.find(key);
+    if (place == leftAt_.end())
+        return Status::Ok;
+    current = place->second.current;
+    direction_ = place->second.direction;
+    for (Member& member : members)
+        member.NeedReading();
+    Current().delivered = true;
+    if (!place->second.putBack)
+        return Status::Ok;
+    Member& member = Current();
+    const short read = knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock);
+    if (read != Status::Ok)
+        return read == Status::NotFound ? +Status::Ok : read;
+    member.Arrive();
+    member.delivered = true;
+    return Realign(direction, key, lock);
+}
+
 short MergedSet::Step(Direction direction, short key, short lock)
 {
-    lastKey_ = key;
-    if (const short result = direction == direction_ ? 0 : Turn(direction, key, lock))
+    const bool otherKey = key != lastKey_;
+    Leave(key);
+    bool toPrimaryKey = otherKey && key == kPrimaryKey && Current().location == Status::Ok;
+    // Its record is read again where the buffer may not hold it (after a bookmark is put back, say), so that
+    // its number can be shared.
+    if (toPrimaryKey && Current().stale) {
+        Member& member = Current();
+        toPrimaryKey =
+            knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock) == Status::Ok;
+        member.stale = !toPrimaryKey;
+    }
+    if (const short result = otherKey && key != kPrimaryKey ? ComeBack(direction, key, lock) : 0)
+        return result;
+    if (const short result = toPrimaryKey              ? Realign(direction, key, lock)
+                             : direction != direction_ ? Turn(direction, key, lock)
+                                                       : 0)
         return result;
     // A delivered member is about to move on, and has no need of its old record.
     for (Member& member : members)
@@ -253,8 +328,8 @@ short MergedSet::Step(Direction direction, short key, short lock)
 
 short MergedSet::Start(ReadCall read, Direction direction, short end, short key, short lock)
 {
+    Leave(key);
     direction_ = direction;
-    lastKey_ = key;
     // Every member moves, so that reading can go on past a record that is in use.
     if (const short result = InAll([&](Member& member) { return Move(member, read, end, key, lock); }))
         return result;

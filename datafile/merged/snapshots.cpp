@@ -147,6 +147,11 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         });
         direction_ = snapshot->direction;
         lastKey_ = snapshot->key;
+        // Every order of every member stands on the record put back.
+        leftAt_.clear();
+        for (short key = kPrimaryKey + 1; layout.HasKey(key); ++key)
+            if (key != lastKey_)
+                leftAt_[key] = {snapshot->current, snapshot->direction, true};
         current = snapshot->current;
         saved.delivered = true;
     } else {

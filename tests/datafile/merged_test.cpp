@@ -49,6 +49,23 @@ struct Merged : testing::Test {
                                                        {"ORIGIN", std::to_string(member)}}),
             Status::Ok);
     }
+    // Records in the first and third books, and the same in one further file, whose number is the answer. The
+    // amounts run across the books in another order than the numbers.
+    short TwoBooksAndOneFile()
+    {
+        files.push_back(DataFile::Create(R"(C:\one.tse)", "tse"));
+        for (const auto& [member, number, amount] : {std::tuple{0, 10, 50},
+                                                     {0, 30, 10},
+                                                     {0, 50, 80},
+                                                     {2, 5, 70},
+                                                     {2, 20, 20},
+                                                     {2, 40, 90},
+                                                     {2, 60, 30}}) {
+            Add(member, number, amount);
+            Add(4, number, amount);
+        }
+        return files.back();
+    }
     static MergedFiles Merge()
     {
         return MergedFiles(
@@ -460,6 +477,144 @@ TEST_F(Merged, ABookmarkGoesOnBackByTheKeyItWasTakenBy)
     while (xio_rd_previous(set, kEntry, kByAmount, kNoLock) == Status::Ok)
         amounts.push_back(Get(set, kAmount));
     EXPECT_EQ(amounts, (std::vector<int>{4, 1}));
+}
+
+// Found by amount, the set reads on by number from the record found, as one file does: every book goes on
+// from that number, not from the amount it was searched by.
+TEST_F(Merged, ReadingByAnotherKeyAfterAFindGoesOnFromTheRecordFound)
+{
+    Add(0, 10, 5), Add(0, 30, 1), Add(1, 5, 7), Add(1, 20, 2), Add(1, 40, 9);
+    const MergedFiles set = Merge();
+    for (const auto& [forward, wanted] :
+         {std::pair{true, std::vector{20, 30, 40}}, {false, std::vector{5}}}) {
+        Put(set, kAmount, 5);
+        ASSERT_EQ(xio_rd_ge(set, kEntry, kByAmount, kNoLock), Status::Ok);
+        ASSERT_EQ(Get(set, kNumber), 10);
+        std::vector<int> numbers;
+        const auto step = forward ? xio_rd_next : xio_rd_previous;
+        while (step(set, kEntry, kPrimaryKey, kNoLock) == Status::Ok)
+            numbers.push_back(Get(set, kNumber));
+        EXPECT_EQ(numbers, wanted) << (forward ? "next" : "previous");
+    }
+}
+
+// Found by number, the set reads on by amount as each book does: from where its own amount order stood, which
+// a find by number leaves alone, so that no record is passed over.
+TEST_F(Merged, ReadingByAnAlternateKeyAfterAFindByNumberPassesOverNoRecord)
+{
+    Add(0, 10, 5), Add(0, 30, 1), Add(1, 5, 7), Add(1, 20, 2), Add(1, 40, 9);
+    const MergedFiles set = Merge();
+    Put(set, kNumber, 10);
+    ASSERT_EQ(xio_rd_record(set, kEntry, kPrimaryKey, kNoLock), Status::Ok);
+    std::vector<int> amounts;
+    while (xio_rd_next(set, kEntry, kByAmount, kNoLock) == Status::Ok)
+        amounts.push_back(Get(set, kAmount));
+    ASSERT_FALSE(amounts.empty());
+    std::vector<int> wanted;
+    for (const int amount : {1, 2, 5, 7, 9})
+        if (amount >= amounts.front())
+            wanted.push_back(amount);
+    EXPECT_EQ(amounts, wanted);
+}
+
+// Placed by whatever read and key, the set reads on and back by number as one file of the same records does.
+// (Where the read finds nothing, a file stays where earlier reads left it, which a set does not follow.)
+TEST_F(Merged, ReadsByNumberAfterAnyReadAsOneFileDoes)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Read = short (*)(short, short, short, short);
+    // Every file is placed the same way and read on or back by number.
+    const auto numbers = [](short file, auto place, Read step) {
+        std::vector<int> seen{place(file)};
+        if (seen.front() == Status::Ok)
+            seen.push_back(Get(file, kNumber));
+        for (short status = seen.front(); status == Status::Ok && seen.size() < 12;) {
+            seen.push_back(status = step(file, kEntry, kPrimaryKey, kNoLock));
+            if (status == Status::Ok)
+                seen.push_back(Get(file, kNumber));
+        }
+        return seen;
+    };
+    for (const auto& [key, field] : {std::pair(kPrimaryKey, kNumber), {kByAmount, kAmount}})
+        for (const int value : {5, 10, 20, 30, 45, 50, 60, 70, 80, 90})
+            for (const Read read : {Read{xio_rd_record}, xio_rd_ge, xio_rd_gt, xio_rd_first, xio_rd_last})
+                for (const bool again : {false, true})
+                    for (const Read step : {Read{xio_rd_next}, xio_rd_previous}) {
+                        const auto place = [&](short file) {
+                            Put(file, field, value);
+                            const short status = read(file, kEntry, key, kNoLock);
+                            // A step by the same key after the read.
+                            return again && status == Status::Ok ? xio_rd_next(file, kEntry, key, kNoLock)
+                                                                 : status;
+                        };
+                        EXPECT_EQ(numbers(set, place, step), numbers(one, place, step))
+                            << "key " << key << ", value " << value << ", again " << again << ", next "
+                            << (step == Read{xio_rd_next});
+                    }
+}
+
+// Read by amount, then placed by number, the set reads on and back by amount as one file does: from where the
+// reading by amount left it, which no read by number moves.
+TEST_F(Merged, ReadingByAmountAgainGoesOnFromWhereItWasLeftAsInOneFile)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Read = short (*)(short, short, short, short);
+    for (const bool back : {false, true})
+        for (const int steps : {0, 1, 2, 3, 4})
+            for (const int number : {5, 10, 20, 30, 40, 50, 60})
+                for (const Read find : {Read{xio_rd_record}, xio_rd_ge})
+                    for (const Read step : {Read{xio_rd_next}, xio_rd_previous}) {
+                        const auto read = [&](short file) {
+                            std::vector<int> seen{
+                                (back ? xio_rd_last : xio_rd_first)(file, kEntry, kByAmount, kNoLock)};
+                            for (int index = 0; index < steps; ++index)
+                                seen.push_back(
+                                    (back ? xio_rd_previous : xio_rd_next)(file, kEntry, kByAmount, kNoLock));
+                            seen.push_back(Get(file, kAmount));
+                            Put(file, kNumber, number);
+                            seen.push_back(find(file, kEntry, kPrimaryKey, kNoLock));
+                            for (short status = Status::Ok; status == Status::Ok && seen.size() < 20;) {
+                                seen.push_back(status = step(file, kEntry, kByAmount, kNoLock));
+                                if (status == Status::Ok)
+                                    seen.push_back(Get(file, kAmount));
+                            }
+                            return seen;
+                        };
+                        EXPECT_EQ(read(set), read(one))
+                            << "back " << back << ", steps " << steps << ", number " << number << ", ge "
+                            << (find == Read{xio_rd_ge}) << ", next " << (step == Read{xio_rd_next});
+                    }
+}
+
+// A bookmark taken reading by one key and put back, the set reads on and back by the other from the record
+// put back, as one file does.
+TEST_F(Merged, ReadingByTheOtherKeyAfterABookmarkIsPutBackAsOneFileDoes)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    for (const auto& [key, other] : {std::pair(kByAmount, kPrimaryKey), {kPrimaryKey, kByAmount}})
+        for (const int steps : {0, 1, 2, 3, 4})
+            for (const bool back : {false, true}) {
+                const auto read = [&](short file) {
+                    std::vector<int> seen{xio_rd_first(file, kEntry, key, kNoLock)};
+                    for (int index = 0; index < steps; ++index)
+                        seen.push_back(xio_rd_next(file, kEntry, key, kNoLock));
+                    const short mark = xio_save_record(file, kEntry);
+                    seen.push_back(xio_rd_next(file, kEntry, key, kNoLock));
+                    seen.push_back(xio_restore_record(file, mark, 1, 0));
+                    seen.push_back(Get(file, kNumber));
+                    for (short status = Status::Ok; status == Status::Ok && seen.size() < 20;) {
+                        seen.push_back(
+                            status = (back ? xio_rd_previous : xio_rd_next)(file, kEntry, other, kNoLock));
+                        if (status == Status::Ok)
+                            seen.push_back(Get(file, kNumber));
+                    }
+                    return seen;
+                };
+                EXPECT_EQ(read(set), read(one)) << "key " << key << ", steps " << steps << ", back " << back;
+            }
 }
 
 } // namespace

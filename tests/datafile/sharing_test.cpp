@@ -1,3 +1,6 @@
+#include "base/values.h"
+#include "datafile/access.h"
+#include "datafile/internal/hooks.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/child.h"
 
@@ -489,6 +492,122 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         file = DataFile::Open(kPath);
         ASSERT_EQ(retag(file, 2, "B"), Status::Ok);
         file.Close();
+    }
+}
+
+// A cursor by an alternate key that fetches with a lock waits for a record that another user holds and gives
+// another key meanwhile. Once it is let go, the cursor passes over it, as over a record deleted there, and
+// leaves it free.
+TEST_F(Sharing, ALockedFetchByAnAlternateKeyPassesOverARecordThatLeftTheKeyWhileItWaited)
+{
+    AddCustomers(3);
+    for (int number = 1; number <= 3; ++number) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(number), kPrimaryKey, kLock), Status::Ok);
+        file.Put({{"TAG", "T"}});
+        ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    file.Close();
+    for (const auto& [forward, code] : {std::pair{true, "C0003"}, {false, "C0001"}}) {
+        const auto retag = [](const DataFile& own, const char* tag) {
+            own.Put({{"TAG", tag}});
+            return xio_rep_record(own, kCustomer, nullptr);
+        };
+        const auto [wrote, read] = ReadWhileCustomerTwoChanges(
+            [&](const DataFile& own) { return retag(own, "Z"); },
+            [&] {
+                knioDataFileReference data(OpenWaitingBriefly());
+                knioCursor customers(data, kCustomer, kByTag);
+                knAlpha fetched, tag;
+                customers.AttachColumn("CODE", fetched);
+                customers.AttachColumn("TAG", tag);
+                if ((forward ? customers.FetchFirst() : customers.FetchLast()) != knioStatus::Ok)
+                    return 1;
+                const knioStatus::Status status =
+                    forward ? customers.FetchNext(true) : customers.FetchPrev(true);
+                const bool free =
+                    DataFile::Open(kPath).Read(kCustomer, Customer(2), kPrimaryKey, kLock) == Status::Ok;
+                return ExitCode(free && status == knioStatus::Ok && fetched.Format().str() == code &&
+                                    tag.Format().str() == "T",
+                                std::to_string(status) + " " + fetched.Format().str() + " " +
+                                    tag.Format().str() + (free ? "" : " (customer 2 still held)"));
+            });
+        EXPECT_EQ(wrote, 0) << forward;
+        EXPECT_EQ(read, 0) << forward;
+        // Back in the order 1, 2, 3 of the tag: a record that takes the tag again comes after those that have
+        // it.
+        const DataFile own = DataFile::Open(kPath);
+        for (const auto& [number, tag] : {std::pair{2, "T"}, {3, "U"}, {3, "T"}}) {
+            ASSERT_EQ(own.Read(kCustomer, Customer(number), kPrimaryKey, kLock), Status::Ok);
+            ASSERT_EQ(retag(own, tag), Status::Ok);
+        }
+    }
+}
+
+// A cursor that fetches with a lock waits for a record that another user holds, and that no longer qualifies
+// once it is let go: it has left the key, or got a name where the selection takes customers without one. The
+// cursor passes over it and leaves it free, also where no record follows it.
+TEST_F(Sharing, ALockedFetchLeavesFreeARecordThatStoppedQualifyingWhileItWaited)
+{
+    static short selected;
+    struct Unnamed final : datafile::SelectionHooks {
+        static bool Judge()
+        {
+            x_value_def name{};
+            xio_get_field(selected, 0, xio_num(selected, OwnerKind::Any, 0, "NAME"), &name);
+            return name.alpha[0] == 0;
+        }
+        bool RecordMeets(short, short, short, short, bool) const override { return Judge(); }
+        bool InRanges(short) const override { return Judge(); }
+    };
+    static const Unnamed unnamed;
+    const struct Selecting {
+        Selecting() { datafile::SetSelectionHooks(&unnamed); }
+        ~Selecting() { datafile::SetSelectionHooks(nullptr); }
+    } selecting;
+    AddCustomers(2);
+    const auto change = [](const DataFile& own, const Row& row) {
+        own.Put(row);
+        return xio_rep_record(own, kCustomer, nullptr);
+    };
+    for (int number : {1, 2}) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(number), kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(change(file, {{"TAG", "T"}}), Status::Ok);
+    }
+    file.Close();
+    enum class Narrowed { Not, ByConditions, ByRanges };
+    struct Case {
+        short key;
+        Narrowed narrowed;
+        Row changed;
+    };
+    for (const auto& [key, narrowed, changed] : {Case{kByTag, Narrowed::Not, {{"TAG", "A"}}},
+                                                 {kByTag, Narrowed::ByConditions, {{"NAME", "X"}}},
+                                                 {kPrimaryKey, Narrowed::ByConditions, {{"NAME", "X"}}},
+                                                 {kPrimaryKey, Narrowed::ByRanges, {{"NAME", "X"}}}}) {
+        const std::string name = std::to_string(key) + " " + std::to_string(static_cast<int>(narrowed));
+        const auto [wrote, read] = ReadWhileCustomerTwoChanges(
+            [&](const DataFile& own) { return change(own, changed); },
+            [&] {
+                selected = OpenWaitingBriefly();
+                knioDataFileReference data(selected);
+                knioCursor customers(data, kCustomer, key);
+                if (narrowed == Narrowed::ByConditions)
+                    customers.AttachCondition(1);
+                if (narrowed == Narrowed::ByRanges)
+                    customers.AttachRange(1);
+                if (customers.FetchFirst() != knioStatus::Ok)
+                    return 1;
+                const knioStatus::Status status = customers.FetchNext(true);
+                const bool free =
+                    DataFile::Open(kPath).Read(kCustomer, Customer(2), kPrimaryKey, kLock) == Status::Ok;
+                return ExitCode(free && status == knioStatus::AtEnd,
+                                std::to_string(status) + (free ? "" : " (customer 2 still held)"));
+            });
+        EXPECT_EQ(wrote, 0) << name;
+        EXPECT_EQ(read, 0) << name;
+        const DataFile own = DataFile::Open(kPath);
+        ASSERT_EQ(own.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(change(own, {{"TAG", "T"}, {"NAME", ""}}), Status::Ok);
     }
 }
 

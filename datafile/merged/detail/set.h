@@ -5,6 +5,8 @@
 #include "datafile/kniom.h"
 #include "datafile/merged/detail/layout.h"
 
+#include <map>
+
 namespace kn::datafile {
 
 enum class Direction { Forward, Backward };
@@ -74,6 +76,9 @@ private:
     bool Choose(short key);
     short MissKey(short key, short lock);
     short Turn(Direction direction, short key, short lock);
+    short Realign(Direction direction, short key, short lock);
+    void Leave(short key);
+    short ComeBack(Direction direction, short key, short lock);
     short ReadStale(Member& member, short key, short lock);
     short SavePlace(Member& member, Snapshot::Place& place);
     short Discard(Snapshot& snapshot);
@@ -82,6 +87,14 @@ private:
 
     Direction direction_ = Direction::Forward;
     short lastKey_ = kPrimaryKey;
+    // Where the set stood when it last went over from an alternate key to another key, or when a bookmark was
+    // put back, which puts every order of every member on the record put back.
+    struct Place {
+        int current;
+        Direction direction;
+        bool putBack = false;
+    };
+    std::map<short, Place> leftAt_;
     std::vector<Snapshot> snapshots_;
 };
 
