@@ -159,6 +159,13 @@ protected:
         Photograph(_xw_get_hwnd(shown), name);
     }
 
+    // The conditions, put into the set in turn.
+    void Put(std::initializer_list<xc_cond_def> conditions)
+    {
+        for (xc_cond_def condition : conditions)
+            ASSERT_EQ(xc_put_condition(set, &condition), 1) << condition.left.name;
+    }
+
     // Order... of the picker list that shows, and its first choice: the items in alphabetical order.
     void OrderAlphabetically()
     {
@@ -871,11 +878,9 @@ TEST_F(ConditionWindow, AListFieldOffersEveryItemAndChangeKeepsOneFarDownTheList
 // the condition that the user selected in the list.
 TEST_F(ConditionWindow, AddPutsTheNewConditionAfterTheSelectedOne)
 {
-    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
-    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
-    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
-    for (xc_cond_def* condition : {&title, &hours, &job})
-        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    Put({TextCondition("TITLE", ConditionOperator::Equal, "Ajob"),
+         Condition("HOURS", ConditionOperator::Above, 3, Connector::Or),
+         Condition("JOB", ConditionOperator::Above, 2, Connector::And)});
     // The last, and Add "AND Customer EQ """; then the first, and Add it again.
     user.Type("{Down}{Down}{Alt+A}");
     user.Then([&] { user.Type("{F2}"); });
@@ -892,11 +897,9 @@ TEST_F(ConditionWindow, AddPutsTheNewConditionAfterTheSelectedOne)
 // condition compares.
 TEST_F(ConditionWindow, DeletingTheFirstAfterTheFieldsWereOrderedShowsTheNewFirstAsItIs)
 {
-    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
-    xc_cond_def hours = Condition("HOURS", ConditionOperator::Above, 3, Connector::Or);
-    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
-    for (xc_cond_def* condition : {&title, &hours, &job})
-        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    Put({TextCondition("TITLE", ConditionOperator::Equal, "Ajob"),
+         Condition("HOURS", ConditionOperator::Above, 3, Connector::Or),
+         Condition("JOB", ConditionOperator::Above, 2, Connector::And)});
     // Change the last, with the fields in alphabetical order.
     user.Type("{Down}{Down}{Alt+C}{Tab}");
     OrderAlphabetically();
@@ -953,10 +956,8 @@ TEST_F(ConditionWindow, TheCloseBoxAsksToSaveAConditionWhoseFieldOrItemWasPicked
 // the field part it shows that field, which OK keeps.
 TEST_F(ConditionWindow, BackInTheFieldPartAfterTheFieldsWereOrderedThePickerShowsTheFieldCompared)
 {
-    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
-    xc_cond_def job = Condition("JOB", ConditionOperator::Above, 2, Connector::And);
-    for (xc_cond_def* condition : {&title, &job})
-        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    Put({TextCondition("TITLE", ConditionOperator::Equal, "Ajob"),
+         Condition("JOB", ConditionOperator::Above, 2, Connector::And)});
     short shown = 0;
     user.Type("{Down}{Alt+C}{Tab}");
     OrderAlphabetically();
