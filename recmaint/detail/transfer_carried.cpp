@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kn::recmaint {
 namespace {
@@ -90,6 +91,16 @@ std::vector<NarrowerField> CarriedFields(short source, short target, short recor
     return carried;
 }
 
+// A field's value as the source holds it, and as the move put it into the target.
+std::pair<x_value_def, x_value_def> MovedValue(short source, short target, short sourceField,
+                                               short targetField)
+{
+    std::pair<x_value_def, x_value_def> values{};
+    xio_get_field(source, 0, sourceField, &values.first);
+    xio_get_field(target, 0, targetField, &values.second);
+    return values;
+}
+
 } // namespace
 
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType)
@@ -109,9 +120,7 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
 {
     std::vector<short> cut;
     for (const NarrowerField& field : fields) {
-        x_value_def old{}, carried{};
-        xio_get_field(source, 0, field.source, &old);
-        xio_get_field(target, 0, field.target, &carried);
+        const auto [old, carried] = MovedValue(source, target, field.source, field.target);
         if (!CarriedWhole(field, old, carried))
             cut.push_back(field.target);
     }
@@ -141,9 +150,7 @@ std::vector<short> FitToTargetFields(short source, short target, const std::vect
 {
     std::vector<short> fitted;
     for (const HeldField& field : fields) {
-        x_value_def old{}, value{};
-        xio_get_field(source, 0, field.source, &old);
-        xio_get_field(target, 0, field.target, &value);
+        auto [old, value] = MovedValue(source, target, field.source, field.target);
         const x_value_def carried = value;
         const bool fit = datafile::FitToNarrowerField(field.from, old, field.to, field.keyed, value);
         datafile::DropParts(field.lost, value.date);

@@ -491,6 +491,22 @@ protected:
         return out.str();
     }
 
+    // The header rebuild told one field's problem, and that the field took its default.
+    void ExpectOneFieldDefaulted(const char* problem) const
+    {
+        std::vector<Seen> told;
+        for (const Seen& seen : recorder.seen)
+            if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress &&
+                seen.kind != EventKind::FreeText)
+                told.push_back(seen);
+        using testing::Field;
+        EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
+                                               testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
+                                                              Field(&Seen::text, problem)),
+                                               Field(&Seen::kind, EventKind::FieldDefaulted)))
+            << Dump();
+    }
+
     long Count(const Seen& wanted) const { return std::ranges::count(recorder.seen, wanted); }
     long CountKind(int32_t phase, int32_t kind) const
     {
@@ -2155,16 +2171,7 @@ TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
     const Row header = Header();
     for (const auto& [name, value] : expected)
         EXPECT_EQ(header.at(name), value) << name;
-    std::vector<Seen> told;
-    for (const Seen& seen : recorder.seen)
-        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
-            told.push_back(seen);
-    using testing::Field;
-    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
-                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
-                                                          Field(&Seen::text, "Lowercase not allowed")),
-                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
-        << Dump();
+    ExpectOneFieldDefaulted("Lowercase not allowed");
 }
 
 // A header's field is named in the report as the company describes it, as a record's field is, by the check
@@ -2301,17 +2308,7 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFilesFieldsDoNotHoldGoAsAFixPuts
                                       {"LIMIT", "7"},
                                       {"KIND", "1"}})
         EXPECT_EQ(header.at(name), value) << name;
-    std::vector<Seen> told;
-    for (const Seen& seen : recorder.seen)
-        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress &&
-            seen.kind != EventKind::FreeText)
-            told.push_back(seen);
-    using testing::Field;
-    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
-                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
-                                                          Field(&Seen::text, "Zero value not allowed")),
-                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
-        << Dump();
+    ExpectOneFieldDefaulted("Zero value not allowed");
     EXPECT_THAT(LossLines(recorder.seen),
                 testing::UnorderedElementsAre("settings header: PERIOD value cut to fit '.dct' file",
                                               "settings header: HOURS value cut to fit '.dct' file",

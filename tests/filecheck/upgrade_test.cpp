@@ -135,6 +135,19 @@ protected:
             check(Lines());
         }
     }
+
+    // Compacts and upgrades against the dictionary: each way the file holds what is expected, the report
+    // tells each of the lines given, and a check then finds the file clean.
+    void ExpectFittedAndTold(const std::string& dictionary, const FileModel& expected,
+                             const std::vector<std::string>& told)
+    {
+        CompactAndUpgrade(dictionary, [&](const std::vector<std::string>& lines) {
+            EXPECT_EQ(ModelOf(), expected);
+            for (const std::string& line : told)
+                EXPECT_THAT(lines, Contains(line));
+            ExpectACleanCheck();
+        });
+    }
 };
 
 short KeyNumber(std::string_view name)
@@ -474,15 +487,11 @@ TEST_F(Upgrade, ADateGoingIntoAFieldOfFewerPartsKeepsWhatTheFieldHoldsAndIsTold)
                 row["SINCE"] = since;
         expected["header"]["OPENED"] = opened;
         const std::string parts = std::string("date ") + style;
-        CompactAndUpgrade(
-            Replace(Replace(dated, "\"Since\"   date", "\"Since\"   " + parts), "\"Opened\"  date",
-                    "\"Opened\"  " + parts),
-            [&](const std::vector<std::string>& lines) {
-                EXPECT_EQ(ModelOf(), expected);
-                EXPECT_THAT(lines, Contains("       settings header: OPENED value cut to fit '.dct' file"));
-                EXPECT_THAT(lines, Contains("    30 Customer records: SINCE value cut to fit '.dct' file"));
-                ExpectACleanCheck();
-            });
+        ExpectFittedAndTold(Replace(Replace(dated, "\"Since\"   date", "\"Since\"   " + parts),
+                                    "\"Opened\"  date", "\"Opened\"  " + parts),
+                            expected,
+                            {"       settings header: OPENED value cut to fit '.dct' file",
+                             "    30 Customer records: SINCE value cut to fit '.dct' file"});
     }
 }
 
@@ -507,15 +516,11 @@ TEST_F(Upgrade, ANumberPastTheDigitsOfAFieldOfFewerPlacesIsFittedAndTold)
     expected["header"]["NEXT"] = "999|0|0-0-0|0:0";
     expected["1.002"]["BALANCE"] = "999999|0|0-0-0|0:0";
     expected["1.005"]["BALANCE"] = "-999999|0|0-0-0|0:0";
-    CompactAndUpgrade(
-        Replace(Replace(OldDictionary(), "numeric 12 decimals=2", "numeric 6 decimals=2"),
-                "\"Next number\" numeric 6", "\"Next number\" numeric 3"),
-        [&](const std::vector<std::string>& lines) {
-            EXPECT_EQ(ModelOf(), expected);
-            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
-            EXPECT_THAT(lines, Contains("     2 Customer records: BALANCE value cut to fit '.dct' file"));
-            ExpectACleanCheck();
-        });
+    ExpectFittedAndTold(Replace(Replace(OldDictionary(), "numeric 12 decimals=2", "numeric 6 decimals=2"),
+                                "\"Next number\" numeric 6", "\"Next number\" numeric 3"),
+                        expected,
+                        {"       settings header: NEXT value cut to fit '.dct' file",
+                         "     2 Customer records: BALANCE value cut to fit '.dct' file"});
 }
 
 // A choice whose item the dictionary took away goes to the field's initial item, as a fix would put it, and
@@ -538,14 +543,10 @@ TEST_F(Upgrade, AChoiceWhoseItemWentTakesTheInitialItemAndIsTold)
         if (key.starts_with("1."))
             row["SIZE"] = "1|0|0-0-0|0:0";
     expected["header"]["KIND"] = "1|0|0-0-0|0:0";
-    CompactAndUpgrade(
-        Replace(Replace(chosen, "    item L Large\n", ""), "    item Q Quarterly\n", ""),
-        [&](const std::vector<std::string>& lines) {
-            EXPECT_EQ(ModelOf(), expected);
-            EXPECT_THAT(lines, Contains("       settings header: KIND value cut to fit '.dct' file"));
-            EXPECT_THAT(lines, Contains("    30 Customer records: SIZE value cut to fit '.dct' file"));
-            ExpectACleanCheck();
-        });
+    ExpectFittedAndTold(Replace(Replace(chosen, "    item L Large\n", ""), "    item Q Quarterly\n", ""),
+                        expected,
+                        {"       settings header: KIND value cut to fit '.dct' file",
+                         "    30 Customer records: SIZE value cut to fit '.dct' file"});
 }
 
 // A value of a form that the new field does not take goes as a fix would put it, and is told: a month and
@@ -650,11 +651,7 @@ TEST_F(Upgrade, AValueOfAFormTheNewFieldDoesNotTakeGoesAsAFixPutsItAndIsTold)
         for (auto& [key, row] : expected)
             if (key.starts_with("1.") && row[field] == was)
                 row[field] = now;
-        CompactAndUpgrade(to, [&](const std::vector<std::string>& lines) {
-            EXPECT_EQ(ModelOf(), expected);
-            EXPECT_THAT(lines, Contains(told));
-            ExpectACleanCheck();
-        });
+        ExpectFittedAndTold(to, expected, {told});
     }
 }
 

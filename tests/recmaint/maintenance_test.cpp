@@ -2332,6 +2332,17 @@ TEST_F(Maintenance, CustomValuesShownWithAMemberAddedAreLetGoWhenHeIsListedFrom)
 // his custom values: the save writes Abel but not the remark.
 class UnwrittenRemark : public Maintenance {
 protected:
+    // The log tells the remark, once made, as given up once, and before the line given.
+    void ExpectGivenUpOnceBefore(std::string_view next)
+    {
+        const std::string log = Log(), told = log.substr(log.find("New Remark: Paid"));
+        const std::string_view line = "*** Changes cancelled by operator ***\n";
+        const size_t cancelled = told.find(line);
+        ASSERT_NE(cancelled, std::string::npos) << log;
+        EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
+        EXPECT_LT(cancelled, told.find(next)) << log;
+    }
+
     void SaveWhileAnotherUserAddsTheirs()
     {
         xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
@@ -2381,12 +2392,7 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhenTheMemberIsThenDeleted)
     user.Type("{Alt+D}");
     user.Settle();
     EXPECT_FALSE(Exists("AB1"));
-    const std::string log = Log(), told = log.substr(log.find("New Remark: Paid"));
-    const std::string_view line = "*** Changes cancelled by operator ***\n";
-    const size_t cancelled = told.find(line);
-    ASSERT_NE(cancelled, std::string::npos) << log;
-    EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
-    EXPECT_LT(cancelled, told.find("Code AB1 Deleted")) << log;
+    ExpectGivenUpOnceBefore("Code AB1 Deleted");
 }
 
 // A write fails as the save lets go of Abel, who stays open; saved again, once his page has a new city, he is
@@ -2409,12 +2415,7 @@ TEST_F(UnwrittenRemark, IsToldAsGivenUpWhereItWasLostWhenTheMemberIsSavedAgain)
     user.Settle();
     EXPECT_EQ(Held("AB1", "CITY"), "Hull");
     EXPECT_TRUE(Lockable("AB1")) << "let go";
-    const std::string log = Log(), told = log.substr(log.find("New Remark: Paid"));
-    const std::string_view line = "*** Changes cancelled by operator ***\n";
-    const size_t cancelled = told.find(line);
-    ASSERT_NE(cancelled, std::string::npos) << log;
-    EXPECT_EQ(told.find("cancelled", cancelled + line.size()), std::string::npos) << "told once\n" << log;
-    EXPECT_LT(cancelled, told.find("New City: Hull")) << log;
+    ExpectGivenUpOnceBefore("New City: Hull");
 }
 
 // A member whose custom values another user holds is not deleted without them: the Delete is refused as in

@@ -238,6 +238,14 @@ protected:
         user.Settle();
     }
 
+    // The whole plain source into the plain target, started at once.
+    void TransferThePlainOrders()
+    {
+        const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+        ASSERT_NE(hub, 0);
+        Press(hub, print::hub::HubButton::Start);
+    }
+
     Task* task = new Task("Transfer Orders", 0, kTaskId);
 };
 
@@ -353,9 +361,7 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
         source.Put({{"EXTRA", "Call first"}});
         ASSERT_EQ(xio_rep_record(source, kOrder, nullptr), Status::Ok);
     }
-    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
-    ASSERT_NE(hub, 0);
-    Press(hub, print::hub::HubButton::Start);
+    TransferThePlainOrders();
 
     const DataFile target = DataFile::Open(kPlainTarget);
     EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT", "NAME"}),
@@ -399,9 +405,7 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
                                       {"KIND", "2"}}),
                   Status::Ok);
     }
-    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
-    ASSERT_NE(hub, 0);
-    Press(hub, print::hub::HubButton::Start);
+    TransferThePlainOrders();
 
     const DataFile target = DataFile::Open(kPlainTarget);
     ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}}), Status::Ok);
@@ -453,9 +457,7 @@ TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsRep
                                 {"REF", "-5"},
                                 {"PLAIN", "-4"}}),
               Status::Ok);
-    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
-    ASSERT_NE(hub, 0);
-    Press(hub, print::hub::HubButton::Start);
+    TransferThePlainOrders();
 
     const DataFile target = DataFile::Open(kPlainTarget);
     ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}, {"NUMBER", "7"}}), Status::Ok);
@@ -526,9 +528,7 @@ TEST_F(Transfer, ATimeOfHundredthsAloneThatTheTargetCannotHoldIsReported)
         xio_put_field(source, 0, source.Field("WHEN"), &half);
         ASSERT_EQ(xio_wr_record(source, kOrder, nullptr), Status::Ok);
     }
-    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
-    ASSERT_NE(hub, 0);
-    Press(hub, print::hub::HubButton::Start);
+    TransferThePlainOrders();
     EXPECT_THAT(Report(), testing::Contains("** WHEN value cut to fit **"));
 }
 
@@ -558,9 +558,7 @@ TEST_P(TransferKeys, AKeyFieldCarriedByItsPlaceOrLostIsReported)
     DataFile::Create(kPlainTarget, "exn");
     orders(keys.source);
     ASSERT_EQ(DataFile::Create(kPlainSource, "exn").Add(kOrder, keys.record), Status::Ok);
-    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
-    ASSERT_NE(hub, 0);
-    Press(hub, print::hub::HubButton::Start);
+    TransferThePlainOrders();
 
     std::vector<std::string> report{"Transferred order:"};
     report.insert(report.end(), keys.told.begin(), keys.told.end());

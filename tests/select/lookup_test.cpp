@@ -121,6 +121,15 @@ protected:
             });
     }
 
+    // Once the list shows, notes its first lines, then types the keys.
+    void NoteShownThenType(std::vector<std::string>& shown, short lines, std::string keys)
+    {
+        user.Then([&shown, lines, keys, this] {
+            shown = ShownLines(lines);
+            user.Type(keys);
+        });
+    }
+
     // Opens the list, and gives what its rows from `first` to `last` show from a column on; Enter then takes
     // the first line's record.
     std::vector<std::string> ShownWhenListed(xl_record_def view, short first, short last, short column,
@@ -793,10 +802,7 @@ TEST_F(Lookup, TypingFindsALineOfSeveralRecordsOnThePageWithoutMovingIt)
     file->Read(kJob, {{"CUST", "DANE"}, {"JOB", "2"}});
     std::vector<std::string> shown;
     user.Type("{Up}{Up}C");
-    user.Then([&] {
-        shown = ShownLines(3);
-        user.Type("{Enter}");
-    });
+    NoteShownThenType(shown, 3, "{Enter}");
     xl_record_def view{.file = *file, .record_type = kJob, .lines = 3, .modal = 1, .display_fields = "CUST"};
     EXPECT_EQ(xl_list_records(&view), 1);
     EXPECT_THAT(shown, testing::ElementsAre("BAKER", "CARR", "DANE"));
@@ -873,10 +879,7 @@ TEST_F(Lookup, CustomersAlikeButForAnAccentAreEachALineOfTheirOwn)
     ASSERT_EQ(Filter([] { return true; }).front(), "CAF\xC9/-3");
     std::vector<std::string> shown;
     file->Read(kJob, {{"CUST", "CAFF"}, {"JOB", "-3"}});
-    user.Then([&] {
-        shown = ShownLines(5);
-        user.Type("{Up}{Enter}");
-    });
+    NoteShownThenType(shown, 5, "{Up}{Enter}");
     xl_record_def all = ListOf(kJob, "CUST");
     EXPECT_EQ(xl_list_records(&all), 1);
     EXPECT_THAT(shown, testing::ElementsAre("CAFE", "CAF\xC8", "CAF\xC9", "CAFF", ""));
@@ -916,10 +919,7 @@ TEST_F(Lookup, EveryJobOfCustomersAlikeButForAnAccentIsALineInTheKeysOrderAndTyp
     AddJobs({"CAFE", "CAF\xC9"}, 1, 2);
     std::vector<std::string> shown;
     file->Read(kJob, {{"CUST", "CAFE"}, {"JOB", "1"}});
-    user.Then([&] {
-        shown = ShownLines(5);
-        user.Type("{Esc}");
-    });
+    NoteShownThenType(shown, 5, "{Esc}");
     xl_record_def all = ListOf(kJob, "CUST,JOB");
     xl_list_records(&all);
     EXPECT_THAT(shown, testing::ElementsAre("CAFE", "CAF\xC9", "CAFE", "CAF\xC9", ""));
@@ -1112,10 +1112,7 @@ TEST_F(Lookup, ALineOfAMergedSetByALaterKeyFieldStandsForItsValueInEveryBook)
     ASSERT_EQ(xio_rd_first(set, kSix, kPrimaryKey, kNoLock), Status::Ok);
     xl_record_def view{.file = set, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S2"};
     std::vector<std::string> shown;
-    user.Then([&] {
-        shown = ShownLines(4);
-        user.Type("{Esc}");
-    });
+    NoteShownThenType(shown, 4, "{Esc}");
     xl_list_records(&view);
     EXPECT_EQ(shown, (std::vector<std::string>{"B", "C", "", ""}));
 }

@@ -52,6 +52,16 @@ protected:
 
     static constexpr short kThreeLines = 3;
 
+    // The rows of the active window that it shows inverted.
+    static std::vector<short> InvertedRows()
+    {
+        std::vector<short> rows;
+        for (const screen::Area& area : screen::Checked(xw_active_window())->artwork.Areas())
+            if (area.inverted)
+                rows.push_back(area.part.firstRow);
+        return rows;
+    }
+
     // Once the window shows its page: the three lines it shows, and then the keys that end it.
     std::vector<std::string>& ShownThen(const char* keys)
     {
@@ -182,11 +192,10 @@ TEST_F(RangeWindow, TheLinesInvertedAreThoseOfTheCustomersChosen)
     ASSERT_EQ(Forward(), Customers({"CAF\xC9"}));
     std::vector<std::string> inverted;
     user.Then([&] {
-        const screen::WindowRef shown = screen::Checked(xw_active_window());
         const std::vector<std::string> lines = ShownLines(kThreeLines);
-        for (const screen::Area& area : shown->artwork.Areas())
-            if (area.inverted && area.part.firstRow >= 2 && area.part.firstRow < 2 + kThreeLines)
-                inverted.push_back(lines[area.part.firstRow - 2]);
+        for (const short row : InvertedRows())
+            if (row >= 2 && row < 2 + kThreeLines)
+                inverted.push_back(lines[row - 2]);
         user.Type("{Esc}");
     });
     Select();
@@ -216,10 +225,8 @@ TEST_F(RangeWindow, TheLinesInvertedLieBetweenTheEndsOfTheRangeInTheOrderOfTheWh
     xr_put_range(set, &range);
     std::vector<std::string> inverted; // the families of the lines inverted
     user.Then([&] {
-        const screen::WindowRef shown = screen::Checked(xw_active_window());
-        for (const screen::Area& area : shown->artwork.Areas())
-            if (area.inverted)
-                inverted.emplace_back(Trim(shown->cells.Text(area.part.firstRow, 1, 6), " "));
+        for (const short row : InvertedRows())
+            inverted.emplace_back(Trim(screen::Checked(xw_active_window())->cells.Text(row, 1, 6), " "));
         user.Type("{Esc}");
     });
     Select();
