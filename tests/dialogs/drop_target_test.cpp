@@ -194,6 +194,36 @@ TEST_F(AttachmentsDropTest, RefusesARecordWhoseAttachmentsAnotherHolds)
     EXPECT_EQ(notified, 0);
 }
 
+// A drag that reached the icon and is let go away from it drops nothing, and lets the record go for other
+// users as a drag taken away does; one over a window that another window's dialog holds is refused.
+TEST_F(AttachmentsDropTest, ADragLetGoAwayFromTheIconOrOverADisabledWindowLeavesTheRecordFree)
+{
+    const HWND handle = _xw_get_hwnd(window);
+    const std::string report = HostFile(R"(C:\report.pdf)");
+    const auto othersMayHoldIt = [] {
+        return Child([] {
+                   DataFile other = DataFile::Open(kPath);
+                   other.Read(kInvoice, {{"INVOICE", "7"}});
+                   knioAttachments held(other, kInvoice);
+                   return held.Fetch(true) == knioStatus::Ok ? 0 : 1;
+               }).Wait() == 0;
+    };
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, {2, 2}}, true),
+                ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+    EXPECT_TRUE(othersMayHoldIt());
+
+    EnableWindow(GetTopLevelWindow(handle), false);
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+    EXPECT_TRUE(othersMayHoldIt());
+    EnableWindow(GetTopLevelWindow(handle), true);
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 0);
+    EXPECT_EQ(notified, 0);
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 1);
+}
+
 // In a window of tall rows the icon is drawn lower than plain rows would put it: what lands on its lower half
 // is taken, what lands above it is not.
 TEST_F(AttachmentsDropTest, OnAWindowOfTallRowsTheIconTakesWhatLandsWhereItIsDrawn)
