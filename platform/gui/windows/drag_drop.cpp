@@ -108,8 +108,8 @@ public:
             auto* enter = static_cast<QDragEnterEvent*>(event);
             const InsideQt inside;
             data_ = Read(*enter->mimeData());
-            // A window that a dialog holds disabled takes no drop, as it takes no click: what it would take
-            // could be written under the dialog, which writes its own over it.
+            // A window that takes no input, as one under a modal dialog, refuses the whole drag as it refuses
+            // a click: the dialog may hold what the drop would change.
             entered_ = TakesInput();
             Answer(*enter,
                    entered_ ? target_->DragEnter(data_, Keys(*enter), Point(*enter)) : DROPEFFECT_NONE);
@@ -132,8 +132,8 @@ public:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const InsideQt inside;
-            // A drop refused where it lands leaves the target as a drag taken away does, so that what it
-            // took at the entry (the lock of a record) is let go.
+            // A drop refused where it lands ends the drag at the target as a drag taken away does, so that
+            // the target lets go what it took at the entry.
             if (entered_ && last_ && TakesInput()) {
                 entered_ = false;
                 Answer(*drop, target_->Drop(data_, Keys(*drop), Point(*drop)));
