@@ -89,6 +89,43 @@ TEST(DropTarget, TakesWholeDragsOfFilesThatAreThereOrText)
     }
 }
 
+// A target that heard a drag enter hears of its end once, by a drop or by a leave; one on a window that takes
+// no input hears nothing.
+TEST(DropTarget, HearsOfEachDragsEndOnce)
+{
+    ScopedRoot root;
+    gui::TestDriver user;
+    struct Ends {
+        const char* what;
+        bool enabled;
+        DWORD over; // what the target answers the moves
+        bool drop;
+        int enters, leaves, drops;
+    };
+    for (const auto& [what, enabled, over, drop, enters, leaves, drops] :
+         {Ends{"taken", true, DROPEFFECT_COPY, true, 1, 0, 1},
+          {"let go where it is refused", true, DROPEFFECT_NONE, true, 1, 1, 0},
+          {"taken away", true, DROPEFFECT_COPY, false, 1, 1, 0},
+          {"over a disabled window", false, DROPEFFECT_COPY, true, 0, 0, 0}}) {
+        const HWND window = Plain("Target");
+        EnableWindow(window, enabled);
+        knDropTarget target;
+        target.AcceptDrop(knDropTarget::TextFormat);
+        int entered = 0, left = 0, dropped = 0;
+        target.SetOnDragEnterCB({[&](knDropTarget*, unsigned long, POINT) { return ++entered, over; }});
+        target.SetOnDragOverCB({[&](knDropTarget*, unsigned long, POINT) { return over; }});
+        target.SetOnDragLeaveCB({[&](knDropTarget*) { ++left; }});
+        target.SetOnDropCB(
+            {[&](knDropTarget*, unsigned long, POINT) { return ++dropped, int{DROPEFFECT_COPY}; }});
+        ASSERT_EQ(target.Register(window), 1);
+        DragAcross(window, HostDrag{{}, "text"}, {kInside, {60, 60}}, drop);
+        EXPECT_EQ(entered, enters) << what;
+        EXPECT_EQ(left, leaves) << what;
+        EXPECT_EQ(dropped, drops) << what;
+        DestroyWindow(window);
+    }
+}
+
 // A record's attachments on the icon of a window of the window layer.
 class AttachmentsDropTest : public MasterFile {
 protected:
@@ -192,6 +229,36 @@ TEST_F(AttachmentsDropTest, RefusesARecordWhoseAttachmentsAnotherHolds)
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_EQ(Stored().FileLinks().NumLinks(), 0);
     EXPECT_EQ(notified, 0);
+}
+
+// A drag that reached the icon and is let go away from it drops nothing, and lets the record go for other
+// users as a drag taken away does; one over a window that another window's dialog holds is refused.
+TEST_F(AttachmentsDropTest, ADragLetGoAwayFromTheIconOrOverADisabledWindowLeavesTheRecordFree)
+{
+    const HWND handle = _xw_get_hwnd(window);
+    const std::string report = HostFile(R"(C:\report.pdf)");
+    const auto othersMayHoldIt = [] {
+        return Child([] {
+                   DataFile other = DataFile::Open(kPath);
+                   other.Read(kInvoice, {{"INVOICE", "7"}});
+                   knioAttachments held(other, kInvoice);
+                   return held.Fetch(true) == knioStatus::Ok ? 0 : 1;
+               }).Wait() == 0;
+    };
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, {2, 2}}, true),
+                ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+    EXPECT_TRUE(othersMayHoldIt());
+
+    EnableWindow(GetTopLevelWindow(handle), false);
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+    EXPECT_TRUE(othersMayHoldIt());
+    EnableWindow(GetTopLevelWindow(handle), true);
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 0);
+    EXPECT_EQ(notified, 0);
+    EXPECT_THAT(DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 1);
 }
 
 // In a window of tall rows the icon is drawn lower than plain rows would put it: what lands on its lower half

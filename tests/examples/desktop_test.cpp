@@ -1140,6 +1140,35 @@ TEST_F(OnADesktop, ATextDraggedOntoTheAttachmentsIconIsRefusedWhenTheCodePageLac
     EXPECT_EQ(NotesOf("AC1"), "Dvor\xE1k Import");
 }
 
+// While the customer's attachments are open, their icon behind takes no text dragged onto it: taken, it would
+// be written at once, and OK would write the notes of the window over it.
+TEST_F(OnADesktop, WhileTheAttachmentsAreOpenTheIconBehindTakesNoDrag)
+{
+    Example example(desktop);
+    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
+    example.OpenRecords();
+    desktop.Type("ac1\tAbel Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    const std::string onTheIcon = example.documents.At(512, 46);
+    desktop.Press({"alt+a"});
+    const std::string sheet = desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+    desktop.Xdotool({"windowmove", "--sync", sheet, "560", "470"}); // clear of the icon
+    {
+        DragSource text(DragSource::kText, "Call back");
+        text.DragTo(desktop, "", onTheIcon, DragSource::Drop::Refused);
+        EXPECT_EQ(text.Result(), "0") << "refused";
+    }
+    desktop.Xdotool({"windowactivate", "--sync", sheet});
+    desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+    desktop.Type("Pays late");
+    desktop.Press({"alt+o"});
+    example.AwaitDocument(kRecords);
+    desktop.Press({"F2"});
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+    EXPECT_THAT(NotesOf("AC1"), testing::MatchesRegex(".*\n\nPays late"));
+}
+
 // The records opened in the example, worked by `steps`, saved and left, and the example closed.
 void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, FocusTexts&)>& steps)
 {

@@ -3192,6 +3192,49 @@ TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReporte
         << "the failed write is told";
 }
 
+// While the attachments dialog holds the member, the key window behind it takes no drop: a text dropped on
+// the icon then would be written at once, and OK would write the dialog's notes over it. The dialog's own
+// list takes a file, which OK writes.
+TEST_F(Maintenance, WhileTheAttachmentsAreOpenTheIconTakesNoDropButTheirListDoes)
+{
+    constexpr int kLinks = 1015;
+    AddMember(Other(), "AB1", "Abel");
+    const std::string order = HostPathOf(R"(C:\order.txt)");
+    std::ofstream(order) << "x";
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program& program = *recmaint::Program::Of(key);
+    user.Type("ab1{Enter}");
+    user.Settle();
+    xw_icon_place_def place{};
+    ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
+    const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
+    std::vector<DWORD> onTheIcon, onTheList;
+    user.Type("{Alt+A}");
+    user.Then([&] {
+        onTheIcon =
+            gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{}, "Call back"}, {onIcon, onIcon}, true);
+        user.Type("{Ctrl+Tab}");
+    });
+    user.Then([&] {
+        const HWND list = ControlOf(AttachmentsSheet(), kLinks);
+        onTheList = gui::DragAcross(list, gui::HostDrag{{order}}, {{20, 20}, {30, 30}}, true);
+        user.Type("{Ctrl+Tab}");
+    });
+    TypeNotes(user, "Pays late");
+    user.Settle();
+    EXPECT_THAT(onTheIcon, ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+    EXPECT_THAT(onTheList, ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kMember, {{"CODE", "AB1"}}), Status::Ok);
+    knioAttachments stored(file, kMember);
+    ASSERT_EQ(stored.Fetch(), knioStatus::Ok);
+    EXPECT_THAT(stored.Notes().Text().str(), HasSubstr("Pays late"));
+    EXPECT_THAT(stored.Notes().Text().str(), testing::Not(HasSubstr("Call back")));
+    ASSERT_EQ(stored.FileLinks().NumLinks(), 1);
+    EXPECT_EQ(stored.FileLinks().LinkName(1).str(), R"(C:\order.txt)");
+}
+
 // Once a member is saved none is on screen, and nothing can be attached until the next one is.
 TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
 {

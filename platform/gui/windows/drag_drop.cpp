@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <map>
+#include <utility>
 
 namespace kn::gui {
 namespace {
@@ -107,7 +108,11 @@ public:
             auto* enter = static_cast<QDragEnterEvent*>(event);
             const InsideQt inside;
             data_ = Read(*enter->mimeData());
-            Answer(*enter, target_->DragEnter(data_, Keys(*enter), Point(*enter)));
+            // A window that takes no input, as one under a modal dialog, refuses the whole drag as it refuses
+            // a click: the dialog may hold what the drop would change.
+            entered_ = TakesInput();
+            Answer(*enter,
+                   entered_ ? target_->DragEnter(data_, Keys(*enter), Point(*enter)) : DROPEFFECT_NONE);
             // Refused or not, the entry is taken, so that the moves come.
             enter->accept();
             return true;
@@ -115,18 +120,27 @@ public:
         case QEvent::DragMove: {
             auto* move = static_cast<QDragMoveEvent*>(event);
             const InsideQt inside;
-            Answer(*move, target_->DragOver(Keys(*move), Point(*move)));
+            Answer(*move,
+                   entered_ && TakesInput() ? target_->DragOver(Keys(*move), Point(*move)) : DROPEFFECT_NONE);
             return true;
         }
         case QEvent::DragLeave: {
             const InsideQt inside;
-            target_->DragLeave();
+            Leave();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const InsideQt inside;
-            Answer(*drop, last_ ? target_->Drop(data_, Keys(*drop), Point(*drop)) : DROPEFFECT_NONE);
+            // A drop refused where it lands ends the drag at the target as a drag taken away does, so that
+            // the target lets go what it took at the entry.
+            if (entered_ && last_ && TakesInput()) {
+                entered_ = false;
+                Answer(*drop, target_->Drop(data_, Keys(*drop), Point(*drop)));
+            } else {
+                Answer(*drop, DROPEFFECT_NONE);
+                Leave();
+            }
             // A text refused for its letters is refused aloud, as when it is typed or pasted.
             if (last_ == DROPEFFECT_NONE && drop->mimeData()->hasText() && !data_.text)
                 MessageBeep();
@@ -143,6 +157,18 @@ private:
     POINT Point(const QDropEvent& event) const
     {
         return FromQPoint(surface_->mapToGlobal(event.position().toPoint()));
+    }
+
+    bool TakesInput() const
+    {
+        const WindowPtr window = FindWindow(window_);
+        return window && window->TakesInput();
+    }
+
+    void Leave()
+    {
+        if (std::exchange(entered_, false))
+            target_->DragLeave();
     }
 
     void Watch(QWidget* widget)
@@ -169,6 +195,7 @@ private:
     QWidget* surface_ = nullptr;
     DragData data_;
     DWORD last_ = DROPEFFECT_NONE;
+    bool entered_ = false; // the target has had this drag's entry, and no leave or drop since
 };
 
 std::map<HWND, DropFilter*>& Registered()

@@ -4,6 +4,10 @@
 // with CR for a line break; a text with a character that the code page lacks is not offered, and its drop
 // beeps. A file that lies on no drive, or whose name the code page cannot spell, is given as an empty path,
 // which names no file.
+//
+// A window that takes no input (it, or a window it lies in, is disabled) refuses every drag, and its target
+// hears nothing of it. A target that heard a drag enter hears of its end once: Drop when it is taken there,
+// DragLeave when it is taken away or let go where the target refused it.
 #pragma once
 
 #include "platform/gui/windows.h"
