@@ -292,15 +292,12 @@ int Cell::ShowTime()
         value_.time = {static_cast<short>(field_.long_hours ? 99 : 23), 59, 59, 0};
     char text[kAlphaLength];
     xd_alpha_time(&value_.time, text, field_.alternate_form);
-    const std::string_view shown = text;
-    if (width_ == 0 || std::ssize(shown) <= width_)
-        return Place(shown);
-    // Too narrow for the whole time, it shows its hours and minutes, as a column of five shows a time of day.
-    // Cut anywhere else it would show another time: 100:59 is not 100:5, nor is 2:30 the time 2:30 pm.
-    const size_t seconds = shown.find(':', shown.find(':') + 1);
-    if (seconds != shown.npos && static_cast<int>(seconds) <= width_)
-        return Place(shown.substr(0, seconds));
-    return Fill('*');
+    // A width that ends inside the hours, minutes or seconds would show another time: 100:59 is not 100:5.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (const std::string_view shown = text;
+        width_ > 0 && std::ssize(shown) > width_ && isDigit(shown[width_ - 1]) && isDigit(shown[width_]))
+        return Fill('*');
+    return Place(text);
 }
 
 int Cell::ShowSocialSecurity()
