@@ -538,15 +538,18 @@ short UpgradeRun::Replace()
         return status;
     }
     if (move_) {
-        // The new file goes under the successor's name, which it never takes from another file; only then
-        // does the old one go.
+        // The new file goes under the successor's name, which it never takes from another file; only once
+        // that name is on the disk does the old one go.
         if (const short oldClosed = CloseOld(); oldClosed != Status::Ok) {
             Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
             RemoveNew();
             return oldClosed;
         }
-        if (!MoveFile(newPath_, target_)) {
+        if (!MoveFileEx(newPath_, target_, MOVEFILE_WRITE_THROUGH)) {
             Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
+            // Moved, but not known to be on the disk under that name: it goes from there, as from its own.
+            if (!knFileExists(newPath_))
+                newPath_ = target_;
             RemoveNew();
             return Status::IoError;
         }

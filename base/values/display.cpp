@@ -292,12 +292,16 @@ int Cell::ShowTime()
         value_.time = {static_cast<short>(field_.long_hours ? 99 : 23), 59, 59, 0};
     char text[kAlphaLength];
     xd_alpha_time(&value_.time, text, field_.alternate_form);
+    const std::string_view shown = text;
+    if (width_ == 0 || std::ssize(shown) <= width_)
+        return Place(shown);
     // A width that ends inside the hours, minutes or seconds would show another time: 100:59 is not 100:5.
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (const std::string_view shown = text;
-        width_ > 0 && std::ssize(shown) > width_ && isDigit(shown[width_ - 1]) && isDigit(shown[width_]))
+    // Nor is 2:30 the time 2:30 pm: a 12-hour time keeps the first letter of its "am" or "pm".
+    const auto halfOfDay = std::ssize(shown) - 2;
+    if ((IsDigit(shown[width_ - 1]) && IsDigit(shown[width_])) ||
+        (field_.alternate_form && width_ <= halfOfDay))
         return Fill('*');
-    return Place(text);
+    return Place(shown);
 }
 
 int Cell::ShowSocialSecurity()

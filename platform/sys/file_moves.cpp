@@ -174,11 +174,18 @@ bool ReplaceFile(std::string_view target, std::string_view replacement)
     return PutInPlaceOf(target, replacement, Heritage::Replaced);
 }
 
+// A replacement flushes its folder in any case.
 bool MoveFileEx(std::string_view from, std::string_view to, DWORD flags)
 {
-    if (!(flags & MOVEFILE_REPLACE_EXISTING))
-        return MoveFile(from, to);
-    return PutInPlaceOf(to, from, Heritage::Own);
+    if (flags & MOVEFILE_REPLACE_EXISTING)
+        return PutInPlaceOf(to, from, Heritage::Own);
+    const std::string left = ParentOf(HostPathOf(from));
+    if (!MoveFile(from, to))
+        return false;
+    if (!(flags & MOVEFILE_WRITE_THROUGH))
+        return true;
+    const std::string reached = ParentOf(HostPathOf(to));
+    return FlushFolder(reached) && (left == reached || FlushFolder(left));
 }
 
 bool RecycleFile(std::string_view path)

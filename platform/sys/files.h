@@ -125,8 +125,11 @@ bool ReplaceFile(std::string_view target, std::string_view replacement);
 // to be closed: no moment lets another open the target in between.
 bool ReplaceOpenFile(HANDLE target, std::string_view replacement);
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 8;
 // MoveFile, or with MOVEFILE_REPLACE_EXISTING a file put in the place of another as ReplaceFile puts it,
 // but keeping its own owner and permissions: for a file that was made for those whom it concerns.
+// MOVEFILE_WRITE_THROUGH answers once the new name is on the disk; a failure after the move leaves the file
+// under it.
 bool MoveFileEx(std::string_view from, std::string_view to, DWORD flags);
 // Moves a file to the desktop's trash.
 bool RecycleFile(std::string_view path);

@@ -88,7 +88,7 @@ bool Name(xp_print_file_def& record)
 {
     if (record.held)
         return ReplaceOpenFile(record.held.Handle(), record.draft.Path()) && record.held.Close();
-    if (MoveFile(record.draft.Path(), record.name))
+    if (MoveFileEx(record.draft.Path(), record.name, MOVEFILE_WRITE_THROUGH))
         return true;
     // Told as a file that is there, which the user can read, rather than by the number of a failed move.
     if (GetLastError() == ERROR_ALREADY_EXISTS)

@@ -269,6 +269,27 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
             }
         }
     }
+
+    // Killed at its last flush, the run has given the new file the successor's name and still has the old
+    // one: that goes only once the name is on the disk.
+    bool named = false, kept = false;
+    for (int n = 1;; ++n) {
+        DeleteFile(R"(C:\books.uji)");
+        PutFile(R"(C:\BOOKS.UYI)", retiredFile);
+        DeleteWorkFiles();
+        const int result = Child([&] {
+                               const ScopedFault kill(DiskOperation::Flush, n, FaultEffect::Kill);
+                               RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)");
+                               return kill.Struck() ? 1 : 0;
+                           }).Wait();
+        if (result == 0)
+            break;
+        ASSERT_EQ(result, Child::kKilled) << n;
+        named = knFileExists(R"(C:\books.uji)");
+        kept = knFileExists(R"(C:\BOOKS.UYI)");
+    }
+    EXPECT_TRUE(named && kept) << "named " << named << ", kept " << kept;
+    DeleteWorkFiles();
 }
 
 // The successor's files are looked for where the control file keeps its location: a move that the control

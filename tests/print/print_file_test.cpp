@@ -133,6 +133,33 @@ TEST_F(PrintFile, OfTwoRunsAtOnceToOneNameOneIsKeptAndTheOtherTold)
     }
 }
 
+// A printout to a new name is on the disk under that name, not under its draft's, once it is done: each of
+// its flushes that fails is told, and the last of them, the folder's, comes after the naming.
+TEST_F(PrintFile, ToANewNameIsOnTheDiskUnderItWhenDone)
+{
+    for (const auto& [kind, name] :
+         {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
+        PrintLedger(Open(kind, name), 40);
+        const std::string printed = Contents(name);
+        std::string leftAtTheLast;
+        for (int flush = 1;; ++flush) {
+            ASSERT_TRUE(!FileExists(name) || DeleteFile(name));
+            const size_t told = Messages().size();
+            bool struck = false;
+            {
+                const ScopedFault fault(DiskOperation::Flush, flush);
+                PrintLedger(Open(kind, name), 40);
+                struck = fault.Struck();
+            }
+            if (!struck)
+                break;
+            EXPECT_EQ(Messages().size(), told + 1) << name << " " << flush;
+            leftAtTheLast = FileExists(name) ? Contents(name) : "";
+        }
+        EXPECT_TRUE(leftAtTheLast == printed) << name << " was not named before its last flush";
+    }
+}
+
 // A printout that the program's end cuts short leaves the last printout under its name, though the end still
 // prints the footings of its page.
 TEST_F(PrintFile, CutShortByTheProgramsEndLeavesTheLastPrintout)

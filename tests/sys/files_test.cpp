@@ -363,6 +363,27 @@ TEST(Files, SkippedFlushesSucceed)
     EXPECT_GE(skip.Count(), 2) << "the file's flush and its folder's";
 }
 
+// A move that writes through answers once its new name is on the disk: a flush of its folder that fails is
+// told, though the file has moved. A move across folders flushes both.
+TEST(Files, AMoveThatWritesThroughHasFlushedItsFolders)
+{
+    ASSERT_TRUE(CreateDirectory("books"));
+    PutFile("a", "first");
+    for (const auto& [from, to, flushes] :
+         {std::tuple{"a", "b", 1}, {"b", R"(books\b)", 2}, {R"(books\b)", R"(books\c)", 1}}) {
+        for (int failing = 1; failing <= flushes; ++failing) {
+            const ScopedFault fault(DiskOperation::Flush, failing);
+            EXPECT_FALSE(MoveFileEx(from, to, MOVEFILE_WRITE_THROUGH)) << to << " " << failing;
+            EXPECT_TRUE(fault.Struck()) << to << " " << failing;
+            EXPECT_EQ(Contents(to), "first") << to;
+            ASSERT_TRUE(MoveFile(to, from));
+        }
+        const ScopedFault skip(DiskOperation::Flush, 1, FaultEffect::Skip);
+        EXPECT_TRUE(MoveFileEx(from, to, MOVEFILE_WRITE_THROUGH)) << to;
+        EXPECT_EQ(skip.Count(), flushes) << to;
+    }
+}
+
 TEST(Files, MovesNeverOverwriteAndCrossFileSystems)
 {
     std::string elsewhere = "/dev/shm/kncore-test-XXXXXX";

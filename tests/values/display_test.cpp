@@ -179,23 +179,29 @@ TEST_F(Display, OtherTypesAndTheirSamples)
 }
 
 // An elapsed time of a hundred hours or more, as a time sheet's total of hours, shows whole where it fits and
-// as stars where it does not: never as another time. A width that ends between its parts keeps its way.
-TEST_F(Display, ATimeOfManyHoursIsNeverCutInsideAPart)
+// as stars where it does not: never as another time. A width that ends between its parts keeps its way, but
+// a time of the 12-hour form keeps its am or pm, or 2:30 pm would show as 2:30.
+TEST_F(Display, ATimeIsNeverCutIntoAnother)
 {
     const struct {
         x_time_type time;
         short width;
         const char* shown;
+        bool twelveHours = false;
     } cases[] = {
-        {{99, 59, 0, 0}, 5, "99:59"},     {{100, 59, 0, 0}, 5, "*****"},      {{100, 59, 0, 0}, 6, "100:59"},
-        {{100, 59, 0, 0}, 8, "********"}, {{100, 59, 30, 0}, 9, "100:59:30"}, {{1000, 0, 0, 0}, 7, "1000:00"},
-        {{23, 59, 0, 0}, 6, "23:59:"},    {{0, 0, 0, 0}, 5, "     "},
+        {{99, 59, 0, 0}, 5, "99:59"},          {{100, 59, 0, 0}, 5, "*****"},
+        {{100, 59, 0, 0}, 6, "100:59"},        {{100, 59, 0, 0}, 8, "********"},
+        {{100, 59, 30, 0}, 9, "100:59:30"},    {{1000, 0, 0, 0}, 7, "1000:00"},
+        {{23, 59, 0, 0}, 6, "23:59:"},         {{0, 0, 0, 0}, 5, "     "},
+        {{14, 30, 0, 0}, 8, " 2:30 pm", true}, {{14, 30, 0, 0}, 7, " 2:30 p", true},
+        {{14, 30, 0, 0}, 6, "******", true},   {{2, 30, 0, 0}, 5, "*****", true},
+        {{14, 30, 0, 0}, 3, "***", true},      {{14, 30, 0, 0}, 0, " 2:30 pm", true},
     };
-    for (const auto& [time, width, shown] : cases) {
+    for (const auto& [time, width, shown, twelveHours] : cases) {
         x_value_def value{};
         value.time = time;
-        EXPECT_EQ(Shown({.type = FieldType::Time, .width = width}, value), shown)
-            << time.hour << " " << width;
+        const xp_field_def field{.type = FieldType::Time, .width = width, .alternate_form = twelveHours};
+        EXPECT_EQ(Shown(field, value), shown) << time.hour << ":" << time.minute << " in " << width;
     }
 }
 
