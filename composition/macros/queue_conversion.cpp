@@ -8,6 +8,7 @@
 #include "base/dates.h"
 #include "base/errors.h"
 #include "base/internal/library_function.h"
+#include "base/internal/two_digit_years.h"
 #include "base/path.h"
 #include "base/text_utilities.h"
 #include "composition/macros/detail/old_formats.h"
@@ -565,7 +566,9 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
                 char date[40] = {};
                 x_date_type when;
                 std::memcpy(&when, &record.rest.date, sizeof when);
-                xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
+                // The report is all that is left of the step: its date must not read as another century's.
+                xd_alpha_date(&when, date, 0, kn::TwoDigitsTellYear(when.year) ? 0 : 1,
+                              kn::DateStyle::Current, false);
                 Report("         " + name + " date: " + date);
             }
         }

@@ -36,6 +36,7 @@ struct QueueStepBytes {
     std::string description;
     std::string dateName;
     short askDate = 0;
+    x_date_type date{1, 31, 2001};
 };
 
 Bytes QueueEntryBytes(const QueueFile& file)
@@ -102,9 +103,9 @@ Bytes Queue(const std::vector<QueueStepBytes>& steps, const char* version = "2.2
         writer.Write<uint32_t>(static_cast<uint32_t>(step.description.size()));
         writer.Seek(start + 434);
         writer.FixedText(step.dateName, 21);
-        writer.Write<short>(1);
-        writer.Write<short>(31);
-        writer.Write<short>(2001);
+        writer.Write<short>(step.date.month);
+        writer.Write<short>(step.date.day);
+        writer.Write<short>(step.date.year);
         writer.Write<short>(step.askDate);
         writer.Seek(start + 505);
         for (const QueueFile& file : step.entries)
@@ -267,6 +268,24 @@ TEST_F(QueueConversion, WithoutItsMapNoStepConvertsAndTheUserIsToldToInstallIt)
     EXPECT_EQ(Convert(), QueueResult::Converted);
     EXPECT_THAT(lines, testing::Contains("      The Queue file has been moved to the 'oldfiles' directory."));
     EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
+}
+
+// The report is all that is left of a step that could not be converted: its date must not read as the same
+// day of another century.
+TEST_F(QueueConversion, AnUnconvertedStepsDateIsReportedWithItsYearWhereTwoDigitsWouldNotTellIt)
+{
+    struct Case {
+        x_date_type date;
+        const char* line;
+    };
+    for (const auto& [date, line] : {Case{{12, 31, 2099}, "         Until date: 2099-12-31"},
+                                     {{6, 30, 1949}, "         Until date: 1949-06-30"},
+                                     {{6, 30, 1950}, "         Until date: 50-06-30"},
+                                     {{1, 31, 2049}, "         Until date: 49-01-31"}}) {
+        Write(Queue({{.task = "Close Year", .group = 7, .item = 1, .dateName = "until", .date = date}}));
+        ASSERT_EQ(Convert(), QueueResult::Converted);
+        EXPECT_THAT(lines, testing::Contains(line)) << date.year;
+    }
 }
 
 // The passwords in a queue's steps are no more readable in the macro made of it than they were in the queue.
