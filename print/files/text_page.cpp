@@ -77,7 +77,8 @@ int kn::print::TextTopStart(const xp_job_def& job)
 void xp_text_page_start(xp_job_def& job)
 {
     const int lines = job.lines_per_page;
-    if (job.text_page.lines.empty())
+    // A reset to longer pages needs slots for all of them: a full page is written to its last line.
+    if (std::ssize(job.text_page.lines) <= lines)
         job.text_page.lines.resize(lines + 1);
     job.text_page.page_lines = lines;
     job.top_start = kn::print::TextTopStart(job);

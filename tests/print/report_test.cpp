@@ -637,11 +637,13 @@ TEST_F(Report, GivesEachPageItsOwnLengthAfterAResetAsText)
     struct Case {
         uint32_t options;
         short first, second;
-        int entries; // of the first section
+        int entries, later; // of the first section and the second
     };
-    for (const auto& [options, first, second, entries] : {Case{PrintOption::FullPages, 11000, 3000, 3},
-                                                          {PrintOption::FullPages, 3000, 11000, 3},
-                                                          {0, 11000, 3000, 30}}) {
+    for (const auto& [options, first, second, entries, later] :
+         {Case{PrintOption::FullPages, 11000, 3000, 3, 30},
+          {PrintOption::FullPages, 3000, 11000, 3, 30},
+          {PrintOption::FullPages, 3000, 11000, 3, 10}, // never reaches the length of the first
+          {0, 11000, 3000, 30, 30}}) {
         xp_setup_def setup = SetupFor(Destination::TextFile, kText, options);
         setup.page_length = first;
         setup.top_margin = setup.bottom_margin = 0;
@@ -652,7 +654,7 @@ TEST_F(Report, GivesEachPageItsOwnLengthAfterAResetAsText)
         }
         setup.page_length = second;
         xp_reset_printer(job, &setup);
-        for (int entry = 1; entry <= 30; ++entry) {
+        for (int entry = 1; entry <= later; ++entry) {
             PutText(job, 1, Format("b%d", entry));
             xp_wr_line(job, 1, false, false);
         }
@@ -670,7 +672,8 @@ TEST_F(Report, GivesEachPageItsOwnLengthAfterAResetAsText)
             heads.push_back(lines.size() - 1); // after the last line break
             EXPECT_EQ(heads[1] - heads[0], first * 6u / 1000) << first;
             for (size_t page = 1; page + 1 < heads.size(); ++page)
-                EXPECT_EQ(heads[page + 1] - heads[page], second * 6u / 1000) << first << " page " << page;
+                EXPECT_EQ(heads[page + 1] - heads[page], second * 6u / 1000)
+                    << first << '/' << later << " page " << page;
             EXPECT_EQ(std::ranges::count(text, '\f'), 0) << first;
         } else {
             // The first section's page is far from full; the others end on their last lines.
