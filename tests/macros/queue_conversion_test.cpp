@@ -4,9 +4,11 @@
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "composition/macros.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
 
@@ -145,6 +147,15 @@ protected:
     static void Write(const Bytes& bytes, const char* path = kQueue)
     {
         PutFile(path, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Those of the folder of the queue, drafts among them.
+    static std::vector<std::string> MacroNames()
+    {
+        std::vector<std::string> names;
+        for (const FolderEntry& found : FindFiles(R"(C:\*.mac)"))
+            names.push_back(found.name);
+        return names;
     }
 
     std::vector<std::string> lines;
@@ -304,6 +315,41 @@ TEST_F(QueueConversion, TheMacroIsNoMoreReadableThanTheQueue)
     }
 }
 
+// A conversion killed at any write leaves no macro under the queue's name: the next one converts the queue
+// whole, and leaves no other macro behind.
+TEST_F(QueueConversion, AConversionCutShortLeavesNoMacroAndTheNextOneConverts)
+{
+    const QueueStepBytes step{
+        .entries = {{.name1 = "jan.dat"}}, .ranges = 1, .printers = 1, .description = "text"};
+    const Bytes queue = Queue({step, step});
+    Write(queue);
+    int kills = 0;
+    for (;; ++kills) {
+        SCOPED_TRACE(kills);
+        const int ended = Child([&] {
+                              const ScopedFault kill(DiskOperation::Write, kills + 1, FaultEffect::Kill);
+                              return Convert() == QueueResult::Converted ? 0 : 1;
+                          }).Wait();
+        if (ended != Child::kKilled) {
+            ASSERT_EQ(ended, 0);
+            break;
+        }
+        EXPECT_FALSE(FileExists(kMacro));
+        EXPECT_EQ(Contents(kQueue), std::string(queue.begin(), queue.end()));
+        ASSERT_EQ(Convert(), QueueResult::Converted);
+        const short file = xm_open_file(kMacro);
+        ASSERT_NE(file, -1);
+        int32_t offsets[macros::kMaxSteps];
+        xm_read_steps(file, offsets);
+        EXPECT_EQ(xm_step_count(), 2);
+        xm_close_file(file);
+        EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
+        ASSERT_TRUE(DeleteFile(kMacro));
+    }
+    EXPECT_GE(kills, 3) << "the header and each step are written";
+    EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
+}
+
 TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)
 {
     const QueueStepBytes step{
@@ -339,7 +385,7 @@ TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)
         EXPECT_EQ(Convert(), code);
         EXPECT_THAT(lines, ElementsAre(line, ""));
         EXPECT_EQ(Contents(kQueue), std::string(bytes.begin(), bytes.end()));
-        EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
+        EXPECT_THAT(MacroNames(), testing::IsEmpty());
     }
 
     // Names, and a macro that is there already.
