@@ -350,6 +350,25 @@ TEST_F(QueueConversion, AConversionCutShortLeavesNoMacroAndTheNextOneConverts)
     EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
 }
 
+// A macro that cannot be given its name is no conversion: the queue stays to be converted again.
+TEST_F(QueueConversion, AMacroThatCannotTakeItsNameLeavesTheQueueToConvertAgain)
+{
+    const Bytes queue = Queue({{.entries = {{.name1 = "jan.dat"}}}});
+    Write(queue);
+    {
+        const ScopedFault rename(DiskOperation::Rename, 1);
+        EXPECT_EQ(Convert(), QueueResult::FileError);
+        EXPECT_TRUE(rename.Struck());
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(std::vector(lines.end() - 2, lines.end()),
+                ElementsAre("   Unable to create new macro file.", ""));
+    EXPECT_EQ(Contents(kQueue), std::string(queue.begin(), queue.end()));
+    EXPECT_THAT(MacroNames(), testing::IsEmpty());
+    EXPECT_EQ(Convert(), QueueResult::Converted);
+    EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
+}
+
 TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)
 {
     const QueueStepBytes step{
