@@ -157,6 +157,8 @@ struct TextPage {
     // Where the job's position lies on the grid.
     int column = 0;
     int line = 0;
+    // The lines of the page being written, as its start had them: a reset may change them before its end.
+    int page_lines = 0;
 };
 
 // Where a text page's first line lies, for the lines of its page.

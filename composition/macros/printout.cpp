@@ -5,6 +5,7 @@
 #include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
 #include "base/dates.h"
+#include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "composition/macros.h"
@@ -329,7 +330,9 @@ void ContentsPrinter::AdditionalOptions(const xm_step_def& step, const kn::macro
             char date[40] = {};
             x_date_type when;
             std::memcpy(&when, &step.date, sizeof when);
-            xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
+            // Two digits that would read as another century's year give way to the whole year.
+            xd_alpha_date(&when, date, 0, kn::TwoDigitsTellYear(when.year) ? 0 : 1, kn::DateStyle::Current,
+                          false);
             Text(7, kn::Format("%s date: %s", name.c_str(), date), 1);
         }
     }

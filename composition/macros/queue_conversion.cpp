@@ -5,9 +5,11 @@
 #include "composition/macros.h"
 
 #include "appframe/macros.h"
+#include "appframe/macros/internal/state.h"
 #include "base/dates.h"
 #include "base/errors.h"
 #include "base/internal/library_function.h"
+#include "base/internal/two_digit_years.h"
 #include "base/path.h"
 #include "base/text_utilities.h"
 #include "composition/macros/detail/old_formats.h"
@@ -189,8 +191,8 @@ public:
             Report("");
             queue_ = {};
             macro_ = {};
-            if (!macroPath_.empty())
-                DeleteFile(macroPath_);
+            if (!draftPath_.empty())
+                DeleteFile(draftPath_);
             return failed->code;
         }
         return result_;
@@ -211,7 +213,9 @@ private:
     void ReportDetails(const QueueStepImage& step);
     void ReportPrinter(const kn::Bytes& printers, size_t index);
 
-    std::string path_, macroPath_;
+    // The macro is written under the draft's name and takes its own at the end: a conversion cut short
+    // leaves no macro that would stop the next one.
+    std::string path_, macroPath_, draftPath_;
     const knCkRbldSink& sink_;
     kn::File queue_, macro_;
     int64_t queueSize_ = 0;
@@ -228,57 +232,43 @@ std::optional<Failure> QueueConversion::Convert()
     if (path_.size() < 5 || !kn::EndsWithNoCase(path_, ".que"))
         return kBadName;
     macroPath_ = path_.substr(0, path_.size() - 4) + ".MAC";
-    if (GetFileAttributes(macroPath_) != INVALID_FILE_ATTRIBUTES) {
-        macroPath_.clear(); // not ours to delete
+    if (GetFileAttributes(macroPath_) != INVALID_FILE_ATTRIBUTES)
         return kMacroExists;
-    }
     queue_ = kn::File(path_, kn::kReadWrite, FILE_SHARE_READ);
     if (!queue_) {
         const short status = x_io_status();
-        macroPath_.clear();
         return status == kn::IoStatus::NotFound                                          ? kNotFound
                : status == kn::IoStatus::InUse || status == kn::IoStatus::WriteProtected ? kInUse
                                                                                          : kCannotOpen;
     }
     queueSize_ = queue_.Size();
     xm_header_def header{};
-    if (queueSize_ < kFirstStep) {
-        macroPath_.clear();
+    if (queueSize_ < kFirstStep)
         return kNoHeader;
-    }
-    if (!queue_.ReadAt(0, &header, sizeof header)) {
-        macroPath_.clear();
+    if (!queue_.ReadAt(0, &header, sizeof header))
         return kCannotRead;
-    }
-    if (kn::TextOf(header.version) != "2.2") {
-        macroPath_.clear();
+    if (kn::TextOf(header.version) != "2.2")
         return kIncompatible;
-    }
     // The steps' offsets have room for as many as a macro holds.
-    if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps) {
-        macroPath_.clear();
+    if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
         return kNoStep;
-    }
     std::vector<int64_t> offsets;
     for (int64_t offset = kFirstStep; static_cast<short>(offsets.size()) < header.num_steps;) {
         QueueStep record;
         if (offset + static_cast<int64_t>(sizeof record) > queueSize_ ||
-            !queue_.ReadAt(offset, &record, sizeof record) || record.length < sizeof record) {
-            macroPath_.clear();
+            !queue_.ReadAt(offset, &record, sizeof record) || record.length < sizeof record)
             return kNoStep;
-        }
         offsets.push_back(offset);
         offset += record.length;
     }
 
     // Its steps hold what the queue's hold, passwords among them: nobody may read it who may not read the
-    // queue.
-    macro_ = kn::File(
-        CreateFileLike(macroPath_, path_, kn::kReadWrite, FILE_SHARE_READ, CREATE_NEW, kn::Audience::Group));
-    if (!macro_) {
-        macroPath_.clear();
+    // queue, also over a draft that a conversion cut short left.
+    draftPath_ = kn::macros::BesideName(macroPath_);
+    macro_ = kn::File(CreateFileLike(draftPath_, path_, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS,
+                                     kn::Audience::Group));
+    if (!macro_)
         return kCannotCreate;
-    }
     xm_header_def newHeader{};
     kn::CopyText(newHeader.version, kn::composition::macros::kLastOldVersion);
     newHeader.num_steps = header.num_steps;
@@ -317,10 +307,13 @@ std::optional<Failure> QueueConversion::Convert()
     }
     Report("");
     queue_ = {};
-    if (!macro_.Close())
+    if (!macro_.Flush() || !macro_.Close())
         return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;
+    // Never over a macro that was made meanwhile.
+    if (converted_ != 0 && !MoveFile(draftPath_, macroPath_))
+        return GetLastError() == ERROR_ALREADY_EXISTS ? kMacroExists : kCannotCreate;
     if (converted_ == 0)
-        DeleteFile(macroPath_);
+        DeleteFile(draftPath_);
     return std::nullopt;
 }
 
@@ -565,7 +558,9 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
                 char date[40] = {};
                 x_date_type when;
                 std::memcpy(&when, &record.rest.date, sizeof when);
-                xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
+                // The report is all that is left of the step: its date must not read as another century's.
+                xd_alpha_date(&when, date, 0, kn::TwoDigitsTellYear(when.year) ? 0 : 1,
+                              kn::DateStyle::Current, false);
                 Report("         " + name + " date: " + date);
             }
         }

@@ -36,7 +36,10 @@ int LastLineToWrite(const xp_job_def& job)
 {
     const std::vector<TextLine>& lines = job.text_page.lines;
     int last = static_cast<int>(lines.size()) - 1;
-    while (!(job.options & PrintOption::FullPages) && last > 0 && lines[last].text.empty())
+    // A full page is as long as this page: the lines may be left from longer pages before a reset.
+    if (job.options & PrintOption::FullPages)
+        return std::min(last, job.text_page.page_lines);
+    while (last > 0 && lines[last].text.empty())
         --last;
     return last;
 }
@@ -53,7 +56,7 @@ bool WritePage(xp_job_def& job, bool formFeed)
         line.text.clear();
         line.end = 0;
     }
-    const bool filled = job.top_lines == 0 && job.bottom_lines == 0 && last >= job.lines_per_page;
+    const bool filled = job.top_lines == 0 && job.bottom_lines == 0 && last >= job.text_page.page_lines;
     return xp_pf_write_text(file, formFeed && !filled && !(job.options & PrintOption::FullPages) ? "\f" : "");
 }
 
@@ -74,8 +77,10 @@ int kn::print::TextTopStart(const xp_job_def& job)
 void xp_text_page_start(xp_job_def& job)
 {
     const int lines = job.lines_per_page;
-    if (job.text_page.lines.empty())
+    // A reset to longer pages needs slots for all of them: a full page is written to its last line.
+    if (std::ssize(job.text_page.lines) <= lines)
         job.text_page.lines.resize(lines + 1);
+    job.text_page.page_lines = lines;
     job.top_start = kn::print::TextTopStart(job);
     job.left_start = job.margins.left;
 }

@@ -4,9 +4,11 @@
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "composition/macros.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
 
@@ -36,6 +38,7 @@ struct QueueStepBytes {
     std::string description;
     std::string dateName;
     short askDate = 0;
+    x_date_type date{1, 31, 2001};
 };
 
 Bytes QueueEntryBytes(const QueueFile& file)
@@ -102,9 +105,9 @@ Bytes Queue(const std::vector<QueueStepBytes>& steps, const char* version = "2.2
         writer.Write<uint32_t>(static_cast<uint32_t>(step.description.size()));
         writer.Seek(start + 434);
         writer.FixedText(step.dateName, 21);
-        writer.Write<short>(1);
-        writer.Write<short>(31);
-        writer.Write<short>(2001);
+        writer.Write<short>(step.date.month);
+        writer.Write<short>(step.date.day);
+        writer.Write<short>(step.date.year);
         writer.Write<short>(step.askDate);
         writer.Seek(start + 505);
         for (const QueueFile& file : step.entries)
@@ -144,6 +147,15 @@ protected:
     static void Write(const Bytes& bytes, const char* path = kQueue)
     {
         PutFile(path, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Those of the folder of the queue, drafts among them.
+    static std::vector<std::string> MacroNames()
+    {
+        std::vector<std::string> names;
+        for (const FolderEntry& found : FindFiles(R"(C:\*.mac)"))
+            names.push_back(found.name);
+        return names;
     }
 
     std::vector<std::string> lines;
@@ -269,6 +281,24 @@ TEST_F(QueueConversion, WithoutItsMapNoStepConvertsAndTheUserIsToldToInstallIt)
     EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
 }
 
+// The report is all that is left of a step that could not be converted: its date must not read as the same
+// day of another century.
+TEST_F(QueueConversion, AnUnconvertedStepsDateIsReportedWithItsYearWhereTwoDigitsWouldNotTellIt)
+{
+    struct Case {
+        x_date_type date;
+        const char* line;
+    };
+    for (const auto& [date, line] : {Case{{12, 31, 2099}, "         Until date: 2099-12-31"},
+                                     {{6, 30, 1949}, "         Until date: 1949-06-30"},
+                                     {{6, 30, 1950}, "         Until date: 50-06-30"},
+                                     {{1, 31, 2049}, "         Until date: 49-01-31"}}) {
+        Write(Queue({{.task = "Close Year", .group = 7, .item = 1, .dateName = "until", .date = date}}));
+        ASSERT_EQ(Convert(), QueueResult::Converted);
+        EXPECT_THAT(lines, testing::Contains(line)) << date.year;
+    }
+}
+
 // The passwords in a queue's steps are no more readable in the macro made of it than they were in the queue.
 TEST_F(QueueConversion, TheMacroIsNoMoreReadableThanTheQueue)
 {
@@ -283,6 +313,60 @@ TEST_F(QueueConversion, TheMacroIsNoMoreReadableThanTheQueue)
         EXPECT_EQ(ModeOf(kMacro), mode);
         ASSERT_TRUE(DeleteFile(kMacro));
     }
+}
+
+// A conversion killed at any write leaves no macro under the queue's name: the next one converts the queue
+// whole, and leaves no other macro behind.
+TEST_F(QueueConversion, AConversionCutShortLeavesNoMacroAndTheNextOneConverts)
+{
+    const QueueStepBytes step{
+        .entries = {{.name1 = "jan.dat"}}, .ranges = 1, .printers = 1, .description = "text"};
+    const Bytes queue = Queue({step, step});
+    Write(queue);
+    int kills = 0;
+    for (;; ++kills) {
+        SCOPED_TRACE(kills);
+        const int ended = Child([&] {
+                              const ScopedFault kill(DiskOperation::Write, kills + 1, FaultEffect::Kill);
+                              return Convert() == QueueResult::Converted ? 0 : 1;
+                          }).Wait();
+        if (ended != Child::kKilled) {
+            ASSERT_EQ(ended, 0);
+            break;
+        }
+        EXPECT_FALSE(FileExists(kMacro));
+        EXPECT_EQ(Contents(kQueue), std::string(queue.begin(), queue.end()));
+        ASSERT_EQ(Convert(), QueueResult::Converted);
+        const short file = xm_open_file(kMacro);
+        ASSERT_NE(file, -1);
+        int32_t offsets[macros::kMaxSteps];
+        xm_read_steps(file, offsets);
+        EXPECT_EQ(xm_step_count(), 2);
+        xm_close_file(file);
+        EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
+        ASSERT_TRUE(DeleteFile(kMacro));
+    }
+    EXPECT_GE(kills, 3) << "the header and each step are written";
+    EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
+}
+
+// A macro that cannot be given its name is no conversion: the queue stays to be converted again.
+TEST_F(QueueConversion, AMacroThatCannotTakeItsNameLeavesTheQueueToConvertAgain)
+{
+    const Bytes queue = Queue({{.entries = {{.name1 = "jan.dat"}}}});
+    Write(queue);
+    {
+        const ScopedFault rename(DiskOperation::Rename, 1);
+        EXPECT_EQ(Convert(), QueueResult::FileError);
+        EXPECT_TRUE(rename.Struck());
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(std::vector(lines.end() - 2, lines.end()),
+                ElementsAre("   Unable to create new macro file.", ""));
+    EXPECT_EQ(Contents(kQueue), std::string(queue.begin(), queue.end()));
+    EXPECT_THAT(MacroNames(), testing::IsEmpty());
+    EXPECT_EQ(Convert(), QueueResult::Converted);
+    EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
 }
 
 TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)
@@ -320,7 +404,7 @@ TEST_F(QueueConversion, DamagedQueuesGiveTheirCodeAndStayAsTheyWere)
         EXPECT_EQ(Convert(), code);
         EXPECT_THAT(lines, ElementsAre(line, ""));
         EXPECT_EQ(Contents(kQueue), std::string(bytes.begin(), bytes.end()));
-        EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
+        EXPECT_THAT(MacroNames(), testing::IsEmpty());
     }
 
     // Names, and a macro that is there already.

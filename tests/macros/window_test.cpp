@@ -515,6 +515,26 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
 }
 
+// A step's date reads as the same day of another century nowhere: where two digits would not tell its year,
+// the whole year is printed.
+TEST_F(MacrosWindow, PrintTellsAStepsDateWithItsYearWhereTwoDigitsWouldNotTellIt)
+{
+    for (const auto& [name, date] : {std::pair{"until", x_date_type{12, 31, 2099}},
+                                     {"from", {6, 30, 1949}},
+                                     {"period end", {6, 30, 2021}}}) {
+        xm_step_def step = NewStep("Statements", 3030);
+        CopyText(step.date_name, name);
+        step.date = date;
+        xm_put_step(0, &step);
+        AppendStep();
+    }
+    ASSERT_NO_FATAL_FAILURE(PrintContents(print::Destination::TextFile, R"(C:\macro.txt)"));
+    const std::string text = Contents(R"(C:\macro.txt)");
+    for (const char* expected :
+         {"Until date: 2099-12-31", "From date: 1949-06-30", "Period end date: 21-06-30"})
+        EXPECT_THAT(text, HasSubstr(expected));
+}
+
 // A range whose from text reaches the column of its to text keeps both whole: the to goes on the next line.
 TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
 {

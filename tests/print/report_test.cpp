@@ -629,6 +629,61 @@ TEST_F(Report, HeadsEveryPageWhateverTheMarginsAsText)
     }
 }
 
+// A printer counts the lines of a page that ends without a form feed, and takes a page that ends on its last
+// line for a full one: a section reset to other pages gives each of its pages their own length, also after
+// longer ones.
+TEST_F(Report, GivesEachPageItsOwnLengthAfterAResetAsText)
+{
+    struct Case {
+        uint32_t options;
+        short first, second;
+        int entries, later; // of the first section and the second
+    };
+    for (const auto& [options, first, second, entries, later] :
+         {Case{PrintOption::FullPages, 11000, 3000, 3, 30},
+          {PrintOption::FullPages, 3000, 11000, 3, 30},
+          {PrintOption::FullPages, 3000, 11000, 3, 10}, // never reaches the length of the first
+          {0, 11000, 3000, 30, 30}}) {
+        xp_setup_def setup = SetupFor(Destination::TextFile, kText, options);
+        setup.page_length = first;
+        setup.top_margin = setup.bottom_margin = 0;
+        const short job = Open(setup);
+        for (int entry = 1; entry <= entries; ++entry) {
+            PutText(job, 1, Format("a%d", entry));
+            xp_wr_line(job, 1, false, false);
+        }
+        setup.page_length = second;
+        xp_reset_printer(job, &setup);
+        for (int entry = 1; entry <= later; ++entry) {
+            PutText(job, 1, Format("b%d", entry));
+            xp_wr_line(job, 1, false, false);
+        }
+        xp_cls_printer(job);
+
+        const std::string text = Contents(kText);
+        std::vector<size_t> heads;
+        const std::vector<std::string_view> lines = Split(text, '\n');
+        for (size_t line = 0; line < lines.size(); ++line)
+            if (lines[line].find("  Page ") != std::string_view::npos)
+                heads.push_back(line);
+        ASSERT_GE(heads.size(), 2u) << first;
+        if (options & PrintOption::FullPages) {
+            // Six text lines an inch, and no form feed.
+            heads.push_back(lines.size() - 1); // after the last line break
+            EXPECT_EQ(heads[1] - heads[0], first * 6u / 1000) << first;
+            for (size_t page = 1; page + 1 < heads.size(); ++page)
+                EXPECT_EQ(heads[page + 1] - heads[page], second * 6u / 1000)
+                    << first << '/' << later << " page " << page;
+            EXPECT_EQ(std::ranges::count(text, '\f'), 0) << first;
+        } else {
+            // The first section's page is far from full; the others end on their last lines.
+            EXPECT_EQ(std::ranges::count(text, '\f'), 1);
+            EXPECT_THAT(text, HasSubstr(Format("a%d\r\n\f", entries)));
+        }
+        ASSERT_TRUE(DeleteFile(kText));
+    }
+}
+
 TEST_F(Report, StopsAndSaysSoOnceWhenTheDiskIsFull)
 {
     struct Case {
