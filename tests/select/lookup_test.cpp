@@ -1146,5 +1146,45 @@ TEST_F(Lookup, AMergedSetListedByNameKeepsTheOrderOfNamesBackUpTheList)
         }
 }
 
+// Another workstation deletes every record that the list shows: Enter, or the list coming to the front again,
+// says there is nothing left rather than show them still.
+TEST_F(Lookup, AListWhoseRecordsAreAllDeletedMeanwhileSaysNothingIsLeft)
+{
+    static const char* const codes[] = {"A1", "B1", "C1"};
+    const auto deleteAllElsewhere = [] {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        for (const char* code : codes) {
+            ASSERT_EQ(other.Read(kNote, {{"NCODE", code}}, 0, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(other, kNote), Status::Ok);
+        }
+    };
+    const auto addAll = [&] {
+        for (const char* code : codes)
+            file->Add(kNote, {{"NCODE", code}, {"NTEXT", code}});
+        file->Read(kNote, {{"NCODE", "A1"}});
+    };
+    user.AcknowledgeBoxes();
+    addAll();
+    xl_record_def view = ListOf(kNote, "NCODE");
+    user.Then([&] {
+        deleteAllElsewhere();
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("No note list available."));
+
+    addAll();
+    static int ended;
+    ended = 0;
+    view.modal = 0;
+    view.end = [](intptr_t) { ++ended; };
+    const short window = xl_list_records(&view);
+    ASSERT_GT(window, 0);
+    deleteAllElsewhere();
+    xw_send_message(window, WindowMessage::Activated);
+    EXPECT_EQ(user.BoxTexts().back(), "No valid records");
+    EXPECT_EQ(ended, 1);
+}
+
 } // namespace
 } // namespace kn::test
