@@ -81,7 +81,7 @@ bool LookupList::Apply(bool startingView)
     conditions_ = view.conditions;
     columns_.clear();
     page_.clear();
-    typed_.clear();
+    ClearTyped();
     if (!SetUpKey())
         return false;
     SetUpExtras();

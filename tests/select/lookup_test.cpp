@@ -827,6 +827,18 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     user.Type("Name da{Enter}");
     EXPECT_EQ(xl_list_records(&view), 1);
     EXPECT_EQ(Get("NAME"), "Name DANE");
+
+    // Characters typed after a Backspace are measured against the text left, not the longer one taken back.
+    for (const char* name : {"Jack Cost", "Jane Doe", "John Smith", "Judy Ray"})
+        file->Add(kCustomer, {{"CODE", std::string(name, 4)}, {"NAME", name}});
+    for (const auto& [typed, found] : {std::pair{"joh{Backspace}{Backspace}an", "Jane Doe"},
+                                       {"john{Backspace}{Backspace}{Backspace}u", "Judy Ray"}}) {
+        const int beeps = user.Beeps();
+        user.Type(std::string(typed) + "{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << typed;
+        EXPECT_EQ(Get("NAME"), found) << typed;
+        EXPECT_EQ(user.Beeps(), beeps) << typed;
+    }
 }
 
 // Codes of digits stand to the right, so that 7 comes before 12. Their digits typed find them whatever code
