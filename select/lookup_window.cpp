@@ -307,13 +307,19 @@ void ChooseView(ListWindow& state)
     if (!ok || next < 1 || next > list.ViewCount() || next == old ||
         (view.view_change && !view.view_change(old, next, view.user_data)))
         return;
+    // The caller's record stays kept for Cancel; the line's record is where the old view goes back to when
+    // the new one has nothing to list.
     list.GotoCurrent();
-    list.ReleaseCallerRecord();
+    const short file = list.File();
+    const short atLine = xio_save_record(file, list.RecordType());
     list.UseView(next);
     if (!list.Apply(false)) {
-        list.RestoreCallerRecord();
+        if (atLine != 0)
+            xio_restore_record(file, atLine, 1, 0);
         list.UseView(old);
         list.Apply(false);
+    } else if (atLine != 0) {
+        xio_unsave_record(file, atLine);
     }
     Draw(state);
 }

@@ -256,6 +256,8 @@ private:
     std::vector<int> bestScores_;
 
     short callerSnapshot_ = 0;
+    short callerFile_ = 0;
+    short callerRecordType_ = 0;
     long reads_ = 0;
     short failure_ = 0;
 };

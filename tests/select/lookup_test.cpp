@@ -193,6 +193,20 @@ TEST_F(Lookup, CancelPutsTheCallersRecordBack)
         EXPECT_EQ(Person(), 777) << cancel;
         EXPECT_EQ(Get("PNAME"), NameOf(777)) << cancel;
     }
+
+    // Also after the list went over to another view, at the line it was on.
+    static xl_record_def byName;
+    byName = View("PNAME", kByPersonName);
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened)
+            xl_add_view(window, &byName);
+        return 1;
+    };
+    user.Type("{Down}{Down}{Alt+V}");
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{Down}{Esc}"); });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_EQ(Person(), 777) << "not 779, on whose line the view changed";
 }
 
 // Another workstation deletes the person on the highlighted line while the list shows it: Enter must not
