@@ -90,8 +90,10 @@ bool LookupList::Listable()
     outside_ = !inPrefix && !(stretched_ && InStretchOf(prefix_, display_));
     if (!inPrefix || AllDisplayEmpty() || SameAsLastListed())
         return false;
+    // A condition on a record that this one leads to (its customer) is met by that record, read for it: the
+    // buffer holds whichever one was read last.
     if (hasConditions_ && eachLineOneRecord_ &&
-        !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
+        !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 1))
         return false;
     const xl_record_def& view = View().definition;
     lastFilter_ = view.filter ? view.filter(view.user_data, keyFields_[display_].field) : short{1};

@@ -402,7 +402,8 @@ void RangeSet::ConditionsPass()
             pack(record.data());
             if (CompareToBlock(record.data(), range->to) > 0)
                 break;
-            if (!xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
+            // A condition on the record's customer is met by its own customer, read for it.
+            if (!xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 1))
                 failing.push_back(record);
         }
     }

@@ -444,6 +444,31 @@ TEST_F(RangeWindow, ConditionsAtTheOnlyLevelTestEveryJobOfACustomer)
     xc_term_conditions(conditions);
 }
 
+// A condition on the job's customer is met by the job's own customer, not by the one that was read last: a
+// customer that meets it keeps its range, one that does not loses it.
+TEST_F(RangeWindow, ConditionsOnTheLinkedCustomerAreMetByEachJobsOwnCustomer)
+{
+    const xc_init_def init = JobSet();
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down} {Down} {Down} {F2}"); // BAKER, CARR and DANE, who alone owes nothing
+    ASSERT_EQ(Select(), 1);
+
+    xc_cond_def nothingOwed = Condition("BALANCE", ConditionOperator::Equal, 0);
+    ASSERT_EQ(xc_put_condition(conditions, &nothingOwed), 1);
+    for (const char* read : {"DANE", "ZED"}) {
+        file->Read(kCustomer, {{"CODE", read}});
+        user.AnswerBox(IDNO);
+        user.AcknowledgeBoxes();
+        user.Type("{F2}");
+        EXPECT_EQ(Select(), 1) << read;
+        EXPECT_THAT(Leaves(), ElementsAre("DANE..DANE")) << "with " << read << " read last";
+    }
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
+}
+
 // Seeded random keys and clicks, then enough Cancels to leave every level: each run ends with an answer.
 TEST_F(RangeWindow, RandomKeysAndClicksEndInAnAnswer)
 {
