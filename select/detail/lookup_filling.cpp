@@ -83,6 +83,13 @@ int LookupList::CompareShown(const uint8_t* block) const
     return CompareRecordWithBlock(file_, std::span(keyFields_).first(static_cast<size_t>(ShownEnd())), block);
 }
 
+// Any condition of the set, also one that names only a record this one leads to (its customer): one that
+// does not apply to the record is met by it.
+void LookupList::NoteConditions()
+{
+    hasConditions_ = conditions_ != 0 && xc_conditions_exist(conditions_, file_, 0);
+}
+
 // Where a language orders the key, records of a prefix alike but for an accent lie in turn with its own.
 bool LookupList::Listable()
 {

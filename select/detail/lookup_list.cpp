@@ -86,7 +86,7 @@ bool LookupList::Apply(bool startingView)
         return false;
     SetUpExtras();
     MeasureLine();
-    hasConditions_ = conditions_ != 0 && xc_conditions_exist(conditions_, file_, recordType_);
+    NoteConditions();
     for (int i = 0; i < display_; ++i) {
         x_value_def value{};
         xio_get_field(file_, 0, keyFields_[i].field, &value);

@@ -173,6 +173,7 @@ private:
     bool RecordMatches(const uint8_t* block, int first, int end) const;
     // The key fields of the record in hand, packed.
     void PackRecordKey(uint8_t* block) const;
+    void NoteConditions();
     bool Listable();
     void Remember();
     bool StepForward();

@@ -719,23 +719,30 @@ TEST_F(Lookup, AListOnConditionsChoosesByTheirFormulaAsLastSaved)
     xc_term_conditions(set);
 }
 
-// A condition on the job's customer is met by the job's own customer, not by the one that was read last.
+// A condition on the job's customer is met by the job's own customer, not by the one that was read last, also
+// where no condition names a field of the job itself.
 TEST_F(Lookup, AConditionOnTheLinkedCustomerListsTheJobsOfCustomersThatMeetIt)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE", "EVE"}, 1, 2); // balances -750 to 250 by 250
-    const xc_init_def init = JobSet();
-    const short set = xc_init_conditions(&init);
-    xc_cond_def hours = Condition("HOURS", ConditionOperator::AtLeast, 0);
-    xc_cond_def nothingOwed = Condition("BALANCE", ConditionOperator::Equal, 0, Connector::And);
-    ASSERT_EQ(xc_put_condition(set, &hours), 1);
-    ASSERT_EQ(xc_put_condition(set, &nothingOwed), 1);
-    xl_record_def view = ListOf(kJob, "CUST,JOB");
-    view.conditions = set;
-    file->Read(kCustomer, {{"CODE", "DANE"}});
-    file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}});
-    EXPECT_THAT(ShownWhenListed(view, 2, 4, 3, 20), testing::ElementsAre("DANE       1", "DANE       2", ""));
-    EXPECT_EQ(JobKey(), "DANE/1");
-    xc_term_conditions(set);
+    for (const bool onTheJobToo : {true, false}) {
+        const xc_init_def init = JobSet();
+        const short set = xc_init_conditions(&init);
+        xc_cond_def hours = Condition("HOURS", ConditionOperator::AtLeast, 0);
+        xc_cond_def nothingOwed = Condition("BALANCE", ConditionOperator::Equal, 0, Connector::And);
+        if (onTheJobToo) {
+            ASSERT_EQ(xc_put_condition(set, &hours), 1);
+        }
+        ASSERT_EQ(xc_put_condition(set, &nothingOwed), 1);
+        xl_record_def view = ListOf(kJob, "CUST,JOB");
+        view.conditions = set;
+        file->Read(kCustomer, {{"CODE", "DANE"}});
+        file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}});
+        EXPECT_THAT(ShownWhenListed(view, 2, 4, 3, 20),
+                    testing::ElementsAre("DANE       1", "DANE       2", ""))
+            << onTheJobToo;
+        EXPECT_EQ(JobKey(), "DANE/1") << onTheJobToo;
+        xc_term_conditions(set);
+    }
 }
 
 // Customer codes of the company's sections "xx-xx-xx" are listed with their separators, whole: the column is
