@@ -295,6 +295,43 @@ TEST_F(RangeWindow, TypingStretchesAMarkedRangeUnlessItWouldCoverAnother)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..ZED"));
 }
 
+// A marked range may end only where no range lies between its start and the line: marked from ABEL, a click
+// on DANE would take in CARR's range and is refused, so that no records are chosen twice or left out.
+TEST_F(RangeWindow, AMarkedRangeMayNotEndPastAnotherRange)
+{
+    Make(nullptr);
+    user.Type("{Down}{Down} {Home}{F5}");
+    user.Then([&] {
+        const int beeps = user.Beeps();
+        user.Click(_xw_get_hwnd(0), Middle(5, 4));
+        user.Then([&, beeps] {
+            EXPECT_EQ(user.Beeps(), beeps + 1);
+            user.Click(_xw_get_hwnd(0), Middle(3, 4)); // BAKER may end it
+            user.Type("{F2}");
+        });
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
+    EXPECT_EQ(Forward(), Customers({"ABEL", "BAKER", "CARR"}));
+
+    // Nor may End range end it past another range that the scroll bar went over.
+    const xr_select_def modeless{.lines = 10};
+    const short window = xr_select_ranges(set, &modeless);
+    ASSERT_GT(window, 0);
+    user.Type("{End}{End}{Up} {Up}{F5}"); // ZED alone, then marked from DANE
+    user.Then([&] {
+        const int beeps = user.Beeps();
+        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 100);
+        user.Type("{F5}");
+        user.Then([&, beeps] {
+            EXPECT_EQ(user.Beeps(), beeps + 1);
+            user.Type("{Esc}{F2}");
+        });
+    });
+    xw_process_modal_window();
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR", "ZED..ZED")) << "not DANE to the last customer";
+}
+
 TEST_F(RangeWindow, PreviousGoesToTheRangeBeforeAndFromBeyondTheLastToTheLast)
 {
     Make(nullptr);
