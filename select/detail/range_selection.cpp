@@ -290,6 +290,9 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
         if (!marking_)
             ToggleCurrent(list);
         list.Down();
+        // While marking, Enter only moves, and stretches the range as any move does.
+        if (marking_)
+            return WindowEvent(list, window, RangeEvent::Moved, id);
         break;
     case RangeEvent::Space:
         if (marking_ || !list.Typed().empty())
@@ -324,7 +327,7 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
             if (marking_) {
                 if (CompareToBlock(list.CurrentKey(), markFrom_) < 0)
                     return -1;
-                // The line may have been reached past another range by the scroll bar.
+                // However the line was reached, the range stops short of the next one.
                 if (MarkWouldCover(list.CurrentKey()))
                     return 0;
                 marking_ = false;

@@ -314,22 +314,45 @@ TEST_F(RangeWindow, AMarkedRangeMayNotEndPastAnotherRange)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
     EXPECT_EQ(Forward(), Customers({"ABEL", "BAKER", "CARR"}));
 
-    // Nor may End range end it past another range that the scroll bar went over.
+    // Nor may Enter or the scroll bar carry it past another range: each move is refused with a beep, and
+    // End range ends it where it stood.
     const xr_select_def modeless{.lines = 10};
     const short window = xr_select_ranges(set, &modeless);
     ASSERT_GT(window, 0);
     user.Type("{End}{End}{Up} {Up}{F5}"); // ZED alone, then marked from DANE
     user.Then([&] {
         const int beeps = user.Beeps();
-        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 100);
-        user.Type("{F5}");
+        user.Type("{Enter}");
         user.Then([&, beeps] {
-            EXPECT_EQ(user.Beeps(), beeps + 1);
-            user.Type("{Esc}{F2}");
+            EXPECT_EQ(user.Beeps(), beeps + 1) << "Enter onto ZED";
+            xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 100);
+            EXPECT_EQ(user.Beeps(), beeps + 2) << "the scroll bar past ZED";
+            user.Type("{F5}{F2}");
         });
     });
     xw_process_modal_window();
-    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR", "ZED..ZED")) << "not DANE to the last customer";
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ZED")) << "ended on DANE, which joins the ranges on either side";
+}
+
+// The scroll bar moves the line as the keys do, and the buttons follow it: on a line of a range the range
+// button, which would exclude that range, says so.
+TEST_F(RangeWindow, TheRangeButtonSaysWhatItDoesOnTheLineTheScrollBarReaches)
+{
+    Make(nullptr);
+    const xr_select_def modeless{.lines = 10};
+    const short window = xr_select_ranges(set, &modeless);
+    ASSERT_GT(window, 0);
+    user.Type("{Down}{Down} {Home}"); // CARR alone, then back on ABEL
+    const auto rangeButton = [window] { return screen::Checked(window)->buttons.Find(6)->text; };
+    user.Then([&] {
+        for (int line = 0; line < 2; ++line)
+            xw_send_message(window, InputEvent::VerticalScroll, 0, 0, KeyCode::Down);
+        EXPECT_EQ(rangeButton(), "~Exclude range") << "on CARR";
+        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 0);
+        EXPECT_EQ(rangeButton(), "Start ~range") << "on ABEL";
+        user.Type("{Esc}");
+    });
+    xw_process_modal_window();
 }
 
 TEST_F(RangeWindow, PreviousGoesToTheRangeBeforeAndFromBeyondTheLastToTheLast)
