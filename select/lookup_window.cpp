@@ -307,13 +307,19 @@ void ChooseView(ListWindow& state)
     if (!ok || next < 1 || next > list.ViewCount() || next == old ||
         (view.view_change && !view.view_change(old, next, view.user_data)))
         return;
+    // The caller's record stays kept for Cancel; the line's record is where the old view goes back to when
+    // the new one has nothing to list.
     list.GotoCurrent();
-    list.ReleaseCallerRecord();
+    const short file = list.File();
+    const short atLine = xio_save_record(file, list.RecordType());
     list.UseView(next);
     if (!list.Apply(false)) {
-        list.RestoreCallerRecord();
+        if (atLine != 0)
+            xio_restore_record(file, atLine, 1, 0);
         list.UseView(old);
         list.Apply(false);
+    } else if (atLine != 0) {
+        xio_unsave_record(file, atLine);
     }
     Draw(state);
 }
@@ -390,6 +396,16 @@ void EndPass(ListWindow& state, short button)
     set.AfterModelessPass();
 }
 
+// A move by a key or by the scroll bar: in range mode the Range Selection window may refuse where it went.
+void AfterMove(ListWindow& state, bool moved, LookupList::Place before)
+{
+    if (!moved)
+        Beep();
+    else if (state.ranges)
+        RangeStep(state, RangeEvent::Moved, 0, std::move(before));
+    Draw(state);
+}
+
 void HandleKey(ListWindow& state, short key, char character)
 {
     LookupList& list = state.list;
@@ -437,11 +453,7 @@ void HandleKey(ListWindow& state, short key, char character)
     list.ClearTyped();
     // Without a highlight, Up and Down scroll.
     const bool scrolls = ViewOf(state).browse_only && (key == KeyCode::Up || key == KeyCode::Down);
-    if (!(scrolls ? list.Scroll(key == KeyCode::Down) : Move(state, key)))
-        Beep();
-    else if (state.ranges)
-        RangeStep(state, RangeEvent::Moved, 0, std::move(before));
-    Draw(state);
+    AfterMove(state, scrolls ? list.Scroll(key == KeyCode::Down) : Move(state, key), std::move(before));
 }
 
 void HandleMouse(ListWindow& state, short message, short row)
@@ -569,17 +581,19 @@ short ListEvent(short window, short message, short, short, short a3, short a4, s
         }
         Draw(*state);
         break;
-    case InputEvent::VerticalScroll:
+    case InputEvent::VerticalScroll: {
         state->list.ClearTyped();
-        if (!Move(*state, a3))
-            Beep();
-        Draw(*state);
+        LookupList::Place before = state->list.SavePlace();
+        AfterMove(*state, Move(*state, a3), std::move(before));
         break;
-    case InputEvent::VerticalThumb:
+    }
+    case InputEvent::VerticalThumb: {
         state->list.ClearTyped();
+        LookupList::Place before = state->list.SavePlace();
         state->list.JumpTo(a3);
-        Draw(*state);
+        AfterMove(*state, true, std::move(before));
         break;
+    }
     case InputEvent::HorizontalScroll:
         if (!Sideways(*state, a3))
             Beep();

@@ -83,6 +83,13 @@ int LookupList::CompareShown(const uint8_t* block) const
     return CompareRecordWithBlock(file_, std::span(keyFields_).first(static_cast<size_t>(ShownEnd())), block);
 }
 
+// Any condition of the set, also one that names only a record this one leads to (its customer): one that
+// does not apply to the record is met by it.
+void LookupList::NoteConditions()
+{
+    hasConditions_ = conditions_ != 0 && xc_conditions_exist(conditions_, file_, 0);
+}
+
 // Where a language orders the key, records of a prefix alike but for an accent lie in turn with its own.
 bool LookupList::Listable()
 {
@@ -90,8 +97,10 @@ bool LookupList::Listable()
     outside_ = !inPrefix && !(stretched_ && InStretchOf(prefix_, display_));
     if (!inPrefix || AllDisplayEmpty() || SameAsLastListed())
         return false;
+    // A condition on a record that this one leads to (its customer) is met by that record, read for it: the
+    // buffer holds whichever one was read last.
     if (hasConditions_ && eachLineOneRecord_ &&
-        !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
+        !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 1))
         return false;
     const xl_record_def& view = View().definition;
     lastFilter_ = view.filter ? view.filter(view.user_data, keyFields_[display_].field) : short{1};

@@ -81,12 +81,12 @@ bool LookupList::Apply(bool startingView)
     conditions_ = view.conditions;
     columns_.clear();
     page_.clear();
-    typed_.clear();
+    ClearTyped();
     if (!SetUpKey())
         return false;
     SetUpExtras();
     MeasureLine();
-    hasConditions_ = conditions_ != 0 && xc_conditions_exist(conditions_, file_, recordType_);
+    NoteConditions();
     for (int i = 0; i < display_; ++i) {
         x_value_def value{};
         xio_get_field(file_, 0, keyFields_[i].field, &value);
@@ -294,27 +294,31 @@ void LookupList::PutBackCallerRecord()
         return;
     // The records of a merged set take no locks, so its caller holds none to be given back. Nor is a record
     // held again that another user has changed since the caller read it, nor one that is gone.
-    if (xio_restore_record(file_, callerSnapshot_, 1, 1) == Status::Ok && !IsMergedSet(file_))
-        xio_lock_record(file_, recordType_);
+    if (xio_restore_record(callerFile_, callerSnapshot_, 1, 1) == Status::Ok && !IsMergedSet(callerFile_))
+        xio_lock_record(callerFile_, callerRecordType_);
     fileAt_ = At::Elsewhere;
 }
 
 void LookupList::SaveCallerRecord()
 {
-    if (callerSnapshot_ == 0)
+    // Kept across views, which may list another file: Cancel gives back what the caller held.
+    if (callerSnapshot_ == 0) {
         callerSnapshot_ = xio_save_record(file_, recordType_);
+        callerFile_ = file_;
+        callerRecordType_ = recordType_;
+    }
 }
 
 void LookupList::RestoreCallerRecord()
 {
     if (callerSnapshot_ != 0)
-        xio_restore_record(file_, std::exchange(callerSnapshot_, 0), 1, 0);
+        xio_restore_record(callerFile_, std::exchange(callerSnapshot_, 0), 1, 0);
 }
 
 void LookupList::ReleaseCallerRecord()
 {
     if (callerSnapshot_ != 0)
-        xio_unsave_record(file_, std::exchange(callerSnapshot_, 0));
+        xio_unsave_record(callerFile_, std::exchange(callerSnapshot_, 0));
 }
 
 } // namespace kn::select

@@ -136,7 +136,11 @@ public:
     // Type-ahead. False (with the text unchanged) when nothing matches; the list then beeps.
     bool TypeCharacter(char character);
     bool Backspace();
-    void ClearTyped() { typed_.clear(); }
+    void ClearTyped()
+    {
+        typed_.clear();
+        bestScores_.clear();
+    }
 
     // From the first line again, after others may have changed the file.
     bool Refill();
@@ -169,6 +173,7 @@ private:
     bool RecordMatches(const uint8_t* block, int first, int end) const;
     // The key fields of the record in hand, packed.
     void PackRecordKey(uint8_t* block) const;
+    void NoteConditions();
     bool Listable();
     void Remember();
     bool StepForward();
@@ -247,9 +252,13 @@ private:
     std::string typed_;
     short fillLength_ = 0;
     bool strict_ = false;
-    int bestScore_ = -9999;
+    // The best score found for each character typed, so that one typed after a Backspace is measured against
+    // the text that it follows.
+    std::vector<int> bestScores_;
 
     short callerSnapshot_ = 0;
+    short callerFile_ = 0;
+    short callerRecordType_ = 0;
     long reads_ = 0;
     short failure_ = 0;
 };

@@ -247,10 +247,10 @@ bool LookupList::ListEnds(uint8_t* first, uint8_t* last)
 
 bool LookupList::Refill()
 {
-    hasConditions_ = conditions_ != 0 && xc_conditions_exist(conditions_, file_, recordType_);
+    NoteConditions();
     const int line = current_line_;
-    if (!page_.empty()) {
-        PositionAt(page_.front());
+    // Nothing left from the first line on: the buffer holds only that line's key, not a record to list.
+    if (!page_.empty() && PositionAt(page_.front()) != Landing::AtEnd) {
         anyListed_ = false;
         if (Listable() || (!outside_ && NextValid())) {
             Remember();

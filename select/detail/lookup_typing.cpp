@@ -343,9 +343,9 @@ bool LookupList::FitSearch()
             bestLine = RecordKeys();
         }
     }
-    if (best == kNoScore || best < bestScore_)
+    if (best == kNoScore || (!bestScores_.empty() && best < bestScores_.back()))
         return false;
-    bestScore_ = best;
+    bestScores_.push_back(best);
     PositionAt(bestLine);
     anyListed_ = false;
     Listable();
@@ -398,7 +398,7 @@ bool LookupList::TypeCharacter(char character)
     const bool found = direct ? DirectSearch(typed_) : FitSearch();
     if (found) {
         if (direct)
-            bestScore_ = kMatchScore;
+            bestScores_.push_back(kMatchScore);
         return true;
     }
     typed_.pop_back();
@@ -413,6 +413,8 @@ bool LookupList::Backspace()
     if (typed_.empty())
         return false;
     typed_.pop_back();
+    if (!bestScores_.empty())
+        bestScores_.pop_back();
     return true;
 }
 

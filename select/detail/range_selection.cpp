@@ -98,6 +98,16 @@ short RangeSet::LineMembership(const uint8_t* key)
     return WindowMembership(key, &range);
 }
 
+// Whether the range being marked would take in the start of another range if it ended at the line: the
+// ranges of a list may not overlap, or a reading would give their records twice.
+bool RangeSet::MarkWouldCover(const uint8_t* end) const
+{
+    for (const RangeNode* r = ListOf(level_); r; r = r->next.get())
+        if (CompareToBlock(markFrom_, r->from) < 0 && CompareToBlock(end, r->from) >= 0)
+            return true;
+    return false;
+}
+
 bool RangeSet::InMarkedRange(const uint8_t* key) const
 {
     return marking_ && CompareToBlock(key, markFrom_) >= 0 && CompareToBlock(key, markTo_) <= 0;
@@ -280,6 +290,9 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
         if (!marking_)
             ToggleCurrent(list);
         list.Down();
+        // While marking, Enter only moves, and stretches the range as any move does.
+        if (marking_)
+            return WindowEvent(list, window, RangeEvent::Moved, id);
         break;
     case RangeEvent::Space:
         if (marking_ || !list.Typed().empty())
@@ -289,7 +302,7 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
     case RangeEvent::Click:
         if (marking_) {
             if (WindowMembership(list.CurrentKey(), &range) ||
-                CompareToBlock(list.CurrentKey(), markFrom_) < 0)
+                CompareToBlock(list.CurrentKey(), markFrom_) < 0 || MarkWouldCover(list.CurrentKey()))
                 return 0;
             std::memcpy(markTo_, list.CurrentKey(), kKeyBlockSize);
             return WindowEvent(list, window, RangeEvent::Button, Button::Range);
@@ -314,6 +327,9 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
             if (marking_) {
                 if (CompareToBlock(list.CurrentKey(), markFrom_) < 0)
                     return -1;
+                // However the line was reached, the range stops short of the next one.
+                if (MarkWouldCover(list.CurrentKey()))
+                    return 0;
                 marking_ = false;
                 uint8_t end[kKeyBlockSize];
                 std::memcpy(end, list.CurrentKey(), kKeyBlockSize);
@@ -370,9 +386,8 @@ short RangeSet::WindowEvent(LookupList& list, short window, RangeEvent event, sh
         if (marking_) {
             if (CompareToBlock(list.CurrentKey(), markFrom_) < 0)
                 return -1;
-            for (const RangeNode* r = HeadOf(level_).get(); r; r = r->next.get())
-                if (CompareToBlock(markFrom_, r->from) < 0 && CompareToBlock(list.CurrentKey(), r->from) >= 0)
-                    return CompareToBlock(markFrom_, r->from) < 0 ? 0 : -1;
+            if (MarkWouldCover(list.CurrentKey()))
+                return 0;
             std::memcpy(markTo_, list.CurrentKey(), kKeyBlockSize);
         }
         break;
@@ -402,7 +417,8 @@ void RangeSet::ConditionsPass()
             pack(record.data());
             if (CompareToBlock(record.data(), range->to) > 0)
                 break;
-            if (!xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
+            // A condition on the record's customer is met by its own customer, read for it.
+            if (!xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 1))
                 failing.push_back(record);
         }
     }

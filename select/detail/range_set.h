@@ -142,6 +142,7 @@ private:
     std::string BlockText(const uint8_t* block);
 
     short WindowMembership(const uint8_t* key, RangeNode** found);
+    bool MarkWouldCover(const uint8_t* end) const;
     int CompareToBlock(const uint8_t* a, const uint8_t* b) const;
     // Two blocks' values of the first `span` fields in the key's order; with `byAccents`, also by the accents
     // that the order leaves alike.

@@ -193,6 +193,20 @@ TEST_F(Lookup, CancelPutsTheCallersRecordBack)
         EXPECT_EQ(Person(), 777) << cancel;
         EXPECT_EQ(Get("PNAME"), NameOf(777)) << cancel;
     }
+
+    // Also after the list went over to another view, at the line it was on.
+    static xl_record_def byName;
+    byName = View("PNAME", kByPersonName);
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened)
+            xl_add_view(window, &byName);
+        return 1;
+    };
+    user.Type("{Down}{Down}{Alt+V}");
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{Down}{Esc}"); });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_EQ(Person(), 777) << "not 779, on whose line the view changed";
 }
 
 // Another workstation deletes the person on the highlighted line while the list shows it: Enter must not
@@ -705,6 +719,32 @@ TEST_F(Lookup, AListOnConditionsChoosesByTheirFormulaAsLastSaved)
     xc_term_conditions(set);
 }
 
+// A condition on the job's customer is met by the job's own customer, not by the one that was read last, also
+// where no condition names a field of the job itself.
+TEST_F(Lookup, AConditionOnTheLinkedCustomerListsTheJobsOfCustomersThatMeetIt)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE", "EVE"}, 1, 2); // balances -750 to 250 by 250
+    for (const bool onTheJobToo : {true, false}) {
+        const xc_init_def init = JobSet();
+        const short set = xc_init_conditions(&init);
+        xc_cond_def hours = Condition("HOURS", ConditionOperator::AtLeast, 0);
+        xc_cond_def nothingOwed = Condition("BALANCE", ConditionOperator::Equal, 0, Connector::And);
+        if (onTheJobToo) {
+            ASSERT_EQ(xc_put_condition(set, &hours), 1);
+        }
+        ASSERT_EQ(xc_put_condition(set, &nothingOwed), 1);
+        xl_record_def view = ListOf(kJob, "CUST,JOB");
+        view.conditions = set;
+        file->Read(kCustomer, {{"CODE", "DANE"}});
+        file->Read(kJob, {{"CUST", "ABEL"}, {"JOB", "1"}});
+        EXPECT_THAT(ShownWhenListed(view, 2, 4, 3, 20),
+                    testing::ElementsAre("DANE       1", "DANE       2", ""))
+            << onTheJobToo;
+        EXPECT_EQ(JobKey(), "DANE/1") << onTheJobToo;
+        xc_term_conditions(set);
+    }
+}
+
 // Customer codes of the company's sections "xx-xx-xx" are listed with their separators, whole: the column is
 // as wide as the code shown, not as the six characters stored, which would show as stars.
 TEST_F(Lookup, ACodeOfSectionsIsListedWholeWithItsSeparators)
@@ -827,6 +867,18 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     user.Type("Name da{Enter}");
     EXPECT_EQ(xl_list_records(&view), 1);
     EXPECT_EQ(Get("NAME"), "Name DANE");
+
+    // Characters typed after a Backspace are measured against the text left, not the longer one taken back.
+    for (const char* name : {"Jack Cost", "Jane Doe", "John Smith", "Judy Ray"})
+        file->Add(kCustomer, {{"CODE", std::string(name, 4)}, {"NAME", name}});
+    for (const auto& [typed, found] : {std::pair{"joh{Backspace}{Backspace}an", "Jane Doe"},
+                                       {"john{Backspace}{Backspace}{Backspace}u", "Judy Ray"}}) {
+        const int beeps = user.Beeps();
+        user.Type(std::string(typed) + "{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << typed;
+        EXPECT_EQ(Get("NAME"), found) << typed;
+        EXPECT_EQ(user.Beeps(), beeps) << typed;
+    }
 }
 
 // Codes of digits stand to the right, so that 7 comes before 12. Their digits typed find them whatever code
@@ -1144,6 +1196,46 @@ TEST_F(Lookup, AMergedSetListedByNameKeepsTheOrderOfNamesBackUpTheList)
             xio_get_field(listed, 0, xio_num(listed, OwnerKind::Any, 0, "CODE"), &chosen);
             EXPECT_STREQ(chosen.alpha, wanted) << (listed == set ? "merged " : "single ") << keys;
         }
+}
+
+// Another workstation deletes every record that the list shows: Enter, or the list coming to the front again,
+// says there is nothing left rather than show them still.
+TEST_F(Lookup, AListWhoseRecordsAreAllDeletedMeanwhileSaysNothingIsLeft)
+{
+    static const char* const codes[] = {"A1", "B1", "C1"};
+    const auto deleteAllElsewhere = [] {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        for (const char* code : codes) {
+            ASSERT_EQ(other.Read(kNote, {{"NCODE", code}}, 0, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(other, kNote), Status::Ok);
+        }
+    };
+    const auto addAll = [&] {
+        for (const char* code : codes)
+            file->Add(kNote, {{"NCODE", code}, {"NTEXT", code}});
+        file->Read(kNote, {{"NCODE", "A1"}});
+    };
+    user.AcknowledgeBoxes();
+    addAll();
+    xl_record_def view = ListOf(kNote, "NCODE");
+    user.Then([&] {
+        deleteAllElsewhere();
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("No note list available."));
+
+    addAll();
+    static int ended;
+    ended = 0;
+    view.modal = 0;
+    view.end = [](intptr_t) { ++ended; };
+    const short window = xl_list_records(&view);
+    ASSERT_GT(window, 0);
+    deleteAllElsewhere();
+    xw_send_message(window, WindowMessage::Activated);
+    EXPECT_EQ(user.BoxTexts().back(), "No valid records");
+    EXPECT_EQ(ended, 1);
 }
 
 } // namespace

@@ -295,6 +295,66 @@ TEST_F(RangeWindow, TypingStretchesAMarkedRangeUnlessItWouldCoverAnother)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..ZED"));
 }
 
+// A marked range may end only where no range lies between its start and the line: marked from ABEL, a click
+// on DANE would take in CARR's range and is refused, so that no records are chosen twice or left out.
+TEST_F(RangeWindow, AMarkedRangeMayNotEndPastAnotherRange)
+{
+    Make(nullptr);
+    user.Type("{Down}{Down} {Home}{F5}");
+    user.Then([&] {
+        const int beeps = user.Beeps();
+        user.Click(_xw_get_hwnd(0), Middle(5, 4));
+        user.Then([&, beeps] {
+            EXPECT_EQ(user.Beeps(), beeps + 1);
+            user.Click(_xw_get_hwnd(0), Middle(3, 4)); // BAKER may end it
+            user.Type("{F2}");
+        });
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
+    EXPECT_EQ(Forward(), Customers({"ABEL", "BAKER", "CARR"}));
+
+    // Nor may Enter or the scroll bar carry it past another range: each move is refused with a beep, and
+    // End range ends it where it stood.
+    const xr_select_def modeless{.lines = 10};
+    const short window = xr_select_ranges(set, &modeless);
+    ASSERT_GT(window, 0);
+    user.Type("{End}{End}{Up} {Up}{F5}"); // ZED alone, then marked from DANE
+    user.Then([&] {
+        const int beeps = user.Beeps();
+        user.Type("{Enter}");
+        user.Then([&, beeps] {
+            EXPECT_EQ(user.Beeps(), beeps + 1) << "Enter onto ZED";
+            xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 100);
+            EXPECT_EQ(user.Beeps(), beeps + 2) << "the scroll bar past ZED";
+            user.Type("{F5}{F2}");
+        });
+    });
+    xw_process_modal_window();
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ZED")) << "ended on DANE, which joins the ranges on either side";
+}
+
+// The scroll bar moves the line as the keys do, and the buttons follow it: on a line of a range the range
+// button, which would exclude that range, says so.
+TEST_F(RangeWindow, TheRangeButtonSaysWhatItDoesOnTheLineTheScrollBarReaches)
+{
+    Make(nullptr);
+    const xr_select_def modeless{.lines = 10};
+    const short window = xr_select_ranges(set, &modeless);
+    ASSERT_GT(window, 0);
+    user.Type("{Down}{Down} {Home}"); // CARR alone, then back on ABEL
+    const auto rangeButton = [window] { return screen::Checked(window)->buttons.Find(6)->text; };
+    user.Then([&] {
+        for (int line = 0; line < 2; ++line)
+            xw_send_message(window, InputEvent::VerticalScroll, 0, 0, KeyCode::Down);
+        EXPECT_EQ(rangeButton(), "~Exclude range") << "on CARR";
+        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 0);
+        EXPECT_EQ(rangeButton(), "Start ~range") << "on ABEL";
+        user.Type("{Esc}");
+    });
+    xw_process_modal_window();
+}
+
 TEST_F(RangeWindow, PreviousGoesToTheRangeBeforeAndFromBeyondTheLastToTheLast)
 {
     Make(nullptr);
@@ -440,6 +500,31 @@ TEST_F(RangeWindow, ConditionsAtTheOnlyLevelTestEveryJobOfACustomer)
     EXPECT_THAT(user.BoxTexts(),
                 ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
                             "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
+}
+
+// A condition on the job's customer is met by the job's own customer, not by the one that was read last: a
+// customer that meets it keeps its range, one that does not loses it.
+TEST_F(RangeWindow, ConditionsOnTheLinkedCustomerAreMetByEachJobsOwnCustomer)
+{
+    const xc_init_def init = JobSet();
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down} {Down} {Down} {F2}"); // BAKER, CARR and DANE, who alone owes nothing
+    ASSERT_EQ(Select(), 1);
+
+    xc_cond_def nothingOwed = Condition("BALANCE", ConditionOperator::Equal, 0);
+    ASSERT_EQ(xc_put_condition(conditions, &nothingOwed), 1);
+    for (const char* read : {"DANE", "ZED"}) {
+        file->Read(kCustomer, {{"CODE", read}});
+        user.AnswerBox(IDNO);
+        user.AcknowledgeBoxes();
+        user.Type("{F2}");
+        EXPECT_EQ(Select(), 1) << read;
+        EXPECT_THAT(Leaves(), ElementsAre("DANE..DANE")) << "with " << read << " read last";
+    }
     xr_term_ranges(std::exchange(set, 0));
     xc_term_conditions(conditions);
 }
