@@ -100,6 +100,29 @@ ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
     return entry;
 }
 
+std::string ConditionEntry::ValueShown() const
+{
+    const std::string_view text = TextOf(valueText);
+    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date)
+        return std::string(text);
+    const auto date = Load<x_date_type>(value);
+    if (date.month == 0)
+        return std::string(text);
+    // The numbers of the text, in their order: "03-04-2024" and " 3/04/2024" tell the same date.
+    const auto numbers = [](std::string_view digits) {
+        std::vector<int> found;
+        for (size_t at = digits.find_first_of("0123456789"); at != digits.npos;) {
+            const size_t end = std::min(digits.find_first_not_of("0123456789", at), digits.size());
+            found.push_back(ParseInt(digits.substr(at, end - at)));
+            at = digits.find_first_of("0123456789", end);
+        }
+        return found;
+    };
+    const bool fourDigitYear = std::ranges::any_of(numbers(text), [](int number) { return number > 99; });
+    const std::string now = DateText(date, {.fourDigitYear = fourDigitYear});
+    return numbers(text) == numbers(now) ? std::string(text) : now;
+}
+
 xc_cond_def ConditionEntry::Record() const
 {
     xc_cond_def condition{};
@@ -492,7 +515,7 @@ std::string ConditionSet::Text(const ConditionEntry& entry, bool detail, bool le
     if (entry.right.name[0] != '\0')
         operand(entry.right, rightKnown);
     else
-        Append(out, entry.valueText);
+        Append(out, entry.ValueShown());
     return out;
 }
 

@@ -51,6 +51,9 @@ struct ConditionEntry {
 
     static ConditionEntry From(const xc_cond_def& condition);
     xc_cond_def Record() const;
+    // The literal as the user saw it; a date as its field shows it in the current date style when the text,
+    // written in another, would be read as another date.
+    std::string ValueShown() const;
 };
 
 // How a linked record type's key is filled from the main record.
