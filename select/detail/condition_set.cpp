@@ -36,6 +36,19 @@ int CountOf(const std::array<short, N>& list)
     return static_cast<int>(std::ranges::find(list, short{0}) - list.begin());
 }
 
+// The numbers of a text in their order: "03-04-2024" and " 3/04/2024" write the same date.
+std::vector<int> NumbersIn(std::string_view text)
+{
+    constexpr std::string_view kDigits = "0123456789";
+    std::vector<int> numbers;
+    for (size_t at = text.find_first_of(kDigits); at != text.npos;) {
+        const size_t end = std::min(text.find_first_not_of(kDigits, at), text.size());
+        numbers.push_back(ParseInt(text.substr(at, end - at)));
+        at = text.find_first_of(kDigits, end);
+    }
+    return numbers;
+}
+
 void Append(std::string& text, std::string_view more)
 {
     text.append(more);
@@ -102,25 +115,15 @@ ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
 
 std::string ConditionEntry::ValueShown() const
 {
-    const std::string_view text = TextOf(valueText);
-    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date)
-        return std::string(text);
+    const std::string text(TextOf(valueText));
+    const std::vector<int> typed = NumbersIn(text);
+    // A text that does not write a date, such as a caller's own words or the "0" of no date, stays.
+    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date || typed.size() < 2)
+        return text;
     const auto date = Load<x_date_type>(value);
-    if (date.month == 0)
-        return std::string(text);
-    // The numbers of the text, in their order: "03-04-2024" and " 3/04/2024" tell the same date.
-    const auto numbers = [](std::string_view digits) {
-        std::vector<int> found;
-        for (size_t at = digits.find_first_of("0123456789"); at != digits.npos;) {
-            const size_t end = std::min(digits.find_first_not_of("0123456789", at), digits.size());
-            found.push_back(ParseInt(digits.substr(at, end - at)));
-            at = digits.find_first_of("0123456789", end);
-        }
-        return found;
-    };
-    const bool fourDigitYear = std::ranges::any_of(numbers(text), [](int number) { return number > 99; });
+    const bool fourDigitYear = std::ranges::any_of(typed, [](int number) { return number > 99; });
     const std::string now = DateText(date, {.fourDigitYear = fourDigitYear});
-    return numbers(text) == numbers(now) ? std::string(text) : now;
+    return date.month == 0 || NumbersIn(now) == typed ? text : now;
 }
 
 xc_cond_def ConditionEntry::Record() const

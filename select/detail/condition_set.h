@@ -51,8 +51,8 @@ struct ConditionEntry {
 
     static ConditionEntry From(const xc_cond_def& condition);
     xc_cond_def Record() const;
-    // The literal as the user saw it; a date as its field shows it in the current date style when the text,
-    // written in another, would be read as another date.
+    // The literal as the user saw it; a date written in another date style, which would read as another
+    // date, as its field shows it in the current one.
     std::string ValueShown() const;
 };
 
