@@ -16,6 +16,7 @@
 #include "select/detail/texts.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -116,14 +117,21 @@ ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
 std::string ConditionEntry::ValueShown() const
 {
     const std::string text(TextOf(valueText));
-    const std::vector<int> typed = NumbersIn(text);
-    // A text that does not write a date, such as a caller's own words or the "0" of no date, stays.
-    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date || typed.size() < 2)
+    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date)
         return text;
     const auto date = Load<x_date_type>(value);
+    const std::vector<int> typed = NumbersIn(text);
     const bool fourDigitYear = std::ranges::any_of(typed, [](int number) { return number > 99; });
-    const std::string now = DateText(date, {.fourDigitYear = fourDigitYear});
-    return date.month == 0 || NumbersIn(now) == typed ? text : now;
+    const auto inStyle = [&](short style) {
+        return DateText(date, {.fourDigitYear = fourDigitYear, .style = style});
+    };
+    // Only the numbers of this date in another order mislead; a caller's own words ("April 3, 2024", "the day
+    // we opened") and the "0" of no date stay as they are.
+    const bool inAnotherOrder = std::ranges::any_of(
+        std::array{DateStyle::MonthDayYear, DateStyle::DayMonthYear, DateStyle::YearMonthDay},
+        [&](short style) { return NumbersIn(inStyle(style)) == typed; });
+    const std::string now = inStyle(DateStyle::Current);
+    return inAnotherOrder && NumbersIn(now) != typed ? now : text;
 }
 
 xc_cond_def ConditionEntry::Record() const
