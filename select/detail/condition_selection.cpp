@@ -212,7 +212,7 @@ std::string ConditionWindows::LineOf(const ConditionEntry& entry) const
         line += entry.rightItem ? std::string(TrimLeft(ItemText(entry.rightGroup, entry.rightItem), " "))
                                 : std::string("**Error**");
     else
-        line += entry.valueText;
+        line += entry.ValueShown();
     line.append(static_cast<size_t>(std::clamp<short>(entry.closeBrackets, 0, 10)), ')');
     return line;
 }

@@ -16,6 +16,7 @@
 #include "select/detail/texts.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -34,6 +35,19 @@ template <size_t N>
 int CountOf(const std::array<short, N>& list)
 {
     return static_cast<int>(std::ranges::find(list, short{0}) - list.begin());
+}
+
+// The numbers of a text in their order: "03-04-2024" and " 3/04/2024" write the same date.
+std::vector<int> NumbersIn(std::string_view text)
+{
+    constexpr std::string_view kDigits = "0123456789";
+    std::vector<int> numbers;
+    for (size_t at = text.find_first_of(kDigits); at != text.npos;) {
+        const size_t end = std::min(text.find_first_not_of(kDigits, at), text.size());
+        numbers.push_back(ParseInt(text.substr(at, end - at)));
+        at = text.find_first_of(kDigits, end);
+    }
+    return numbers;
 }
 
 void Append(std::string& text, std::string_view more)
@@ -98,6 +112,26 @@ ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
     entry.openBrackets = condition.open_brackets;
     entry.closeBrackets = condition.close_brackets;
     return entry;
+}
+
+std::string ConditionEntry::ValueShown() const
+{
+    const std::string text(TextOf(valueText));
+    if (right.value_type != FieldType::Date || left.value_type != FieldType::Date)
+        return text;
+    const auto date = Load<x_date_type>(value);
+    const std::vector<int> typed = NumbersIn(text);
+    const bool fourDigitYear = std::ranges::any_of(typed, [](int number) { return number > 99; });
+    const auto inStyle = [&](short style) {
+        return DateText(date, {.fourDigitYear = fourDigitYear, .style = style});
+    };
+    // Only the numbers of this date in another order mislead; a caller's own words ("April 3, 2024", "the day
+    // we opened") and the "0" of no date stay as they are.
+    const bool inAnotherOrder = std::ranges::any_of(
+        std::array{DateStyle::MonthDayYear, DateStyle::DayMonthYear, DateStyle::YearMonthDay},
+        [&](short style) { return NumbersIn(inStyle(style)) == typed; });
+    const std::string now = inStyle(DateStyle::Current);
+    return inAnotherOrder && NumbersIn(now) != typed ? now : text;
 }
 
 xc_cond_def ConditionEntry::Record() const
@@ -492,7 +526,7 @@ std::string ConditionSet::Text(const ConditionEntry& entry, bool detail, bool le
     if (entry.right.name[0] != '\0')
         operand(entry.right, rightKnown);
     else
-        Append(out, entry.valueText);
+        Append(out, entry.ValueShown());
     return out;
 }
 

@@ -51,6 +51,9 @@ struct ConditionEntry {
 
     static ConditionEntry From(const xc_cond_def& condition);
     xc_cond_def Record() const;
+    // The literal as the user saw it; a date written in another date style, which would read as another
+    // date, as its field shows it in the current one.
+    std::string ValueShown() const;
 };
 
 // How a linked record type's key is filled from the main record.

@@ -1,4 +1,5 @@
 #include "appframe/command.h"
+#include "base/preferences.h"
 #include "base/values.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
@@ -257,6 +258,35 @@ TEST_F(Fields, AMonthAndAYearAreReadAsTypedInAFieldOfAnyWidth)
         xw_cls_window(window);
     }
     EXPECT_EQ(user.Beeps(), 0);
+}
+
+// Options changes the date style while a record is shown: the dates on the screen, not typed over, are
+// still the dates that were put, a month and a day too (read in the new order, "3/04" would become the
+// 4th of March).
+TEST_F(Fields, ADateShownBeforeTheDateStyleChangesIsReadAsPut)
+{
+    const struct {
+        short width;
+        bool monthYear;
+        x_date_type put;
+    } cases[] = {
+        {5, false, {4, 3, 0}}, {5, true, {4, 0, 2024}}, {8, false, {4, 3, 2024}}, {10, false, {4, 3, 2024}}};
+    const auto useStyle = [](short style) {
+        xpref_put_string(PrefStore::General, "General", "Date Style", std::to_string(style).c_str());
+        xd_read_date_format();
+    };
+    for (const auto& [width, monthYear, put] : cases) {
+        useStyle(DateStyle::MonthDayYearSlash);
+        const short window = Display("ask");
+        const xw_field_def field{
+            .type = FieldType::Date, .row = 3, .column = 3, .width = width, .month_year = monthYear};
+        xw_ins_field(window, 1, &field);
+        x_value_def value{.date = put};
+        xw_put_field(window, 1, &value);
+        useStyle(DateStyle::DayMonthYearSlash);
+        EXPECT_EQ(ValueOf(window, 1).date, put) << width << " " << TextOfField(window, 1);
+        xw_cls_window(window);
+    }
 }
 
 // A date or a time whose field shows only some of it (two digits of the year, no day, no seconds) is read

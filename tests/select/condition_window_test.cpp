@@ -551,6 +551,35 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
     }
 }
 
+// A date typed day first, "03042024" for the 3rd of April, is listed to a user of the month-first style
+// as the date that the condition selects by.
+TEST_F(ConditionWindow, ADateTypedInOneStyleIsListedInAnotherAsTheDateItSelectsBy)
+{
+    AddCustomerSince("MARCH", "2024-03-04");
+    AddCustomerSince("APRIL", "2024-04-03");
+    UseDateStyle(DateStyle::DayMonthYear);
+    user.Type("{Alt+I}");
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{Home}{Down}{Down}{Down}{Down}{Tab}{Tab}"); });
+    user.Then([&] { user.Type("03042024{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    ASSERT_THAT(Texts(), ElementsAre("Since EQ  3-04-2024"));
+    const std::vector<std::string> april = Filter([&] { return Get("CUST") == "APRIL"; });
+    ASSERT_EQ(Scan(), april);
+
+    UseDateStyle(DateStyle::MonthDayYearSlash);
+    std::vector<std::string> listed;
+    user.Then([&] {
+        listed = ListLines();
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(listed, ElementsAre("Since EQ  4/03/2024"));
+    EXPECT_THAT(Texts(), ElementsAre("Since EQ  4/03/2024"));
+    EXPECT_EQ(Scan(), april);
+}
+
 // A customer code stored in a condition as "123456" under the format "xx-xx-xx", which the company then
 // narrows (to `first`-`rest`-`rest` characters), has more characters than the format: Change shows it as
 // stored, so that OK keeps it. With its separators, or cut to the field's width, it would show, and be taken

@@ -185,6 +185,50 @@ TEST_F(Conditions, AMonthAndYearComparesWithADateAsItsFirstDay)
     }
 }
 
+// A date that one user typed day first (" 3-04-2024", the 3rd of April) is told to a user of another date
+// style as the date that the condition selects by, not as the 4th of March; in the same order it stays as
+// typed, and a caller's own words for it stay too, the month's name among them.
+TEST_F(Conditions, ADateIsToldInTheReadersDateStyle)
+{
+    AddCustomerSince("MARCH", "2024-03-04");
+    AddCustomerSince("APRIL", "2024-04-03");
+    UseDateStyle(DateStyle::DayMonthYear);
+    xc_cond_def typed{.left = Operand("SINCE"), .op = Op::AtLeast};
+    typed.right.value_type = FieldType::Date;
+    Store<x_date_type>(typed.value, {4, 3, 2024});
+    CopyText(typed.value_text, " 3-04-2024");
+    const std::string words[] = {"the day we opened", "April 3, 2024"};
+    std::vector<xc_cond_def> conditions{typed};
+    for (const std::string& said : words) {
+        xc_cond_def worded = typed;
+        worded.op = Op::Equal;
+        worded.connector = Connector::Or;
+        CopyText(worded.value_text, said);
+        conditions.push_back(worded);
+    }
+    const short set = Set(conditions);
+    for (const auto& [style, shown] : {std::pair{DateStyle::MonthDayYear, "Since GE  4-03-2024"},
+                                       {DateStyle::DayMonthYear, "Since GE  3-04-2024"},
+                                       {DateStyle::YearMonthDay, "Since GE 2024-04-03"},
+                                       {DateStyle::MonthDayYearSlash, "Since GE  4/03/2024"},
+                                       {DateStyle::DayMonthYearSlash, "Since GE  3-04-2024"},
+                                       {DateStyle::YearMonthDaySlash, "Since GE 2024/04/03"}}) {
+        UseDateStyle(style);
+        char text[100]{};
+        xc_reset_conditions(set);
+        xc_get_alpha_condition(set, text, sizeof text, 0);
+        EXPECT_STREQ(text, shown) << style;
+        for (const std::string& said : words) {
+            xc_get_alpha_condition(set, text, sizeof text, 0);
+            EXPECT_EQ(TextOf(text), "OR Since EQ " + said) << style;
+        }
+        const std::vector<std::string> jobs = Scan(set);
+        EXPECT_EQ(std::ranges::count(jobs, "APRIL/1"), 1) << style;
+        EXPECT_EQ(std::ranges::count(jobs, "MARCH/1"), 0) << style;
+    }
+    xc_term_conditions(set);
+}
+
 // A screen keeps its conditions while the user changes a formula in Formula Setup: the condition selects by
 // the formula as it was saved last, which is what its text names. A version that could no longer serve the
 // condition (another result type) leaves it with the version that it had.

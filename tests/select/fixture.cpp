@@ -1,6 +1,7 @@
 #include "tests/select/fixture.h"
 
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
@@ -221,6 +222,20 @@ xc_cond_def Selection::TextCondition(const char* field, short op, const char* te
     CopyText(condition.value, text);
     CopyText(condition.value_text, Format("\"%s\"", text));
     return condition;
+}
+
+void Selection::UseDateStyle(short style)
+{
+    xpref_put_string(PrefStore::General, "General", "Date Style", std::to_string(style).c_str());
+    xd_read_date_format();
+}
+
+void Selection::AddCustomerSince(const char* code, const char* since)
+{
+    xio_start_writes(*file);
+    file->Add(kCustomer, {{"CODE", code}, {"SINCE", since}});
+    file->Add(kJob, {{"CUST", code}, {"JOB", "1"}, {"TITLE", "Ajob"}});
+    xio_end_writes(*file);
 }
 
 xc_init_def Selection::JobSet(short task) const

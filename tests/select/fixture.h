@@ -54,6 +54,11 @@ protected:
     // The company's sections of customer codes: `first` characters, then two of `rest`, joined by "-".
     static void PutCustomerSections(short first, short rest);
 
+    // The date style of this user, as Options keeps it, and in force.
+    static void UseDateStyle(short style);
+    // A customer who is a customer since the date given ("2024-04-03"), with one job, numbered 1.
+    void AddCustomerSince(const char* code, const char* since);
+
     // Adds customers, each with jobs numbered from `firstJob`.
     void AddJobs(const std::vector<std::string>& customers, int firstJob, int jobsEach);
 

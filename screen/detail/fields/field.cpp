@@ -188,9 +188,12 @@ void Field::Put(const x_value_def& value)
     SetText(fits ? text : std::string(CapacityOf(def_), '*'));
     unshown_ = fits ? std::nullopt : std::optional(value.num);
     // A month and a day hold no year, as read from any text.
-    const bool monthDay = def_.width == 5 && !def_.month_year;
-    const bool isMoment = (def_.type == FieldType::Date && !monthDay) || def_.type == FieldType::Time;
-    moment_ = isMoment ? std::optional<Moment>({text_, value.date, value.time}) : std::nullopt;
+    const bool monthDay = def_.type == FieldType::Date && def_.width == 5 && !def_.month_year;
+    x_date_type date = value.date;
+    if (monthDay)
+        date = date.month != 0 ? x_date_type{date.month, date.day, 0} : x_date_type{};
+    const bool isMoment = def_.type == FieldType::Date || def_.type == FieldType::Time;
+    moment_ = isMoment ? std::optional<Moment>({text_, date, value.time}) : std::nullopt;
     typedOver_ = false;
     formOfWholeYear_.reset();
     ResetMarks();
