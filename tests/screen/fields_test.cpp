@@ -227,6 +227,33 @@ TEST_F(Fields, AFourDigitYearIsKeptInItsCentury)
     EXPECT_EQ(user.Beeps(), 0);
 }
 
+// A character typed past the end of a full field beeps and goes into no other field, as overtyping does past
+// the end: the rest of a year typed whole into a date 8 wide is heard refused, and what fits is its date.
+TEST_F(Fields, ACharacterPastAFullFieldBeepsAndGoesNowhere)
+{
+    const struct {
+        const char* typed;
+        short year;
+    } cases[] = {{"03/16/1962", 2019}, {"{Insert}03/16/1962{Left}7{Insert}", 2017}};
+    for (const auto& [typed, year] : cases) {
+        const short window = Display("ask");
+        const xw_field_def date{.type = FieldType::Date, .row = 3, .column = 3, .width = 8};
+        const xw_field_def next{.row = 4, .column = 3, .width = 8};
+        xw_ins_field(window, 2, &date);
+        xw_ins_field(window, 3, &next);
+        xw_set_active_field(window, 2);
+        const int heard = user.Beeps();
+        user.Type(std::string(typed) + "{Tab}{F2}");
+        xw_read_def read{.start_field = 2};
+        EXPECT_TRUE(xw_rd_panel(&read)) << typed;
+        EXPECT_EQ(user.Beeps() - heard, 2) << typed;
+        const x_date_type shown = ValueOf(window, 2).date;
+        EXPECT_EQ(std::tuple(shown.year, shown.month, shown.day), std::tuple(year, 3, 16)) << typed;
+        EXPECT_EQ(TextOfField(window, 3), "") << typed;
+        xw_cls_window(window);
+    }
+}
+
 // A month and a year are typed as such in a field of any width; one drawn 8 or 10 wide shows them as 5 and
 // 7 do, with a year of two digits or of four, and takes a year typed whole as a whole date of its width does.
 TEST_F(Fields, AMonthAndAYearAreReadAsTypedInAFieldOfAnyWidth)
