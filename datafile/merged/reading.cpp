@@ -130,8 +130,10 @@ bool MergedSet::Choose(short key)
                 best = &member;
         }
     current = best ? static_cast<int>(best - members.data()) : 0;
-    if (best)
+    if (best) {
         best->delivered = true;
+        lastGiven_ = current;
+    }
     return best != nullptr;
 }
 
@@ -179,7 +181,7 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
         member.stale = !fillsBuffer;
         if (!std::exchange(found, true)) {
             member.delivered = true;
-            current = static_cast<int>(&member - members.data());
+            current = lastGiven_ = static_cast<int>(&member - members.data());
         }
     }
     return found ? +Status::Ok : MissKey(key, lock);
@@ -282,14 +284,23 @@ short MergedSet::Step(Direction direction, short key, short lock)
 {
     const bool otherKey = key != lastKey_;
     Leave(key);
-    bool toPrimaryKey = otherKey && key == kPrimaryKey && Current().location == Status::Ok;
+    // Run out by another key, the set goes on by number from the record it gave last, as one file does.
+    const int ranOutAt = current;
+    const bool ranOut = otherKey && key == kPrimaryKey && Current().location != Status::Ok && lastGiven_ >= 0;
+    if (ranOut)
+        current = lastGiven_;
+    bool toPrimaryKey = otherKey && key == kPrimaryKey && (ranOut || Current().location == Status::Ok);
     // Its record is read again where the buffer may not hold it (after a bookmark is put back, say), so that
     // its number can be shared.
-    if (toPrimaryKey && Current().stale) {
+    if (toPrimaryKey && (ranOut || Current().stale)) {
         Member& member = Current();
         toPrimaryKey =
             knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock) == Status::Ok;
         member.stale = !toPrimaryKey;
+        if (toPrimaryKey)
+            member.location = Status::Ok;
+        else if (ranOut)
+            current = ranOutAt;
     }
     if (const short result = otherKey && key != kPrimaryKey ? ComeBack(direction, key, lock) : 0)
         return result;
