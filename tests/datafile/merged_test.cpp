@@ -654,5 +654,36 @@ TEST_F(Merged, ReadingByNumberAfterReadingByAmountRanOutAsOneFileDoes)
                 }
 }
 
+// A search by amount that finds nothing leaves reading by number where it was, as in one file: a walk by
+// number that looks up amounts on its way passes over no record.
+TEST_F(Merged, AWalkByNumberGoesOnPastASearchByAmountThatFindsNothing)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Search = short (*)(short, short, short, short);
+    const Search find = [](short file, short type, short key, short) {
+        return xio_find_record(file, type, key);
+    };
+    for (const Search search : {Search{xio_rd_record}, find})
+        for (const int amount : {15, 55, 95})
+            for (const bool forward : {true, false}) {
+                const auto walk = [&](short file) {
+                    std::vector<int> seen; // of a bounded length, should the walk go round
+                    const auto step = forward ? xio_rd_next : xio_rd_previous;
+                    for (short status =
+                             (forward ? xio_rd_first : xio_rd_last)(file, kEntry, kPrimaryKey, kNoLock);
+                         status == Status::Ok && seen.size() < 40;
+                         status = step(file, kEntry, kPrimaryKey, kNoLock)) {
+                        seen.push_back(Get(file, kNumber));
+                        Put(file, kAmount, amount);
+                        seen.push_back(search(file, kEntry, kByAmount, kNoLock));
+                    }
+                    return seen;
+                };
+                EXPECT_EQ(walk(set), walk(one))
+                    << "amount " << amount << ", forward " << forward << ", find " << (search == find);
+            }
+}
+
 } // namespace
 } // namespace kn::test
