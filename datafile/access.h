@@ -358,7 +358,8 @@ private:
 
     short Number() const { return file_.FileNum(); }
     Status Deliver(short status);
-    Status Filter(short status, Direction direction, bool lock);
+    // `heldAlready`: the record at hand was read with the lock.
+    Status Filter(short status, Direction direction, bool lock, bool heldAlready = false);
     short Step(Direction direction) const;
     short JumpToRange(Direction direction) const;
     bool MeetsConditions() const;

@@ -344,14 +344,23 @@ private:
     bool AnyRowDiffers() const
     {
         return std::ranges::any_of(rows_, [this](const DescriptionRow& row) {
-            if (!row.changed)
-                return false;
-            if (Typed(row) != row.current)
-                return true;
-            CString list;
-            xk_get_custom_list(row.number, list);
-            return row.hasList && lists_.at(row.number) != list.c_str();
+            return row.changed && (Typed(row) != row.current || ListChanged(row));
         });
+    }
+
+    // Another program may have stored the list in a spacing of its own, which is no change of its values.
+    bool ListChanged(const DescriptionRow& row) const
+    {
+        if (!row.hasList)
+            return false;
+        const auto values = [](const CString& text) {
+            cListContainer list;
+            cl_string_to_cListContainer(text, list);
+            return list;
+        };
+        CString stored;
+        xk_get_custom_list(row.number, stored);
+        return values(lists_.at(row.number).c_str()) != values(stored);
     }
 
     // Messages
@@ -629,11 +638,10 @@ private:
     // Back at the field table's own list, the company keeps none.
     bool StoreList(const DescriptionRow& row) const
     {
-        const std::string& edited = lists_.at(row.number);
-        CString before, defaults;
-        xk_get_custom_list(row.number, before);
-        if (edited == before.c_str())
+        if (!ListChanged(row))
             return false;
+        const std::string& edited = lists_.at(row.number);
+        CString defaults;
         x_get_knfield_text(row.number, defaults);
         xc_put_custom_list(row.number, edited == defaults.c_str() ? CString() : CString(edited.c_str()));
         return true;

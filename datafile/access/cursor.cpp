@@ -65,10 +65,11 @@ bool knioCursor::MeetsConditions() const
 
 // Reads on to a record that qualifies. Until it is locked others can change or delete it, so it is read and
 // judged once more after that. One that no longer qualifies then is let go before reading on, since its lock
-// lasts while the index stays on it, and at the end of the key or of the ranges reading on does not move it.
-knioStatus::Status knioCursor::Filter(short status, Direction direction, bool lock)
+// lasts while the index stays on it, and at the end of the key or of the ranges reading on does not move it;
+// so is a first record read with the lock that does not qualify.
+knioStatus::Status knioCursor::Filter(short status, Direction direction, bool lock, bool heldAlready)
 {
-    bool locked = false;
+    bool locked = heldAlready;
     while (status == kn::Status::Ok) {
         const bool wasLocked = std::exchange(locked, false);
         const bool inRanges = ranges_ == 0 || InRanges(ranges_);
@@ -92,7 +93,7 @@ knioStatus::Status knioCursor::Filter(short status, Direction direction, bool lo
 
 knioStatus::Status knioCursor::FetchFirst(bool lock)
 {
-    return Filter(xio_rd_first(Number(), table_, index_, lock), Direction::Forward, lock);
+    return Filter(xio_rd_first(Number(), table_, index_, lock), Direction::Forward, lock, lock);
 }
 
 knioStatus::Status knioCursor::FetchLast(bool lock)

@@ -130,8 +130,10 @@ bool MergedSet::Choose(short key)
                 best = &member;
         }
     current = best ? static_cast<int>(best - members.data()) : 0;
-    if (best)
+    if (best) {
         best->delivered = true;
+        lastGiven_ = current;
+    }
     return best != nullptr;
 }
 
@@ -179,7 +181,7 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
         member.stale = !fillsBuffer;
         if (!std::exchange(found, true)) {
             member.delivered = true;
-            current = static_cast<int>(&member - members.data());
+            current = lastGiven_ = static_cast<int>(&member - members.data());
         }
     }
     return found ? +Status::Ok : MissKey(key, lock);
@@ -189,6 +191,7 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
 // for.
 short MergedSet::MissKey(short key, short lock)
 {
+    const int given = lastGiven_;
     std::vector<short> saved;
     const short result = InAll([&](Member& member) {
         const short saving = knio_save_record(member.file, member.Top(), &saved.emplace_back());
@@ -199,6 +202,16 @@ short MergedSet::MissKey(short key, short lock)
     for (size_t index = 0; index < members.size(); ++index) {
         knio_restore_record(members[index].file, saved[index], false, false);
         members[index].stale = true;
+    }
+    // Searched by another key, one file's order by number stays on the record given last, which reading the
+    // members by that key has moved. Its buffer has that record's number still, as the search asked for
+    // another key.
+    if (result == Status::Ok && key != kPrimaryKey && given >= 0) {
+        lastGiven_ = given;
+        const Member& member = members[given];
+        const short found = knio_find_record(member.file, member.Top(), member.keys[kPrimaryKey].number);
+        if (found != Status::Ok && found != Status::NotFound)
+            return found;
     }
     return result != Status::Ok ? result : +Status::NotFound;
 }
@@ -282,14 +295,27 @@ short MergedSet::Step(Direction direction, short key, short lock)
 {
     const bool otherKey = key != lastKey_;
     Leave(key);
-    bool toPrimaryKey = otherKey && key == kPrimaryKey && Current().location == Status::Ok;
+    // By number the set goes on from the record it gave last, as one file does, also where reading by another
+    // key has since run out or a search by it found nothing.
+    const int wasCurrent = current;
+    const bool fromGiven = otherKey && key == kPrimaryKey && lastGiven_ >= 0 &&
+                           (Current().location != Status::Ok || current != lastGiven_);
+    if (fromGiven)
+        current = lastGiven_;
+    bool toPrimaryKey = otherKey && key == kPrimaryKey && (fromGiven || Current().location == Status::Ok);
     // Its record is read again where the buffer may not hold it (after a bookmark is put back, say), so that
     // its number can be shared.
-    if (toPrimaryKey && Current().stale) {
+    if (toPrimaryKey && (fromGiven || Current().stale)) {
         Member& member = Current();
         toPrimaryKey =
             knio_rd_current(member.file, member.Top(), member.keys[key].number, kNoLock) == Status::Ok;
         member.stale = !toPrimaryKey;
+        if (toPrimaryKey) {
+            member.location = Status::Ok;
+            member.delivered = true; // its record was given, and reading goes on past it
+        } else if (fromGiven) {
+            current = wasCurrent;
+        }
     }
     if (const short result = otherKey && key != kPrimaryKey ? ComeBack(direction, key, lock) : 0)
         return result;

@@ -152,7 +152,7 @@ short MergedSet::Restore(short number, bool reposition, bool keep)
         for (short key = kPrimaryKey + 1; layout.HasKey(key); ++key)
             if (key != lastKey_)
                 leftAt_[key] = {snapshot->current, snapshot->direction, true};
-        current = snapshot->current;
+        current = lastGiven_ = snapshot->current;
         saved.delivered = true;
     } else {
         result = knio_restore_record(saved.file, snapshot->places[snapshot->current].record, false, true);

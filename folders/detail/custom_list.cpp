@@ -31,6 +31,8 @@ void xcl_edit_custom_list(short kind, const char* application)
     xk_get_custom_list(kind, stored);
     cListContainer list;
     cl_string_to_cListContainer(stored, list);
+    // Another program may have stored the list in a spacing of its own: it is written only when changed.
+    const cListContainer read = list;
 
     char description[kn::kKeyDescriptionSize] = {};
     xk_description(kind, 0, description);
@@ -38,9 +40,9 @@ void xcl_edit_custom_list(short kind, const char* application)
     const std::string caption = std::string(description) + ":";
     xcl_run_custom_list_dialog(caption.c_str(), xk_width(kind, 0), &list, application, kind);
 
-    CString edited;
-    cl_cListContainer_to_string(list, edited);
-    if (edited.str() != stored.str()) {
+    if (list != read) {
+        CString edited;
+        cl_cListContainer_to_string(list, edited);
         xc_put_custom_list(kind, edited);
         // A list that the file does not hold must not show as the company's.
         if (!xc_wr_control_file(control))

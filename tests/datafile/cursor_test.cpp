@@ -195,6 +195,36 @@ TEST_F(Cursors, ALockedFetchSeesAChangeMadeJustBeforeTheLock)
     EXPECT_EQ(xio_test_lock(other, kInvoice), Status::InUse);
 }
 
+// A locked fetch holds the record that it gives, and no other: the first record read, which the first fetch
+// reads with the lock, is free for others once it does not qualify, also where nothing follows it. (The
+// ranges stand for invoice numbers, which only the primary key orders.)
+TEST_F(Cursors, ALockedFirstFetchHoldsOnlyTheRecordItGives)
+{
+    AddInvoices(1);
+    const DataFile other = DataFile::Open(kPath);
+    const struct {
+        short key, conditions, ranges;
+        knioStatus::Status status;
+    } cases[] = {{kPrimaryKey, 1, 0, knioStatus::Ok},
+                 {kByState, 1, 0, knioStatus::Ok},
+                 {kPrimaryKey, 2, 0, knioStatus::AtEnd},
+                 {kByState, 2, 0, knioStatus::AtEnd},
+                 {kPrimaryKey, 1, 1, knioStatus::AtEnd}};
+    for (const auto& c : cases) {
+        knioCursor byKey(data, kInvoice, c.key);
+        byKey.AttachCondition(c.conditions); // the multiples
+        byKey.AttachRange(c.ranges);
+        const std::string name = "key " + std::to_string(c.key) + ", multiples of " +
+                                 std::to_string(c.conditions) + ", ranges " + std::to_string(c.ranges);
+        EXPECT_EQ(byKey.FetchFirst(true), c.status) << name;
+        EXPECT_EQ(other.Read(kInvoice, {{"INVOICE", "1"}}, kPrimaryKey, kLock),
+                  c.status == knioStatus::Ok ? Status::InUse : Status::Ok)
+            << name;
+        xio_unlock_record(other, kInvoice);
+        byKey.Unlock();
+    }
+}
+
 TEST_F(Cursors, ACheckedUpdateNeedsTheStoredStampAndKeepsItsLock)
 {
     AddInvoices(1);

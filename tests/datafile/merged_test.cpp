@@ -617,5 +617,73 @@ TEST_F(Merged, ReadingByTheOtherKeyAfterABookmarkIsPutBackAsOneFileDoes)
             }
 }
 
+// Read by amount until it runs out, the set reads on and back by number from the record it gave last, as one
+// file does: after reading by number, and after a bookmark taken reading by number was put back.
+TEST_F(Merged, ReadingByNumberAfterReadingByAmountRanOutAsOneFileDoes)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Read = short (*)(short, short, short, short);
+    for (const int steps : {0, 1, 2, 3})
+        for (const bool bookmark : {false, true})
+            for (const Read byAmount : {Read{xio_rd_next}, xio_rd_previous})
+                for (const Read byNumber : {Read{xio_rd_next}, xio_rd_previous}) {
+                    const auto read = [&](short file) {
+                        // Each order placed first, as one file's alternate order goes on from its own place.
+                        std::vector<int> seen{xio_rd_first(file, kEntry, kByAmount, kNoLock),
+                                              xio_rd_first(file, kEntry, kPrimaryKey, kNoLock)};
+                        for (int index = 0; index < steps; ++index)
+                            seen.push_back(xio_rd_next(file, kEntry, kPrimaryKey, kNoLock));
+                        if (bookmark) {
+                            const short mark = xio_save_record(file, kEntry);
+                            seen.push_back(xio_rd_next(file, kEntry, kPrimaryKey, kNoLock));
+                            seen.push_back(xio_restore_record(file, mark, 1, 0));
+                        }
+                        for (const auto& [key, step] :
+                             {std::pair(kByAmount, byAmount), {kPrimaryKey, byNumber}})
+                            for (short status = Status::Ok; status == Status::Ok && seen.size() < 40;) {
+                                seen.push_back(status = step(file, kEntry, key, kNoLock));
+                                if (status == Status::Ok)
+                                    seen.push_back(Get(file, kNumber));
+                            }
+                        return seen;
+                    };
+                    EXPECT_EQ(read(set), read(one)) << "steps " << steps << ", bookmark " << bookmark
+                                                    << ", next by amount " << (byAmount == Read{xio_rd_next})
+                                                    << ", next by number " << (byNumber == Read{xio_rd_next});
+                }
+}
+
+// A search by amount that finds nothing leaves reading by number where it was, as in one file: a walk by
+// number that looks up amounts on its way passes over no record.
+TEST_F(Merged, AWalkByNumberGoesOnPastASearchByAmountThatFindsNothing)
+{
+    const short one = TwoBooksAndOneFile();
+    const MergedFiles set = Merge();
+    using Search = short (*)(short, short, short, short);
+    const Search find = [](short file, short type, short key, short) {
+        return xio_find_record(file, type, key);
+    };
+    for (const Search search : {Search{xio_rd_record}, find})
+        for (const int amount : {15, 55, 95})
+            for (const bool forward : {true, false}) {
+                const auto walk = [&](short file) {
+                    std::vector<int> seen; // of a bounded length, should the walk go round
+                    const auto step = forward ? xio_rd_next : xio_rd_previous;
+                    for (short status =
+                             (forward ? xio_rd_first : xio_rd_last)(file, kEntry, kPrimaryKey, kNoLock);
+                         status == Status::Ok && seen.size() < 40;
+                         status = step(file, kEntry, kPrimaryKey, kNoLock)) {
+                        seen.push_back(Get(file, kNumber));
+                        Put(file, kAmount, amount);
+                        seen.push_back(search(file, kEntry, kByAmount, kNoLock));
+                    }
+                    return seen;
+                };
+                EXPECT_EQ(walk(set), walk(one))
+                    << "amount " << amount << ", forward " << forward << ", find " << (search == find);
+            }
+}
+
 } // namespace
 } // namespace kn::test

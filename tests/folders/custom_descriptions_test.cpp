@@ -105,15 +105,21 @@ protected:
         user.Settle();
     }
 
-    // The first section of `field` as another program stored it.
-    static void StoreSection(short field, short width, const char* description)
+    // As another program stores it in the control file.
+    static void StoreElsewhere(const std::function<void()>& change)
     {
         const short file = xc_open_control_file(ControlFileMode::Write);
-        xc_section_def area{.width = width};
-        CopyText(area.description, description);
-        xc_put_section_def(field, 0, &area);
+        change();
         ASSERT_TRUE(xc_wr_control_file(file));
         xc_cls_control_file(file);
+    }
+    static void StoreSection(short field, short width, const char* description)
+    {
+        StoreElsewhere([&] {
+            xc_section_def area{.width = width};
+            CopyText(area.description, description);
+            xc_put_section_def(field, 0, &area);
+        });
     }
     static xc_section_def Stored(short field)
     {
@@ -270,6 +276,31 @@ TEST_F(CustomDescriptions, TheListIsChosenInItsLineEditedAndSetBack)
     Keys(Field::RegionList, "{Up}");
     Finish("{F2}");
     EXPECT_EQ(StoredList(20), "");
+}
+
+// A list that another program stored in a spacing of its own is the same list to the user: the dialog left
+// without a change neither rewrites it on OK nor makes Cancel ask about changes.
+TEST_F(CustomDescriptions, AListStoredInAnotherSpacingStaysAsItWasUnlessChanged)
+{
+    const std::string stored = "South, North, South, East,";
+    StoreElsewhere([&] { xc_put_custom_list(20, stored.c_str()); });
+    const auto leaveTheDialog = [&] {
+        Keys(Field::RegionList, "{Alt+L}");
+        user.Then([&] { user.Click(GetDlgItem(gui::TestDriver::Find("Custom List Setup"), IDCANCEL)); });
+    };
+    Open();
+    leaveTheDialog();
+    user.AnswerBox(IDYES); // should it ask
+    Finish("{Esc}");
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{});
+
+    Open();
+    leaveTheDialog();
+    Retype(Field::ShortDescription, "Brief");
+    Finish("{F2}");
+    EXPECT_STREQ(Stored(22).description, "Brief");
+    EXPECT_EQ(StoredList(20), stored);
 }
 
 TEST_F(CustomDescriptions, CancelAndARefusingApplicationLeaveTheFileAsItWas)

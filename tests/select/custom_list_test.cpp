@@ -185,6 +185,22 @@ TEST_F(CustomLists, AListHoldsNoMoreValuesThanAComboBox)
     EXPECT_EQ(Stored(), values);
 }
 
+// A list that another program stored in a spacing of its own stays as it was unless the user changes it:
+// Cancel, or OK with nothing changed, writes nothing.
+TEST_F(CustomLists, AListStoredUntidilyStaysAsItWasUnlessChanged)
+{
+    for (const int button : {IDCANCEL, IDOK}) {
+        Store("B, A, B,");
+        user.Then([&] { user.Click(Item(button)); });
+        xcl_edit_custom_list(kJobKind, nullptr);
+        EXPECT_EQ(Stored(), "B, A, B,") << (button == IDOK ? "OK" : "Cancel");
+    }
+    user.Then([&] { user.Type("{Alt+A}C{Enter}"); });
+    user.Then([&] { user.Click(Item(IDOK)); });
+    xcl_edit_custom_list(kJobKind, nullptr);
+    EXPECT_EQ(Stored(), "B,A,B,C");
+}
+
 // A list that could not be written is not shown as if it had been: the lists go on showing what the file has.
 TEST_F(CustomLists, AListThatCannotBeWrittenIsDroppedFromTheCopy)
 {

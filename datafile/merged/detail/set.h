@@ -95,6 +95,8 @@ private:
         bool putBack = false;
     };
     std::map<short, Place> leftAt_;
+    // The member whose record the set gave last, which stays its place once reading runs out.
+    int lastGiven_ = -1;
     std::vector<Snapshot> snapshots_;
 };
 
