@@ -1072,16 +1072,22 @@ std::vector<std::string> LinksOf(const char* code)
     });
 }
 
+// The example's records with a new customer, AC1 Abel Ltd, on screen, its frame clear of the drag source.
+// The attachments icon takes a drop for a customer on screen, which the code brings: this waits for it.
+void AbelOnScreenClearOfTheDragSource(const Desktop& desktop, Example& example)
+{
+    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"});
+    example.OpenRecords();
+    desktop.Type("ac1\tAbel Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+}
+
 // A file dragged from another program onto the attachments icon of the customer on screen is linked to it.
 TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToTheCustomer)
 {
     std::ofstream(HostPathOf(R"(C:\order.txt)")) << "x";
     Example example(desktop);
-    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
-    example.OpenRecords();
-    desktop.Type("ac1\tAbel Ltd\t");
-    // The icon takes a file for a customer on screen, which the code brings: the drag waits for it.
-    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    ASSERT_NO_FATAL_FAILURE(AbelOnScreenClearOfTheDragSource(desktop, example));
     ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
@@ -1116,10 +1122,7 @@ std::string NotesOf(const char* code)
 TEST_F(OnADesktop, ATextDraggedOntoTheAttachmentsIconIsRefusedWhenTheCodePageLacksALetter)
 {
     Example example(desktop);
-    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
-    example.OpenRecords();
-    desktop.Type("ac1\tAbel Ltd\t");
-    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    ASSERT_NO_FATAL_FAILURE(AbelOnScreenClearOfTheDragSource(desktop, example));
     const std::string onTheIcon = example.documents.At(512, 46);
     {
         DragSource lacking(DragSource::kText, "Dvo\xC5\x99\xC3\xA1k Import");
@@ -1145,10 +1148,7 @@ TEST_F(OnADesktop, ATextDraggedOntoTheAttachmentsIconIsRefusedWhenTheCodePageLac
 TEST_F(OnADesktop, WhileTheAttachmentsAreOpenTheIconBehindTakesNoDrag)
 {
     Example example(desktop);
-    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
-    example.OpenRecords();
-    desktop.Type("ac1\tAbel Ltd\t");
-    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    ASSERT_NO_FATAL_FAILURE(AbelOnScreenClearOfTheDragSource(desktop, example));
     const std::string onTheIcon = example.documents.At(512, 46);
     desktop.Press({"alt+a"});
     const std::string sheet = desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);

@@ -12,6 +12,7 @@
 #include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -211,6 +212,26 @@ protected:
     static void AddMember(const DataFile& file, const char* code, const char* name, const char* balance = "0")
     {
         ASSERT_EQ(file.Add(kMember, {{"CODE", code}, {"NAME", name}, {"BALANCE", balance}}), Status::Ok);
+    }
+
+    // Abel in the file and on screen, and an order of his beside the books that another program may drag
+    // onto the record's attachments icon: gives the order's path and the point of the icon in the key window.
+    struct OrderAndIcon {
+        std::string order;
+        POINT onIcon;
+    };
+    OrderAndIcon AbelOnScreenWithAnOrder()
+    {
+        AddMember(Other(), "AB1", "Abel");
+        const std::string order = HostPathOf(R"(C:\order.txt)");
+        std::ofstream(order) << "x";
+        Run();
+        const short key = xw_active_window();
+        user.Type("ab1{Enter}");
+        user.Settle();
+        xw_icon_place_def place{};
+        EXPECT_TRUE(_xw_get_icon_place(key, recmaint::Program::Of(key)->iconNumber, &place));
+        return {order, {place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2}};
     }
 
     // Abel and Bea in the file, and Bea held by the other user who has `other` open.

@@ -1815,18 +1815,10 @@ TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
 // shows that the member now has attachments.
 TEST_F(Maintenance, AFileDroppedOnTheIconIsLinkedAndTheIconFollows)
 {
-    AddMember(Other(), "AB1", "Abel");
-    const std::string order = HostPathOf(R"(C:\order.txt)");
-    std::ofstream(order) << "x";
-    Run();
+    const auto [order, onIcon] = AbelOnScreenWithAnOrder();
     const short key = xw_active_window();
     const recmaint::Program& program = *recmaint::Program::Of(key);
-    user.Type("ab1{Enter}");
-    user.Settle();
     ASSERT_EQ(program.iconResource, recmaint::Icon::NoAttachments);
-    xw_icon_place_def place{};
-    ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
-    const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
     EXPECT_THAT(gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{order}}, {onIcon, onIcon}, true),
                 ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
     user.Settle();
@@ -3198,17 +3190,8 @@ TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReporte
 TEST_F(Maintenance, WhileTheAttachmentsAreOpenTheIconTakesNoDropButTheirListDoes)
 {
     constexpr int kLinks = 1015;
-    AddMember(Other(), "AB1", "Abel");
-    const std::string order = HostPathOf(R"(C:\order.txt)");
-    std::ofstream(order) << "x";
-    Run();
+    const auto [order, onIcon] = AbelOnScreenWithAnOrder();
     const short key = xw_active_window();
-    const recmaint::Program& program = *recmaint::Program::Of(key);
-    user.Type("ab1{Enter}");
-    user.Settle();
-    xw_icon_place_def place{};
-    ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
-    const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
     std::vector<DWORD> onTheIcon, onTheList;
     user.Type("{Alt+A}");
     user.Then([&] {

@@ -109,6 +109,20 @@ protected:
                 .extra_fields = "PNAME,CITY"};
     }
 
+    // A list by number that offers a second view, by name, once it opens.
+    xl_record_def ViewOfferingByName()
+    {
+        static xl_record_def byName;
+        byName = View("PNAME", kByPersonName);
+        xl_record_def view = View("PNUMBER");
+        view.event = [](short window, short event, short, short, short, short, short, short,
+                        intptr_t) -> short {
+            if (event == WindowMessage::Opened)
+                xl_add_view(window, &byName);
+            return 1;
+        };
+        return view;
+    }
     // Types the keys, and after each group checks that the list read no more than its page of 7 lines, one
     // record to stand where the move starts, one for the scroll bar and one to spare.
     void Steps(std::vector<std::string> groups)
@@ -195,13 +209,7 @@ TEST_F(Lookup, CancelPutsTheCallersRecordBack)
     }
 
     // Also after the list went over to another view, at the line it was on.
-    static xl_record_def byName;
-    byName = View("PNAME", kByPersonName);
-    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
-        if (event == WindowMessage::Opened)
-            xl_add_view(window, &byName);
-        return 1;
-    };
+    view = ViewOfferingByName();
     user.Type("{Down}{Down}{Alt+V}");
     user.Then([&] { user.Type("{Down}{Enter}"); });
     user.Then([&] { user.Type("{Down}{Esc}"); });
@@ -424,14 +432,7 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
 
     // Another view keeps the line's own person too.
     Hold(kPeople + 2);
-    xl_record_def view = View("PNUMBER");
-    static xl_record_def byName;
-    byName = View("PNAME", kByPersonName);
-    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
-        if (event == WindowMessage::Opened)
-            xl_add_view(window, &byName);
-        return 1;
-    };
+    xl_record_def view = ViewOfferingByName();
     user.Type("{Alt+V}");
     user.Then([&] { user.Type("{Down}{Enter}"); });
     user.Then([&] { user.Type("{Enter}"); });
