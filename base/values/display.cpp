@@ -28,6 +28,13 @@ bool BelowZero(double number)
     return std::nearbyint(number) < 0;
 }
 
+// A width that ends inside a number of a date or a time would show another one: 100:59 is not 100:5, nor is
+// 4-03-2024 the 4-03-20.
+bool CutInsideANumber(std::string_view shown, int width)
+{
+    return width > 0 && std::ssize(shown) > width && IsDigit(shown[width - 1]) && IsDigit(shown[width]);
+}
+
 // Rounded to a whole number, without the sign, and with zeros in front up to the count given.
 NumberText Digits(double number, int atLeast)
 {
@@ -283,7 +290,7 @@ int Cell::ShowDate()
     char text[kAlphaLength];
     xd_alpha_date(&value_.date, text, field_.alternate_form, field_.four_digit_year, field_.date_style,
                   false);
-    return Place(text);
+    return CutInsideANumber(text, width_) ? Fill('*') : Place(text);
 }
 
 int Cell::ShowTime()
@@ -295,11 +302,9 @@ int Cell::ShowTime()
     const std::string_view shown = text;
     if (width_ == 0 || std::ssize(shown) <= width_)
         return Place(shown);
-    // A width that ends inside the hours, minutes or seconds would show another time: 100:59 is not 100:5.
-    // Nor is 2:30 the time 2:30 pm: a 12-hour time keeps the first letter of its "am" or "pm".
+    // Nor is 2:30 the time 2:30 pm, so a 12-hour time keeps the first letter of its "am" or "pm".
     const auto halfOfDay = std::ssize(shown) - 2;
-    if ((IsDigit(shown[width_ - 1]) && IsDigit(shown[width_])) ||
-        (field_.alternate_form && width_ <= halfOfDay))
+    if (CutInsideANumber(shown, width_) || (field_.alternate_form && width_ <= halfOfDay))
         return Fill('*');
     return Place(shown);
 }

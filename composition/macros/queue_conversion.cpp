@@ -288,6 +288,15 @@ std::optional<Failure> QueueConversion::Convert()
         if (!macro_.WriteAt(0, &newHeader, sizeof newHeader))
             return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;
     }
+    // The macro is whole and named before the report says so: a failure here leaves the queue where it is.
+    queue_ = {};
+    if (!macro_.Flush() || !macro_.Close())
+        return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;
+    if (converted_ == 0)
+        DeleteFile(draftPath_);
+    else if (!MoveFile(draftPath_, macroPath_)) // never over a macro that was made meanwhile
+        return GetLastError() == ERROR_ALREADY_EXISTS ? kMacroExists : kCannotCreate;
+
     if (converted_ == 0)
         Report("     0 queue steps converted, macro not created");
     else
@@ -306,14 +315,6 @@ std::optional<Failure> QueueConversion::Convert()
         Report("         the details can be viewed by highlighting the step and using File Print.");
     }
     Report("");
-    queue_ = {};
-    if (!macro_.Flush() || !macro_.Close())
-        return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;
-    // Never over a macro that was made meanwhile.
-    if (converted_ != 0 && !MoveFile(draftPath_, macroPath_))
-        return GetLastError() == ERROR_ALREADY_EXISTS ? kMacroExists : kCannotCreate;
-    if (converted_ == 0)
-        DeleteFile(draftPath_);
     return std::nullopt;
 }
 

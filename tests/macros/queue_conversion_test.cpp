@@ -350,7 +350,8 @@ TEST_F(QueueConversion, AConversionCutShortLeavesNoMacroAndTheNextOneConverts)
     EXPECT_THAT(MacroNames(), ElementsAre("Month.MAC"));
 }
 
-// A macro that cannot be given its name is no conversion: the queue stays to be converted again.
+// A macro that cannot be given its name is no conversion: the queue stays to be converted again, and the
+// report says neither that steps were converted nor that the queue was moved.
 TEST_F(QueueConversion, AMacroThatCannotTakeItsNameLeavesTheQueueToConvertAgain)
 {
     const Bytes queue = Queue({{.entries = {{.name1 = "jan.dat"}}}});
@@ -360,9 +361,7 @@ TEST_F(QueueConversion, AMacroThatCannotTakeItsNameLeavesTheQueueToConvertAgain)
         EXPECT_EQ(Convert(), QueueResult::FileError);
         EXPECT_TRUE(rename.Struck());
     }
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_THAT(std::vector(lines.end() - 2, lines.end()),
-                ElementsAre("   Unable to create new macro file.", ""));
+    EXPECT_THAT(lines, ElementsAre("   Unable to create new macro file.", ""));
     EXPECT_EQ(Contents(kQueue), std::string(queue.begin(), queue.end()));
     EXPECT_THAT(MacroNames(), testing::IsEmpty());
     EXPECT_EQ(Convert(), QueueResult::Converted);

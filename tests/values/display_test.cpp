@@ -205,6 +205,32 @@ TEST_F(Display, ATimeIsNeverCutIntoAnother)
     }
 }
 
+// Nor is a date cut into another: 4-03-2024 in a column of eight is not 4-03-20. A width that ends between
+// its parts keeps its way, as the month and day of a column of five do, and so does a month's name cut short.
+TEST_F(Display, ADateIsNeverCutIntoAnother)
+{
+    const struct {
+        short width;
+        bool fourDigitYear, longForm;
+        const char* shown;
+    } cases[] = {
+        {10, true, false, " 4-03-2024"}, {8, true, false, "********"},     {7, true, false, "*******"},
+        {6, true, false, " 4-03-"},      {5, false, false, " 4-03"},       {4, false, false, "****"},
+        {8, false, false, " 4-03-24"},   {12, true, true, "************"}, {9, true, true, "April 3, "},
+        {7, true, true, "April 3"},      {11, true, true, "***********"},  {3, true, true, "Apr"},
+    };
+    for (const auto& [width, fourDigitYear, longForm, shown] : cases) {
+        const xp_field_def field{.type = FieldType::Date,
+                                 .width = width,
+                                 .alternate_form = longForm,
+                                 .four_digit_year = fourDigitYear,
+                                 .date_style = DateStyle::MonthDayYear};
+        x_value_def value{};
+        value.date = {4, 3, 2024};
+        EXPECT_EQ(Shown(field, value), shown) << width << (longForm ? " long" : "");
+    }
+}
+
 // A code stored before its format was narrowed shows as itself where it fits, and as stars where it does not:
 // never as another code.
 TEST_F(Display, AKeyLongerThanItsFormatKeepsEveryCharacter)
