@@ -21,6 +21,8 @@ struct SelectionHooks {
     short (*inRanges)(short ranges) = nullptr;
     short (*meetsConditions)(short conditions, short file, short record_type, short reserved,
                              short skip_unlinked, short read_related) = nullptr;
+    void (*keepLinkedRecords)(short conditions) = nullptr;
+    void (*giveBackLinkedRecords)(short conditions) = nullptr;
     short (*pickerGroupCount)(short list) = nullptr;
     void (*pickerGroup)(short list, short group, xle_group_def* definition) = nullptr;
 };

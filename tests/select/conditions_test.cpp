@@ -368,6 +368,63 @@ TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheCond
     }
 }
 
+// A report of jobs chosen by their customers, with the hours of all it lists and of each customer's beside
+// each line: the totals take the jobs that the list takes, each judged by its own customer (also through a
+// formula of the customer's), and the line's customer stays in its buffer for the rest of the line.
+TEST_F(Conditions, TotalsChooseTheJobsThatTheReportListsAndLeaveItsLineAsItWas)
+{
+    const std::array<short, 2> formulas = LoadHourTotals();
+    {
+        const JobsAsMainRecord picked(*file);
+        const short owed = Compiled("Owed", std::string{kItemMarker, '\x01'}, {Item(kCustomer, "BALANCE")});
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, owed), 1);
+        xf_free_formula(owed);
+    }
+    const struct {
+        const char* what;
+        std::vector<xc_cond_def> conditions;
+    } cases[] = {
+        {"the customer owes nothing", {Condition("BALANCE", Op::Equal, 0)}},
+        {"a long job, or an active customer's",
+         {Condition("HOURS", Op::Above, 6), Condition("ACTIVE", Op::Equal, 1, Connector::Or)}},
+        {"a formula of the customer's balance", {FormulaCondition("Owed", FieldType::Numeric, Op::Below, 0)}},
+    };
+    for (const auto& c : cases) {
+        const short set = Set(c.conditions);
+        const std::vector<std::string> chosen = Scan(set);
+        ASSERT_FALSE(chosen.empty()) << c.what;
+
+        std::vector<TotalsLine> lines;
+        // The customer's total first: the total of all, which reads every customer, is gathered last.
+        const short byCustomerFirst[] = {formulas[1], formulas[0]};
+        const short accumulation = xf_init_multiple_accum(2, byCustomerFirst, nullptr, nullptr);
+        const xf_accum_def selection{.conditions = set};
+        for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kJob, 0, kNoLock)) {
+            if (!xc_meets_conditions(set, *file, kJob, 0, 0, 1))
+                continue;
+            TotalsLine& line = lines.emplace_back(ListedJob());
+            const std::string name = Get("NAME");
+            const double balance = Number("BALANCE");
+            xf_accum_multiple(accumulation, &selection);
+            EXPECT_EQ(JobKey(), line.job) << c.what;
+            EXPECT_EQ(Get("NAME"), name) << c.what << ", at " << line.job;
+            EXPECT_EQ(Number("BALANCE"), balance) << c.what << ", at " << line.job;
+            line.all = Total(formulas[0]);
+            line.ofCustomer = Total(formulas[1]);
+        }
+        xf_term_multiple_accum(accumulation);
+        std::vector<std::string> listed;
+        for (const TotalsLine& line : lines)
+            listed.push_back(line.job);
+        EXPECT_EQ(listed, chosen) << c.what;
+        ExpectTotalsOfTheListed(lines, c.what);
+        xc_term_conditions(set);
+    }
+    for (const short formula : formulas)
+        xf_free_formula(formula);
+}
+
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
 {
     xc_init_def init = JobSet();
