@@ -153,7 +153,8 @@ void xf_accum_level(short formula, short level, xf_data_fn data, xf_item_fn item
 // 0 when none of the bound formulas accumulates. Levels that they have in common are read once. Each is
 // read again at the first record, as a printout starts: what the last one gathered is not taken over.
 short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item, void* user);
-// The caller's record, and its places in the sort and the ranges, stay as they are.
+// Conditions judge each record by the records linked to it, as a printout's own choice does. The caller's
+// record, the linked records in its buffers, and its places in the sort and the ranges stay as they are.
 void xf_accum_multiple(short accumulation, const xf_accum_def* selection);
 void xf_term_multiple_accum(short accumulation);
 // Those three for one formula, called for each record: a group is read again only when a new one has begun.

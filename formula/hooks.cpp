@@ -23,6 +23,8 @@ constinit SelectionHooks selectionHooks = {
     .recordOfRanges = [](short) -> short { NoSelection(); },
     .inRanges = [](short) -> short { NoSelection(); },
     .meetsConditions = [](short, short, short, short, short, short) -> short { NoSelection(); },
+    .keepLinkedRecords = [](short) { NoSelection(); },
+    .giveBackLinkedRecords = [](short) { NoSelection(); },
     // Nor are there pick lists: each list has no group.
     .pickerGroupCount = [](short) -> short { return 0; },
     .pickerGroup = [](short, short, xle_group_def*) { Fatal(Fault::NoSelection, "A pick list"); },

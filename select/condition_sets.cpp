@@ -47,6 +47,16 @@ void kn::select::TakeSavedFormulas(short conditions)
     Checked(conditions).TakeSavedFormulas();
 }
 
+void kn::select::KeepLinkedRecords(short conditions)
+{
+    Checked(conditions).KeepLinked();
+}
+
+void kn::select::GiveBackLinkedRecords(short conditions)
+{
+    Checked(conditions).GiveBackLinked();
+}
+
 short xc_init_conditions(const xc_init_def* init)
 {
     const short handle = Sets().NextFree();

@@ -4,6 +4,7 @@
 #include "formula/internal/hooks.h"
 #include "formula/picker_list.h"
 #include "select/conditions.h"
+#include "select/detail/condition_set.h"
 #include "select/ranges.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
         .recordOfRanges = xr_get_rec_num,
         .inRanges = xr_in_ranges,
         .meetsConditions = xc_meets_conditions,
+        .keepLinkedRecords = kn::select::KeepLinkedRecords,
+        .giveBackLinkedRecords = kn::select::GiveBackLinkedRecords,
         .pickerGroupCount = xle_num_groups,
         .pickerGroup = xle_get_group_def,
     };

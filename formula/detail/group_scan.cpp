@@ -112,6 +112,27 @@ void ScanSort(const Level& level, short sort, const std::function<void()>& visit
     xs_restore_sort(sort);
 }
 
+// The conditions judge each record by the records linked to it, which they read into the buffers where the
+// caller's line has its own: those come back after the scan.
+class KeptLinkedRecords {
+public:
+    explicit KeptLinkedRecords(short conditions) : conditions_(conditions)
+    {
+        if (conditions_ != 0)
+            selectionHooks.keepLinkedRecords(conditions_);
+    }
+    KeptLinkedRecords(const KeptLinkedRecords&) = delete;
+    KeptLinkedRecords& operator=(const KeptLinkedRecords&) = delete;
+    ~KeptLinkedRecords()
+    {
+        if (conditions_ != 0)
+            selectionHooks.giveBackLinkedRecords(conditions_);
+    }
+
+private:
+    short conditions_;
+};
+
 short ReadNextRange(const Level& level, short ranges)
 {
     return selectionHooks.nextRange(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
@@ -150,6 +171,7 @@ void ScanKey(const Level& level, short conditions, short ranges, const std::func
     else
         ranges = 0;
 
+    const KeptLinkedRecords linked(conditions);
     const bool collated = !level.watched.empty() && OrderedByALanguage(level.file);
     for (short status = ReadFirst(level, ranges); status == Status::Ok;) {
         const Place place = PlaceOf(level, collated);
@@ -158,7 +180,7 @@ void ScanKey(const Level& level, short conditions, short ranges, const std::func
         const bool inRange = ranges == 0 || selectionHooks.inRanges(ranges);
         if (place == Place::InGroup && inRange &&
             (conditions == 0 ||
-             selectionHooks.meetsConditions(conditions, level.file, level.record, level.key, 0, 0)))
+             selectionHooks.meetsConditions(conditions, level.file, level.record, level.key, 0, 1)))
             visit();
         // Within a group the set's place is the caller's, which says nothing about where the next range
         // begins.

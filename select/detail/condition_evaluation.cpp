@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace kn::select {
 namespace {
@@ -272,6 +273,8 @@ void ConditionSet::ReadRelated(short file, short recordType)
     const LinkFacts& link = links_[slot.file][slot.type];
     if (!Find(mainFile_, mainType_).Listed() || link.count == 0)
         return;
+    if (short& kept = kept_[slot.file][slot.type]; keeping_ > 0 && kept == 0)
+        kept = xio_save_record(file, recordType);
     for (short k = 0; k < link.count; ++k) {
         x_value_def value{};
         xio_get_field(mainFile_, 0, link.mainFields[k], &value);
@@ -282,6 +285,16 @@ void ConditionSet::ReadRelated(short file, short recordType)
     if (xio_rd_record(file, recordType, kPrimaryKey, kNoLock) != Status::Ok)
         xio_clr_record(file, recordType);
     read_[slot.file][slot.type] = true;
+}
+
+void ConditionSet::GiveBackLinked()
+{
+    if (keeping_ == 0 || --keeping_ > 0)
+        return;
+    for (int f = 0; f < kMaxConditionFiles; ++f)
+        for (short& kept : kept_[f])
+            if (kept != 0)
+                xio_restore_record(files_[f], std::exchange(kept, 0), 1, 0);
 }
 
 void ConditionSet::SupplyItem(short sub, short number, x_value_def& value) const

@@ -74,6 +74,12 @@ struct TypeSlot {
 
 class ConditionWindows;
 
+// From the one call to the other (they pair up), each record that the set reads through its link to judge a
+// record is put back as it was before, in its place in its keys: for a group scan of the formulas, which
+// judges records of its own beside the line that its caller shows, whose linked records stay that line's.
+void KeepLinkedRecords(short conditions);
+void GiveBackLinkedRecords(short conditions);
+
 // Counts the formulas saved in this program, so that a set takes their new versions.
 void NoteFormulaSaved();
 // The decimals of a field's or a formula's numbers; -1 for a caller's operand, whose scale is the caller's.
@@ -104,6 +110,9 @@ public:
 
     bool Meets(short file, short recordType, bool skipUnlinked, bool readRelated);
     void TakeSavedFormulas();
+    // Between the two, a linked record read is given back at the end as it was before its first read.
+    void KeepLinked() { ++keeping_; }
+    void GiveBackLinked();
 
     // The Condition Selection windows, while they are open.
     void OpenWindows(short placement, const char* verb, short caller);
@@ -164,6 +173,9 @@ private:
     size_t readPosition_ = 0;
     short atHandFile_ = 0;
     short atHandType_ = 0;
+    int keeping_ = 0;
+    // While keeping: the snapshot of each linked record type's buffer before it was first read, or 0.
+    std::array<std::array<short, kMaxConditionRecordTypes>, kMaxConditionFiles> kept_{};
 
     intptr_t user_;
     xc_groups_fn groups_;

@@ -28,6 +28,12 @@ short xr_get_range(short, xr_range_def*) { return chosen.next < chosen.customers
 short xc_meets_conditions(short, short, short, short, short, short) { return kn::ParseInt(chosen.file->Get("AMOUNT")) > 0; }
 // clang-format on
 
+// Its condition reads no linked record, so there is nothing to give back.
+namespace kn::select {
+void KeepLinkedRecords(short) {}
+void GiveBackLinkedRecords(short) {}
+} // namespace kn::select
+
 short xr_next_range(short ranges)
 {
     if (!xr_get_range(ranges, nullptr))

@@ -10,6 +10,7 @@
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/merged_set.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -410,6 +411,140 @@ TEST_F(Conditions, AFormulaReadsTheCustomerItNamesAndLeavesTheLinkedOneToTheCond
         EXPECT_THAT(named, testing::Not(testing::Contains(testing::AnyOf("GHOST/1", "/2")))) << formula;
         EXPECT_THAT(named, testing::Contains("DANE/3")) << formula;
     }
+}
+
+// A report of jobs chosen by their customers, with the hours of all it lists and of each customer's beside
+// each line: the totals take the jobs that the list takes, each judged by its own customer (also through a
+// formula of the customer's), and the line's customer stays in its buffer for the rest of the line.
+TEST_F(Conditions, TotalsChooseTheJobsThatTheReportListsAndLeaveItsLineAsItWas)
+{
+    const std::array<short, 2> formulas = LoadHourTotals();
+    {
+        const JobsAsMainRecord picked(*file);
+        const short owed = Compiled("Owed", std::string{kItemMarker, '\x01'}, {Item(kCustomer, "BALANCE")});
+        ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, owed), 1);
+        xf_free_formula(owed);
+    }
+    const struct {
+        const char* what;
+        std::vector<xc_cond_def> conditions;
+    } cases[] = {
+        {"the customer owes nothing", {Condition("BALANCE", Op::Equal, 0)}},
+        {"a long job, or an active customer's",
+         {Condition("HOURS", Op::Above, 6), Condition("ACTIVE", Op::Equal, 1, Connector::Or)}},
+        {"a formula of the customer's balance", {FormulaCondition("Owed", FieldType::Numeric, Op::Below, 0)}},
+    };
+    for (const auto& c : cases) {
+        const short set = Set(c.conditions);
+        const std::vector<std::string> chosen = Scan(set);
+        ASSERT_FALSE(chosen.empty()) << c.what;
+
+        std::vector<TotalsLine> lines;
+        // The customer's total first: the total of all, which reads every customer, is gathered last.
+        const short byCustomerFirst[] = {formulas[1], formulas[0]};
+        const short accumulation = xf_init_multiple_accum(2, byCustomerFirst, nullptr, nullptr);
+        const xf_accum_def selection{.conditions = set};
+        for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kJob, 0, kNoLock)) {
+            if (!xc_meets_conditions(set, *file, kJob, 0, 0, 1))
+                continue;
+            TotalsLine& line = lines.emplace_back(ListedJob());
+            const std::string name = Get("NAME");
+            const double balance = Number("BALANCE");
+            xf_accum_multiple(accumulation, &selection);
+            EXPECT_EQ(JobKey(), line.job) << c.what;
+            EXPECT_EQ(Get("NAME"), name) << c.what << ", at " << line.job;
+            EXPECT_EQ(Number("BALANCE"), balance) << c.what << ", at " << line.job;
+            line.all = Total(formulas[0]);
+            line.ofCustomer = Total(formulas[1]);
+        }
+        xf_term_multiple_accum(accumulation);
+        std::vector<std::string> listed;
+        for (const TotalsLine& line : lines)
+            listed.push_back(line.job);
+        EXPECT_EQ(listed, chosen) << c.what;
+        ExpectTotalsOfTheListed(lines, c.what);
+        xc_term_conditions(set);
+    }
+    for (const short formula : formulas)
+        xf_free_formula(formula);
+}
+
+// Record maintenance holds the customer it shows while a total over the jobs is computed: the customers read
+// to judge the jobs give it back still held, so that its save goes through, and in its places in its keys.
+TEST_F(Conditions, TotalsGiveTheHeldCustomerBackHeldAndInItsPlaces)
+{
+    const std::array<short, 2> formulas = LoadHourTotals();
+    const short set = Set({Condition("BALANCE", Op::Equal, 0)});
+    const short accumulation = xf_init_multiple_accum(2, formulas.data(), nullptr, nullptr);
+    const xf_accum_def selection{.conditions = set};
+    ASSERT_EQ(xio_rd_first(*file, kJob, 0, kNoLock), Status::Ok);
+    for (const short key : {kPrimaryKey, kByName}) {
+        ASSERT_EQ(file->Read(kCustomer, {{"CODE", "BAKER"}, {"NAME", "Name BAKER"}}, key, kLock), Status::Ok);
+        xf_accum_multiple(accumulation, &selection);
+        EXPECT_EQ(Get("CODE"), "BAKER") << key;
+        {
+            const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+            EXPECT_EQ(other.Read(kCustomer, {{"CODE", "BAKER"}}, kPrimaryKey, kLock), Status::InUse) << key;
+        }
+        file->Put({{"NAME", "Name BAKER"}});
+        EXPECT_EQ(xio_rep_record(*file, kCustomer, nullptr), Status::Ok) << key;
+        ASSERT_EQ(xio_rd_next(*file, kCustomer, key, kNoLock), Status::Ok) << key;
+        EXPECT_EQ(Get("CODE"), "CARR") << key;
+    }
+    xf_term_multiple_accum(accumulation);
+    xc_term_conditions(set);
+    for (const short formula : formulas)
+        xf_free_formula(formula);
+}
+
+// Customers of a merged set, one of them in the second book alone: each job is judged by its own, and the
+// line's comes back in its place in the set.
+TEST_F(Conditions, TotalsJudgeTheJobsByTheirCustomersInAMergedSet)
+{
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        later.Add(kCustomer, {{"CODE", "FROST"}, {"NAME", "Name FROST"}, {"BALANCE", "0"}});
+    }
+    file->Add(kJob, {{"CUST", "FROST"}, {"JOB", "1"}, {"TITLE", "Fjob"}, {"HOURS", "100"}});
+    const std::array<short, 2> formulas = LoadHourTotals();
+    const MergedFiles customers({{R"(C:\jobs.tsl)", {kCustomer}}, {R"(C:\later.tsl)", {kCustomer}}});
+    xc_init_def init = JobSet();
+    init.files[0] = customers;
+    init.record_types[0][0] = kCustomer;
+    const short set = xc_init_conditions(&init);
+    xc_cond_def owesNothing = Condition("BALANCE", Op::Equal, 0);
+    ASSERT_EQ(xc_put_condition(set, &owesNothing), 1);
+    ASSERT_EQ(owesNothing.left.file, customers);
+    double listed = 0;
+    for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kJob, 0, kNoLock))
+        if (xc_meets_conditions(set, *file, kJob, 0, 0, 1))
+            listed += Number("HOURS");
+    ASSERT_GT(listed, 100);
+
+    const short code = xio_num(customers, OwnerKind::Any, 0, "CODE");
+    const auto codeOfTheLine = [&] {
+        x_value_def value{};
+        xio_get_field(customers, kCustomer, code, &value);
+        return std::string(value.alpha);
+    };
+    const short accumulation = xf_init_multiple_accum(2, formulas.data(), nullptr, nullptr);
+    const xf_accum_def selection{.conditions = set};
+    ASSERT_EQ(xio_rd_first(*file, kJob, 0, kNoLock), Status::Ok);
+    x_value_def baker{};
+    CopyText(baker.alpha, "BAKER");
+    xio_put_field(customers, kCustomer, code, &baker);
+    ASSERT_EQ(xio_rd_record(customers, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+    xf_accum_multiple(accumulation, &selection);
+    EXPECT_EQ(Total(formulas[0]), listed);
+    EXPECT_EQ(codeOfTheLine(), "BAKER");
+    ASSERT_EQ(xio_rd_next(customers, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(codeOfTheLine(), "CARR");
+    xf_term_multiple_accum(accumulation);
+    xc_term_conditions(set);
+    for (const short formula : formulas)
+        xf_free_formula(formula);
 }
 
 TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)

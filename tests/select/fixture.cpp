@@ -15,6 +15,7 @@
 #include "tests/support/root.h"
 
 #include <cstring>
+#include <map>
 
 namespace kn::test {
 namespace {
@@ -280,6 +281,58 @@ short Selection::Compiled(const char* name, const std::string& source, std::vect
         return 0;
     }
     return entry.formula;
+}
+
+std::array<short, 2> Selection::LoadHourTotals() const
+{
+    const short book = *file;
+    {
+        const JobsAsMainRecord picked(book);
+        for (const auto& [name, grouped] : {std::pair("All hours", false), {"Customer hours", true}}) {
+            std::vector<xf_entry_item> items;
+            if (grouped)
+                items.push_back(Item(kJob, "CUST"));
+            items.push_back(Item(kJob, "HOURS"));
+            const std::string text = "ASUM(" + (grouped ? std::string{kItemMarker, '\x01'} : "") + ", " +
+                                     std::string{kItemMarker, static_cast<char>(items.size())} + ")";
+            const short formula = Compiled(name, text, std::move(items));
+            EXPECT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, formula), 1) << name;
+            xf_free_formula(formula);
+        }
+    }
+    xf_group_def offered{.file = book};
+    xf_put_file_def request{.file_count = 1, .files = &offered};
+    const std::array<short, 2> formulas = {xf_load_formula("All hours", &request),
+                                           xf_load_formula("Customer hours", &request)};
+    for (const short formula : formulas)
+        EXPECT_EQ(xf_status(formula), FormulaStatus::Ok);
+    return formulas;
+}
+
+double Selection::Total(short formula)
+{
+    x_value_def value{};
+    xf_eval_formula(formula, nullptr, nullptr, nullptr, &value, 0);
+    return value.num;
+}
+
+Selection::TotalsLine Selection::ListedJob() const
+{
+    return {.job = JobKey(), .customer = Get("CUST"), .hours = Number("HOURS")};
+}
+
+void Selection::ExpectTotalsOfTheListed(const std::vector<TotalsLine>& lines, const std::string& what)
+{
+    double all = 0;
+    std::map<std::string, double> ofCustomer;
+    for (const TotalsLine& line : lines) {
+        all += line.hours;
+        ofCustomer[line.customer] += line.hours;
+    }
+    for (const TotalsLine& line : lines) {
+        EXPECT_EQ(line.all, all) << what << ", at " << line.job;
+        EXPECT_EQ(line.ofCustomer, ofCustomer[line.customer]) << what << ", at " << line.job;
+    }
 }
 
 } // namespace kn::test

@@ -10,6 +10,7 @@
 #include "tests/support/data_file.h"
 #include "tests/support/formulas.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -87,6 +88,25 @@ protected:
     // A formula of the book's items, compiled as Formula Setup compiles it: the text names each item by
     // kItemMarker and its number from 1. The caller frees it; 0 where it does not compile.
     short Compiled(const char* name, const std::string& source, std::vector<xf_entry_item> items) const;
+
+    // "All hours" and "Customer hours": ASUM of the jobs' hours, and of each customer's, stored as Formula
+    // Setup stores them and loaded bound to the book. The caller frees them.
+    std::array<short, 2> LoadHourTotals() const;
+    // What a total has gathered, not rounded.
+    static double Total(short formula);
+
+    // A line of a report that totals the jobs it lists as it lists them, with the two totals beside it.
+    struct TotalsLine {
+        std::string job;
+        std::string customer;
+        double hours = 0;
+        double all = 0;
+        double ofCustomer = 0;
+    };
+    // The job in the buffer, before its totals are gathered.
+    TotalsLine ListedJob() const;
+    // Each line shows the hours of every line listed, and of the lines of its customer.
+    static void ExpectTotalsOfTheListed(const std::vector<TotalsLine>& lines, const std::string& what);
 
     std::optional<DataFile> file;
 };

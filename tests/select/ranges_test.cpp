@@ -699,32 +699,7 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
 {
     OrderKeysByALanguage();
     AddJobs({"CAFE", "CAF\xC9", "CAFF"}, -1, 3);
-    const short book = *file;
-    {
-        const JobsAsMainRecord picked(book);
-        for (const auto& [name, grouped] : {std::pair("All hours", false), {"Customer hours", true}}) {
-            std::vector<xf_entry_item> items;
-            if (grouped)
-                items.push_back(Item(kJob, "CUST"));
-            items.push_back(Item(kJob, "HOURS"));
-            const std::string text = "ASUM(" + (grouped ? std::string{kItemMarker, '\x01'} : "") + ", " +
-                                     std::string{kItemMarker, static_cast<char>(items.size())} + ")";
-            const short formula = Compiled(name, text, std::move(items));
-            ASSERT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, formula), 1) << name;
-            xf_free_formula(formula);
-        }
-    }
-    xf_group_def offered{.file = book};
-    xf_put_file_def request{.file_count = 1, .files = &offered};
-    const short formulas[] = {xf_load_formula("All hours", &request),
-                              xf_load_formula("Customer hours", &request)};
-    for (const short formula : formulas)
-        ASSERT_EQ(xf_status(formula), FormulaStatus::Ok);
-    const auto total = [](short formula) {
-        x_value_def value{};
-        xf_eval_formula(formula, nullptr, nullptr, nullptr, &value, 0);
-        return value.num;
-    };
+    const std::array<short, 2> formulas = LoadHourTotals();
 
     const auto customers = [&](const char* from, const char* to) {
         Make("CUST");
@@ -752,32 +727,22 @@ TEST_F(Ranges, TotalsOverTheRangesAreThoseOfTheJobsTheListChooses)
         ASSERT_FALSE(chosen.empty()) << what;
 
         std::vector<std::string> listed;
-        std::vector<std::pair<std::string, double>> hours;
-        std::vector<std::tuple<std::string, double, double>> printed;
-        const short accumulation = xf_init_multiple_accum(2, formulas, nullptr, nullptr);
+        std::vector<TotalsLine> lines;
+        const short accumulation = xf_init_multiple_accum(2, formulas.data(), nullptr, nullptr);
         const xf_accum_def selection{.ranges = set};
         xr_reset_ranges(set);
         for (size_t starts = 0; starts <= chosen.size() && xr_next_range(set); ++starts)
             for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
                  status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock)) {
-                hours.emplace_back(Get("CUST"), Number("HOURS"));
+                TotalsLine& line = lines.emplace_back(ListedJob());
                 xf_accum_multiple(accumulation, &selection);
                 listed.push_back(JobKey());
-                printed.emplace_back(Get("CUST"), total(formulas[0]), total(formulas[1]));
+                line.all = Total(formulas[0]);
+                line.ofCustomer = Total(formulas[1]);
             }
         xf_term_multiple_accum(accumulation);
         EXPECT_EQ(listed, chosen) << what;
-        double all = 0;
-        std::map<std::string, double> ofCustomer;
-        for (const auto& [customer, worked] : hours) {
-            all += worked;
-            ofCustomer[customer] += worked;
-        }
-        for (size_t i = 0; i < printed.size(); ++i) {
-            const auto& [customer, allTotal, customerTotal] = printed[i];
-            EXPECT_EQ(allTotal, all) << what << ", at " << listed[i];
-            EXPECT_EQ(customerTotal, ofCustomer[customer]) << what << ", at " << listed[i];
-        }
+        ExpectTotalsOfTheListed(lines, what);
         xr_term_ranges(std::exchange(set, 0));
     }
     for (const short formula : formulas)
