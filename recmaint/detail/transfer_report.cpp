@@ -1,5 +1,6 @@
 // What a transfer prints, and what it leaves in the target's headers: the run number and the period.
 #include "appframe/macros.h"
+#include "base/internal/two_digit_years.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -116,9 +117,12 @@ void TransferRun::PrintKey(short job, short file)
         xp_put_field(job, &label, &value);
         const KeyField::Form& form = file == source_ ? key.source : key.target;
         if (form.field != 0) {
-            xp_field_def shown{.type = form.type, .column = -1, .decimals = form.decimals};
             value = {};
             xio_get_field(file, 0, form.field, &value);
+            xp_field_def shown{.type = form.type,
+                               .column = -1,
+                               .decimals = form.decimals,
+                               .four_digit_year = ShownWithWholeYear(form.type, value.date.year)};
             xp_put_field(job, &shown, &value);
         }
         xp_wr_line(job, 1, 0, 0);

@@ -506,6 +506,29 @@ TEST_F(Transfer, AMonthAndYearGoesWholeIntoAFileThatKeepsDatesPartlyBlank)
     EXPECT_THAT(Report(), testing::Not(testing::Contains("** WHEN value cut to fit **")));
 }
 
+// A record keyed by a date is named in the report with the year it holds: a duplicate of 2099 or of 1949 must
+// not read as the same day of 1999 or of 2049, which two digits would tell.
+TEST_F(Transfer, ADateKeyIsReportedWithAYearThatTwoDigitsWouldNotTell)
+{
+    InstallDictionary("jz1", R"(dictionary JZ 1 1.2.3 "Journal"
+        record "entry" "entry date" id=1
+          field WHEN "When" date key
+          field NAME "Name" alpha 6)");
+    const DataFile target = DataFile::Create(kJournalTarget, "jz1");
+    const DataFile source = DataFile::Create(kJournalSource, "jz1");
+    for (const char* when : {"1949-06-30", "1999-12-31", "2099-12-31"}) {
+        ASSERT_EQ(target.Add(kOrder, {{"WHEN", when}}), Status::Ok);
+        ASSERT_EQ(source.Add(kOrder, {{"WHEN", when}}), Status::Ok);
+    }
+    const short hub = Start("jz1", TransferKind::Transfer, {kJournalSource, kJournalTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(Report(), ElementsAre("Duplicate entry:", "When 1949-06-30", "** Entry not transferred **",
+                                      "Duplicate entry:", "When 99-12-31", "** Entry not transferred **",
+                                      "Duplicate entry:", "When 2099-12-31", "** Entry not transferred **"));
+}
+
 // A time of half a second that a target of another kind of field cannot hold is lost, and told of as any
 // other.
 TEST_F(Transfer, ATimeOfHundredthsAloneThatTheTargetCannotHoldIsReported)
