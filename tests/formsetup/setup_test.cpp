@@ -6,6 +6,7 @@
 #include "composition/formula_setup/detail/setup_window.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
+#include "formula/internal/compiled_formula.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/windows/detail/test_driver.h"
@@ -104,6 +105,27 @@ struct SetupTest : testing::Test {
         std::string text = shown ? shown : "(no text)";
         xf_free_formula(formula);
         return text;
+    }
+
+    // Stores a copy of a stored formula under another name, as another program might.
+    static void StoreCopy(const char* from, const char* name, bool asNew = false)
+    {
+        const short source = xf_load_formula(from, nullptr);
+        const short copy = xf_duplicate_formula(source, name);
+        // As a formula new in its entry window is: its first save makes it version 1.
+        if (asNew)
+            formula::FormulaOf(copy).changeCounter = 0;
+        EXPECT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, copy));
+        xf_free_formula(copy);
+        xf_free_formula(source);
+    }
+
+    // The open setup window (the pick list is active, in its window).
+    const composition::SetupWindow& Shown() const
+    {
+        xw_wind_def list;
+        xw_get_window_def(window, &list);
+        return *static_cast<composition::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
     }
 
     gui::TestDriver user;
@@ -291,20 +313,12 @@ TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
     Open();
     Press(window, 11);
     Enter("1", "Seed");
-    const short seed = xf_load_formula("Seed", nullptr);
-    const short copy = xf_duplicate_formula(seed, "TS Seed");
-    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, copy));
-    xf_free_formula(copy);
-    xf_free_formula(seed);
+    StoreCopy("Seed", "TS Seed");
     Press(window, 1);
 
     application.SetName("KN R8 Designer");
     Open();
-    // The pick list is active, in the setup's window.
-    xw_wind_def list;
-    xw_get_window_def(window, &list);
-    const auto& setup =
-        *static_cast<composition::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
+    const auto& setup = Shown();
     ASSERT_EQ(setup.GroupName(2), "TS Formulas");
     xle_set_active_list(setup.PickList(), 2, 1, 0);
     Press(window, 11);
@@ -321,6 +335,35 @@ TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
     });
     Press(xw_active_window(), ButtonId::Ok);
     EXPECT_EQ(Text("TS Short"), "2");
+    Press(window, 1);
+}
+
+// A copy under a name that the list does not show, but that another program has just stored in the
+// application's file, asks before it replaces that formula.
+TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderItsName)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Seed");
+    Press(window, 11);
+    Enter("9", "Nine");
+    StoreCopy("Seed", "TS Seed");
+    Press(window, 1);
+
+    application.SetName("KN R8 Designer");
+    Open();
+    const auto& setup = Shown();
+    ASSERT_EQ(setup.GroupName(2), "TS Formulas");
+    xle_set_active_list(setup.PickList(), 2, 1, 0);
+    // The other program's formula, stored after this list was read.
+    StoreCopy("Nine", "TS Other", true);
+
+    // Enter goes on to the group choice, and there it confirms.
+    user.Then([&] { user.Type("Other{Enter}{Enter}"); });
+    user.AnswerBox(IDNO);
+    Press(window, 13);
+    EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
+    EXPECT_EQ(Text("TS Other"), "9") << "the other program's formula is kept";
     Press(window, 1);
 }
 

@@ -354,6 +354,10 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
                 if (old != replaced)
                     xf_free_formula(old);
             }
+        } else {
+            // A name new to the list is stored as a new formula is: one that another program has stored under
+            // it meanwhile is not replaced without asking.
+            made.changeCounter = 0;
         }
         if (!xf_store_formula(INVALID_HANDLE_VALUE, copy)) {
             xf_error(0);
