@@ -44,14 +44,15 @@ constexpr short kTitlePoints = 12;
 constexpr int kTitleShiftDivisor = 40;
 constexpr short kValueListSize = 9;
 constexpr short kTableSize = 8;
+// The cells across a line of a table of values, a label or a value in each.
+constexpr int kTableColumns = 6;
 // The most characters of a part of a line: the company, the progress text and the title that leads it,
-// a type's name, the number of a low-level error, a cell of a value table, a label and a value in a list.
+// a type's name, the number of a low-level error, a label and a value in a list.
 constexpr size_t kCompanyWidth = 33;
 constexpr size_t kProgressWidth = 50;
 constexpr size_t kProgressTitleWidth = 20;
 constexpr size_t kTypeNameWidth = 83;
 constexpr size_t kErrorNumberWidth = 32;
-constexpr size_t kCellWidth = 19;
 constexpr size_t kLabelWidth = 35;
 constexpr size_t kListedValueWidth = 93;
 // The old file code, so that the new one still fits on its line.
@@ -1045,35 +1046,70 @@ std::string knCkRbldEventHandler::LowLevelMessage(const std::string& number) con
     return message;
 }
 
+// A rejected record is typed in again from this table, so no label or value is cut to its cell: one that is
+// wider takes as many cells as it needs, and a value wider than a line beside its label goes on lines of its
+// own under it.
 bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
 {
     const uint16_t kept = xpf_fd_get_position(field_);
-    const int column = printWidth_ / 6;
+    const int column = std::max(printWidth_ / kTableColumns, 1);
     SetSize(kTableSize);
     std::string label;
     short type = 0;
     x_value_def value{};
     uint8_t mark = 0;
-    int pair = 0;
+    int next = 0; // the first free cell of the line
     bool stopped = false;
-    const auto place = [&](const std::string& text, int at) {
-        xpf_fd_set_text(field_, Cut(text, kCellWidth).c_str());
-        xpf_fd_set_position(field_, static_cast<uint16_t>(at * column));
+    const auto width = [&](const std::string& text) {
+        xpf_fd_set_text(field_, text.c_str());
+        return static_cast<int>(xpf_ptr_print_width(job_, field_));
+    };
+    // The cells a text takes, with a blank after it so that it does not run into the next.
+    const auto cells = [&](const std::string& text) {
+        return std::max(1, (width(text + " ") + column - 1) / column);
+    };
+    const auto place = [&](const std::string& text, int cell) {
+        xpf_fd_set_text(field_, text.c_str());
+        xpf_fd_set_position(field_, static_cast<uint16_t>(cell * column));
         xpf_pl_insert_field(body_, field_);
     };
-    while (event.NextLine(label, type, value, mark)) {
-        if (pair == 3) {
+    const auto endLine = [&] {
+        if (next > 0)
             PrintLine();
-            pair = 0;
-        }
-        if ((stopped = TerminateRequested()))
-            break;
-        place(label, 2 * pair);
+        next = 0;
+    };
+    while (event.NextLine(label, type, value, mark)) {
         if ((stopped = TerminateRequested()))
             break;
         FormatValue(type, value);
-        place(value.alpha, 2 * pair + 1);
-        ++pair;
+        const std::string shown(TextOf(value.alpha));
+        const int valueCells = cells(shown);
+        if (valueCells >= kTableColumns) {
+            endLine();
+            place(label, 0);
+            PrintLine();
+            if ((stopped = TerminateRequested()))
+                break;
+            const auto fits = [&](std::string_view piece) {
+                return width(std::string(piece)) <= printWidth_;
+            };
+            for (const std::string& piece : Lines(shown, kLineWidth, fits)) {
+                place(piece, 0);
+                PrintLine();
+            }
+            continue;
+        }
+        std::string name = label;
+        while (name.size() > 1 && cells(name) > kTableColumns - valueCells)
+            name.pop_back();
+        const int labelCells = cells(name);
+        if (next + labelCells + valueCells > kTableColumns)
+            endLine();
+        place(name, next);
+        if ((stopped = TerminateRequested()))
+            break;
+        place(shown, next + labelCells);
+        next += labelCells + valueCells;
     }
     if (stopped) {
         xpf_pl_clear(body_);
