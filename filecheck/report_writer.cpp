@@ -473,6 +473,17 @@ void knCkRbldEventHandler::Print(std::string_view text, uint16_t position)
     PrintLine();
 }
 
+// A line that holds a value the user may have to type in again goes on over as many lines as the page needs.
+void knCkRbldEventHandler::PrintWithinPage(std::string_view text, uint16_t position)
+{
+    const auto fits = [&](std::string_view piece) {
+        xpf_fd_set_text(field_, std::string(piece).c_str());
+        return xpf_ptr_print_width(job_, field_) + position <= printWidth_;
+    };
+    for (const std::string& each : Lines(text, kLineWidth, fits))
+        Print(each, position);
+}
+
 void knCkRbldEventHandler::PrintAt0(std::string_view text)
 {
     Print(text, 0);
@@ -744,12 +755,7 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const auto line = [&](std::string_view text) { Print(text, at); };
     // A line of its own may name a file that the user must find: it goes on over as many lines as it needs.
     if (event.Kind() == EventKind::FreeText) {
-        const auto fits = [&](std::string_view piece) {
-            xpf_fd_set_text(field_, std::string(piece).c_str());
-            return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
-        };
-        for (const std::string& each : Lines(t, kLineWidth, fits))
-            line(each);
+        PrintWithinPage(t, at);
         return Answer::GoOn;
     }
     if (const ProblemText* text = PlainProblem(event.Kind())) {
@@ -825,10 +831,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         if (definition && replacement) {
             x_value_def shown = *replacement;
             FormatValue(definition->type, shown);
-            line(Format(event.Kind() == EventKind::FieldDefaulted
-                            ? "      Replaced with default value of \"%s\"."
-                            : "      Replaced with \"%s\".",
-                        shown.alpha));
+            PrintWithinPage(Format(event.Kind() == EventKind::FieldDefaulted
+                                       ? "      Replaced with default value of \"%s\"."
+                                       : "      Replaced with \"%s\".",
+                                   shown.alpha),
+                            at);
         }
         return 0;
     }
@@ -880,10 +887,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         SetOutcome(Outcome::Warnings);
         const auto* value = reinterpret_cast<const x_value_def*>(event.Number2());
         const char* text = value ? value->alpha : "";
-        line(Format(event.Kind() == EventKind::WarningKept
-                        ? "      Non critical warning. Value remains at \"%s\"."
-                        : "      Value remains at \"%s\".",
-                    text));
+        PrintWithinPage(Format(event.Kind() == EventKind::WarningKept
+                                   ? "      Non critical warning. Value remains at \"%s\"."
+                                   : "      Value remains at \"%s\".",
+                               text),
+                        at);
         return 0;
     }
     case EventKind::RecordKeys:
@@ -928,7 +936,7 @@ void knCkRbldEventHandler::FieldLine(const knCkRbldEvent& event)
     const uint16_t at = xpf_fd_get_position(field_);
     const std::string text = event.Text();
     if (begin.size() + text.size() > kFieldProblemWidth) {
-        Print(begin, at);
+        PrintWithinPage(begin, at);
         Print(Around("      ", text, "."), at);
     } else {
         Print(Around(begin, text, "."), at);

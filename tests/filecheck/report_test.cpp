@@ -201,6 +201,36 @@ TEST_F(Reporting, ListsARejectedRecordsValuesWhole)
         }
 }
 
+// A field's problem, the value kept and the value put in its place name a long value whole, on as many lines
+// as the page needs.
+TEST_F(Reporting, PrintsALongValueOfAFieldWithinThePage)
+{
+    report.reset();
+    CopyText(field.description, "Remarks of the account");
+    field.type = FieldType::Alpha;
+    const std::string remarks =
+        "Pays by the 15th of every second month, reminders to the Rheinstrasse office only";
+    CopyText(value.alpha, remarks);
+    for (const int32_t kind :
+         {EventKind::FieldInvalid, EventKind::FieldQuestionable, EventKind::ValueReplaced,
+          EventKind::FieldDefaulted, EventKind::ValueKept, EventKind::WarningKept}) {
+        {
+            Report pdf(print::Destination::DeviceFile, kReportPdf);
+            knCkRbldEvent event(Phase::RecordRebuild, kind, "Must be capital letters", "",
+                                reinterpret_cast<intptr_t>(&field), reinterpret_cast<intptr_t>(&value),
+                                reinterpret_cast<intptr_t>(&value), 1);
+            pdf.writer->HandleEvent(&event);
+        }
+        std::string words;
+        for (const PdfPage& page : ReadPdf(kReportPdf))
+            for (const PdfWord& word : page.words) {
+                EXPECT_LE(word.right, page.width) << kind << ": " << word.text;
+                words += word.text + " ";
+            }
+        EXPECT_NE(words.find("\"" + remarks + "\""), std::string::npos) << kind << ": " << words;
+    }
+}
+
 // What a fix sends, as the report prints it under the phase's heading; the lines of a fix's own kind 75 come
 // without one.
 TEST_F(Reporting, PrintsWhatAFixTells)
