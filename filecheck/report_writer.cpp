@@ -1055,8 +1055,8 @@ std::string knCkRbldEventHandler::LowLevelMessage(const std::string& number) con
 }
 
 // A rejected record is typed in again from this table, so no label or value is cut to its cell: one that is
-// wider takes as many cells as it needs, and a value wider than a line beside its label goes on lines of its
-// own under it.
+// wider takes as many cells as it needs, and a value that does not fit on a line beside its label goes on
+// lines of its own under it.
 bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
 {
     const uint16_t kept = xpf_fd_get_position(field_);
@@ -1091,8 +1091,9 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
             break;
         FormatValue(type, value);
         const std::string shown(TextOf(value.alpha));
+        const int labelCells = cells(label);
         const int valueCells = cells(shown);
-        if (valueCells >= kTableColumns) {
+        if (labelCells + valueCells > kTableColumns) {
             endLine();
             place(label, 0);
             PrintLine();
@@ -1107,13 +1108,9 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
             }
             continue;
         }
-        std::string name = label;
-        while (name.size() > 1 && cells(name) > kTableColumns - valueCells)
-            name.pop_back();
-        const int labelCells = cells(name);
         if (next + labelCells + valueCells > kTableColumns)
             endLine();
-        place(name, next);
+        place(label, next);
         if ((stopped = TerminateRequested()))
             break;
         place(shown, next + labelCells);

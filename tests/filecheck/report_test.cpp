@@ -163,6 +163,9 @@ TEST_F(Reporting, ListsARejectedRecordsValuesWhole)
         {"Remarks", "Pays by the 15th of every second month, reminders to the Rheinstra\xdf"
                     "e office only"},
         {"Terms", "30"},
+        // Values that leave a long label less room than it needs beside them on a line.
+        {"Description of the goods", "Oak shelving, twelve boards, brass brackets and screws"},
+        {"Description of the repair", "Hinges of the warehouse gate replaced and the lock oiled twice"},
     };
     const auto send = [&](Report& to) {
         knCkRbldEvent event(Phase::Rejects, EventKind::RejectedFields, "", "", 0, 0, 0, 0);
