@@ -1099,13 +1099,7 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
             PrintLine();
             if ((stopped = TerminateRequested()))
                 break;
-            const auto fits = [&](std::string_view piece) {
-                return width(std::string(piece)) <= printWidth_;
-            };
-            for (const std::string& piece : Lines(shown, kLineWidth, fits)) {
-                place(piece, 0);
-                PrintLine();
-            }
+            PrintWithinPage(shown, 0);
             continue;
         }
         if (next + labelCells + valueCells > kTableColumns)
