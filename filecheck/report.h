@@ -272,6 +272,7 @@ private:
 
     void PrintLine();
     void Print(std::string_view text, uint16_t position);
+    void PrintWithinPage(std::string_view text, uint16_t position);
     void PrintAt0(std::string_view text);
     void PrintPageHeader();
     void PrintWrapped(const std::string& text);

@@ -44,14 +44,15 @@ constexpr short kTitlePoints = 12;
 constexpr int kTitleShiftDivisor = 40;
 constexpr short kValueListSize = 9;
 constexpr short kTableSize = 8;
+// The cells across a line of a table of values, a label or a value in each.
+constexpr int kTableColumns = 6;
 // The most characters of a part of a line: the company, the progress text and the title that leads it,
-// a type's name, the number of a low-level error, a cell of a value table, a label and a value in a list.
+// a type's name, the number of a low-level error, a label and a value in a list.
 constexpr size_t kCompanyWidth = 33;
 constexpr size_t kProgressWidth = 50;
 constexpr size_t kProgressTitleWidth = 20;
 constexpr size_t kTypeNameWidth = 83;
 constexpr size_t kErrorNumberWidth = 32;
-constexpr size_t kCellWidth = 19;
 constexpr size_t kLabelWidth = 35;
 constexpr size_t kListedValueWidth = 93;
 // The old file code, so that the new one still fits on its line.
@@ -472,6 +473,17 @@ void knCkRbldEventHandler::Print(std::string_view text, uint16_t position)
     PrintLine();
 }
 
+// A line that holds a value the user may have to type in again goes on over as many lines as the page needs.
+void knCkRbldEventHandler::PrintWithinPage(std::string_view text, uint16_t position)
+{
+    const auto fits = [&](std::string_view piece) {
+        xpf_fd_set_text(field_, std::string(piece).c_str());
+        return xpf_ptr_print_width(job_, field_) + position <= printWidth_;
+    };
+    for (const std::string& each : Lines(text, kLineWidth, fits))
+        Print(each, position);
+}
+
 void knCkRbldEventHandler::PrintAt0(std::string_view text)
 {
     Print(text, 0);
@@ -743,12 +755,7 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const auto line = [&](std::string_view text) { Print(text, at); };
     // A line of its own may name a file that the user must find: it goes on over as many lines as it needs.
     if (event.Kind() == EventKind::FreeText) {
-        const auto fits = [&](std::string_view piece) {
-            xpf_fd_set_text(field_, std::string(piece).c_str());
-            return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
-        };
-        for (const std::string& each : Lines(t, kLineWidth, fits))
-            line(each);
+        PrintWithinPage(t, at);
         return Answer::GoOn;
     }
     if (const ProblemText* text = PlainProblem(event.Kind())) {
@@ -824,10 +831,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         if (definition && replacement) {
             x_value_def shown = *replacement;
             FormatValue(definition->type, shown);
-            line(Format(event.Kind() == EventKind::FieldDefaulted
-                            ? "      Replaced with default value of \"%s\"."
-                            : "      Replaced with \"%s\".",
-                        shown.alpha));
+            PrintWithinPage(Format(event.Kind() == EventKind::FieldDefaulted
+                                       ? "      Replaced with default value of \"%s\"."
+                                       : "      Replaced with \"%s\".",
+                                   shown.alpha),
+                            at);
         }
         return 0;
     }
@@ -879,10 +887,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         SetOutcome(Outcome::Warnings);
         const auto* value = reinterpret_cast<const x_value_def*>(event.Number2());
         const char* text = value ? value->alpha : "";
-        line(Format(event.Kind() == EventKind::WarningKept
-                        ? "      Non critical warning. Value remains at \"%s\"."
-                        : "      Value remains at \"%s\".",
-                    text));
+        PrintWithinPage(Format(event.Kind() == EventKind::WarningKept
+                                   ? "      Non critical warning. Value remains at \"%s\"."
+                                   : "      Value remains at \"%s\".",
+                               text),
+                        at);
         return 0;
     }
     case EventKind::RecordKeys:
@@ -927,7 +936,7 @@ void knCkRbldEventHandler::FieldLine(const knCkRbldEvent& event)
     const uint16_t at = xpf_fd_get_position(field_);
     const std::string text = event.Text();
     if (begin.size() + text.size() > kFieldProblemWidth) {
-        Print(begin, at);
+        PrintWithinPage(begin, at);
         Print(Around("      ", text, "."), at);
     } else {
         Print(Around(begin, text, "."), at);
@@ -1045,35 +1054,61 @@ std::string knCkRbldEventHandler::LowLevelMessage(const std::string& number) con
     return message;
 }
 
+// A rejected record is typed in again from this table, so no label or value is cut to its cell: one that is
+// wider takes as many cells as it needs, and a value that does not fit on a line beside its label goes on
+// lines of its own under it.
 bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
 {
     const uint16_t kept = xpf_fd_get_position(field_);
-    const int column = printWidth_ / 6;
+    const int column = std::max(printWidth_ / kTableColumns, 1);
     SetSize(kTableSize);
     std::string label;
     short type = 0;
     x_value_def value{};
     uint8_t mark = 0;
-    int pair = 0;
+    int next = 0; // the first free cell of the line
     bool stopped = false;
-    const auto place = [&](const std::string& text, int at) {
-        xpf_fd_set_text(field_, Cut(text, kCellWidth).c_str());
-        xpf_fd_set_position(field_, static_cast<uint16_t>(at * column));
+    const auto width = [&](const std::string& text) {
+        xpf_fd_set_text(field_, text.c_str());
+        return static_cast<int>(xpf_ptr_print_width(job_, field_));
+    };
+    // The cells a text takes, with a blank after it so that it does not run into the next.
+    const auto cells = [&](const std::string& text) {
+        return std::max(1, (width(text + " ") + column - 1) / column);
+    };
+    const auto place = [&](const std::string& text, int cell) {
+        xpf_fd_set_text(field_, text.c_str());
+        xpf_fd_set_position(field_, static_cast<uint16_t>(cell * column));
         xpf_pl_insert_field(body_, field_);
     };
-    while (event.NextLine(label, type, value, mark)) {
-        if (pair == 3) {
+    const auto endLine = [&] {
+        if (next > 0)
             PrintLine();
-            pair = 0;
-        }
-        if ((stopped = TerminateRequested()))
-            break;
-        place(label, 2 * pair);
+        next = 0;
+    };
+    while (event.NextLine(label, type, value, mark)) {
         if ((stopped = TerminateRequested()))
             break;
         FormatValue(type, value);
-        place(value.alpha, 2 * pair + 1);
-        ++pair;
+        const std::string shown(TextOf(value.alpha));
+        const int labelCells = cells(label);
+        const int valueCells = cells(shown);
+        if (labelCells + valueCells > kTableColumns) {
+            endLine();
+            place(label, 0);
+            PrintLine();
+            if ((stopped = TerminateRequested()))
+                break;
+            PrintWithinPage(shown, 0);
+            continue;
+        }
+        if (next + labelCells + valueCells > kTableColumns)
+            endLine();
+        place(label, next);
+        if ((stopped = TerminateRequested()))
+            break;
+        place(shown, next + labelCells);
+        next += labelCells + valueCells;
     }
     if (stopped) {
         xpf_pl_clear(body_);

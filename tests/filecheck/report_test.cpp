@@ -145,6 +145,95 @@ TEST_F(Reporting, ALongLineGoesOnWithinThePage)
     EXPECT_NE(words.find(unbroken), std::string::npos) << words;
 }
 
+// A rejected record's listing is what the user types it in again from: a value or a description longer than a
+// cell of the table takes the cells it needs, within the page, in the text file and in a PDF alike.
+TEST_F(Reporting, ListsARejectedRecordsValuesWhole)
+{
+    report.reset();
+    struct Field {
+        const char* label;
+        const char* value;
+    };
+    const std::vector<Field> fields = {
+        {"Code", "C0001"},
+        {"Name", "M\xfc"
+                 "ller Handels GmbH & Co. KG K\xf6ln"},
+        {"Balance", "-1,234,567,890,123.45"},
+        {"Telephone of the accounts", "0221 555 0199"},
+        {"Remarks", "Pays by the 15th of every second month, reminders to the Rheinstra\xdf"
+                    "e office only"},
+        {"Terms", "30"},
+        // Values that leave a long label less room than it needs beside them on a line.
+        {"Description of the goods", "Oak shelving, twelve boards, brass brackets and screws"},
+        {"Description of the repair", "Hinges of the warehouse gate replaced and the lock oiled twice"},
+    };
+    const auto send = [&](Report& to) {
+        knCkRbldEvent event(Phase::Rejects, EventKind::RejectedFields, "", "", 0, 0, 0, 0);
+        for (const Field& each : fields) {
+            x_value_def value{};
+            CopyText(value.alpha, each.value);
+            event.AddLine(each.label, FieldType::Alpha, value, 0);
+        }
+        to.writer->HandleEvent(&event);
+    };
+    std::string text;
+    {
+        Report file;
+        send(file);
+        for (const std::string& line : file.Close())
+            text += line + "\n";
+    }
+    {
+        Report pdf(print::Destination::DeviceFile, kReportPdf);
+        send(pdf);
+    }
+    std::string words;
+    for (const PdfPage& page : ReadPdf(kReportPdf))
+        for (const PdfWord& word : page.words) {
+            EXPECT_LE(word.right, page.width) << word.text;
+            words += word.text + " ";
+        }
+    for (const Field& each : fields)
+        for (const std::string& shown : {std::string(each.label), std::string(each.value)}) {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+            std::string spaced;
+            std::istringstream in(shown);
+            for (std::string word; in >> word;)
+                spaced += word + " ";
+            EXPECT_NE(words.find(spaced), std::string::npos) << shown << "\n" << words;
+        }
+}
+
+// A field's problem, the value kept and the value put in its place name a long value whole, on as many lines
+// as the page needs.
+TEST_F(Reporting, PrintsALongValueOfAFieldWithinThePage)
+{
+    report.reset();
+    CopyText(field.description, "Remarks of the account");
+    field.type = FieldType::Alpha;
+    const std::string remarks =
+        "Pays by the 15th of every second month, reminders to the Rheinstrasse office only";
+    CopyText(value.alpha, remarks);
+    for (const int32_t kind :
+         {EventKind::FieldInvalid, EventKind::FieldQuestionable, EventKind::ValueReplaced,
+          EventKind::FieldDefaulted, EventKind::ValueKept, EventKind::WarningKept}) {
+        {
+            Report pdf(print::Destination::DeviceFile, kReportPdf);
+            knCkRbldEvent event(Phase::RecordRebuild, kind, "Must be capital letters", "",
+                                reinterpret_cast<intptr_t>(&field), reinterpret_cast<intptr_t>(&value),
+                                reinterpret_cast<intptr_t>(&value), 1);
+            pdf.writer->HandleEvent(&event);
+        }
+        std::string words;
+        for (const PdfPage& page : ReadPdf(kReportPdf))
+            for (const PdfWord& word : page.words) {
+                EXPECT_LE(word.right, page.width) << kind << ": " << word.text;
+                words += word.text + " ";
+            }
+        EXPECT_NE(words.find("\"" + remarks + "\""), std::string::npos) << kind << ": " << words;
+    }
+}
+
 // What a fix sends, as the report prints it under the phase's heading; the lines of a fix's own kind 75 come
 // without one.
 TEST_F(Reporting, PrintsWhatAFixTells)
