@@ -128,6 +128,19 @@ struct SetupTest : testing::Test {
         return *static_cast<composition::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
     }
 
+    // With a copy of Seed stored in the application's file, closes the window and opens it again as a design
+    // tool would, the application's group active.
+    void ReopenInADesignToolAtTheApplicationsGroup()
+    {
+        StoreCopy("Seed", "TS Seed");
+        Press(window, 1);
+        application.SetName("KN R8 Designer");
+        Open();
+        const auto& setup = Shown();
+        ASSERT_EQ(setup.GroupName(2), "TS Formulas");
+        xle_set_active_list(setup.PickList(), 2, 1, 0);
+    }
+
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame = new CMDIFrameWnd;
@@ -313,14 +326,7 @@ TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
     Open();
     Press(window, 11);
     Enter("1", "Seed");
-    StoreCopy("Seed", "TS Seed");
-    Press(window, 1);
-
-    application.SetName("KN R8 Designer");
-    Open();
-    const auto& setup = Shown();
-    ASSERT_EQ(setup.GroupName(2), "TS Formulas");
-    xle_set_active_list(setup.PickList(), 2, 1, 0);
+    ASSERT_NO_FATAL_FAILURE(ReopenInADesignToolAtTheApplicationsGroup());
     Press(window, 11);
     user.Type("2");
     user.Settle();
@@ -347,14 +353,7 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
     Enter("1", "Seed");
     Press(window, 11);
     Enter("9", "Nine");
-    StoreCopy("Seed", "TS Seed");
-    Press(window, 1);
-
-    application.SetName("KN R8 Designer");
-    Open();
-    const auto& setup = Shown();
-    ASSERT_EQ(setup.GroupName(2), "TS Formulas");
-    xle_set_active_list(setup.PickList(), 2, 1, 0);
+    ASSERT_NO_FATAL_FAILURE(ReopenInADesignToolAtTheApplicationsGroup());
     // The other program's formula, stored after this list was read.
     StoreCopy("Nine", "TS Other", true);
 
