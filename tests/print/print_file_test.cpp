@@ -11,7 +11,15 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-using PrintFile = Printing;
+class PrintFile : public Printing {
+protected:
+    // A ledger of so many entries printed to the file of that name: what the file then holds.
+    static std::string PrintedLedger(short kind, const char* name, int entries)
+    {
+        PrintLedger(Open(kind, name), entries);
+        return Contents(name);
+    }
+};
 
 TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
 {
@@ -53,10 +61,8 @@ TEST_F(PrintFile, KilledWhileItIsWrittenLeavesTheOldFileOrTheNewOneWhole)
 {
     for (const auto& [kind, name] :
          {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
-        PrintLedger(Open(kind, name), 1200);
-        const std::string printed = Contents(name);
-        PrintLedger(Open(kind, name), 40);
-        const std::string old = Contents(name);
+        const std::string printed = PrintedLedger(kind, name, 1200);
+        const std::string old = PrintedLedger(kind, name, 40);
         for (int write = 1;; ++write) {
             Child run([&] {
                 const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
@@ -109,10 +115,8 @@ TEST_F(PrintFile, OfTwoRunsAtOnceToOneNameOneIsKeptAndTheOtherTold)
 {
     for (const auto& [kind, name] :
          {std::pair{Destination::PrintFile, kRecorded}, {Destination::TextFile, kText}}) {
-        PrintLedger(Open(kind, name), 40);
-        const std::string first = Contents(name);
-        PrintLedger(Open(kind, name), 1200);
-        const std::string second = Contents(name);
+        const std::string first = PrintedLedger(kind, name, 40);
+        const std::string second = PrintedLedger(kind, name, 1200);
         for (const bool there : {true, false}) {
             if (!there) {
                 ASSERT_TRUE(DeleteFile(name));

@@ -246,6 +246,18 @@ protected:
         Press(hub, print::hub::HubButton::Start);
     }
 
+    // The plain orders' target made by one dictionary and their source by another, holding this one order,
+    // and the order transferred.
+    void TransferOneOrder(const std::string& targetDictionary, const std::string& sourceDictionary,
+                          const Row& order)
+    {
+        InstallDictionary("exn", targetDictionary);
+        DataFile::Create(kPlainTarget, "exn");
+        InstallDictionary("exn", sourceDictionary);
+        ASSERT_EQ(DataFile::Create(kPlainSource, "exn").Add(kOrder, order), Status::Ok);
+        TransferThePlainOrders();
+    }
+
     Task* task = new Task("Transfer Orders", 0, kTaskId);
 };
 
@@ -383,7 +395,7 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
 TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
 {
     const auto orders = [](const char* when, const char* due, const char* amount, const char* items) {
-        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+        return Format(R"(dictionary EX N 1.2.3 "Plain order"
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
               field WHEN "When" %s
@@ -391,21 +403,15 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
               field AMOUNT "Amount" numeric %s signed
               field KIND "Kind" radio initial=1
                 item A Annual%s)",
-                                        when, due, amount, items));
+                      when, due, amount, items);
     };
-    orders("date month-year", "date month-day", "6 decimals=2", "");
-    DataFile::Create(kPlainTarget, "exn");
-    orders("date", "date", "8 decimals=2", "\n                item Q Quarterly");
-    {
-        const DataFile source = DataFile::Create(kPlainSource, "exn");
-        ASSERT_EQ(source.Add(kOrder, {{"CODE", "A1"},
-                                      {"WHEN", "2024-01-31"},
-                                      {"DUE", "2024-02-28"},
-                                      {"AMOUNT", "12345678"},
-                                      {"KIND", "2"}}),
-                  Status::Ok);
-    }
-    TransferThePlainOrders();
+    TransferOneOrder(orders("date month-year", "date month-day", "6 decimals=2", ""),
+                     orders("date", "date", "8 decimals=2", "\n                item Q Quarterly"),
+                     {{"CODE", "A1"},
+                      {"WHEN", "2024-01-31"},
+                      {"DUE", "2024-02-28"},
+                      {"AMOUNT", "12345678"},
+                      {"KIND", "2"}});
 
     const DataFile target = DataFile::Open(kPlainTarget);
     ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}}), Status::Ok);
@@ -433,7 +439,7 @@ TEST_F(Transfer, AValueTheTargetsFieldTakesButDoesNotHoldIsFittedAndReported)
 TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsReported)
 {
     const auto orders = [](const char* sign, const char* when, const char* due, const char* at) {
-        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+        return Format(R"(dictionary EX N 1.2.3 "Plain order"
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
               field NUMBER "Number" numeric 3 %s key
@@ -443,21 +449,16 @@ TEST_F(Transfer, AValueOfAFormTheTargetsFieldDoesNotTakeGoesAsAFixPutsItAndIsRep
               field REF "Reference" numeric 3 %s
               field PLAIN "Plain" numeric 3 %s
               key "reference" REF)",
-                                        sign, when, due, at, sign, sign));
+                      sign, when, due, at, sign, sign);
     };
-    orders("", "", "month-year", "");
-    DataFile::Create(kPlainTarget, "exn");
-    orders("signed", "month-year", "month-day", "elapsed");
-    ASSERT_EQ(DataFile::Create(kPlainSource, "exn")
-                  .Add(kOrder, {{"CODE", "A1"},
-                                {"NUMBER", "-7"},
-                                {"WHEN", "2024-05-00"},
-                                {"DUE", "0-02-28"},
-                                {"AT", "30:15:00"},
-                                {"REF", "-5"},
-                                {"PLAIN", "-4"}}),
-              Status::Ok);
-    TransferThePlainOrders();
+    TransferOneOrder(orders("", "", "month-year", ""), orders("signed", "month-year", "month-day", "elapsed"),
+                     {{"CODE", "A1"},
+                      {"NUMBER", "-7"},
+                      {"WHEN", "2024-05-00"},
+                      {"DUE", "0-02-28"},
+                      {"AT", "30:15:00"},
+                      {"REF", "-5"},
+                      {"PLAIN", "-4"}});
 
     const DataFile target = DataFile::Open(kPlainTarget);
     ASSERT_EQ(target.Read(kOrder, {{"CODE", "A1"}, {"NUMBER", "7"}}), Status::Ok);
@@ -571,17 +572,13 @@ TEST_P(TransferKeys, AKeyFieldCarriedByItsPlaceOrLostIsReported)
 {
     const KeyCase& keys = GetParam();
     const auto orders = [](const char* fields) {
-        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+        return Format(R"(dictionary EX N 1.2.3 "Plain order"
             record "order" "order code" id=1
               %s
               field NAME "Name" alpha 20)",
-                                        fields));
+                      fields);
     };
-    orders(keys.target);
-    DataFile::Create(kPlainTarget, "exn");
-    orders(keys.source);
-    ASSERT_EQ(DataFile::Create(kPlainSource, "exn").Add(kOrder, keys.record), Status::Ok);
-    TransferThePlainOrders();
+    TransferOneOrder(orders(keys.target), orders(keys.source), keys.record);
 
     std::vector<std::string> report{"Transferred order:"};
     report.insert(report.end(), keys.told.begin(), keys.told.end());

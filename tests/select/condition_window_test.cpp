@@ -89,6 +89,17 @@ protected:
         user.Settle();
     }
 
+    // Insert, a condition on the field that the keys reach from the customer's first field, and the value
+    // typed; F2 on its window and on the selection's.
+    void InsertTyped(const std::string& field, const std::string& typed)
+    {
+        user.Type("{Alt+I}");
+        user.Then([this] { user.Type("{Down}{Enter}"); });
+        user.Then([this, field] { user.Type("{Home}" + field + "{Tab}{Tab}"); });
+        user.Then([this, typed] { user.Type(typed + "{F2}"); });
+        user.Then([this] { user.Type("{F2}"); });
+    }
+
     std::vector<std::string> Scan()
     {
         std::vector<std::string> jobs;
@@ -532,14 +543,7 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
         xc_term_conditions(set);
         const xc_init_def init = JobSet();
         set = xc_init_conditions(&init);
-        user.Type("{Alt+I}");
-        user.Then([&] { user.Type("{Down}{Enter}"); });
-        user.Then([&] { user.Type(std::string("{Home}") + each.field + "{Tab}{Tab}"); });
-        user.Then([&] {
-            user.Type(each.typed);
-            user.Type("{F2}");
-        });
-        user.Then([&] { user.Type("{F2}"); });
+        InsertTyped(each.field, each.typed);
         Select();
         EXPECT_THAT(Texts(), ElementsAre(each.text)) << each.typed;
         const std::vector<std::string> selected = Scan();
@@ -558,11 +562,7 @@ TEST_F(ConditionWindow, ADateTypedInOneStyleIsListedInAnotherAsTheDateItSelectsB
     AddCustomerSince("MARCH", "2024-03-04");
     AddCustomerSince("APRIL", "2024-04-03");
     UseDateStyle(DateStyle::DayMonthYear);
-    user.Type("{Alt+I}");
-    user.Then([&] { user.Type("{Down}{Enter}"); });
-    user.Then([&] { user.Type("{Home}{Down}{Down}{Down}{Down}{Tab}{Tab}"); });
-    user.Then([&] { user.Type("03042024{F2}"); });
-    user.Then([&] { user.Type("{F2}"); });
+    InsertTyped("{Down}{Down}{Down}{Down}", "03042024");
     Select();
     ASSERT_THAT(Texts(), ElementsAre("Since EQ  3-04-2024"));
     const std::vector<std::string> april = Filter([&] { return Get("CUST") == "APRIL"; });
