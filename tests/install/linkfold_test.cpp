@@ -95,6 +95,23 @@ TEST(Linkfold, RemovesByTargetOrArgumentsButNeverByAnEmptyText)
     EXPECT_TRUE(FileExists(kGroup + "b.lnk") && FileExists(kGroup + "d.lnk"));
 }
 
+// A machine with profiles but no profile for all users gets its shortcuts in the user's Start menu, which
+// lies outside the profiles; a profile's own shortcuts go as well.
+TEST(Linkfold, RemovesTheShortcutsItAddedBesideProfilesOfOthers)
+{
+    ASSERT_TRUE(CreateFolders(R"(C:\Windows\Profiles\Ann)"));
+    Put(R"(C:\Windows\Profiles\Ann\Start Menu\Programs\Help.lnk)", {R"(C:\KN\winhelp\zd.hlp)"});
+    ASSERT_EQ(LINKFOLD(CreateWendmarrowFolder)("Wendmarrow Applications"), 1);
+    ASSERT_EQ(LINKFOLD(AddShortcut)("Wendmarrow Applications", "ODBC Help", R"(C:\KN\winhelp\zd.hlp)"), 1);
+    Put(R"(C:\Windows\Desktop\ODBC Help.lnk)", {R"(C:\KN\winhelp\zd.hlp)"});
+
+    EXPECT_EQ(LINKFOLD(RemoveShortcuts)("zd.hlp"), 1);
+    for (const char* path : {R"(C:\Windows\Profiles\Ann\Start Menu\Programs\Help.lnk)",
+                             R"(C:\Windows\Start Menu\Programs\Wendmarrow Applications\ODBC Help.lnk)",
+                             R"(C:\Windows\Desktop\ODBC Help.lnk)"})
+        EXPECT_FALSE(FileExists(path)) << path;
+}
+
 TEST(Linkfold, RemovesReadmesFromTheProgramFolderOnly)
 {
     const std::string kept[] = {kGroup + "Ledger.lnk", kGroup + R"(Release Notes\Readme.lnk)",
