@@ -195,7 +195,13 @@ int32_t RemoveShortcuts(const char* text)
                 DeleteFile(path);
         });
     });
-    return FolderExists(InWindowsFolder(kProfiles)) ? places.OfMachine(kProfiles) : places.MenusAndDesktops();
+    if (!FolderExists(InWindowsFolder(kProfiles)))
+        return places.MenusAndDesktops();
+    // The profiles' walk alone answers, but a machine without a profile for all users has the shortcuts that
+    // AddShortcut made in the user's Start menu, outside the profiles: they go too.
+    const bool walked = places.OfMachine(kProfiles);
+    places.MenusAndDesktops();
+    return walked;
 }
 
 int32_t RemoveReadmeFiles()

@@ -95,6 +95,25 @@ TEST(Linkfold, RemovesByTargetOrArgumentsButNeverByAnEmptyText)
     EXPECT_TRUE(FileExists(kGroup + "b.lnk") && FileExists(kGroup + "d.lnk"));
 }
 
+// A machine with profiles but no profile for all users gets its shortcuts in the user's Start menu, which
+// lies outside the profiles; a profile's own shortcuts go as well, and another program's of that name stays.
+TEST(Linkfold, RemovesTheShortcutsItAddedBesideProfilesOfOthers)
+{
+    const std::string others = R"(C:\Windows\Profiles\Bob\Desktop\ODBC Help.lnk)";
+    Put(others, {R"(C:\Other\odbc.hlp)"});
+    Put(R"(C:\Windows\Profiles\Ann\Start Menu\Programs\Help.lnk)", {R"(C:\KN\winhelp\zd.hlp)"});
+    ASSERT_EQ(LINKFOLD(CreateWendmarrowFolder)("Wendmarrow Applications"), 1);
+    ASSERT_EQ(LINKFOLD(AddShortcut)("Wendmarrow Applications", "ODBC Help", R"(C:\KN\winhelp\zd.hlp)"), 1);
+    Put(R"(C:\Windows\Desktop\ODBC Help.lnk)", {R"(C:\KN\winhelp\zd.hlp)"});
+
+    EXPECT_EQ(LINKFOLD(RemoveShortcuts)("zd.hlp"), 1);
+    for (const char* path : {R"(C:\Windows\Profiles\Ann\Start Menu\Programs\Help.lnk)",
+                             R"(C:\Windows\Start Menu\Programs\Wendmarrow Applications\ODBC Help.lnk)",
+                             R"(C:\Windows\Desktop\ODBC Help.lnk)"})
+        EXPECT_FALSE(FileExists(path)) << path;
+    EXPECT_TRUE(FileExists(others));
+}
+
 TEST(Linkfold, RemovesReadmesFromTheProgramFolderOnly)
 {
     const std::string kept[] = {kGroup + "Ledger.lnk", kGroup + R"(Release Notes\Readme.lnk)",
