@@ -13,6 +13,7 @@ namespace kn::test {
 namespace {
 
 namespace old = security::old;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
@@ -709,11 +710,49 @@ TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
     EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2020, 2011));
 }
 
+// Without its task map (the application is not installed yet) no old option of an application can be told:
+// its old file waits with every right it holds, and the run says that it did not convert everything. One
+// that grants nothing needs no map.
+TEST_F(Upgrade, AnApplicationFileWaitsForItsTaskMap)
+{
+    const std::string map = Contents(knPath::Miscellaneous("QB.MAP"));
+    const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {{"SALES", {{1, 1}}}});
+    for (const bool oldOperators : {true, false}) {
+        EmptySecurityFolder();
+        ASSERT_TRUE(DeleteFile(knPath::Miscellaneous("QB.MAP")));
+        if (oldOperators) {
+            PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        } else {
+            OprFile().Create();
+            AddOperator("CLERK", AccessLevel::ByOwnOptions);
+            AddGroup("SALES", "CLERK");
+        }
+        PutSecurityFile("QB.sec", qb);
+        PutSecurityFile("GL.sec", OldApplicationFile("GL", {{"CLERK", {}}}, {}));
+
+        EXPECT_EQ(UpgradeRun(), 0) << oldOperators;
+        EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb) << oldOperators;
+        EXPECT_EQ(old::IsOldFile(knPath::Security("GL.sec").str(), old::kSecHeaderSize), false)
+            << oldOperators;
+        if (oldOperators)
+            ExpectTheOldOperators();
+
+        PutFile(knPath::Miscellaneous("QB.MAP"), map);
+        ASSERT_EQ(UpgradeRun(), 1) << oldOperators;
+        EXPECT_EQ(Contents(knPath::Security("QBsec.old")), qb) << oldOperators;
+        EXPECT_THAT(CommonIds("CLERK"), Contains(7100)) << oldOperators;
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010)) << oldOperators;
+        EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010))
+            << oldOperators;
+    }
+}
+
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
 {
     OprFile().Create();
     PutSecurityFile("QB.sec", OldApplicationFile("GL", {{"CLERK", {{1, 1}}}}, {}));
-    PutSecurityFile("QC.sec", OldApplicationFile("qc", {{"CLERK", {{1, 1}}}}, {}));
+    // Granting nothing, it needs no map.
+    PutSecurityFile("QC.sec", OldApplicationFile("qc", {{"CLERK", {}}}, {}));
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
