@@ -558,13 +558,15 @@ CString MovedText(const CString& application, const CString& text)
     return text.Left(kPrefix) + code + text.Mid(kPrefix);
 }
 
-void CollectTexts(const CString& name, VarOptionConversion& conversion)
+// False when the file is there and cannot be opened (another program has it, or it is not of the current
+// layout): its texts wait for a later run.
+bool CollectTexts(const CString& name, VarOptionConversion& conversion)
 {
     CString application = name.Left(3);
     application.MakeUpper();
     SecFile file;
     if (!file.Open(application, SecFile::Update))
-        return;
+        return !FileExists(SecurityPath(application + ".sec"));
     const auto collect = [&](SecFileEntry& entry, Kind kind) {
         for (const CString& text : entry.Options().Texts().Values())
             if (IsMovedText(text))
@@ -577,6 +579,7 @@ void CollectTexts(const CString& name, VarOptionConversion& conversion)
     for (const CString& entryName : file.GroupNames())
         if (GroupOptions entry(entryName); file.ReadGroupOptions(entry))
             collect(entry, Kind::Group);
+    return true;
 }
 
 // False when the operator file cannot take them all. A text leaves its application file only once the
@@ -683,7 +686,7 @@ short xinst_upgrade_security_files()
     VarOptionConversion conversion;
     for (const CString& application : applications)
         if (!oldFiles.contains(application))
-            CollectTexts(application, conversion);
+            succeeded &= CollectTexts(application, conversion);
     succeeded &= WriteToOperatorFile(conversion);
     succeeded &= RemoveMovedTexts(conversion);
     return succeeded;

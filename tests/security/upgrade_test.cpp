@@ -15,6 +15,7 @@ namespace {
 namespace old = security::old;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
@@ -341,6 +342,14 @@ TEST_F(Upgrade, MovesTaskTextsIntoTheOperatorFileOnceItCanTakeThem)
         EXPECT_EQ(xinst_upgrade_security_files(), 0) << "the operator file is in use";
         EXPECT_FALSE(moved()) << "nothing left the application files";
     }
+    {
+        SecFile grants;
+        ASSERT_TRUE(grants.Open("QB", SecFile::Update));
+        const Outcome run = Watch([] { std::exit(xinst_upgrade_security_files()); });
+        EXPECT_EQ(run.exitCode, 0) << "QB.sec is in use, and its texts cannot be taken";
+        EXPECT_THAT(run.shown, HasSubstr(R"(\security\QB.sec)"));
+        EXPECT_FALSE(moved());
+    }
     ASSERT_EQ(xinst_upgrade_security_files(), 1);
     EXPECT_TRUE(moved());
     EXPECT_FALSE(Exists("knopr.old") || Exists("QBsec.old"));
@@ -443,12 +452,14 @@ TEST_F(Upgrade, AFailingDiskNeverCostsTheOldOperators)
                 OprFile file;
                 SecurityOperator boss("BOSS"), clerk("CLERK");
                 SecurityGroup sales("SALES");
-                const bool converted = result == 1 && file.Open(OprFile::Read, false) &&
-                                       file.ReadOperator(boss) && file.ReadOperator(clerk) &&
-                                       file.ReadGroup(sales) && sales.MemberCount() == 2;
+                const bool whole = file.Open(OprFile::Read, false) && file.ReadOperator(boss) &&
+                                   file.ReadOperator(clerk) && file.ReadGroup(sales) &&
+                                   sales.MemberCount() == 2;
                 if (!struck)
-                    std::exit(converted ? kAllDone : kWrong);
-                std::exit(converted || Contents(knPath::Security("kn.opr")) == good ? kStruck : kWrong);
+                    std::exit(result == 1 && whole ? kAllDone : kWrong);
+                // A fault after kn.opr took its place, in the current KN.sec an earlier round left, may make
+                // the run answer 0.
+                std::exit(whole || Contents(knPath::Security("kn.opr")) == good ? kStruck : kWrong);
             });
             ASSERT_NE(outcome.exitCode, kWrong) << static_cast<int>(operation) << ", " << n;
             if (outcome.exitCode == kAllDone)
