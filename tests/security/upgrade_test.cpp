@@ -457,9 +457,10 @@ TEST_F(Upgrade, AFailingDiskNeverCostsTheOldOperators)
                                    sales.MemberCount() == 2;
                 if (!struck)
                     std::exit(result == 1 && whole ? kAllDone : kWrong);
-                // A fault after kn.opr took its place, in the current KN.sec an earlier round left, may make
-                // the run answer 0.
-                std::exit(whole || Contents(knPath::Security("kn.opr")) == good ? kStruck : kWrong);
+                // Converted whole, or as it was and the run says so. A fault after kn.opr took its place, in
+                // the current KN.sec that an earlier round left, may make a run that converted it answer 0.
+                const bool kept = Contents(knPath::Security("kn.opr")) == good;
+                std::exit(whole || (kept && result == 0) ? kStruck : kWrong);
             });
             ASSERT_NE(outcome.exitCode, kWrong) << static_cast<int>(operation) << ", " << n;
             if (outcome.exitCode == kAllDone)
