@@ -37,6 +37,8 @@ public:
     const std::vector<short>& TaskNums() const { return taskNumbers_; }
     // The map is there but could not be read: what the task became is not known.
     bool Unreadable() const { return unreadable_; }
+    // There is no map (its application is not installed): it tells nothing of the task.
+    bool Missing() const { return missing_; }
 
 private:
     void FileLookup(const CString& code, short group, short item, knMapVersion version);
@@ -54,6 +56,7 @@ private:
     bool requiresChange_ = false;
     std::vector<short> taskNumbers_;
     bool unreadable_ = false;
+    bool missing_ = false;
 };
 
 // --- Reports -----------------------------------------------------------------------------------------------

@@ -60,19 +60,20 @@ void knTaskMap::GetNewMap(const CString& application, short group, short item, k
 
 void knTaskMap::FileLookup(const CString& code, short group, short item, knMapVersion version)
 {
-    unreadable_ =
-        ReadPieces(code, [&](const CString& line) {
-            int position = 0;
-            if (GetNextNumber(line, position) != version || GetNextNumber(line, position) != group)
-                return true;
-            if (const short lineItem = GetNextNumber(line, position); lineItem != item && lineItem != 0)
-                return true;
-            if (const short task = GetNextNumber(line, position); task != kNoNumber) {
-                taskNumber_ = task;
-                FillStructure(line);
-            }
-            return false;
-        }) == MapRead::Failed;
+    const MapRead read = ReadPieces(code, [&](const CString& line) {
+        int position = 0;
+        if (GetNextNumber(line, position) != version || GetNextNumber(line, position) != group)
+            return true;
+        if (const short lineItem = GetNextNumber(line, position); lineItem != item && lineItem != 0)
+            return true;
+        if (const short task = GetNextNumber(line, position); task != kNoNumber) {
+            taskNumber_ = task;
+            FillStructure(line);
+        }
+        return false;
+    });
+    unreadable_ = read == MapRead::Failed;
+    missing_ = read == MapRead::Missing;
 }
 
 short knTaskMap::GetNextNumber(const CString& line, int& position)

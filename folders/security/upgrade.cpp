@@ -4,8 +4,9 @@
 // are collected while one file is converted, and written into the other.
 //
 // Nothing is lost on the way: a file is converted into a new one beside it, which takes its place only when
-// whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was; and
-// option texts leave an application file only once the operator file holds them.
+// whole, so that a file that cannot be converted, or whose conversion is cut short, stays as it was (so does
+// an application's file while the map that tells what its options became is not installed); and option
+// texts leave an application file only once the operator file holds them.
 //
 // A run, in this order (xinst_upgrade_security_files):
 //  1. the layout of every security file is told; nothing is converted while that of one cannot be;
@@ -517,7 +518,8 @@ private:
         return true;
     }
 
-    // False when the map cannot be read.
+    // False when what the option became is not known: the map cannot be read, or is not there yet, as
+    // the application is not installed. Its old file then waits for a run that has the map.
     bool Translate(short row, short bit, Kind kind, SecFileEntry& entry)
     {
         const knTaskMap map(name_, row, bit, knTaskMap::knPreviousGeneration);
@@ -528,7 +530,7 @@ private:
                 entry.AddOption(task);
             global_ |= map.GlobalID();
         }
-        return !map.Unreadable();
+        return !map.Unreadable() && !map.Missing();
     }
 
     std::string Draft() const { return (name_ + "sec.new").str(); }
@@ -556,13 +558,15 @@ CString MovedText(const CString& application, const CString& text)
     return text.Left(kPrefix) + code + text.Mid(kPrefix);
 }
 
-void CollectTexts(const CString& name, VarOptionConversion& conversion)
+// False when the file is there and cannot be opened (another program has it, or it is not of the current
+// layout): its texts wait for a later run.
+bool CollectTexts(const CString& name, VarOptionConversion& conversion)
 {
     CString application = name.Left(3);
     application.MakeUpper();
     SecFile file;
     if (!file.Open(application, SecFile::Update))
-        return;
+        return !FileExists(SecurityPath(application + ".sec"));
     const auto collect = [&](SecFileEntry& entry, Kind kind) {
         for (const CString& text : entry.Options().Texts().Values())
             if (IsMovedText(text))
@@ -575,6 +579,7 @@ void CollectTexts(const CString& name, VarOptionConversion& conversion)
     for (const CString& entryName : file.GroupNames())
         if (GroupOptions entry(entryName); file.ReadGroupOptions(entry))
             collect(entry, Kind::Group);
+    return true;
 }
 
 // False when the operator file cannot take them all. A text leaves its application file only once the
@@ -681,7 +686,7 @@ short xinst_upgrade_security_files()
     VarOptionConversion conversion;
     for (const CString& application : applications)
         if (!oldFiles.contains(application))
-            CollectTexts(application, conversion);
+            succeeded &= CollectTexts(application, conversion);
     succeeded &= WriteToOperatorFile(conversion);
     succeeded &= RemoveMovedTexts(conversion);
     return succeeded;

@@ -13,7 +13,9 @@ namespace kn::test {
 namespace {
 
 namespace old = security::old;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
@@ -340,6 +342,14 @@ TEST_F(Upgrade, MovesTaskTextsIntoTheOperatorFileOnceItCanTakeThem)
         EXPECT_EQ(xinst_upgrade_security_files(), 0) << "the operator file is in use";
         EXPECT_FALSE(moved()) << "nothing left the application files";
     }
+    {
+        SecFile grants;
+        ASSERT_TRUE(grants.Open("QB", SecFile::Update));
+        const Outcome run = Watch([] { std::exit(xinst_upgrade_security_files()); });
+        EXPECT_EQ(run.exitCode, 0) << "QB.sec is in use, and its texts cannot be taken";
+        EXPECT_THAT(run.shown, HasSubstr(R"(\security\QB.sec)"));
+        EXPECT_FALSE(moved());
+    }
     ASSERT_EQ(xinst_upgrade_security_files(), 1);
     EXPECT_TRUE(moved());
     EXPECT_FALSE(Exists("knopr.old") || Exists("QBsec.old"));
@@ -442,12 +452,15 @@ TEST_F(Upgrade, AFailingDiskNeverCostsTheOldOperators)
                 OprFile file;
                 SecurityOperator boss("BOSS"), clerk("CLERK");
                 SecurityGroup sales("SALES");
-                const bool converted = result == 1 && file.Open(OprFile::Read, false) &&
-                                       file.ReadOperator(boss) && file.ReadOperator(clerk) &&
-                                       file.ReadGroup(sales) && sales.MemberCount() == 2;
+                const bool whole = file.Open(OprFile::Read, false) && file.ReadOperator(boss) &&
+                                   file.ReadOperator(clerk) && file.ReadGroup(sales) &&
+                                   sales.MemberCount() == 2;
                 if (!struck)
-                    std::exit(converted ? kAllDone : kWrong);
-                std::exit(converted || Contents(knPath::Security("kn.opr")) == good ? kStruck : kWrong);
+                    std::exit(result == 1 && whole ? kAllDone : kWrong);
+                // Converted whole, or as it was and the run says so. A fault after kn.opr took its place, in
+                // the current KN.sec that an earlier round left, may make a run that converted it answer 0.
+                const bool kept = Contents(knPath::Security("kn.opr")) == good;
+                std::exit(whole || (kept && result == 0) ? kStruck : kWrong);
             });
             ASSERT_NE(outcome.exitCode, kWrong) << static_cast<int>(operation) << ", " << n;
             if (outcome.exitCode == kAllDone)
@@ -709,11 +722,49 @@ TEST_F(Upgrade, AConvertedFileOfARunThatEndedEarlyDoesNotTakeAPlaceLater)
     EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2020, 2011));
 }
 
+// Without its task map (the application is not installed yet) no old option of an application can be told:
+// its old file waits with every right it holds, and the run says that it did not convert everything. One
+// that grants nothing needs no map.
+TEST_F(Upgrade, AnApplicationFileWaitsForItsTaskMap)
+{
+    const std::string map = Contents(knPath::Miscellaneous("QB.MAP"));
+    const std::string qb = OldApplicationFile("QB", {{"CLERK", {{1, 1}, {2, 5}}}}, {{"SALES", {{1, 1}}}});
+    for (const bool oldOperators : {true, false}) {
+        EmptySecurityFolder();
+        ASSERT_TRUE(DeleteFile(knPath::Miscellaneous("QB.MAP")));
+        if (oldOperators) {
+            PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+        } else {
+            OprFile().Create();
+            AddOperator("CLERK", AccessLevel::ByOwnOptions);
+            AddGroup("SALES", "CLERK");
+        }
+        PutSecurityFile("QB.sec", qb);
+        PutSecurityFile("GL.sec", OldApplicationFile("GL", {{"CLERK", {}}}, {}));
+
+        EXPECT_EQ(UpgradeRun(), 0) << oldOperators;
+        EXPECT_EQ(Contents(knPath::Security("QB.sec")), qb) << oldOperators;
+        EXPECT_EQ(old::IsOldFile(knPath::Security("GL.sec").str(), old::kSecHeaderSize), false)
+            << oldOperators;
+        if (oldOperators)
+            ExpectTheOldOperators();
+
+        PutFile(knPath::Miscellaneous("QB.MAP"), map);
+        ASSERT_EQ(UpgradeRun(), 1) << oldOperators;
+        EXPECT_EQ(Contents(knPath::Security("QBsec.old")), qb) << oldOperators;
+        EXPECT_THAT(CommonIds("CLERK"), Contains(7100)) << oldOperators;
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), ElementsAre(2010)) << oldOperators;
+        EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), ElementsAre(2010))
+            << oldOperators;
+    }
+}
+
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
 {
     OprFile().Create();
     PutSecurityFile("QB.sec", OldApplicationFile("GL", {{"CLERK", {{1, 1}}}}, {}));
-    PutSecurityFile("QC.sec", OldApplicationFile("qc", {{"CLERK", {{1, 1}}}}, {}));
+    // Granting nothing, it needs no map.
+    PutSecurityFile("QC.sec", OldApplicationFile("qc", {{"CLERK", {}}}, {}));
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
