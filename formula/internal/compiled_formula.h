@@ -124,4 +124,8 @@ std::vector<Formula*> WithParts(Formula& formula);
 
 xf_item_def DescribeItem(const Formula& formula, const Item& item);
 
+// Whether the last store wrote nothing because the user kept another user's version, which
+// xf_store_formula counts as done.
+bool LastStoreDeclined();
+
 } // namespace kn::formula

@@ -120,6 +120,26 @@ struct SetupTest : testing::Test {
         xf_free_formula(source);
     }
 
+    // A list of the public formulas that offers no data file, where only a formula that reads none has a
+    // place.
+    static short PublicFormulasList()
+    {
+        const xle_init_def definition{.index_layout = {.rows = 10, .columns = 30, .input = 1},
+                                      .group_layout = {.rows = 12, .columns = 40, .input = 1}};
+        const short list = xle_init_list(&definition);
+        xle_group_def formulas{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Public};
+        EXPECT_EQ(xle_ins_group(list, &formulas, 1), 0);
+        return list;
+    }
+
+    static std::vector<std::string> Listed(short list)
+    {
+        std::vector<std::string> names;
+        for (short item = 1; item <= xle_num_items(list, 1); ++item)
+            names.push_back(composition::ItemText(list, 1, item));
+        return names;
+    }
+
     // The open setup window (the pick list is active, in its window).
     const composition::SetupWindow& Shown() const
     {
@@ -356,6 +376,7 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
     ASSERT_NO_FATAL_FAILURE(ReopenInADesignToolAtTheApplicationsGroup());
     // The other program's formula, stored after this list was read.
     StoreCopy("Nine", "TS Other", true);
+    const short list = PublicFormulasList();
 
     // Enter goes on to the group choice, and there it confirms.
     user.Then([&] { user.Type("Other{Enter}{Enter}"); });
@@ -363,6 +384,40 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
     Press(window, 13);
     EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
     EXPECT_EQ(Text("TS Other"), "9") << "the other program's formula is kept";
+    EXPECT_THAT(Listed(list), testing::ElementsAre("Nine", "Seed")) << "no other list is told of a copy";
+    xle_term_list(list);
+    Press(window, 1);
+}
+
+// A change that the user chose not to store over another program's version is not told to the other lists:
+// they go on judging the formula by the version in the file.
+TEST_F(SetupTest, AChangeKeptOutOfTheFileIsNotToldToTheLists)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Rate");
+    const short list = PublicFormulasList();
+    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+
+    // This user makes it read the ledger while another program stores a version that reads nothing.
+    Press(window, 12);
+    user.Type("{End} + {Tab}");
+    user.Settle();
+    user.Type("{Down}{Down}{Enter}");
+    user.Settle();
+    xf_entry_state other{.formula = xf_load_formula("Rate", nullptr)};
+    CopyText(other.name, "Rate");
+    CopyText(other.text, "2");
+    ASSERT_TRUE(xf_compile_formula(&other));
+    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, other.formula));
+    xf_free_formula(other.formula);
+    user.AnswerBox(IDNO);
+    Press(xw_active_window(), ButtonId::Ok);
+
+    EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
+    EXPECT_EQ(Text("Rate"), "2");
+    EXPECT_THAT(Listed(list), testing::ElementsAre("Rate")) << "the stored formula keeps its place";
+    xle_term_list(list);
     Press(window, 1);
 }
 

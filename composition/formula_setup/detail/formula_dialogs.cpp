@@ -362,10 +362,13 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
         if (!xf_store_formula(INVALID_HANDLE_VALUE, copy)) {
             xf_error(0);
         } else {
+            // The file holds a formula of that name either way, but it is the copy only when the user did not
+            // keep another user's formula there.
             if (exists == 0)
                 InsertItem(name, target, 0);
             // Told over an old one too, as a change is: lists and conditions take the new version.
-            xle_formula_changed(EntryNotice::Compiled, copy, nullptr);
+            if (!LastStoreDeclined())
+                xle_formula_changed(EntryNotice::Compiled, copy, nullptr);
         }
         xf_free_formula(copy);
     } else {

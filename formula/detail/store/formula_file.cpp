@@ -22,6 +22,7 @@ static_assert(sizeof(FileHeader) == 46);
 constexpr std::string_view kVersion = "1.0.0";
 constexpr char kConflictQuestion[] = "This formula was changed by another user while you were modifying it.  "
                                      "Do you want to replace the changes?";
+bool lastStoreDeclined = false;
 
 bool Fail(short status)
 {
@@ -224,8 +225,14 @@ bool FormulaFile::Write(const File& file) const
     return written || Fail(FormulaStatus::FileError);
 }
 
+bool LastStoreDeclined()
+{
+    return lastStoreDeclined;
+}
+
 bool FormulaFile::Store(const File& file, Formula& formula)
 {
+    lastStoreDeclined = false;
     const Bytes body = BodyOf(formula);
     Entry entry = EntryOf(formula);
     entry.bodyLength = static_cast<int32_t>(body.size());
@@ -236,8 +243,10 @@ bool FormulaFile::Store(const File& file, Formula& formula)
         if (!BodyAt(old))
             return false;
         if (old.changeCounter != entry.changeCounter &&
-            Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes)
+            Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes) {
+            lastStoreDeclined = true;
             return true;
+        }
         entry.changeCounter = old.changeCounter;
         entry.bodyOffset = old.bodyOffset;
         Splice(old.bodyOffset, old.bodyLength, body);
