@@ -140,6 +140,29 @@ struct SetupTest : testing::Test {
         return names;
     }
 
+    // The user makes "Rate" read the ledger in the entry window, while another program stores a version of
+    // it that reads nothing.
+    void ChangeRateWhileAnotherProgramStoresIt()
+    {
+        Press(window, 12);
+        user.Type("{End} + {Tab}");
+        user.Settle();
+        user.Type("{Down}{Down}{Enter}");
+        user.Settle();
+        StoreOver("Rate", "2");
+    }
+
+    // Stores the text under the name, as another program that loaded the formula now would.
+    static void StoreOver(const char* name, const char* text)
+    {
+        xf_entry_state other{.formula = xf_load_formula(name, nullptr)};
+        CopyText(other.name, name);
+        CopyText(other.text, text);
+        ASSERT_TRUE(xf_compile_formula(&other));
+        ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, other.formula));
+        xf_free_formula(other.formula);
+    }
+
     // The open setup window (the pick list is active, in its window).
     const composition::SetupWindow& Shown() const
     {
@@ -398,25 +421,46 @@ TEST_F(SetupTest, AChangeKeptOutOfTheFileIsNotToldToTheLists)
     Enter("1", "Rate");
     const short list = PublicFormulasList();
     ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
-
-    // This user makes it read the ledger while another program stores a version that reads nothing.
-    Press(window, 12);
-    user.Type("{End} + {Tab}");
-    user.Settle();
-    user.Type("{Down}{Down}{Enter}");
-    user.Settle();
-    xf_entry_state other{.formula = xf_load_formula("Rate", nullptr)};
-    CopyText(other.name, "Rate");
-    CopyText(other.text, "2");
-    ASSERT_TRUE(xf_compile_formula(&other));
-    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, other.formula));
-    xf_free_formula(other.formula);
+    ASSERT_NO_FATAL_FAILURE(ChangeRateWhileAnotherProgramStoresIt());
     user.AnswerBox(IDNO);
     Press(xw_active_window(), ButtonId::Ok);
 
     EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
     EXPECT_EQ(Text("Rate"), "2");
     EXPECT_THAT(Listed(list), testing::ElementsAre("Rate")) << "the stored formula keeps its place";
+    xle_term_list(list);
+    Press(window, 1);
+}
+
+// Yes stores the change over the other program's version, and the lists are told; also when, while the
+// question was open, another store of this program (a macro's, into another formula file) kept another
+// user's version.
+TEST_F(SetupTest, AChangeStoredAfterTheQuestionIsToldToTheLists)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Rate");
+    const short list = PublicFormulasList();
+    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+    xf_entry_state application{};
+    CopyText(application.name, "TS Other");
+    CopyText(application.text, "3");
+    ASSERT_TRUE(xf_compile_formula(&application));
+    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, application.formula));
+    StoreOver("TS Other", "4");
+    ASSERT_NO_FATAL_FAILURE(ChangeRateWhileAnotherProgramStoresIt());
+
+    user.Then([&] {
+        user.AnswerBox(IDNO);
+        EXPECT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, application.formula), 1);
+        user.Type("y");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+
+    EXPECT_EQ(Text("TS Other"), "4");
+    EXPECT_THAT(Text("Rate"), testing::HasSubstr("+"));
+    EXPECT_THAT(Listed(list), testing::IsEmpty()) << "it reads the ledger, which the list does not offer";
+    xf_free_formula(application.formula);
     xle_term_list(list);
     Press(window, 1);
 }

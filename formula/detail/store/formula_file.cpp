@@ -22,7 +22,6 @@ static_assert(sizeof(FileHeader) == 46);
 constexpr std::string_view kVersion = "1.0.0";
 constexpr char kConflictQuestion[] = "This formula was changed by another user while you were modifying it.  "
                                      "Do you want to replace the changes?";
-bool lastStoreDeclined = false;
 
 bool Fail(short status)
 {
@@ -225,14 +224,8 @@ bool FormulaFile::Write(const File& file) const
     return written || Fail(FormulaStatus::FileError);
 }
 
-bool LastStoreDeclined()
+StoreResult FormulaFile::Store(const File& file, Formula& formula)
 {
-    return lastStoreDeclined;
-}
-
-bool FormulaFile::Store(const File& file, Formula& formula)
-{
-    lastStoreDeclined = false;
     const Bytes body = BodyOf(formula);
     Entry entry = EntryOf(formula);
     entry.bodyLength = static_cast<int32_t>(body.size());
@@ -241,18 +234,18 @@ bool FormulaFile::Store(const File& file, Formula& formula)
     if (index) {
         const Entry old = EntryAt(*index);
         if (!BodyAt(old))
-            return false;
+            return StoreResult::Failed;
         if (old.changeCounter != entry.changeCounter &&
-            Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes) {
-            lastStoreDeclined = true;
-            return true;
-        }
+            Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes)
+            return StoreResult::TheirsKept;
         entry.changeCounter = old.changeCounter;
         entry.bodyOffset = old.bodyOffset;
         Splice(old.bodyOffset, old.bodyLength, body);
     } else {
-        if (Count() == std::numeric_limits<int16_t>::max())
-            return Fail(FormulaStatus::FileError);
+        if (Count() == std::numeric_limits<int16_t>::max()) {
+            Fail(FormulaStatus::FileError);
+            return StoreResult::Failed;
+        }
         Splice(EntryOffset(Count()), 0, Bytes(sizeof entry));
         SetCount(Count() + 1);
         entry.bodyOffset = static_cast<int32_t>(image_.size());
@@ -261,9 +254,9 @@ bool FormulaFile::Store(const File& file, Formula& formula)
     ++entry.changeCounter;
     SetEntry(index.value_or(Count() - 1), entry);
     if (!Write(file))
-        return false;
+        return StoreResult::Failed;
     formula.changeCounter = entry.changeCounter;
-    return true;
+    return StoreResult::Written;
 }
 
 bool FormulaFile::Delete(const File& file, std::string_view name)
