@@ -44,13 +44,14 @@ short SaveInPublicFile(Formula& formula, bool replace)
         return FormulaStatus::FileError;
     if (contents->Holds(formula.name) != replace)
         return replace ? FormulaStatus::NotFound : FormulaStatus::Exists;
-    return contents->Store(file, formula) && file.Close() ? FormulaStatus::Ok : FormulaStatus::FileError;
+    return contents->Store(file, formula) != StoreResult::Failed && file.Close() ? FormulaStatus::Ok
+                                                                                 : FormulaStatus::FileError;
 }
 
-bool StoreIn(const File& file, Formula& formula)
+StoreResult StoreIn(const File& file, Formula& formula)
 {
     auto contents = FormulaFile::Read(file);
-    return contents && contents->Store(file, formula);
+    return contents ? contents->Store(file, formula) : StoreResult::Failed;
 }
 
 } // namespace
@@ -198,13 +199,19 @@ HANDLE xf_open_formula_file(const char* application, DWORD access, DWORD share, 
     return FormulaFile::Open(TextOrEmpty(application), access, share, disposition).Detach();
 }
 
+StoreResult kn::formula::StoreFormula(Formula& formula)
+{
+    File file = FormulaFile::Open(ApplicationOfName(formula.name), kReadWrite, kShareNone, OPEN_ALWAYS);
+    const StoreResult stored = StoreIn(file, formula);
+    return stored != StoreResult::Failed && file.Close() ? stored : StoreResult::Failed;
+}
+
 short xf_store_formula(HANDLE handle, short number)
 {
     Formula& formula = FormulaOf(number);
-    if (handle != INVALID_HANDLE_VALUE)
-        return StoreIn(BorrowedFile(handle), formula);
-    File file = FormulaFile::Open(ApplicationOfName(formula.name), kReadWrite, kShareNone, OPEN_ALWAYS);
-    return StoreIn(file, formula) && file.Close();
+    const StoreResult stored =
+        handle != INVALID_HANDLE_VALUE ? StoreIn(BorrowedFile(handle), formula) : StoreFormula(formula);
+    return stored != StoreResult::Failed;
 }
 
 short xf_formula_exists(HANDLE file, const char* name)

@@ -124,4 +124,10 @@ std::vector<Formula*> WithParts(Formula& formula);
 
 xf_item_def DescribeItem(const Formula& formula, const Item& item);
 
+// What a store came to. When another user has saved the formula since it was loaded, the user may keep
+// that version: nothing is written, and xf_store_formula counts it as done.
+enum class StoreResult { Failed, Written, TheirsKept };
+// Into the file that its name leads to, as xf_store_formula stores, telling the two apart.
+StoreResult StoreFormula(Formula& formula);
+
 } // namespace kn::formula

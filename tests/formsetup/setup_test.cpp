@@ -120,6 +120,49 @@ struct SetupTest : testing::Test {
         xf_free_formula(source);
     }
 
+    // A list of the public formulas that offers no data file, where only a formula that reads none has a
+    // place.
+    static short PublicFormulasList()
+    {
+        const xle_init_def definition{.index_layout = {.rows = 10, .columns = 30, .input = 1},
+                                      .group_layout = {.rows = 12, .columns = 40, .input = 1}};
+        const short list = xle_init_list(&definition);
+        xle_group_def formulas{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Public};
+        EXPECT_EQ(xle_ins_group(list, &formulas, 1), 0);
+        return list;
+    }
+
+    static std::vector<std::string> Listed(short list)
+    {
+        std::vector<std::string> names;
+        for (short item = 1; item <= xle_num_items(list, 1); ++item)
+            names.push_back(composition::ItemText(list, 1, item));
+        return names;
+    }
+
+    // The user makes "Rate" read the ledger in the entry window, while another program stores a version of
+    // it that reads nothing.
+    void ChangeRateWhileAnotherProgramStoresIt()
+    {
+        Press(window, 12);
+        user.Type("{End} + {Tab}");
+        user.Settle();
+        user.Type("{Down}{Down}{Enter}");
+        user.Settle();
+        StoreOver("Rate", "2");
+    }
+
+    // Stores the text under the name, as another program that loaded the formula now would.
+    static void StoreOver(const char* name, const char* text)
+    {
+        xf_entry_state other{.formula = xf_load_formula(name, nullptr)};
+        CopyText(other.name, name);
+        CopyText(other.text, text);
+        ASSERT_TRUE(xf_compile_formula(&other));
+        ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, other.formula));
+        xf_free_formula(other.formula);
+    }
+
     // The open setup window (the pick list is active, in its window).
     const composition::SetupWindow& Shown() const
     {
@@ -356,6 +399,7 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
     ASSERT_NO_FATAL_FAILURE(ReopenInADesignToolAtTheApplicationsGroup());
     // The other program's formula, stored after this list was read.
     StoreCopy("Nine", "TS Other", true);
+    const short list = PublicFormulasList();
 
     // Enter goes on to the group choice, and there it confirms.
     user.Then([&] { user.Type("Other{Enter}{Enter}"); });
@@ -363,6 +407,61 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
     Press(window, 13);
     EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
     EXPECT_EQ(Text("TS Other"), "9") << "the other program's formula is kept";
+    EXPECT_THAT(Listed(list), testing::ElementsAre("Nine", "Seed")) << "no other list is told of a copy";
+    xle_term_list(list);
+    Press(window, 1);
+}
+
+// A change that the user chose not to store over another program's version is not told to the other lists:
+// they go on judging the formula by the version in the file.
+TEST_F(SetupTest, AChangeKeptOutOfTheFileIsNotToldToTheLists)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Rate");
+    const short list = PublicFormulasList();
+    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+    ASSERT_NO_FATAL_FAILURE(ChangeRateWhileAnotherProgramStoresIt());
+    user.AnswerBox(IDNO);
+    Press(xw_active_window(), ButtonId::Ok);
+
+    EXPECT_THAT(user.BoxTexts(), testing::Contains(testing::HasSubstr("changed by another user")));
+    EXPECT_EQ(Text("Rate"), "2");
+    EXPECT_THAT(Listed(list), testing::ElementsAre("Rate")) << "the stored formula keeps its place";
+    xle_term_list(list);
+    Press(window, 1);
+}
+
+// Yes stores the change over the other program's version, and the lists are told; also when, while the
+// question was open, another store of this program (a macro's, into another formula file) kept another
+// user's version.
+TEST_F(SetupTest, AChangeStoredAfterTheQuestionIsToldToTheLists)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Rate");
+    const short list = PublicFormulasList();
+    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+    xf_entry_state application{};
+    CopyText(application.name, "TS Other");
+    CopyText(application.text, "3");
+    ASSERT_TRUE(xf_compile_formula(&application));
+    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, application.formula));
+    StoreOver("TS Other", "4");
+    ASSERT_NO_FATAL_FAILURE(ChangeRateWhileAnotherProgramStoresIt());
+
+    user.Then([&] {
+        user.AnswerBox(IDNO);
+        EXPECT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, application.formula), 1);
+        user.Type("y");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+
+    EXPECT_EQ(Text("TS Other"), "4");
+    EXPECT_THAT(Text("Rate"), testing::HasSubstr("+"));
+    EXPECT_THAT(Listed(list), testing::IsEmpty()) << "it reads the ledger, which the list does not offer";
+    xf_free_formula(application.formula);
+    xle_term_list(list);
     Press(window, 1);
 }
 

@@ -359,13 +359,17 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
             // it meanwhile is not replaced without asking.
             made.changeCounter = 0;
         }
-        if (!xf_store_formula(INVALID_HANDLE_VALUE, copy)) {
+        const StoreResult stored = StoreFormula(made);
+        if (stored == StoreResult::Failed) {
             xf_error(0);
         } else {
+            // The file holds a formula of that name either way, but it is the copy only when the user did not
+            // keep another user's formula there.
             if (exists == 0)
                 InsertItem(name, target, 0);
             // Told over an old one too, as a change is: lists and conditions take the new version.
-            xle_formula_changed(EntryNotice::Compiled, copy, nullptr);
+            if (stored == StoreResult::Written)
+                xle_formula_changed(EntryNotice::Compiled, copy, nullptr);
         }
         xf_free_formula(copy);
     } else {

@@ -544,12 +544,16 @@ short SetupWindow::Finished(short handle, short ok)
 {
     if (ok && handle != 0) {
         shownName_.clear();
+        // Not when the user keeps another user's version in the file: the other lists go on with that one.
+        bool written = false;
         if (!designGroup_) {
+            const StoreResult stored = StoreFormula(FormulaOf(handle));
             // A failed store keeps the entry window, and the text in it, for another try.
-            if (!xf_store_formula(INVALID_HANDLE_VALUE, handle)) {
+            if (stored == StoreResult::Failed) {
                 x_io_error("Formula file");
                 return 0;
             }
+            written = stored == StoreResult::Written;
         }
         xf_formula_def definition{};
         xf_get_formula_def(handle, &definition);
@@ -557,7 +561,7 @@ short SetupWindow::Finished(short handle, short ok)
             InsertItem(definition.name, currentGroup_, designGroup_ ? handle : short{0});
         else if (designGroup_ && xf_status(handle) == FormulaStatus::FilesNotBound)
             xf_put_file_info(&OfferedFiles(handle));
-        if (!designGroup_)
+        if (written)
             xle_formula_changed(EntryNotice::Compiled, handle, nullptr);
         FormulaOf(handle).design = designGroup_;
     }

@@ -224,7 +224,7 @@ bool FormulaFile::Write(const File& file) const
     return written || Fail(FormulaStatus::FileError);
 }
 
-bool FormulaFile::Store(const File& file, Formula& formula)
+StoreResult FormulaFile::Store(const File& file, Formula& formula)
 {
     const Bytes body = BodyOf(formula);
     Entry entry = EntryOf(formula);
@@ -234,16 +234,18 @@ bool FormulaFile::Store(const File& file, Formula& formula)
     if (index) {
         const Entry old = EntryAt(*index);
         if (!BodyAt(old))
-            return false;
+            return StoreResult::Failed;
         if (old.changeCounter != entry.changeCounter &&
             Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes)
-            return true;
+            return StoreResult::TheirsKept;
         entry.changeCounter = old.changeCounter;
         entry.bodyOffset = old.bodyOffset;
         Splice(old.bodyOffset, old.bodyLength, body);
     } else {
-        if (Count() == std::numeric_limits<int16_t>::max())
-            return Fail(FormulaStatus::FileError);
+        if (Count() == std::numeric_limits<int16_t>::max()) {
+            Fail(FormulaStatus::FileError);
+            return StoreResult::Failed;
+        }
         Splice(EntryOffset(Count()), 0, Bytes(sizeof entry));
         SetCount(Count() + 1);
         entry.bodyOffset = static_cast<int32_t>(image_.size());
@@ -252,9 +254,9 @@ bool FormulaFile::Store(const File& file, Formula& formula)
     ++entry.changeCounter;
     SetEntry(index.value_or(Count() - 1), entry);
     if (!Write(file))
-        return false;
+        return StoreResult::Failed;
     formula.changeCounter = entry.changeCounter;
-    return true;
+    return StoreResult::Written;
 }
 
 bool FormulaFile::Delete(const File& file, std::string_view name)

@@ -29,8 +29,8 @@ public:
     // Null when it is not there, or damaged.
     NewFormula Load(std::string_view name) const;
 
-    // Asks before it replaces what someone else has saved meanwhile. Declining is no failure.
-    bool Store(const File& file, Formula& formula);
+    // Asks before it replaces what someone else has saved meanwhile.
+    StoreResult Store(const File& file, Formula& formula);
     bool Delete(const File& file, std::string_view name);
 
 private:
