@@ -168,16 +168,25 @@ short xinst_update_dict()
             continue;
         // The kept dictionary first, then those replaced since it in their turns, so that the latest
         // definition of a field is the one that stays. The kept one tells what the data files were made of.
+        // One that could not be carried holds back those after it, and the kept one stays while any waits:
+        // the next try carries them all again in their order.
         const std::string kept = std::string(knPath::Install()) + type;
+        bool held = false, keptDone = false;
         if (knFileExists(kept + ".dct")) {
             const Carried carried = CarryFromKept(kept, type, name, failed);
             differ |= carried.versionsDiffer;
-            if (carried.whole && !carried.versionsDiffer)
-                DeleteFile(kept + ".dct");
+            held = !carried.whole;
+            keptDone = carried.whole && !carried.versionsDiffer;
         }
-        for (const std::string& replaced : kn::DictionariesReplacedSinceKept(type + ".dct"))
-            if (CarryFromKept(replaced.substr(0, replaced.size() - 4), type, replaced, failed).whole)
-                DeleteFile(replaced);
+        for (const std::string& replaced : kn::DictionariesReplacedSinceKept(type + ".dct")) {
+            held =
+                held || !CarryFromKept(replaced.substr(0, replaced.size() - 4), type, replaced, failed).whole;
+            if (held)
+                break;
+            DeleteFile(replaced);
+        }
+        if (keptDone && !held)
+            DeleteFile(kept + ".dct");
     }
     return differ ? (failed ? 3 : 1) : (failed ? 4 : 2);
 }

@@ -296,6 +296,53 @@ TEST_F(UpdatesBeforeTheUpgrade, AFullDiskKeepsTheReplacedDictionary)
     }
 }
 
+// A replaced dictionary that cannot be read holds back those replaced after it, so that once it is read again
+// the latest definition of a field still has the last word.
+TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadHoldsBackThoseReplacedAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 3);
+    ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
+    EXPECT_EQ(xinst_update_dict(), 3);
+    EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 2u) << "the later one waits for the first";
+
+    PutFile(first, image);
+    EXPECT_EQ(xinst_update_dict(), 1);
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+    EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+}
+
+// The kept dictionary of the files' own release goes once everything after it was carried, not before: a
+// replaced one still waiting would else be taken for what a later release's install keeps, and that release
+// for the one the files were made of.
+TEST_F(UpdatesBeforeTheUpgrade, TheKeptOneStaysWhileOneReplacedAfterItWaits)
+{
+    const std::string sameRelease = Replace(OldDictionary(), "K 5.0.10", "K 4.1.0");
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(1)));
+    ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 4);
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
+    PutFile(first, image);
+    EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Ours 8"));
+}
+
 TEST_F(InstallUpgrade, DictionaryVersionsDiffer)
 {
     struct Case {
