@@ -109,21 +109,26 @@ std::string KeepReplacedDictionary(const std::string& target)
     if (!EqualNoCase(std::string_view(target).substr(0, folder.size()), folder) ||
         !EndsWithNoCase(name, ".dct") || name.find('\\') != name.npos || !FileExists(target))
         return "";
-    std::string keptIn(knPath::Install());
-    std::string kept(knPath::Install(name));
+    const std::string kept(knPath::Install(name));
     int turn = 0;
     for (const auto& [file, replaced] : ListReplaced())
         if (EqualNoCase(replaced.name, name))
             turn = replaced.turn;
+    // With none kept, this one is, as what the data files are made of now. Replaced ones that still wait,
+    // from before the data files were upgraded, are older than this one: it takes its turn after them too.
+    std::vector<std::string> copies;
     if (FileExists(kept) || turn > 0) {
         if (++turn > kLastTurn)
             return "cannot keep " + target + ": " + std::to_string(kLastTurn) + " replaced ones wait already";
-        keptIn = ReplacedFolder();
-        kept = JoinPath(keptIn, Format("%.*s%0*d.dct", static_cast<int>(name.size() - 4), name.data(),
-                                       static_cast<int>(kTurnDigits), turn));
+        copies.push_back(
+            JoinPath(ReplacedFolder(), Format("%.*s%0*d.dct", static_cast<int>(name.size() - 4), name.data(),
+                                              static_cast<int>(kTurnDigits), turn)));
     }
-    if (!CreateFolders(keptIn) || !CopyFile(target, kept, true))
-        return "cannot keep " + target + " as " + kept + ": " + LastErrorText();
+    if (!FileExists(kept))
+        copies.push_back(kept);
+    for (const std::string& copy : copies)
+        if (!CreateFolders(std::string(FolderOf(copy))) || !CopyFile(target, copy, true))
+            return "cannot keep " + target + " as " + copy + ": " + LastErrorText();
     return "";
 }
 

@@ -343,6 +343,34 @@ TEST_F(UpdatesBeforeTheUpgrade, TheKeptOneStaysWhileOneReplacedAfterItWaits)
     EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Ours 8"));
 }
 
+// The data files upgraded while a replaced dictionary still waits: the next release's install keeps the one
+// it replaces as the files' own again, and after those waiting, so that its definitions stay the latest.
+TEST_F(UpdatesBeforeTheUpgrade, AReleaseAfterTheUpgradeIsKeptAsTheFilesOwnThoughOneWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 3);
+    BackToTheCompany();
+    ASSERT_EQ(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0), Status::Ok);
+    knVavoVedavuRemoveInstallDictionaries();
+    ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+
+    PutFile(first, image);
+    ASSERT_NO_FATAL_FAILURE(Update(Replace(NewDictionary(), "K 5.1.2", "K 6.0.0"), std::chrono::hours(3)));
+    EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "5.1.2");
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+    EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+}
+
 TEST_F(InstallUpgrade, DictionaryVersionsDiffer)
 {
     struct Case {
