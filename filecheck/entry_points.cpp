@@ -10,7 +10,9 @@
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
 #include "filecheck/detail/upgrade_paths.h"
+#include "filecheck/detail/user_fields.h"
 #include "filecheck/upgrade.h"
+#include "folders/installation.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kn;
@@ -42,6 +45,38 @@ std::unique_ptr<knApplication> installer;
 std::string TypeOf(const std::string& name)
 {
     return name.size() >= 7 ? name.substr(name.size() - 7, 3) : std::string();
+}
+
+// What a dictionary kept from an earlier install gave the current one of its type.
+struct Carried {
+    bool whole = false; // opened, and every field carried
+    bool versionsDiffer = false;
+};
+
+// A dictionary whose fields could not all be carried is to be kept, for another try.
+Carried CarryFromKept(const std::string& kept, const std::string& type, const std::string& shown,
+                      bool& failed)
+{
+    knDictionaryPair pair;
+    bool missing = false;
+    if (kn::check::OpenKeptAndCurrentDictionary(kept, type, pair, missing) != Status::Ok) {
+        if (!missing) {
+            failed = true;
+            x_log(0,
+                  Format("IO Error during install,\rUnable to move dct fields\rfrom old to new dct file:\r%s",
+                         shown.c_str())
+                      .c_str());
+        }
+        return {};
+    }
+    Carried carried{.whole = knCarryUserFields(pair, 0) == Status::Ok};
+    failed |= !carried.whole;
+    xio_file_def from{}, to{};
+    xio_get_def(pair.from, &from);
+    xio_get_def(pair.to, &to);
+    carried.versionsDiffer = knDictionaryVersionsDiffer(from, to, false);
+    knCloseDictionaryPair(pair);
+    return carried;
 }
 
 } // namespace
@@ -122,37 +157,36 @@ short xinst_update_dict()
     // Each type once: a longer name that merely ends in a type names the same pair again, whose kept
     // dictionary is gone once it was compared.
     std::set<std::string> compared;
-    for (const std::string& name : kn::check::Listed(std::string(knPath::Install("*.dct")))) {
+    std::vector<std::string> names = kn::check::Listed(std::string(knPath::Install("*.dct")));
+    for (std::string& name : kn::DictionariesWithReplacedOnes())
+        names.push_back(std::move(name));
+    for (const std::string& name : names) {
         // Opened, compared and deleted by its type alone: a longer name that merely ends in a type is not the
         // dictionary that was compared.
         const std::string type = TypeOf(name);
         if (!compared.insert(ToUpper(type)).second)
             continue;
-        knDictionaryPair pair;
-        bool missing = false;
-        if (knOpenInstallDictionaries(type.c_str(), pair, missing) != Status::Ok) {
-            if (!missing) {
-                failed = true;
-                x_log(
-                    0,
-                    Format(
-                        "IO Error during install,\rUnable to move dct fields\rfrom old to new dct file:\r%s",
-                        name.c_str())
-                        .c_str());
-            }
-            continue;
+        // The kept dictionary first, then those replaced since it in their turns, so that the latest
+        // definition of a field is the one that stays. The kept one tells what the data files were made of.
+        // One that could not be carried holds back those after it, and the kept one stays while any waits:
+        // the next try carries them all again in their order.
+        const std::string kept = std::string(knPath::Install()) + type;
+        bool held = false, keptDone = false;
+        if (knFileExists(kept + ".dct")) {
+            const Carried carried = CarryFromKept(kept, type, name, failed);
+            differ |= carried.versionsDiffer;
+            held = !carried.whole;
+            keptDone = carried.whole && !carried.versionsDiffer;
         }
-        // A dictionary whose fields could not be carried is kept, for another try.
-        const bool carried = knCarryUserFields(pair, 0) == Status::Ok;
-        failed |= !carried;
-        xio_file_def from{}, to{};
-        xio_get_def(pair.from, &from);
-        xio_get_def(pair.to, &to);
-        const bool versionsDiffer = knDictionaryVersionsDiffer(from, to, false);
-        knCloseDictionaryPair(pair);
-        differ |= versionsDiffer;
-        if (!versionsDiffer && carried)
-            DeleteFile(std::string(knPath::Install()) + type + ".dct");
+        for (const std::string& replaced : kn::DictionariesReplacedSinceKept(type + ".dct")) {
+            held =
+                held || !CarryFromKept(replaced.substr(0, replaced.size() - 4), type, replaced, failed).whole;
+            if (held)
+                break;
+            DeleteFile(replaced);
+        }
+        if (keptDone && !held)
+            DeleteFile(kept + ".dct");
     }
     return differ ? (failed ? 3 : 1) : (failed ? 4 : 2);
 }

@@ -251,13 +251,19 @@ short knOpenTemplateAndDictionary(const CString& type, knDictionaryPair& pair, b
 
 short knOpenInstallDictionaries(const CString& name, knDictionaryPair& pair, bool& missing)
 {
+    return OpenKeptAndCurrentDictionary(std::string(knPath::Install(name)), std::string(name), pair, missing);
+}
+
+short kn::check::OpenKeptAndCurrentDictionary(const std::string& kept, const std::string& name,
+                                              knDictionaryPair& pair, bool& missing)
+{
     pair = {};
     missing = false;
     xio_open_dict_def install{.read_only = 1};
-    CopyText(install.path, std::string(knPath::Install(name)));
+    CopyText(install.path, kept);
     if (const short status = xio_open_dictionary(&install))
         return status;
-    return PairWithCurrentDictionary(install.file, std::string(name), pair, missing);
+    return PairWithCurrentDictionary(install.file, name, pair, missing);
 }
 
 short knCloseDictionaryPair(knDictionaryPair& pair)

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -55,9 +57,51 @@ std::string InSystemFolder(const fs::path& relative)
     return path;
 }
 
+constexpr char kReplacedFolder[] = "replaced";
+constexpr size_t kTurnDigits = 4;
+constexpr int kLastTurn = 9999;
+
+std::string ReplacedFolder()
+{
+    return std::string(knPath::Install(kReplacedFolder));
+}
+
+// A dictionary replaced since the kept one: the dictionary's name and its turn, "tsk.dct" and 1 of
+// "tsk0001.dct". Nothing for a file of another name.
+struct Replaced {
+    std::string name;
+    int turn = 0;
+};
+
+std::optional<Replaced> ReplacedOf(std::string_view file)
+{
+    constexpr std::string_view kExtension = ".dct";
+    if (file.size() <= kTurnDigits + kExtension.size() || !EndsWithNoCase(file, kExtension))
+        return std::nullopt;
+    const std::string_view stem = file.substr(0, file.size() - kExtension.size());
+    const std::string_view digits = stem.substr(stem.size() - kTurnDigits);
+    if (!std::ranges::all_of(digits, IsDigit))
+        return std::nullopt;
+    return Replaced{std::string(stem.substr(0, stem.size() - kTurnDigits)) + std::string(kExtension),
+                    std::stoi(std::string(digits))};
+}
+
+// The dictionaries replaced since the kept ones, with their files' names, which put the turns of each in
+// order.
+std::vector<std::pair<std::string, Replaced>> ListReplaced()
+{
+    std::vector<std::pair<std::string, Replaced>> listed;
+    for (const FolderEntry& entry : FindFiles(JoinPath(ReplacedFolder(), "*.dct")))
+        if (const std::optional<Replaced> replaced = ReplacedOf(entry.name); replaced && !entry.IsFolder())
+            listed.emplace_back(entry.name, *replaced);
+    return listed;
+}
+
 // An installed dictionary holds the fields that the company added to it. Before a newer one takes its place,
-// it is kept in the install folder, from which the install upgrade carries those fields into the new one; a
-// dictionary kept there already, not yet carried, stays. Answers why it could not be kept, or nothing.
+// it is kept in the install folder, from which the install upgrade carries those fields into the new one.
+// The first one kept there stays until the data files are upgraded, since the install upgrade tells by it
+// what they were made of; one replaced while it waits is kept in the replaced folder, in its turn, so that
+// the fields added since are carried too. Answers why it could not be kept, or nothing.
 std::string KeepReplacedDictionary(const std::string& target)
 {
     const std::string folder(knPath::Dictionaries());
@@ -66,10 +110,25 @@ std::string KeepReplacedDictionary(const std::string& target)
         !EndsWithNoCase(name, ".dct") || name.find('\\') != name.npos || !FileExists(target))
         return "";
     const std::string kept(knPath::Install(name));
-    if (FileExists(kept))
-        return "";
-    if (!CreateFolders(std::string(knPath::Install())) || !CopyFile(target, kept, true))
-        return "cannot keep " + target + " as " + kept + ": " + LastErrorText();
+    int turn = 0;
+    for (const auto& [file, replaced] : ListReplaced())
+        if (EqualNoCase(replaced.name, name))
+            turn = replaced.turn;
+    // With none kept, this one is, as what the data files are made of now. Replaced ones that still wait,
+    // from before the data files were upgraded, are older than this one: it takes its turn after them too.
+    std::vector<std::string> copies;
+    if (FileExists(kept) || turn > 0) {
+        if (++turn > kLastTurn)
+            return "cannot keep " + target + ": " + std::to_string(kLastTurn) + " replaced ones wait already";
+        copies.push_back(
+            JoinPath(ReplacedFolder(), Format("%.*s%0*d.dct", static_cast<int>(name.size() - 4), name.data(),
+                                              static_cast<int>(kTurnDigits), turn)));
+    }
+    if (!FileExists(kept))
+        copies.push_back(kept);
+    for (const std::string& copy : copies)
+        if (!CreateFolders(std::string(FolderOf(copy))) || !CopyFile(target, copy, true))
+            return "cannot keep " + target + " as " + copy + ": " + LastErrorText();
     return "";
 }
 
@@ -150,6 +209,25 @@ std::string MergeCatalogues(std::string_view name)
 }
 
 } // namespace
+
+std::vector<std::string> DictionariesReplacedSinceKept(std::string_view name)
+{
+    std::vector<std::string> since;
+    for (const auto& [file, replaced] : ListReplaced())
+        if (EqualNoCase(replaced.name, name))
+            since.push_back(JoinPath(ReplacedFolder(), file));
+    return since;
+}
+
+std::vector<std::string> DictionariesWithReplacedOnes()
+{
+    std::vector<std::string> names;
+    for (const auto& [file, replaced] : ListReplaced())
+        if (std::ranges::none_of(
+                names, [&](const std::string& listed) { return EqualNoCase(listed, replaced.name); }))
+            names.push_back(replaced.name);
+    return names;
+}
 
 std::string InstallMedium(const std::string& medium, std::string_view catalogues)
 {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -21,7 +22,15 @@ namespace kn {
 // catalogue that lacks a line of the medium's afterwards counts as failed. An installed dictionary that a
 // newer one replaces is kept in the install folder first, as the family's install scripts keep it: the
 // install upgrade (xinst_update_dict, filecheck/upgrade.h) then carries the company's own fields into the new
-// one.
+// one. One kept there stays until the data files are upgraded, as the dictionary that they were made of; a
+// dictionary replaced while it waits is kept in {system}\wininst\replaced, by its turn (tsk0001.dct,
+// tsk0002.dct for tsk.dct), until the install upgrade has carried from it.
 std::string InstallMedium(const std::string& medium, std::string_view catalogues = {});
+
+// The DOS paths of the dictionaries of that name ("tsk.dct") replaced since the one the install folder kept,
+// oldest first.
+std::vector<std::string> DictionariesReplacedSinceKept(std::string_view name);
+// The names of the dictionaries that have one replaced since the kept one, each once.
+std::vector<std::string> DictionariesWithReplacedOnes();
 
 } // namespace kn

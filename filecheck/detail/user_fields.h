@@ -3,6 +3,9 @@
 #pragma once
 
 #include "datafile/definitions.h"
+#include "filecheck/upgrade.h"
+
+#include <string>
 
 namespace kn::check {
 
@@ -21,5 +24,9 @@ bool UpdateUserFieldDef(short target, short number, xio_fld_def source, short& s
 // The source field's items into the target's choice field: those that differ are changed, those it lacks
 // are added, and those beyond the source's count stay.
 short CopyItemList(short source, short target, short sourceField, short targetField);
+// A dictionary kept from an earlier install, by its path without ".dct", and the current one of that name,
+// opened as knOpenInstallDictionaries opens the install folder's.
+short OpenKeptAndCurrentDictionary(const std::string& kept, const std::string& name, knDictionaryPair& pair,
+                                   bool& missing);
 
 } // namespace kn::check

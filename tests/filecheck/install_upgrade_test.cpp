@@ -1,9 +1,12 @@
 // The install upgrade: what a company added to the dictionaries it had goes into the ones delivered.
 
 #include "filecheck/upgrade.h"
+#include "folders/installation.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/support/application.h"
+#include "tests/support/medium.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gmock/gmock.h>
 
@@ -165,6 +168,207 @@ TEST_F(InstallUpgrade, AFileThatCannotBeOpenedIsLoggedAndCounted)
 
     PutFile(DictionaryPath(knPath::Install().str()), Contents(DictionaryPath(knPath::Dictionaries().str())));
     EXPECT_EQ(xinst_update_dict(), 4) << "the same versions, with the template's failure";
+}
+
+// A company's data file made of release 4.1.0, and the releases installed after it.
+class UpdatesBeforeTheUpgrade : public DictionaryFile {
+protected:
+    UpdatesBeforeTheUpgrade() : DictionaryFile(Replace(OldDictionary(), "K 5.0.10", "K 4.1.0")) {}
+    ~UpdatesBeforeTheUpgrade() override { xinst_terminate(); }
+
+    // The install ends, and the company's operator works again: the installer's start logged him out.
+    static void BackToTheCompany()
+    {
+        xinst_terminate();
+        LogInAsAdministrator();
+    }
+
+    // A custom field as the Custom Fields task adds one: to the dictionary and to the company's file, whose
+    // extras record takes a value in it.
+    static void AddCustomField(const char* name, const char* value)
+    {
+        BackToTheCompany();
+        {
+            const DataFile dictionary = DataFile::OpenDictionary("tsk", false);
+            ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, name, "Ours", 8));
+        }
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, name, "Ours", 8));
+        ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
+        file.Put({{name, value}});
+        ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
+    }
+
+    // A custom field's description changed, as the Custom Fields task changes it in the dictionary.
+    static void Redescribe(const char* name, const char* description)
+    {
+        BackToTheCompany();
+        const DataFile dictionary = DataFile::OpenDictionary("tsk", false);
+        short number = 0;
+        ASSERT_EQ(knio_num(dictionary, OwnerKind::Record, kExtras, name, &number), Status::Ok);
+        xio_fld_def field{};
+        ASSERT_EQ(knio_get_fld_def(dictionary, number, &field, kFull), Status::Ok);
+        CopyText(field.description, description);
+        ASSERT_EQ(knio_chg_field_def(dictionary, number, &field), Status::Ok);
+    }
+
+    // A release installed that much later than the first, with the install upgrade started for it.
+    void Update(const std::string& source, std::chrono::hours later)
+    {
+        xinst_terminate();
+        medium.Put("dict/tsk.dct", DictionaryImage(source), installed + later);
+        ASSERT_EQ(InstallMedium(medium.folder.string()), "");
+        ASSERT_EQ(xinst_initialize(), 1);
+    }
+
+    static std::string VersionOf(const std::string& dictionary)
+    {
+        const DataFile file = DataFile::OpenDictionary(dictionary);
+        xio_file_def definition{};
+        xio_get_def(file, &definition);
+        return std::string(TextOf(definition.version));
+    }
+
+    Medium medium;
+    const std::filesystem::file_time_type installed = std::filesystem::file_time_type::clock::now();
+};
+
+// However many releases are installed before the data files are upgraded, every custom field added before
+// each stays in the dictionary as it was last defined, and the install folder keeps the release the files
+// were made of until they are upgraded, which then brings every record across with the fields.
+TEST_F(UpdatesBeforeTheUpgrade, KeepEveryCustomFieldAndTheReleaseOfTheFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
+    ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+
+    EXPECT_EQ(VersionOf("tsk"), "5.1.2");
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk");
+        EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+        EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    }
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0") << "the release the files were made of";
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty()) << "what was carried is not kept twice";
+
+    BackToTheCompany();
+    const FileModel before = ModelOf();
+    ASSERT_EQ(before.at("2.001").at("OURS"), "ours");
+    ASSERT_EQ(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0), Status::Ok)
+        << testing::PrintToString(recorder.seen);
+    EXPECT_EQ(ModelOf(), Upgraded(before));
+    EXPECT_THAT(Lines(), testing::Contains("   Upgrading from version 4.1.0 to version 5.1.2"));
+}
+
+// Out of room at any write, a replaced dictionary whose fields were not all carried stays for another try;
+// one that goes has given them all.
+TEST_F(UpdatesBeforeTheUpgrade, AFullDiskKeepsTheReplacedDictionary)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::vector<std::string> replaced = DictionariesReplacedSinceKept("tsk.dct");
+    ASSERT_EQ(replaced.size(), 1u);
+    const std::string current = knPath::Dictionaries("tsk.dct").str();
+    const std::string replacedImage = Contents(replaced.front()), currentImage = Contents(current);
+    for (int n = 1;; ++n) {
+        PutFile(replaced.front(), replacedImage);
+        PutFile(current, currentImage);
+        const auto [result, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, xinst_update_dict);
+        if (!struck) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+        if (FileExists(replaced.front())) {
+            EXPECT_EQ(result, 3) << n;
+            continue;
+        }
+        EXPECT_THAT(result, testing::AnyOf(1, 3)) << n << ": a failure carrying from the kept one counts";
+        const DataFile dictionary = DataFile::OpenDictionary("tsk");
+        EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8")) << n;
+    }
+}
+
+// A replaced dictionary that cannot be read holds back those replaced after it, so that once it is read again
+// the latest definition of a field still has the last word.
+TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadHoldsBackThoseReplacedAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 3);
+    ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
+    EXPECT_EQ(xinst_update_dict(), 3);
+    EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 2u) << "the later one waits for the first";
+
+    PutFile(first, image);
+    EXPECT_EQ(xinst_update_dict(), 1);
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+    EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+}
+
+// The kept dictionary of the files' own release goes once everything after it was carried, not before: a
+// replaced one still waiting would else be taken for what a later release's install keeps, and that release
+// for the one the files were made of.
+TEST_F(UpdatesBeforeTheUpgrade, TheKeptOneStaysWhileOneReplacedAfterItWaits)
+{
+    const std::string sameRelease = Replace(OldDictionary(), "K 5.0.10", "K 4.1.0");
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(1)));
+    ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 4);
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
+    PutFile(first, image);
+    EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Ours 8"));
+}
+
+// The data files upgraded while a replaced dictionary still waits: the next release's install keeps the one
+// it replaces as the files' own again, and after those waiting, so that its definitions stay the latest.
+TEST_F(UpdatesBeforeTheUpgrade, AReleaseAfterTheUpgradeIsKeptAsTheFilesOwnThoughOneWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
+    const std::string image = Contents(first);
+    PutFile(first, "");
+    EXPECT_EQ(xinst_update_dict(), 3);
+    BackToTheCompany();
+    ASSERT_EQ(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0), Status::Ok);
+    knVavoVedavuRemoveInstallDictionaries();
+    ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+
+    PutFile(first, image);
+    ASSERT_NO_FATAL_FAILURE(Update(Replace(NewDictionary(), "K 5.1.2", "K 6.0.0"), std::chrono::hours(3)));
+    EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "5.1.2");
+    const DataFile dictionary = DataFile::OpenDictionary("tsk");
+    EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+    EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
 }
 
 TEST_F(InstallUpgrade, DictionaryVersionsDiffer)

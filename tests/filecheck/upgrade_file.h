@@ -87,6 +87,23 @@ inline FileModel ModelOf(const char* path = kPath)
     return model;
 }
 
+// What the old model becomes in the new dictionary.
+inline FileModel Upgraded(FileModel model)
+{
+    for (auto& [key, row] : model) {
+        if (!key.starts_with("1."))
+            continue;
+        row.erase("TERMS");
+        row["EMAIL"] = "";
+        row["REMARKS"] = row["REMARKS"].substr(0, 30);
+        std::string& balance = row["BALANCE"];
+        balance = std::to_string(std::stol(balance.substr(0, balance.find('|'))) * 10) +
+                  balance.substr(balance.find('|'));
+    }
+    model["file"]["version"] = "5.1.2";
+    return model;
+}
+
 // Which keys of the file are on, by name.
 inline Row KeysOf(const char* path = kPath)
 {
@@ -105,13 +122,18 @@ class DictionaryFile : public CheckFile {
 protected:
     explicit DictionaryFile(const std::string& dictionary)
     {
-        // Only an operator of full access opens a file that has a password without giving it.
-        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
-        CopyText(administrator.id, "ADMIN");
-        xs_set_oper_def(&administrator);
+        LogInAsAdministrator();
         InstallDictionary("tsk", dictionary);
         MakeFile();
         original = Contents(kPath);
+    }
+
+    // Only an operator of full access opens a file that has a password without giving it.
+    static void LogInAsAdministrator()
+    {
+        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+        CopyText(administrator.id, "ADMIN");
+        xs_set_oper_def(&administrator);
     }
 
     std::vector<std::string> Lines() const

@@ -66,23 +66,6 @@ void StrikeEachReadOnce(const std::string& image, const std::function<short()>& 
     ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
 }
 
-// What the old model becomes in the new dictionary.
-FileModel Upgraded(FileModel model)
-{
-    for (auto& [key, row] : model) {
-        if (!key.starts_with("1."))
-            continue;
-        row.erase("TERMS");
-        row["EMAIL"] = "";
-        row["REMARKS"] = row["REMARKS"].substr(0, 30);
-        std::string& balance = row["BALANCE"];
-        balance = std::to_string(std::stol(balance.substr(0, balance.find('|'))) * 10) +
-                  balance.substr(balance.find('|'));
-    }
-    model["file"]["version"] = "5.1.2";
-    return model;
-}
-
 // A user-defined field of the custom-fields record type with a value, and a hidden one, which the custom
 // fields keep for a field the user deleted.
 void AddUserFields()

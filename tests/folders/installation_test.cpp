@@ -3,6 +3,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
+#include "tests/support/medium.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -15,25 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 namespace kn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A medium laid out as the system folder, in a host folder outside the drives.
-struct Medium {
-    Medium() { fs::create_directories(folder); }
-    ~Medium() { fs::remove_all(folder); }
-
-    void Put(const fs::path& name, const std::string& contents) const
-    {
-        fs::create_directories((folder / name).parent_path());
-        std::ofstream(folder / name, std::ios::binary) << contents;
-    }
-
-    const fs::path folder = fs::path(std::getenv("KNROOT")) / "medium";
-};
 
 TEST(Installation, MakesTheSystemFolderCopiesTheMediumAndMergesItsCatalogueLines)
 {
@@ -70,29 +58,40 @@ TEST(Installation, ALaterMediumReplacesWhatAnEarlierOnePutIn)
     Medium medium;
     const auto made = fs::file_time_type::clock::now() - 24h * 90;
     for (const auto& [edition, age] : {std::pair{"first", made}, {"second", made + 24h * 30}}) {
-        medium.Put("dict/sup.dct", edition);
-        fs::last_write_time(medium.folder / "dict/sup.dct", age);
+        medium.Put("dict/sup.dct", edition, age);
         EXPECT_EQ(InstallMedium(medium.folder), "");
         EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
     }
 }
 
 // What a company added to an installed dictionary goes into the newer one by the install upgrade, from the
-// install folder: a replaced dictionary is kept there, unless one kept earlier still waits there.
+// install folder: a replaced dictionary is kept there, and while one kept earlier still waits there, as the
+// one the data files were made of, those replaced after it are kept in their turns.
 TEST(Installation, KeepsAReplacedDictionaryForTheInstallUpgrade)
 {
     using namespace std::chrono_literals;
+    using Replaced = std::vector<std::string>;
     Medium medium;
     const auto made = fs::file_time_type::clock::now() - 24h * 90;
     const std::string kept(knPath::Install("sup.dct"));
-    for (const auto& [edition, age, keeps] :
-         {std::tuple{"first", made, ""}, {"second", made + 24h, "first"}, {"third", made + 48h, "first"}}) {
-        medium.Put("dict/sup.dct", edition);
-        fs::last_write_time(medium.folder / "dict/sup.dct", age);
+    for (const auto& [edition, age, keeps, since] :
+         {std::tuple{"first", made, "", Replaced{}},
+          {"second", made + 24h, "first", Replaced{}},
+          {"third", made + 48h, "first", Replaced{"second"}},
+          {"fourth", made + 72h, "first", Replaced{"second", "third"}}}) {
+        medium.Put("dict/sup.dct", edition, age);
         EXPECT_EQ(InstallMedium(medium.folder), "");
         EXPECT_EQ(Contents(knPath::Dictionaries("sup.dct")), edition);
         EXPECT_EQ(FileExists(kept) ? Contents(kept) : "", keeps) << edition;
+        Replaced replaced;
+        for (const std::string& path : DictionariesReplacedSinceKept("SUP.DCT"))
+            replaced.push_back(Contents(path));
+        EXPECT_EQ(replaced, since) << edition;
     }
+    EXPECT_THAT(DictionariesReplacedSinceKept("sup.dct"),
+                testing::ElementsAre(knPath::Install(R"(replaced\sup0001.dct)").str(),
+                                     knPath::Install(R"(replaced\sup0002.dct)").str()));
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::ElementsAre("sup.dct"));
 }
 
 // The disk fills while a file of the medium is copied over the installed one.

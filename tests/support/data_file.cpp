@@ -18,9 +18,14 @@ std::string DictionaryPath(std::string_view name)
 
 } // namespace
 
+std::string DictionaryImage(std::string_view source)
+{
+    return std::string(AsText(EncodeDictionaryFile(dctc::Compile(source))));
+}
+
 void InstallDictionary(std::string_view name, std::string_view source)
 {
-    PutFile(DictionaryPath(name), AsText(EncodeDictionaryFile(dctc::Compile(source))));
+    PutFile(DictionaryPath(name), DictionaryImage(source));
 }
 
 void InstallBuiltDictionary(std::string_view name)

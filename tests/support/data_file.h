@@ -12,6 +12,8 @@
 
 namespace kn::test {
 
+// The bytes of the dictionary file that the source compiles to.
+std::string DictionaryImage(std::string_view source);
 // Compiles the source into the dictionaries folder.
 void InstallDictionary(std::string_view name, std::string_view source);
 // One that kn_add_dictionaries has compiled into "dict" in the build tree.

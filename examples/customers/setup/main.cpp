@@ -78,7 +78,7 @@ Dictionaries InstalledDictionaries()
 
 // Whether an install replaced one of the dictionaries that were installed before it. Not whether it kept
 // one: a set-up stopped after the install kept a dictionary but before it put the new one in leaves the kept
-// one there, and the next run's install keeps no other.
+// one there, though nothing was replaced.
 bool ReplacedADictionary(const Dictionaries& before)
 {
     const Dictionaries after = InstalledDictionaries();
