@@ -1049,10 +1049,16 @@ int knRecordRbld::ReportNamedButLost()
     if (!kept && !rejectsPath_.empty() &&
         ixf_open_unchecked(&rejects, rejectsPath_.c_str(), kExclusive, kReadAccess) == kOk)
         kept = &rejects;
+    // A record whose own key copy was damaged is in the new file under the key its fields make, which is the
+    // one its alternate keys name.
+    ixf_control_block* rebuilt = EngineOf(new_);
+    const short rebuiltTypes = new_.FileBlock()->control.record_types;
     std::vector<std::pair<short, std::string>> lost;
     for (const auto& [type, key] : named) {
         const int index = datafile::Definitions::RecordIndex(type);
         int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
+        if (!read(found) && !failed(found) && type <= rebuiltTypes)
+            found = ixf_find(rebuilt, index, key.c_str(), 0, nullptr, 0);
         // The rejects file may keep it under a number of its own: a version of it, or what is left of one.
         if (!read(found) && !failed(found) && kept) {
             found = ixf_find(kept, index, key.c_str(), 0, nullptr, 0);

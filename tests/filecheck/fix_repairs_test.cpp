@@ -1979,6 +1979,26 @@ TEST_F(FixRepairs, LostCustomersWithShortCodesAreListedByCode)
             << testing::PrintToString(lines);
 }
 
+// A record whose key copy was changed comes back under the key its fields make, which its alternate keys
+// name: the report does not call it lost.
+TEST_F(FixRepairs, ARecordRekeyedFromItsFieldsIsNotCalledLost)
+{
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    for (const auto& [code, at, bytes] : {std::tuple{"C0005", size_t(2), "9"}, {"C0017", size_t(4), "6"}}) {
+        SCOPED_TRACE(code);
+        const auto lines = FixDamaged(sound, [&] {
+            return ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), code, 0, at, bytes);
+        });
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(ReadRecords(), before);
+        EXPECT_FALSE(std::ranges::any_of(*lines, [](const std::string& line) {
+            return line.find("may have been lost") != line.npos || line.find("customer record:") != line.npos;
+        })) << testing::PrintToString(*lines);
+    }
+}
+
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
 // original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
 // ends the phase without its end.
