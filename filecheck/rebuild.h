@@ -8,6 +8,7 @@
 #include "platform/sys/files.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,9 +166,13 @@ private:
     int KeepDropped(short type);
     // The current note or list of links of the old file, which no record took, likewise.
     int KeepAttachment(int32_t number);
-    // Tells by key each record that the old file's alternate keys still name, but that neither it nor the
-    // rejects file holds.
+    // Tells by key each record that the old file's alternate keys still name, but that neither it, the new
+    // file nor the rejects file holds.
     int ReportNamedButLost();
+    // Whether one of the unique-key values that name the record leads to a saved one.
+    bool NamesASavedRecord(
+        const std::multimap<std::pair<short, std::string>, std::pair<short, std::string>>& uniqueValues,
+        const std::pair<short, std::string>& record) const;
     // The record's key fields, as the report shows them, decoded from its key text.
     std::string KeyFieldsText(short type, const std::string& key) const;
 

@@ -1032,14 +1032,21 @@ int knRecordRbld::ReportNamedButLost()
         return result < kOk && result != kNotFound && result != kBufferTooShort;
     };
     std::set<std::pair<short, std::string>> named;
+    // The values of unique keys, by the records they name: the new file's keys were made from its records.
+    std::multimap<std::pair<short, std::string>, std::pair<short, std::string>> uniqueValues;
     constexpr int kRoom = 256; // more than any primary key
     char owner[kRoom + 1];
     for (short key = 1; key <= block.control.keys; ++key) {
         const short type = block.Key(key).record_type;
         const int index = block.KeyIndex(key);
         int result = ixf_first(cb, index, owner, kRoom);
-        for (; read(result); result = ixf_next(cb, index, owner, kRoom))
-            named.emplace(type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
+        for (; read(result); result = ixf_next(cb, index, owner, kRoom)) {
+            const std::pair<short, std::string> record(
+                type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
+            named.insert(record);
+            if (!block.Key(key).duplicates)
+                uniqueValues.emplace(record, std::pair(key, std::string(cb->cursors[index].KeyText())));
+        }
         if (failed(result))
             return StopAfter(knio_map_engine_status(result), event_, sink_);
     }
@@ -1070,6 +1077,8 @@ int knRecordRbld::ReportNamedButLost()
                 knio_close_engine(&rejects);
             return StopAfter(knio_map_engine_status(found), event_, sink_);
         }
+        if (!read(found) && !failed(found) && NamesASavedRecord(uniqueValues, {type, key}))
+            found = kOk;
         if (!read(found))
             lost.emplace_back(type, key);
     }
@@ -1094,6 +1103,33 @@ int knRecordRbld::ReportNamedButLost()
             return answer;
     }
     return Answer::GoOn;
+}
+
+// Whether a value of a unique key that names this record leads, in the new file, to a record of the same
+// type: no two records hold one value of a unique key, so the entry was that record's, and its copy of the
+// primary key was damaged.
+bool knRecordRbld::NamesASavedRecord(
+    const std::multimap<std::pair<short, std::string>, std::pair<short, std::string>>& uniqueValues,
+    const std::pair<short, std::string>& record) const
+{
+    const knio_file_block& rebuilt = *new_.FileBlock();
+    ixf_control_block* cb = EngineOf(new_);
+    constexpr int kRoom = 256;
+    char owner[kRoom + 1];
+    const auto [first, last] = uniqueValues.equal_range(record);
+    return std::any_of(first, last, [&](const auto& value) {
+        const auto& [key, text] = value.second;
+        if (!rebuilt.HasKey(key) || rebuilt.Key(key).record_type != record.first ||
+            rebuilt.Key(key).duplicates)
+            return false;
+        const int found = ixf_find(cb, rebuilt.KeyIndex(key), text.c_str(), 0, owner, kRoom);
+        if (found != kOk && found != kBufferTooShort)
+            return false;
+        const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
+        const int there =
+            ixf_find(cb, datafile::Definitions::RecordIndex(record.first), saved.c_str(), 0, nullptr, 0);
+        return there == kOk || there == kBufferTooShort;
+    });
 }
 
 std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) const
