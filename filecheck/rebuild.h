@@ -169,10 +169,17 @@ private:
     // Tells by key each record that the old file's alternate keys still name, but that neither it, the new
     // file nor the rejects file holds.
     int ReportNamedButLost();
-    // Whether one of the unique-key values that name the record leads to a saved one.
-    bool NamesASavedRecord(
-        const std::multimap<std::pair<short, std::string>, std::pair<short, std::string>>& uniqueValues,
-        const std::pair<short, std::string>& record) const;
+    // An entry of an alternate key of the old file: its key, value and number.
+    struct KeyValue {
+        short key;
+        std::string text;
+        int32_t number;
+    };
+    using KeyValues = std::multimap<std::pair<short, std::string>, KeyValue>;
+    // Whether one of the alternate-key entries that name the record was that of a saved one.
+    bool NamesASavedRecord(const KeyValues& values, const std::pair<short, std::string>& record) const;
+    // Whether the old file's record of that key holds the entry's number.
+    bool HoldsNumber(short type, const std::string& key, const KeyValue& value) const;
     // The record's key fields, as the report shows them, decoded from its key text.
     std::string KeyFieldsText(short type, const std::string& key) const;
 

@@ -1032,8 +1032,8 @@ int knRecordRbld::ReportNamedButLost()
         return result < kOk && result != kNotFound && result != kBufferTooShort;
     };
     std::set<std::pair<short, std::string>> named;
-    // The values of unique keys, by the records they name: the new file's keys were made from its records.
-    std::multimap<std::pair<short, std::string>, std::pair<short, std::string>> uniqueValues;
+    // The keys' values, by the records they name: the new file's keys were made from its records.
+    KeyValues values;
     constexpr int kRoom = 256; // more than any primary key
     char owner[kRoom + 1];
     for (short key = 1; key <= block.control.keys; ++key) {
@@ -1044,8 +1044,7 @@ int knRecordRbld::ReportNamedButLost()
             const std::pair<short, std::string> record(
                 type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
             named.insert(record);
-            if (!block.Key(key).duplicates)
-                uniqueValues.emplace(record, std::pair(key, std::string(cb->cursors[index].KeyText())));
+            values.emplace(record, KeyValue{key, cb->cursors[index].KeyText(), cb->cursors[index].number});
         }
         if (failed(result))
             return StopAfter(knio_map_engine_status(result), event_, sink_);
@@ -1077,7 +1076,7 @@ int knRecordRbld::ReportNamedButLost()
                 knio_close_engine(&rejects);
             return StopAfter(knio_map_engine_status(found), event_, sink_);
         }
-        if (!read(found) && !failed(found) && NamesASavedRecord(uniqueValues, {type, key}))
+        if (!read(found) && !failed(found) && NamesASavedRecord(values, {type, key}))
             found = kOk;
         if (!read(found))
             lost.emplace_back(type, key);
@@ -1105,31 +1104,62 @@ int knRecordRbld::ReportNamedButLost()
     return Answer::GoOn;
 }
 
-// Whether a value of a unique key that names this record leads, in the new file, to a record of the same
-// type: no two records hold one value of a unique key, so the entry was that record's, and its copy of the
-// primary key was damaged.
-bool knRecordRbld::NamesASavedRecord(
-    const std::multimap<std::pair<short, std::string>, std::pair<short, std::string>>& uniqueValues,
-    const std::pair<short, std::string>& record) const
+// Whether an alternate-key value that names this record leads, in the new file, to a record that the entry
+// was made for, whose copy of the primary key was then damaged: for a unique key, the one record of the type
+// that holds the value; for a key with duplicates, the one whose old record holds the entry's number.
+bool knRecordRbld::NamesASavedRecord(const KeyValues& values,
+                                     const std::pair<short, std::string>& record) const
 {
+    const knio_file_block& old = *old_.FileBlock();
     const knio_file_block& rebuilt = *new_.FileBlock();
     ixf_control_block* cb = EngineOf(new_);
     constexpr int kRoom = 256;
     char owner[kRoom + 1];
-    const auto [first, last] = uniqueValues.equal_range(record);
-    return std::any_of(first, last, [&](const auto& value) {
-        const auto& [key, text] = value.second;
-        if (!rebuilt.HasKey(key) || rebuilt.Key(key).record_type != record.first ||
-            rebuilt.Key(key).duplicates)
+    const auto ownerText = [&] {
+        return std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
+    };
+    const auto [first, last] = values.equal_range(record);
+    return std::any_of(first, last, [&](const auto& named) {
+        const KeyValue& value = named.second;
+        const bool duplicates = old.Key(value.key).duplicates;
+        if (!rebuilt.HasKey(value.key) || rebuilt.Key(value.key).record_type != record.first ||
+            bool(rebuilt.Key(value.key).duplicates) != duplicates)
             return false;
-        const int found = ixf_find(cb, rebuilt.KeyIndex(key), text.c_str(), 0, owner, kRoom);
-        if (found != kOk && found != kBufferTooShort)
-            return false;
-        const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
-        const int there =
-            ixf_find(cb, datafile::Definitions::RecordIndex(record.first), saved.c_str(), 0, nullptr, 0);
-        return there == kOk || there == kBufferTooShort;
+        const int index = rebuilt.KeyIndex(value.key);
+        int found = ixf_find(cb, index, value.text.c_str(), 0, owner, kRoom);
+        if (!duplicates) {
+            if (found != kOk)
+                return false;
+            const int there = ixf_find(cb, datafile::Definitions::RecordIndex(record.first),
+                                       ownerText().c_str(), 0, nullptr, 0);
+            return there == kOk || there == kBufferTooShort;
+        }
+        // Near: the first entry of the value.
+        for (; (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
+             found = ixf_next(cb, index, owner, kRoom))
+            if (HoldsNumber(record.first, ownerText(), value))
+                return true;
+        return false;
     });
+}
+
+bool knRecordRbld::HoldsNumber(short type, const std::string& key, const KeyValue& value) const
+{
+    const knio_file_block& block = *old_.FileBlock();
+    ixf_control_block* cb = EngineOf(old_);
+    const int length = block.RecordType(type).length;
+    std::vector<uint8_t> stored(size_t(std::max(length, 1))), record(stored.size());
+    if (ixf_find(cb, datafile::Definitions::RecordIndex(type), key.c_str(), 0, stored.data(), length) !=
+            kOk ||
+        knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), record) !=
+            Status::Ok)
+        return false;
+    const short at = block.Key(value.key).serial_offset;
+    int32_t held = 0;
+    if (at < 0 || size_t(at) + datafile::kSerialSize > record.size())
+        return false;
+    std::memcpy(&held, record.data() + at, datafile::kSerialSize);
+    return held == value.number;
 }
 
 std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) const

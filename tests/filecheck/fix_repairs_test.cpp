@@ -1997,26 +1997,29 @@ TEST_F(FixRepairs, ARecordRekeyedFromItsFieldsIsNotCalledLost)
             return line.find("may have been lost") != line.npos || line.find("customer record:") != line.npos;
         })) << testing::PrintToString(*lines);
     }
-    // The tax number's entry of C0005 names C0905, which nobody is: that number is C0005's, who is saved.
-    SCOPED_TRACE("a tax number naming C0905");
-    const auto lines = FixDamaged(sound, [] {
-        std::string image = Contents(kPath);
-        const bool changed = ForEachLeafEntry(image, [](const LeafEntry& entry) {
-            uint8_t* owner = entry.bytes + 7 + entry.Key().size() + 1;
-            if (entry.Index() != datafile::Definitions::RecordIndex(kInvoice) + 1 ||
-                std::string_view(reinterpret_cast<const char*>(owner), 5) != "C0005")
-                return false;
-            owner[2] = '9';
-            return true;
+    // An entry of C0005's tax number, or of its phone, which every customer shares, names C0905, which nobody
+    // is: it was C0005's, who is saved.
+    for (const auto& [key, named] : {std::pair{1, "tax number"}, {4, "phone"}}) {
+        SCOPED_TRACE(named);
+        const auto lines = FixDamaged(sound, [key] {
+            std::string image = Contents(kPath);
+            const bool changed = ForEachLeafEntry(image, [key](const LeafEntry& entry) {
+                uint8_t* owner = entry.bytes + 7 + entry.Key().size() + 1;
+                if (entry.Index() != datafile::Definitions::RecordIndex(kInvoice) + key ||
+                    std::string_view(reinterpret_cast<const char*>(owner), 5) != "C0005")
+                    return false;
+                owner[2] = '9';
+                return true;
+            });
+            PutFile(kPath, image);
+            return changed;
         });
-        PutFile(kPath, image);
-        return changed;
-    });
-    ASSERT_TRUE(lines);
-    EXPECT_EQ(ReadRecords(), before);
-    EXPECT_FALSE(std::ranges::any_of(*lines, [](const std::string& line) {
-        return line.find("may have been lost") != line.npos || line.find("customer record:") != line.npos;
-    })) << testing::PrintToString(*lines);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(ReadRecords(), before);
+        EXPECT_FALSE(std::ranges::any_of(*lines, [](const std::string& line) {
+            return line.find("may have been lost") != line.npos || line.find("customer record:") != line.npos;
+        })) << testing::PrintToString(*lines);
+    }
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
