@@ -176,10 +176,11 @@ private:
         int32_t number;
     };
     using KeyValues = std::multimap<std::pair<short, std::string>, KeyValue>;
-    // Whether one of the alternate-key entries that name the record was that of a saved one.
-    bool NamesASavedRecord(const KeyValues& values, const std::pair<short, std::string>& record) const;
-    // Whether the old file's record of that key holds the entry's number.
-    bool HoldsNumber(short type, const std::string& key, const KeyValue& value) const;
+    // Whether each of the alternate-key entries that name the record is that of a saved one.
+    bool NamedOnlyByOthers(const KeyValues& values, const std::pair<short, std::string>& record) const;
+    // Whether the old file's record of that type and key makes the entry: its value, and its number when the
+    // key has duplicates.
+    bool MadeBy(const std::pair<short, std::string>& record, const KeyValue& value) const;
     // The record's key fields, as the report shows them, decoded from its key text.
     std::string KeyFieldsText(short type, const std::string& key) const;
 

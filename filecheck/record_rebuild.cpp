@@ -12,6 +12,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "filecheck/check.h"
+#include "filecheck/detail/alt_key.h"
 #include "filecheck/detail/carried_values.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/text.h"
@@ -1076,7 +1077,7 @@ int knRecordRbld::ReportNamedButLost()
                 knio_close_engine(&rejects);
             return StopAfter(knio_map_engine_status(found), event_, sink_);
         }
-        if (!read(found) && !failed(found) && NamesASavedRecord(values, {type, key}))
+        if (!read(found) && !failed(found) && NamedOnlyByOthers(values, {type, key}))
             found = kOk;
         if (!read(found))
             lost.emplace_back(type, key);
@@ -1104,62 +1105,63 @@ int knRecordRbld::ReportNamedButLost()
     return Answer::GoOn;
 }
 
-// Whether an alternate-key value that names this record leads, in the new file, to a record that the entry
-// was made for, whose copy of the primary key was then damaged: for a unique key, the one record of the type
-// that holds the value; for a key with duplicates, the one whose old record holds the entry's number.
-bool knRecordRbld::NamesASavedRecord(const KeyValues& values,
+// Whether every entry that names this record, which no file holds, is that of a saved record whose primary
+// key the entry's copy lost: the entry's value leads in the new file to a record whose old record makes that
+// very entry, as the alternate key check owns an entry to its record. A lost record whose value a saved one
+// came to hold, by a fix's correction or by chance, is still told, and so is one that another entry still
+// names.
+bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
                                      const std::pair<short, std::string>& record) const
 {
-    const knio_file_block& old = *old_.FileBlock();
     const knio_file_block& rebuilt = *new_.FileBlock();
     ixf_control_block* cb = EngineOf(new_);
     constexpr int kRoom = 256;
     char owner[kRoom + 1];
-    const auto ownerText = [&] {
-        return std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
-    };
-    const auto [first, last] = values.equal_range(record);
-    return std::any_of(first, last, [&](const auto& named) {
-        const KeyValue& value = named.second;
-        const bool duplicates = old.Key(value.key).duplicates;
-        if (!rebuilt.HasKey(value.key) || rebuilt.Key(value.key).record_type != record.first ||
-            bool(rebuilt.Key(value.key).duplicates) != duplicates)
+    const auto madeForASaved = [&](const KeyValue& value) {
+        if (!rebuilt.HasKey(value.key) || rebuilt.Key(value.key).record_type != record.first)
             return false;
         const int index = rebuilt.KeyIndex(value.key);
-        int found = ixf_find(cb, index, value.text.c_str(), 0, owner, kRoom);
-        if (!duplicates) {
-            if (found != kOk)
-                return false;
-            const int there = ixf_find(cb, datafile::Definitions::RecordIndex(record.first),
-                                       ownerText().c_str(), 0, nullptr, 0);
-            return there == kOk || there == kBufferTooShort;
-        }
-        // Near: the first entry of the value.
-        for (; (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
-             found = ixf_next(cb, index, owner, kRoom))
-            if (HoldsNumber(record.first, ownerText(), value))
+        // From the value's first entry on: those of a key with duplicates follow it by their numbers.
+        for (int found = ixf_find(cb, index, value.text.c_str(), 0, owner, kRoom);
+             (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
+             found = ixf_next(cb, index, owner, kRoom)) {
+            const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
+            if (MadeBy({record.first, saved}, value))
                 return true;
+        }
         return false;
-    });
+    };
+    const auto [first, last] = values.equal_range(record);
+    return first != last &&
+           std::all_of(first, last, [&](const auto& named) { return madeForASaved(named.second); });
 }
 
-bool knRecordRbld::HoldsNumber(short type, const std::string& key, const KeyValue& value) const
+bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const KeyValue& value) const
 {
-    const knio_file_block& block = *old_.FileBlock();
+    knio_file_block& block = *old_.FileBlock();
     ixf_control_block* cb = EngineOf(old_);
+    const auto& [type, key] = record;
+    const knio_key_entry& entry = block.Key(value.key);
     const int length = block.RecordType(type).length;
-    std::vector<uint8_t> stored(size_t(std::max(length, 1))), record(stored.size());
+    Bytes stored(size_t(std::max(length, 1))), expanded(stored.size());
     if (ixf_find(cb, datafile::Definitions::RecordIndex(type), key.c_str(), 0, stored.data(), length) !=
             kOk ||
-        knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), record) !=
+        knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), expanded) !=
             Status::Ok)
         return false;
-    const short at = block.Key(value.key).serial_offset;
-    int32_t held = 0;
-    if (at < 0 || size_t(at) + datafile::kSerialSize > record.size())
-        return false;
-    std::memcpy(&held, record.data() + at, datafile::kSerialSize);
-    return held == value.number;
+    if (entry.duplicates) {
+        int32_t held = 0;
+        if (entry.serial_offset < 0 || size_t(entry.serial_offset) + datafile::kSerialSize > expanded.size())
+            return false;
+        std::memcpy(&held, expanded.data() + entry.serial_offset, datafile::kSerialSize);
+        if (held != value.number)
+            return false;
+    }
+    std::swap(block.recordBuffers[type], expanded);
+    std::string made;
+    const bool makes = kn::check::BuildsAltKey(block, value.key, type, made) && made == value.text;
+    std::swap(block.recordBuffers[type], expanded);
+    return makes;
 }
 
 std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) const
