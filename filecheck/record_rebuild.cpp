@@ -1032,24 +1032,29 @@ int knRecordRbld::ReportNamedButLost()
     const auto failed = [](int result) {
         return result < kOk && result != kNotFound && result != kBufferTooShort;
     };
-    std::set<std::pair<short, std::string>> named;
-    // The keys' values, by the records they name: the new file's keys were made from its records.
-    KeyValues values;
     constexpr int kRoom = 256; // more than any primary key
     char owner[kRoom + 1];
-    for (short key = 1; key <= block.control.keys; ++key) {
-        const short type = block.Key(key).record_type;
-        const int index = block.KeyIndex(key);
-        int result = ixf_first(cb, index, owner, kRoom);
-        for (; read(result); result = ixf_next(cb, index, owner, kRoom)) {
-            const std::pair<short, std::string> record(
-                type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
-            named.insert(record);
-            values.emplace(record, KeyValue{key, cb->cursors[index].KeyText(), cb->cursors[index].number});
+    // Calls `each` with every entry of the old file's alternate keys, the record that it names and its key;
+    // answers a failed read.
+    const auto eachEntry = [&](const auto& each) -> int {
+        for (short key = 1; key <= block.control.keys; ++key) {
+            const short type = block.Key(key).record_type;
+            const int index = block.KeyIndex(key);
+            int result = ixf_first(cb, index, owner, kRoom);
+            for (; read(result); result = ixf_next(cb, index, owner, kRoom))
+                each(std::pair(type,
+                               std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))))),
+                     key, cb->cursors[index]);
+            if (failed(result))
+                return result;
         }
-        if (failed(result))
-            return StopAfter(knio_map_engine_status(result), event_, sink_);
-    }
+        return kOk;
+    };
+    std::set<std::pair<short, std::string>> named;
+    if (const int result =
+            eachEntry([&](auto record, short, const ixf_cursor&) { named.insert(std::move(record)); });
+        result != kOk)
+        return StopAfter(knio_map_engine_status(result), event_, sink_);
     // The rejects file holds what phase 19 and this phase kept aside, named in the report already.
     ixf_control_block rejects{};
     ixf_control_block* kept = rejects_ ? rejects_.get() : nullptr;
@@ -1077,13 +1082,23 @@ int knRecordRbld::ReportNamedButLost()
                 knio_close_engine(&rejects);
             return StopAfter(knio_map_engine_status(found), event_, sink_);
         }
-        if (!read(found) && !failed(found) && NamedOnlyByOthers(values, {type, key}))
-            found = kOk;
         if (!read(found))
             lost.emplace_back(type, key);
     }
     if (kept == &rejects)
         knio_close_engine(&rejects);
+    // Entries whose copy of the primary key was damaged name records that no file holds, and lead by their
+    // values to the saved ones. Kept only for the records not found, which are few.
+    if (!lost.empty()) {
+        KeyValues values;
+        if (const int result = eachEntry([&](auto record, short key, const ixf_cursor& entry) {
+                if (std::ranges::binary_search(lost, record))
+                    values.emplace(std::move(record), KeyValue{key, entry.KeyText(), entry.number});
+            });
+            result != kOk)
+            return StopAfter(knio_map_engine_status(result), event_, sink_);
+        std::erase_if(lost, [&](const auto& record) { return NamedOnlyByOthers(values, record); });
+    }
     if (lost.empty())
         return Answer::GoOn;
 
