@@ -150,8 +150,11 @@ bool knCkRbldFile::ValidateField(short number, x_value_def& value, const knField
         const double lowest = mark::LowerCaseAllowed(field) ? 0 : 1;
         if (!(value.num >= lowest && value.num <= field.items)) {
             Problem{event, replace}("Radio/List/Combo field out of range", 1, 1);
+            // A field whose initial item is none it may hold takes its first, or every fix would store a
+            // value that the next check finds again.
+            const bool initialHolds = field.initial >= lowest && field.initial <= field.items;
             if (corrected)
-                corrected->num = field.initial;
+                corrected->num = initialHolds || field.items < lowest ? field.initial : lowest;
             acceptable = false;
         }
         break;

@@ -8,6 +8,7 @@
 #include "platform/sys/files.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,9 +166,21 @@ private:
     int KeepDropped(short type);
     // The current note or list of links of the old file, which no record took, likewise.
     int KeepAttachment(int32_t number);
-    // Tells by key each record that the old file's alternate keys still name, but that neither it nor the
-    // rejects file holds.
+    // Tells by key each record that the old file's alternate keys still name, but that neither it, the new
+    // file nor the rejects file holds.
     int ReportNamedButLost();
+    // An entry of an alternate key of the old file: its key, value and number.
+    struct KeyValue {
+        short key;
+        std::string text;
+        int32_t number;
+    };
+    using KeyValues = std::multimap<std::pair<short, std::string>, KeyValue>;
+    // Whether each of the alternate-key entries that name the record is that of a saved one.
+    bool NamedOnlyByOthers(const KeyValues& values, const std::pair<short, std::string>& record) const;
+    // Whether the old file's record of that type and key makes the entry: its value, and its number when the
+    // key has duplicates.
+    bool MadeBy(const std::pair<short, std::string>& record, const KeyValue& value) const;
     // The record's key fields, as the report shows them, decoded from its key text.
     std::string KeyFieldsText(short type, const std::string& key) const;
 

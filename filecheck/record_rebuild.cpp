@@ -12,6 +12,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "filecheck/check.h"
+#include "filecheck/detail/alt_key.h"
 #include "filecheck/detail/carried_values.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/text.h"
@@ -1031,28 +1032,45 @@ int knRecordRbld::ReportNamedButLost()
     const auto failed = [](int result) {
         return result < kOk && result != kNotFound && result != kBufferTooShort;
     };
-    std::set<std::pair<short, std::string>> named;
     constexpr int kRoom = 256; // more than any primary key
     char owner[kRoom + 1];
-    for (short key = 1; key <= block.control.keys; ++key) {
-        const short type = block.Key(key).record_type;
-        const int index = block.KeyIndex(key);
-        int result = ixf_first(cb, index, owner, kRoom);
-        for (; read(result); result = ixf_next(cb, index, owner, kRoom))
-            named.emplace(type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
-        if (failed(result))
-            return StopAfter(knio_map_engine_status(result), event_, sink_);
-    }
+    // Calls `each` with every entry of the old file's alternate keys, the record that it names and its key;
+    // answers a failed read.
+    const auto eachEntry = [&](const auto& each) -> int {
+        for (short key = 1; key <= block.control.keys; ++key) {
+            const short type = block.Key(key).record_type;
+            const int index = block.KeyIndex(key);
+            int result = ixf_first(cb, index, owner, kRoom);
+            for (; read(result); result = ixf_next(cb, index, owner, kRoom))
+                each(std::pair(type,
+                               std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))))),
+                     key, cb->cursors[index]);
+            if (failed(result))
+                return result;
+        }
+        return kOk;
+    };
+    std::set<std::pair<short, std::string>> named;
+    if (const int result =
+            eachEntry([&](auto record, short, const ixf_cursor&) { named.insert(std::move(record)); });
+        result != kOk)
+        return StopAfter(knio_map_engine_status(result), event_, sink_);
     // The rejects file holds what phase 19 and this phase kept aside, named in the report already.
     ixf_control_block rejects{};
     ixf_control_block* kept = rejects_ ? rejects_.get() : nullptr;
     if (!kept && !rejectsPath_.empty() &&
         ixf_open_unchecked(&rejects, rejectsPath_.c_str(), kExclusive, kReadAccess) == kOk)
         kept = &rejects;
+    // A record whose own key copy was damaged is in the new file under the key its fields make, which is the
+    // one its alternate keys name.
+    ixf_control_block* rebuilt = EngineOf(new_);
+    const short rebuiltTypes = new_.FileBlock()->control.record_types;
     std::vector<std::pair<short, std::string>> lost;
     for (const auto& [type, key] : named) {
         const int index = datafile::Definitions::RecordIndex(type);
         int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
+        if (!read(found) && !failed(found) && type <= rebuiltTypes)
+            found = ixf_find(rebuilt, index, key.c_str(), 0, nullptr, 0);
         // The rejects file may keep it under a number of its own: a version of it, or what is left of one.
         if (!read(found) && !failed(found) && kept) {
             found = ixf_find(kept, index, key.c_str(), 0, nullptr, 0);
@@ -1069,6 +1087,18 @@ int knRecordRbld::ReportNamedButLost()
     }
     if (kept == &rejects)
         knio_close_engine(&rejects);
+    // Entries whose copy of the primary key was damaged name records that no file holds, and lead by their
+    // values to the saved ones. Kept only for the records not found, which are few.
+    if (!lost.empty()) {
+        KeyValues values;
+        if (const int result = eachEntry([&](auto record, short key, const ixf_cursor& entry) {
+                if (std::ranges::binary_search(lost, record))
+                    values.emplace(std::move(record), KeyValue{key, entry.KeyText(), entry.number});
+            });
+            result != kOk)
+            return StopAfter(knio_map_engine_status(result), event_, sink_);
+        std::erase_if(lost, [&](const auto& record) { return NamedOnlyByOthers(values, record); });
+    }
     if (lost.empty())
         return Answer::GoOn;
 
@@ -1088,6 +1118,65 @@ int knRecordRbld::ReportNamedButLost()
             return answer;
     }
     return Answer::GoOn;
+}
+
+// Whether every entry that names this record, which no file holds, is that of a saved record whose primary
+// key the entry's copy lost: the entry's value leads in the new file to a record whose old record makes that
+// very entry, as the alternate key check owns an entry to its record. A lost record whose value a saved one
+// came to hold, by a fix's correction or by chance, is still told, and so is one that another entry still
+// names.
+bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
+                                     const std::pair<short, std::string>& record) const
+{
+    const knio_file_block& rebuilt = *new_.FileBlock();
+    ixf_control_block* cb = EngineOf(new_);
+    constexpr int kRoom = 256;
+    char owner[kRoom + 1];
+    const auto madeForASaved = [&](const KeyValue& value) {
+        if (!rebuilt.HasKey(value.key) || rebuilt.Key(value.key).record_type != record.first)
+            return false;
+        const int index = rebuilt.KeyIndex(value.key);
+        // From the value's first entry on: those of a key with duplicates follow it by their numbers.
+        for (int found = ixf_find(cb, index, value.text.c_str(), 0, owner, kRoom);
+             (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
+             found = ixf_next(cb, index, owner, kRoom)) {
+            const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
+            if (MadeBy({record.first, saved}, value))
+                return true;
+        }
+        return false;
+    };
+    const auto [first, last] = values.equal_range(record);
+    return first != last &&
+           std::all_of(first, last, [&](const auto& named) { return madeForASaved(named.second); });
+}
+
+bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const KeyValue& value) const
+{
+    knio_file_block& block = *old_.FileBlock();
+    ixf_control_block* cb = EngineOf(old_);
+    const auto& [type, key] = record;
+    const knio_key_entry& entry = block.Key(value.key);
+    const int length = block.RecordType(type).length;
+    Bytes stored(size_t(std::max(length, 1))), expanded(stored.size());
+    if (ixf_find(cb, datafile::Definitions::RecordIndex(type), key.c_str(), 0, stored.data(), length) !=
+            kOk ||
+        knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), expanded) !=
+            Status::Ok)
+        return false;
+    if (entry.duplicates) {
+        int32_t held = 0;
+        if (entry.serial_offset < 0 || size_t(entry.serial_offset) + datafile::kSerialSize > expanded.size())
+            return false;
+        std::memcpy(&held, expanded.data() + entry.serial_offset, datafile::kSerialSize);
+        if (held != value.number)
+            return false;
+    }
+    std::swap(block.recordBuffers[type], expanded);
+    std::string made;
+    const bool makes = kn::check::BuildsAltKey(block, value.key, type, made) && made == value.text;
+    std::swap(block.recordBuffers[type], expanded);
+    return makes;
 }
 
 std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) const

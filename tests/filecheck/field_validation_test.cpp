@@ -157,6 +157,16 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     file.ValidateField(Field("ACTIVE"), box, {}, event, &corrected, nullptr);
     EXPECT_EQ(corrected.yes_no, 1);
 
+    // A choice goes to its field's initial item, or, where that is none the field may hold, to its first.
+    for (const auto& [name, stored, first] : {std::tuple{"SIZE", 3.0, 1.0}, {"STATE", 88.0, 1.0}}) {
+        x_value_def choice{.num = stored};
+        corrected.num = 7;
+        file.ValidateField(Field(name), choice, {}, event, &corrected, nullptr);
+        EXPECT_EQ(corrected.num, first) << name;
+        x_value_def again = corrected;
+        EXPECT_TRUE(file.ValidateField(Field(name), again, {}, event, nullptr, nullptr)) << name;
+    }
+
     x_value_def ssn{.num = 12.5};
     corrected.num = 7;
     file.ValidateField(Field("SSN"), ssn, {}, event, &corrected, nullptr);

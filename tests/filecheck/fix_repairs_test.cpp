@@ -1907,6 +1907,32 @@ TEST_F(FixRepairs, AFileCutShortStillRefusesADictionaryFileThatItsRecordsDoNotFi
     InstallDictionary("tsk", source);
 }
 
+// Zeroes the leaf of the image that holds the customer, in one segment, and customers alone, as a lost
+// block reads. Answers the codes of the customers that went with it.
+std::set<std::string> LoseLeafOf(std::string& image, std::string_view code)
+{
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    size_t leaf = 0;
+    EXPECT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || !entry.Key().starts_with(code))
+            return false;
+        EXPECT_EQ(entry.Segment(), 0x80) << "in one segment";
+        leaf = entry.block;
+        return true;
+    }));
+    std::set<std::string> lost;
+    EXPECT_FALSE(ForEachLeafEntry(
+        image,
+        [&](const LeafEntry& entry) {
+            lost.insert(entry.Key().substr(0, 5));
+            return entry.Index() != index;
+        },
+        leaf))
+        << "the leaf holds customers alone";
+    std::fill_n(image.begin() + std::ptrdiff_t(leaf), recmgr::kBlockSize, '\0');
+    return lost;
+}
+
 // A leaf lost with a customer in one segment in it, whose notes and links lie elsewhere: the report warns
 // that records may have been lost and names the customer, by its alternate keys and by the note and the
 // links that it left without their record.
@@ -1914,21 +1940,7 @@ TEST_F(FixRepairs, ACustomerLostWithItsLeafIsNamedByWhatStillNamesIt)
 {
     OwnRemarks(30);
     std::string image = Contents(kPath);
-    const int index = datafile::Definitions::RecordIndex(kCustomer);
-    size_t leaf = 0;
-    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != index || !entry.Key().starts_with("C0002"))
-            return false;
-        EXPECT_EQ(entry.Segment(), 0x80) << "in one segment";
-        leaf = entry.block;
-        return true;
-    }));
-    ASSERT_FALSE(ForEachLeafEntry(
-        image,
-        [](const LeafEntry& entry) { return entry.Index() != datafile::Definitions::RecordIndex(kCustomer); },
-        leaf))
-        << "the leaf holds customers alone";
-    std::fill_n(image.begin() + std::ptrdiff_t(leaf), recmgr::kBlockSize, '\0');
+    LoseLeafOf(image, "C0002");
     const auto lines = FixImage(image);
     ASSERT_TRUE(lines);
     const auto count = [&](std::initializer_list<const char*> words) {
@@ -1977,6 +1989,119 @@ TEST_F(FixRepairs, LostCustomersWithShortCodesAreListedByCode)
                   1)
             << told << "\n"
             << testing::PrintToString(lines);
+}
+
+// A record whose key copy was changed comes back under the key its fields make, which its alternate keys
+// name: the report does not call it lost. The invoice has but a key with duplicates.
+TEST_F(FixRepairs, ARecordRekeyedFromItsFieldsIsNotCalledLost)
+{
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    for (const auto& [type, key, at, bytes] : {std::tuple{kCustomer, "C0005", size_t(2), "9"},
+                                               {kCustomer, "C0017", size_t(4), "6"},
+                                               {kInvoice, "00000012", size_t(7), "X"}}) {
+        SCOPED_TRACE(key);
+        const auto lines = FixDamaged(sound, [&] {
+            return ChangeKeyCopy(datafile::Definitions::RecordIndex(type), key, 0, at, bytes);
+        });
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(ReadRecords(), before);
+        EXPECT_FALSE(std::ranges::any_of(*lines, [](const std::string& line) {
+            return line.find("may have been lost") != line.npos || line.find(" record: ") != line.npos;
+        })) << testing::PrintToString(*lines);
+    }
+    // An entry of C0005's tax number, or of its phone, which every customer shares, names C0905, which nobody
+    // is: it was C0005's, who is saved.
+    for (const auto& [key, named] : {std::pair{1, "tax number"}, {4, "phone"}}) {
+        SCOPED_TRACE(named);
+        const auto lines = FixDamaged(sound, [key] {
+            std::string image = Contents(kPath);
+            const bool changed = ForEachLeafEntry(image, [key](const LeafEntry& entry) {
+                uint8_t* owner = entry.bytes + 7 + entry.Key().size() + 1;
+                if (entry.Index() != datafile::Definitions::RecordIndex(kInvoice) + key ||
+                    std::string_view(reinterpret_cast<const char*>(owner), 5) != "C0005")
+                    return false;
+                owner[2] = '9';
+                return true;
+            });
+            PutFile(kPath, image);
+            return changed;
+        });
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(ReadRecords(), before);
+        EXPECT_FALSE(std::ranges::any_of(*lines, [](const std::string& line) {
+            return line.find("may have been lost") != line.npos || line.find("customer record:") != line.npos;
+        })) << testing::PrintToString(*lines);
+    }
+}
+
+// A customer that no file holds is told although an entry that names it leads, by its value, to a saved
+// customer: where that customer's old record did not make the entry's value, where the entry's number is not
+// the saved one's, or where another entry names the lost one as well.
+TEST_F(FixRepairs, ALostCustomerIsToldThoughASavedOneHoldsItsValue)
+{
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const int phones = datafile::Definitions::RecordIndex(kInvoice) + 4;
+    // The phone entries, every customer's of one value, by the code of the customer they name.
+    const auto phoneEntries = [phones] {
+        std::map<std::string, std::pair<std::string, int32_t>> entries;
+        EngineFile file(kPath);
+        ixf_control_block* cb = file.Block();
+        for (int result = ixf_first(cb, phones, nullptr, 0); result >= recmgr::kOk;
+             result = ixf_next(cb, phones, nullptr, 0))
+            entries[file.Read(phones, cb->KeyText(), cb->number).substr(0, 5)] = {cb->KeyText(), cb->number};
+        return entries;
+    };
+    const std::string c7777("C7777   0", 10);
+    for (const auto& [told, damage] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             // C0030's tax number is invalid, and the fix makes it none, the value of C7777's.
+             {"C7777",
+              [&] {
+                  ChangeEachCustomer([](short file, const std::string& code) {
+                      short ssn = 0;
+                      ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "SSN", &ssn), Status::Ok);
+                      const x_value_def value{.num = 2e9};
+                      if (code == "C0030") {
+                          ASSERT_EQ(knio_put_field(file, kCustomer, ssn, &value), Status::Ok);
+                      }
+                  });
+                  EngineFile(kPath).Write(datafile::Definitions::RecordIndex(kInvoice) + 1, "000000000", 0,
+                                          c7777);
+              }},
+             // C0030's phone entry went, and C7777 has one of the same value.
+             {"C7777",
+              [&] {
+                  const auto [key, number] = phoneEntries().at("C0030");
+                  EngineFile file(kPath);
+                  file.Delete(phones, key, number);
+                  file.Write(phones, key, 99999, c7777);
+              }},
+             // C0002 is lost with its leaf, and C0030's phone entry names it.
+             {"C0002", [&] {
+                  const auto entries = phoneEntries();
+                  const auto [key, number] = entries.at("C0030");
+                  {
+                      EngineFile file(kPath);
+                      const std::string owner =
+                          file.Read(phones, entries.at("C0002").first, entries.at("C0002").second);
+                      file.Write(phones, key, number, owner);
+                  }
+                  std::string image = Contents(kPath);
+                  EXPECT_FALSE(LoseLeafOf(image, "C0002").contains("C0030"));
+                  PutFile(kPath, image);
+              }}}) {
+        SCOPED_TRACE(told);
+        const auto lines = FixDamaged(sound, [&] {
+            damage();
+            return true;
+        });
+        ASSERT_TRUE(lines);
+        EXPECT_TRUE(std::ranges::any_of(*lines, [&](const std::string& line) {
+            return line.find("customer record: ") != line.npos && line.find(told) != line.npos;
+        })) << testing::PrintToString(*lines);
+    }
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the

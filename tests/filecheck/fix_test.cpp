@@ -444,6 +444,33 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
+// An invoice's state out of range, in a field with no initial item: the fix puts the first item, which the
+// next check passes, rather than telling a replacement that leaves the file as invalid as before.
+TEST_F(Fix, AChoiceOutOfRangeWithoutAnInitialItemTakesItsFirst)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short state = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "STATE", &state), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        const x_value_def value{.num = 88};
+        ASSERT_EQ(knio_put_field(file, kInvoice, state, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kInvoice, nullptr), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    ASSERT_TRUE(CheckFindsProblems());
+    ASSERT_TRUE(RunFix()) << Dump();
+    ExpectClean();
+    const OpenFile file;
+    ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kNoLock), Status::Ok);
+    short state = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "STATE", &state), Status::Ok);
+    x_value_def value{};
+    ASSERT_EQ(knio_get_field(file, kInvoice, state, &value), Status::Ok);
+    EXPECT_EQ(value.num, 1);
+}
+
 // The salvage: a file of which nothing could be read is not put in place (kind 21); one with a leaf that
 // cannot be read loses only that leaf's entries and goes on with a warning (kind 22).
 TEST_F(Fix, ASalvageThatKeptNothingOrLostALeaf)
