@@ -330,6 +330,32 @@ TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadKeepsThoseReplacedAfterItWait
     EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
 }
 
+// A kept dictionary that cannot be read keeps those replaced after it waiting too, but not their fields out
+// of the delivered dictionary.
+TEST_F(UpdatesBeforeTheUpgrade, AKeptOneThatCannotBeReadKeepsNoLaterFieldOut)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string kept = knPath::Install("tsk.dct").str();
+    const std::string image = Contents(kept);
+    PutFile(kept, "");
+    EXPECT_EQ(xinst_update_dict(), 4) << "a failure, and no version read to differ";
+    EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 1u) << "it waits for the kept one";
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk");
+        for (const char* name : {"MINE", "OURS"})
+            EXPECT_THAT(UserFieldOf(dictionary, name), testing::ElementsAre("Ours 8")) << name;
+    }
+
+    PutFile(kept, image);
+    EXPECT_EQ(xinst_update_dict(), 1);
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
+}
+
 // The kept dictionary of the files' own release goes once everything after it was carried, not before: a
 // replaced one still waiting would else be taken for what a later release's install keeps, and that release
 // for the one the files were made of.
