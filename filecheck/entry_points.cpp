@@ -168,8 +168,9 @@ short xinst_update_dict()
             continue;
         // The kept dictionary first, then those replaced since it in their turns, so that the latest
         // definition of a field is the one that stays. The kept one tells what the data files were made of.
-        // One that could not be carried holds back those after it, and the kept one stays while any waits:
-        // the next try carries them all again in their order.
+        // One that could not be carried stays, and so do those after it and the kept one: the next try
+        // carries them all again in their order. Those after it are carried now all the same, so that the
+        // fields they hold are in the dictionary meanwhile.
         const std::string kept = std::string(knPath::Install()) + type;
         bool held = false, keptDone = false;
         if (knFileExists(kept + ".dct")) {
@@ -179,11 +180,10 @@ short xinst_update_dict()
             keptDone = carried.whole && !carried.versionsDiffer;
         }
         for (const std::string& replaced : kn::DictionariesReplacedSinceKept(type + ".dct")) {
-            held =
-                held || !CarryFromKept(replaced.substr(0, replaced.size() - 4), type, replaced, failed).whole;
-            if (held)
-                break;
-            DeleteFile(replaced);
+            if (!CarryFromKept(replaced.substr(0, replaced.size() - 4), type, replaced, failed).whole)
+                held = true;
+            if (!held)
+                DeleteFile(replaced);
         }
         if (keptDone && !held)
             DeleteFile(kept + ".dct");

@@ -296,9 +296,10 @@ TEST_F(UpdatesBeforeTheUpgrade, AFullDiskKeepsTheReplacedDictionary)
     }
 }
 
-// A replaced dictionary that cannot be read holds back those replaced after it, so that once it is read again
-// the latest definition of a field still has the last word.
-TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadHoldsBackThoseReplacedAfterIt)
+// A replaced dictionary that cannot be read keeps those replaced after it waiting behind it, so that once it
+// is read again the latest definition of a field still has the last word; their fields are in the delivered
+// dictionary meanwhile, a field added since the failure and a field defined anew alike.
+TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadKeepsThoseReplacedAfterItWaiting)
 {
     ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
     ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
@@ -310,16 +311,49 @@ TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadHoldsBackThoseReplacedAfterIt
     PutFile(first, "");
     EXPECT_EQ(xinst_update_dict(), 3);
     ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("LATE", "late"));
     ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
     EXPECT_EQ(xinst_update_dict(), 3);
     EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 2u) << "the later one waits for the first";
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk");
+        EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
+        EXPECT_THAT(UserFieldOf(dictionary, "LATE"), testing::ElementsAre("Ours 8"));
+    }
 
     PutFile(first, image);
     EXPECT_EQ(xinst_update_dict(), 1);
     const DataFile dictionary = DataFile::OpenDictionary("tsk");
     EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
-    EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8"));
+    for (const char* name : {"OURS", "LATE"})
+        EXPECT_THAT(UserFieldOf(dictionary, name), testing::ElementsAre("Ours 8")) << name;
     EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+}
+
+// A kept dictionary that cannot be read keeps those replaced after it waiting too, but not their fields out
+// of the delivered dictionary.
+TEST_F(UpdatesBeforeTheUpgrade, AKeptOneThatCannotBeReadKeepsNoLaterFieldOut)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+    EXPECT_EQ(xinst_update_dict(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    const std::string kept = knPath::Install("tsk.dct").str();
+    const std::string image = Contents(kept);
+    PutFile(kept, "");
+    EXPECT_EQ(xinst_update_dict(), 4) << "a failure, and no version read to differ";
+    EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 1u) << "it waits for the kept one";
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk");
+        for (const char* name : {"MINE", "OURS"})
+            EXPECT_THAT(UserFieldOf(dictionary, name), testing::ElementsAre("Ours 8")) << name;
+    }
+
+    PutFile(kept, image);
+    EXPECT_EQ(xinst_update_dict(), 1);
+    EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
+    EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
 }
 
 // The kept dictionary of the files' own release goes once everything after it was carried, not before: a
