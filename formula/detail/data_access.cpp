@@ -91,13 +91,17 @@ ChoiceItem FindItem(short file, short field, std::string_view text)
 
 KeptRecord::~KeptRecord()
 {
-    if (held_)
-        xio_restore_record(file_, snapshot_, reposition_, 0);
+    if (!held_)
+        return;
+    if (reposition_)
+        datafile::GiveBackPlace(file_, record_, kept_);
+    else
+        xio_restore_record(file_, kept_.buffer, 0, 0);
 }
 
 void KeptRecord::Forget()
 {
-    xio_unsave_record(file_, snapshot_);
+    datafile::ForgetPlace(file_, kept_);
     held_ = false;
 }
 

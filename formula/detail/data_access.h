@@ -1,6 +1,7 @@
 // Small conveniences over the data-file layer.
 #pragma once
 
+#include "datafile/internal/kept_place.h"
 #include "datafile/xio.h"
 #include "formula/detail/token.h"
 
@@ -34,11 +35,15 @@ ChoiceItem ItemOf(short file, short field, int number);
 // The first with that code or description, in either case.
 ChoiceItem FindItem(short file, short field, std::string_view text);
 
-// Makes a record current again at the end of the scope.
+// Makes a record current again at the end of the scope, in its places in its keys unless `reposition` is
+// false.
 class KeptRecord {
 public:
     KeptRecord(short file, short record, bool reposition = true)
-        : file_(file), snapshot_(xio_save_record(file, record)), reposition_(reposition)
+        : file_(file), record_(record),
+          kept_(reposition ? datafile::KeepPlace(file, record)
+                           : datafile::KeptPlace{.buffer = xio_save_record(file, record)}),
+          reposition_(reposition)
     {}
     KeptRecord(const KeptRecord&) = delete;
     KeptRecord& operator=(const KeptRecord&) = delete;
@@ -48,7 +53,8 @@ public:
 
 private:
     short file_;
-    short snapshot_;
+    short record_;
+    datafile::KeptPlace kept_;
     bool reposition_;
     bool held_ = true;
 };

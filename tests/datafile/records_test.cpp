@@ -1,5 +1,6 @@
 #include "base/dates.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/kept_place.h"
 #include "datafile/knio.h"
 #include "tests/datafile/master_file.h"
 
@@ -261,6 +262,58 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
         EXPECT_EQ(other.Get("NAME"), stored) << meanwhile;
     }
+}
+
+// Kept while other invoices are read, and given back, the buffer and the place read on from are those the
+// last read left: a record found, one held, a search that found nothing with the key sought in the buffer or
+// cleared after it (between records, or past the last), and an index never read.
+TEST_F(Records, AKeptPlaceReadsOnAsTheReadBeforeItLeftIt)
+{
+    for (const char* number : {"10", "20", "30", "40"})
+        file.Add(kInvoice, {{"INVOICE", number}});
+    const DataFile other = DataFile::Open(kPath);
+    using Step = short (*)(short, short, short, short);
+    const struct {
+        const char* read;
+        const char* invoice; // searched for; none: the index is never read
+        short lock;
+        bool cleared; // after the search, as a reader does to a record that is missing
+    } cases[] = {
+        {"found", "20", kNoLock, false},         {"held", "20", kLock, false},
+        {"missing", "15", kNoLock, false},       {"missing, cleared", "15", kNoLock, true},
+        {"past the last", "45", kNoLock, false}, {"past the last, cleared", "45", kNoLock, true},
+        {"never read", nullptr, kNoLock, true},
+    };
+    for (const auto& c : cases)
+        for (const Step step : {Step{xio_rd_next}, xio_rd_previous}) {
+            const auto readOn = [&](bool kept) {
+                const DataFile own = DataFile::Open(kPath);
+                if (c.invoice) {
+                    own.Put({{"INVOICE", c.invoice}});
+                    xio_rd_record(own, kInvoice, kPrimaryKey, c.lock);
+                }
+                if (c.cleared)
+                    xio_clr_record(own, kInvoice);
+                const std::string before = own.Get("INVOICE");
+                if (kept) {
+                    const datafile::KeptPlace place = datafile::KeepPlace(own, kInvoice);
+                    xio_rd_last(own, kInvoice, kPrimaryKey, kNoLock);
+                    own.Put({{"INVOICE", "30"}});
+                    xio_rd_record(own, kInvoice, kPrimaryKey, kNoLock);
+                    datafile::GiveBackPlace(own, kInvoice, place);
+                }
+                std::vector<std::string> seen{before, own.Get("INVOICE")};
+                if (c.lock) {
+                    seen.push_back(
+                        std::to_string(other.Read(kInvoice, {{"INVOICE", c.invoice}}, kPrimaryKey, kLock)));
+                    xio_unlock_record(other, kInvoice);
+                }
+                const short status = step(own, kInvoice, kPrimaryKey, kNoLock);
+                seen.push_back(status == Status::Ok ? own.Get("INVOICE") : std::to_string(status));
+                return seen;
+            };
+            EXPECT_EQ(readOn(true), readOn(false)) << c.read << ", next " << (step == Step{xio_rd_next});
+        }
 }
 
 TEST_F(Records, RelativePositionsReachBothEndsAndAreAskedAgainAfterAJump)
