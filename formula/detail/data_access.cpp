@@ -94,14 +94,14 @@ KeptRecord::~KeptRecord()
     if (!held_)
         return;
     if (reposition_)
-        datafile::GiveBackPlace(file_, record_, kept_);
+        datafile::GiveBackPlace(file_, snapshot_);
     else
-        xio_restore_record(file_, kept_.buffer, 0, 0);
+        xio_restore_record(file_, snapshot_, 0, 0);
 }
 
 void KeptRecord::Forget()
 {
-    datafile::ForgetPlace(file_, kept_);
+    xio_unsave_record(file_, snapshot_);
     held_ = false;
 }
 

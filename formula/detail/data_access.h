@@ -40,10 +40,7 @@ ChoiceItem FindItem(short file, short field, std::string_view text);
 class KeptRecord {
 public:
     KeptRecord(short file, short record, bool reposition = true)
-        : file_(file), record_(record),
-          kept_(reposition ? datafile::KeepPlace(file, record)
-                           : datafile::KeptPlace{.buffer = xio_save_record(file, record)}),
-          reposition_(reposition)
+        : file_(file), snapshot_(xio_save_record(file, record)), reposition_(reposition)
     {}
     KeptRecord(const KeptRecord&) = delete;
     KeptRecord& operator=(const KeptRecord&) = delete;
@@ -53,8 +50,7 @@ public:
 
 private:
     short file_;
-    short record_;
-    datafile::KeptPlace kept_;
+    short snapshot_;
     bool reposition_;
     bool held_ = true;
 };

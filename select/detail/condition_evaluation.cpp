@@ -3,6 +3,7 @@
 
 #include "base/dates.h"
 #include "base/values.h"
+#include "datafile/internal/kept_place.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
@@ -273,8 +274,8 @@ void ConditionSet::ReadRelated(short file, short recordType)
     const LinkFacts& link = links_[slot.file][slot.type];
     if (!Find(mainFile_, mainType_).Listed() || link.count == 0)
         return;
-    if (datafile::KeptPlace& kept = kept_[slot.file][slot.type]; keeping_ > 0 && kept.buffer == 0)
-        kept = datafile::KeepPlace(file, recordType);
+    if (short& kept = kept_[slot.file][slot.type]; keeping_ > 0 && kept == 0)
+        kept = xio_save_record(file, recordType);
     for (short k = 0; k < link.count; ++k) {
         x_value_def value{};
         xio_get_field(mainFile_, 0, link.mainFields[k], &value);
@@ -292,9 +293,9 @@ void ConditionSet::GiveBackLinked()
     if (keeping_ == 0 || --keeping_ > 0)
         return;
     for (int f = 0; f < kMaxConditionFiles; ++f)
-        for (int t = 0; t < kMaxConditionRecordTypes; ++t)
-            if (kept_[f][t].buffer != 0)
-                datafile::GiveBackPlace(files_[f], types_[f][t], std::exchange(kept_[f][t], {}));
+        for (short& kept : kept_[f])
+            if (kept != 0)
+                datafile::GiveBackPlace(files_[f], std::exchange(kept, 0));
 }
 
 void ConditionSet::SupplyItem(short sub, short number, x_value_def& value) const

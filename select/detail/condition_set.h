@@ -6,7 +6,6 @@
 // on a linked record type reads that record through the link, once a call.
 #pragma once
 
-#include "datafile/internal/kept_place.h"
 #include "select/conditions.h"
 
 #include <array>
@@ -175,8 +174,8 @@ private:
     short atHandFile_ = 0;
     short atHandType_ = 0;
     int keeping_ = 0;
-    // While keeping: each linked record type's buffer and place before it was first read, or none.
-    std::array<std::array<datafile::KeptPlace, kMaxConditionRecordTypes>, kMaxConditionFiles> kept_{};
+    // While keeping: the snapshot of each linked record type's buffer before it was first read, or 0.
+    std::array<std::array<short, kMaxConditionRecordTypes>, kMaxConditionFiles> kept_{};
 
     intptr_t user_;
     xc_groups_fn groups_;
