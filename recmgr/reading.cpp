@@ -213,3 +213,14 @@ int ixf_stand_between(ixf_control_block* cb, int index, const void* key, int32_t
         return kOk;
     });
 }
+
+int ixf_stand_at(ixf_control_block* cb, int index, const ixf_cursor& place)
+{
+    return OnIndex(cb, index, [&]() -> int {
+        if (const int result = ReleaseOwnLock(*cb, index))
+            return result;
+        cb->cursors[index] = place;
+        cb->cursors[index].stale = true;
+        return kOk;
+    });
+}

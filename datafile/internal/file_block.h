@@ -8,6 +8,7 @@
 #include "recmgr/internal/control_block.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace kn::datafile {
@@ -32,6 +33,8 @@ struct Snapshot {
     // The record's index stood at its place, on it or where this user had deleted it, rather than where a
     // search for a key that no record has left it.
     bool placed = false;
+    // Where the record's index stood instead, for a give-back that puts it there again.
+    std::optional<ixf_cursor> standing;
 };
 
 // Spares a scroll bar from asking the file at every repaint.

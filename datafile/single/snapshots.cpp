@@ -1,6 +1,9 @@
 // Snapshots of a record buffer. The record itself says where its indexes stood.
+#include "datafile/detail/dispatch.h"
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/keys.h"
+#include "datafile/internal/kept_place.h"
+#include "datafile/xio.h"
 
 using namespace kn;
 using namespace kn::datafile;
@@ -84,7 +87,46 @@ short Reposition(knio_file_block& block, short recordType, bool placed)
     return status;
 }
 
+short Restore(knio_file_block& block, Snapshot& saved, short reposition, short keep)
+{
+    const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
+    std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
+    if (!reposition)
+        return short{Status::Ok};
+    const short status = Reposition(block, recordType, saved.placed);
+    // Past the read-ahead, which may serve what another user has changed since.
+    const bool letGo = !block.engine->index_lock[Definitions::RecordIndex(recordType)];
+    return status == Status::Ok && letGo && !saved.held.empty() ? HoldAgain(block, recordType, saved.held)
+                                                                : status;
+}
+
+// Given back, the record's index stands where the snapshot found it, though not by the record: after a search
+// that found nothing (on the record after the one sought, or past the last), or where another record was read
+// and the buffer then cleared or filled anew.
+short RestoreWhereItStood(short file, short snapshot)
+{
+    return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
+        const short recordType = saved.recordType;
+        const short status = Restore(block, saved, 1, 0);
+        if (!saved.standing)
+            return status;
+        const int index = Definitions::RecordIndex(recordType);
+        return FirstFailure(status, StatusOf(ixf_stand_at(block.engine.get(), index, *saved.standing)));
+    });
+}
+
 } // namespace
+
+namespace kn::datafile {
+
+short GiveBackPlace(short file, short snapshot)
+{
+    if (IsMergedSet(file)) // a merged set's snapshot keeps the places of its books itself
+        return xio_restore_record(file, snapshot, 1, 0);
+    return Guarded(RestoreWhereItStood, kSingleOnly, file, snapshot);
+}
+
+} // namespace kn::datafile
 
 short knio_save_record(short file, short record_type, short* snapshot)
 {
@@ -100,6 +142,9 @@ short knio_save_record(short file, short record_type, short* snapshot)
         block.snapshots[slot].record = block.recordBuffers[record_type];
         block.snapshots[slot].held = HeldRecord(block, record_type);
         block.snapshots[slot].placed = AtPlaceOf(block, record_type);
+        block.snapshots[slot].standing.reset();
+        if (!block.snapshots[slot].placed)
+            block.snapshots[slot].standing = block.engine->cursors[Definitions::RecordIndex(record_type)];
         *snapshot = static_cast<short>(slot + 1);
         return Status::Ok;
     });
@@ -116,15 +161,7 @@ short knio_unsave_record(short file, short snapshot)
 short knio_restore_record(short file, short snapshot, short reposition, short keep)
 {
     return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
-        const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
-        std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
-        if (!reposition)
-            return short{Status::Ok};
-        const short status = Reposition(block, recordType, saved.placed);
-        // Past the read-ahead, which may serve what another user has changed since.
-        const bool letGo = !block.engine->index_lock[Definitions::RecordIndex(recordType)];
-        return status == Status::Ok && letGo && !saved.held.empty() ? HoldAgain(block, recordType, saved.held)
-                                                                    : status;
+        return Restore(block, saved, reposition, keep);
     });
 }
 

@@ -91,8 +91,12 @@ ChoiceItem FindItem(short file, short field, std::string_view text)
 
 KeptRecord::~KeptRecord()
 {
-    if (held_)
-        xio_restore_record(file_, snapshot_, reposition_, 0);
+    if (!held_)
+        return;
+    if (reposition_)
+        datafile::GiveBackPlace(file_, snapshot_);
+    else
+        xio_restore_record(file_, snapshot_, 0, 0);
 }
 
 void KeptRecord::Forget()

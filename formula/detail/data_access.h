@@ -1,6 +1,7 @@
 // Small conveniences over the data-file layer.
 #pragma once
 
+#include "datafile/internal/kept_place.h"
 #include "datafile/xio.h"
 #include "formula/detail/token.h"
 
@@ -34,7 +35,8 @@ ChoiceItem ItemOf(short file, short field, int number);
 // The first with that code or description, in either case.
 ChoiceItem FindItem(short file, short field, std::string_view text);
 
-// Makes a record current again at the end of the scope.
+// Makes a record current again at the end of the scope, in its places in its keys unless `reposition` is
+// false.
 class KeptRecord {
 public:
     KeptRecord(short file, short record, bool reposition = true)

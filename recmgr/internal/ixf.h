@@ -68,6 +68,9 @@ int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
 // Stands the index where a record of that key and number would be, as deleting it does: its lock goes, the
 // next step either way reaches the records on either side, and there is no current record. Nothing is read.
 int ixf_stand_between(ixf_control_block* cb, int index, const void* key, int32_t number);
+// Stands the index where it stood when `place` was copied from its cursor, to be found again by key at the
+// next move, whatever became of the record there meanwhile; its lock goes, as with any move. Nothing is read.
+int ixf_stand_at(ixf_control_block* cb, int index, const ixf_cursor& place);
 
 // Estimates, 0 to 100, for an index that is alone in its tree. Getting leaves it in `rel_position`.
 int ixf_get_position(ixf_control_block* cb, int index);

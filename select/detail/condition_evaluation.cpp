@@ -3,6 +3,7 @@
 
 #include "base/dates.h"
 #include "base/values.h"
+#include "datafile/internal/kept_place.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
@@ -294,7 +295,7 @@ void ConditionSet::GiveBackLinked()
     for (int f = 0; f < kMaxConditionFiles; ++f)
         for (short& kept : kept_[f])
             if (kept != 0)
-                xio_restore_record(files_[f], std::exchange(kept, 0), 1, 0);
+                datafile::GiveBackPlace(files_[f], std::exchange(kept, 0));
 }
 
 void ConditionSet::SupplyItem(short sub, short number, x_value_def& value) const

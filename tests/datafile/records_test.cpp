@@ -1,5 +1,6 @@
 #include "base/dates.h"
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/kept_place.h"
 #include "datafile/knio.h"
 #include "tests/datafile/master_file.h"
 
@@ -261,6 +262,87 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         ASSERT_EQ(other.Read(kCustomer, Customer(2)), Status::Ok);
         EXPECT_EQ(other.Get("NAME"), stored) << meanwhile;
     }
+}
+
+// Kept while other invoices are read, and given back, the buffer and the place read on from are those the
+// last read left: a record found, one held, a search that found nothing with the key sought in the buffer or
+// cleared after it (between records, or past the last), and an index never read; also where another user
+// deletes the record that the search ended on, before the keeping or during it, or adds one past the last.
+TEST_F(Records, AKeptPlaceReadsOnAsTheReadBeforeItLeftIt)
+{
+    for (const char* number : {"10", "20", "30", "40"})
+        file.Add(kInvoice, {{"INVOICE", number}});
+    const DataFile other = DataFile::Open(kPath);
+    using Step = short (*)(short, short, short, short);
+    enum class Meanwhile { No, BeforeKeeping, WhileKept };
+    const struct {
+        const char* read;
+        const char* invoice; // searched for; none: the index is never read
+        short lock;
+        bool cleared; // after the search, as a reader does to a record that is missing
+        Meanwhile when = Meanwhile::No;
+        const char* changed = nullptr; // by another user: deleted or added, and put back after the case
+    } cases[] = {
+        {"found", "20", kNoLock, false},
+        {"held", "20", kLock, false},
+        {"missing", "15", kNoLock, false},
+        {"missing, cleared", "15", kNoLock, true},
+        {"missing, cleared, the next deleted first", "15", kNoLock, true, Meanwhile::BeforeKeeping, "20"},
+        {"missing, cleared, the next deleted meanwhile", "15", kNoLock, true, Meanwhile::WhileKept, "20"},
+        {"past the last", "45", kNoLock, false},
+        {"past the last, cleared", "45", kNoLock, true},
+        {"past the last, cleared, one added beyond meanwhile", "45", kNoLock, true, Meanwhile::WhileKept,
+         "50"},
+        {"never read", nullptr, kNoLock, true},
+    };
+    for (const auto& c : cases)
+        for (const Step step : {Step{xio_rd_next}, xio_rd_previous}) {
+            const auto change = [&] {
+                other.Put({{"INVOICE", c.changed}});
+                if (xio_find_record(other, kInvoice, kPrimaryKey) == Status::Ok)
+                    EXPECT_EQ(xio_del_record(other, kInvoice), Status::Ok) << c.read;
+                else
+                    EXPECT_EQ(other.Add(kInvoice, {{"INVOICE", c.changed}}), Status::Ok) << c.read;
+            };
+            const auto changeAt = [&](Meanwhile when) {
+                if (c.when == when)
+                    change();
+            };
+            const auto readOn = [&](bool kept) {
+                const DataFile own = DataFile::Open(kPath);
+                if (c.invoice) {
+                    own.Put({{"INVOICE", c.invoice}});
+                    xio_rd_record(own, kInvoice, kPrimaryKey, c.lock);
+                }
+                if (c.cleared)
+                    xio_clr_record(own, kInvoice);
+                const std::string before = own.Get("INVOICE");
+                changeAt(Meanwhile::BeforeKeeping);
+                if (kept) {
+                    const short place = xio_save_record(own, kInvoice);
+                    changeAt(Meanwhile::WhileKept);
+                    xio_rd_last(own, kInvoice, kPrimaryKey, kNoLock);
+                    own.Put({{"INVOICE", "30"}});
+                    xio_rd_record(own, kInvoice, kPrimaryKey, kNoLock);
+                    datafile::GiveBackPlace(own, place);
+                } else {
+                    changeAt(Meanwhile::WhileKept);
+                }
+                std::vector<std::string> seen{before, own.Get("INVOICE")};
+                if (c.lock) {
+                    seen.push_back(
+                        std::to_string(other.Read(kInvoice, {{"INVOICE", c.invoice}}, kPrimaryKey, kLock)));
+                    xio_unlock_record(other, kInvoice);
+                }
+                const short status = step(own, kInvoice, kPrimaryKey, kNoLock);
+                seen.push_back(status == Status::Ok ? own.Get("INVOICE")
+                                                    : "status " + std::to_string(status));
+                if (c.changed)
+                    change();
+                return seen;
+            };
+            EXPECT_EQ(readOn(true), readOn(false)) << c.read << ", next " << (step == Step{xio_rd_next});
+        }
 }
 
 TEST_F(Records, RelativePositionsReachBothEndsAndAreAskedAgainAfterAJump)

@@ -470,6 +470,65 @@ TEST_F(Conditions, TotalsChooseTheJobsThatTheReportListsAndLeaveItsLineAsItWas)
         xf_free_formula(formula);
 }
 
+// A report of jobs reads each one's customer for its conditions, and a program reads on by customer after
+// the line. Whatever the line computes beside (totals, a look-up of a customer, a field through the link), it
+// finds the customers it finds without: after a job whose customer is missing, those that follow where the
+// search for it ended, not the first ones again.
+TEST_F(Conditions, WhatALineComputesLeavesTheCustomersPlaceWhereItsSearchLeftIt)
+{
+    file->Add(kJob, {{"CUST", "\xFE"}, {"JOB", "1"}, {"TITLE", "Zjob"}}); // beyond every customer
+    const std::array<short, 2> totals = LoadHourTotals();
+    const short set = Set({Condition("BALANCE", Op::AtMost, 100000)});
+    const xf_accum_def selection{.conditions = set};
+    const JobsAsMainRecord picked(*file);
+    const std::string name{kItemMarker, '\x01'};
+    const short lookUp = Compiled("Baker", "LOOKUP(" + name + ", 'BAKER')", {Item(kCustomer, "NAME")});
+    const short lookUpNone = Compiled("Nobody", "LOOKUP(" + name + ", 'BZZ')", {Item(kCustomer, "NAME")});
+    const short linked = Compiled("Name", name, {Item(kCustomer, "NAME", "CUST")});
+    ASSERT_TRUE(lookUp && lookUpNone && linked);
+
+    using Step = short (*)(short, short, short, short);
+    // A line for each job: the job, and the customer read after it, or the read's status.
+    const auto walk = [&](const std::function<void()>& computed, Step step) {
+        std::string lines;
+        for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kJob, 0, kNoLock)) {
+            if (!xc_meets_conditions(set, *file, kJob, 0, 0, 1))
+                continue;
+            lines += JobKey();
+            computed();
+            const short read = step(*file, kCustomer, kPrimaryKey, kNoLock);
+            lines += " " + (read == Status::Ok ? Get("CODE") : std::to_string(read)) + "\n";
+        }
+        return lines;
+    };
+    const auto evaluated = [](short formula) {
+        return [formula] {
+            x_value_def value{};
+            xf_eval_formula(formula, nullptr, nullptr, nullptr, &value, 0);
+        };
+    };
+    short accumulation = 0;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"totals", [&] { xf_accum_multiple(accumulation, &selection); }},
+        {"a look-up", evaluated(lookUp)},
+        {"a look-up that finds nothing", evaluated(lookUpNone)},
+        {"a field through the link", evaluated(linked)},
+    };
+    for (const Step step : {Step{xio_rd_next}, xio_rd_previous}) {
+        const std::string plain = walk([] {}, step);
+        ASSERT_THAT(plain, HasSubstr("GHOST/1"));
+        for (const auto& [what, computed] : cases) {
+            accumulation = xf_init_multiple_accum(2, totals.data(), nullptr, nullptr);
+            EXPECT_EQ(walk(computed, step), plain) << what << ", next " << (step == Step{xio_rd_next});
+            xf_term_multiple_accum(accumulation);
+        }
+    }
+    xc_term_conditions(set);
+    for (const short formula : {totals[0], totals[1], lookUp, lookUpNone, linked})
+        xf_free_formula(formula);
+}
+
 // Record maintenance holds the customer it shows while a total over the jobs is computed: the customers read
 // to judge the jobs give it back still held, so that its save goes through, and in its places in its keys.
 TEST_F(Conditions, TotalsGiveTheHeldCustomerBackHeldAndInItsPlaces)
