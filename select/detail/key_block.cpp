@@ -63,12 +63,14 @@ double AllNines(short digits)
 }
 
 // As the key places a text: a phone number to the right of its field, so that a shorter one comes first.
+// The key pads any other text with blanks, so those that a program stored after it are no part of it.
 void Justify(const KeyField& field, char* text)
 {
     if (field.type == FieldType::Phone)
-        RightJustify(text, field.storage, true);
-    else if (field.keyFormat)
+        return RightJustify(text, field.storage, true);
+    if (field.keyFormat)
         RightJustify(text, field.storage, field.multiSection);
+    text[TrimRight(text, " ").size()] = '\0';
 }
 
 // As the key holds a name or a code: in capitals of every letter of the code page; a phone number as it is.
