@@ -207,7 +207,9 @@ void PutField(short file, const KeyField& field, const uint8_t* block, bool firs
 {
     x_value_def value{};
     Unpack(field, block, value);
-    if (field.keyFormat && IsText(field.type)) {
+    // A key of sections places any text to the right by itself. In a key of one section the blanks in
+    // front of a text are its own and the key's, since it places only a text of digits so.
+    if (field.keyFormat && field.multiSection && IsText(field.type)) {
         const std::string_view bare = TrimLeft(value.alpha, " ");
         std::memmove(value.alpha, bare.data(), bare.size());
         value.alpha[bare.size()] = '\0';

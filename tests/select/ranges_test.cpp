@@ -547,6 +547,19 @@ TEST_F(Ranges, ARangeKeepsANameOrCodeStoredWithBlanksAfterIt)
     }
 }
 
+// A code of a key format of one section keeps the blanks that a program stored in front of it, and its key
+// holds them: a range from or to such a code starts and ends there, reading forward and backward.
+TEST_F(Ranges, ARangeStartsAndEndsAtACodeStoredWithABlankInFront)
+{
+    AddJobs({" AC", "AA B"}, 1, 2);
+    Make("CUST");
+    Add(1, {" AC"}, {" AC"}, {"CUST"});
+    Add(1, {"AA B"}, {"ABEL"}, {"CUST"});
+    const auto expected = Filter([&] { return CustomerIn(" AC", "ABEL"); });
+    ASSERT_EQ(expected.size(), 2u + 2 + 8);
+    ExpectEveryLoopGives(expected, "codes stored with a blank in front");
+}
+
 // A file made to order its keys by a language puts an accented letter beside its plain one, and signs
 // before the letters: a range keeps that order too.
 TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)
