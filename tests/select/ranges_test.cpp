@@ -547,6 +547,18 @@ TEST_F(Ranges, ARangeKeepsANameOrCodeStoredWithBlanksAfterIt)
     }
 }
 
+// A range that lies before every record holds none, and reading backward ends there, after the records of
+// the ranges behind it.
+TEST_F(Ranges, ARangeBeforeEveryRecordEndsABackwardRead)
+{
+    Make("CUST");
+    Add(1, {"AA"}, {"AB"}, {"CUST"});
+    Add(1, {"BAKER"}, {"BAKER"}, {"CUST"});
+    const auto expected = Filter([&] { return Get("CUST") == "BAKER"; });
+    ASSERT_EQ(expected.size(), 8u);
+    ExpectEveryLoopGives(expected, "a range before every record");
+}
+
 // A code of a key format of one section keeps the blanks that a program stored in front of it, and its key
 // holds them: a range from or to such a code starts and ends there, reading forward and backward.
 TEST_F(Ranges, ARangeStartsAndEndsAtACodeStoredWithABlankInFront)
