@@ -63,12 +63,14 @@ double AllNines(short digits)
 }
 
 // As the key places a text: a phone number to the right of its field, so that a shorter one comes first.
+// The key pads any other text with blanks, so those that a program stored after it are no part of it.
 void Justify(const KeyField& field, char* text)
 {
     if (field.type == FieldType::Phone)
-        RightJustify(text, field.storage, true);
-    else if (field.keyFormat)
+        return RightJustify(text, field.storage, true);
+    if (field.keyFormat)
         RightJustify(text, field.storage, field.multiSection);
+    text[TrimRight(text, " ").size()] = '\0';
 }
 
 // As the key holds a name or a code: in capitals of every letter of the code page; a phone number as it is.
@@ -205,7 +207,9 @@ void PutField(short file, const KeyField& field, const uint8_t* block, bool firs
 {
     x_value_def value{};
     Unpack(field, block, value);
-    if (field.keyFormat && IsText(field.type)) {
+    // A key of sections places any text to the right by itself. In a key of one section the blanks in
+    // front of a text are its own and the key's, since it places only a text of digits so.
+    if (field.keyFormat && field.multiSection && IsText(field.type)) {
         const std::string_view bare = TrimLeft(value.alpha, " ");
         std::memmove(value.alpha, bare.data(), bare.size());
         value.alpha[bare.size()] = '\0';

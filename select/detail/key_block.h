@@ -37,8 +37,9 @@ void Pack(const KeyField& field, const x_value_def& value, uint8_t* block);
 // Values put into a record buffer to go past, or to stop before, every record with the same leading fields.
 void PutLargest(short file, const KeyField& field);
 void PutSmallest(short file, const KeyField& field);
-// Into the record buffer; a sectioned key loses the blanks that justify it. Where a language orders the key,
-// a text may be put as the first of its letters, which the key holds at or before every text of them.
+// Into the record buffer; a text of a key of sections loses the blanks in front, which that key places
+// itself. Where a language orders the key, a text may be put as the first of its letters, which the key holds
+// at or before every text of them.
 void PutField(short file, const KeyField& field, const uint8_t* block, bool firstOfItsLetters = false);
 
 // A field's value as the membership test compares it: texts justified as their key format asks.

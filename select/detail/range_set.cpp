@@ -500,9 +500,12 @@ bool RangeSet::PreviousRange()
     if (!root_ || !cursor)
         return false;
     const int level = stretched ? 1 : level_;
-    PutKeyFields(cursor->to, level);
-    for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
-        PutLargest(file_, keyFields_[i]);
+    const auto putEnd = [&] {
+        PutKeyFields(cursor->to, level);
+        for (size_t i = static_cast<size_t>(Span(level)); i < keyFields_.size(); ++i)
+            PutLargest(file_, keyFields_[i]);
+    };
+    putEnd();
     // Where the set is stretched, the stretch ends past every value alike but for an accent.
     const auto within = [&] {
         const auto fields = std::span(keyFields_).first(static_cast<size_t>(Span(level)));
@@ -512,10 +515,12 @@ bool RangeSet::PreviousRange()
     short status = xio_rd_gt(file_, recordType_, key_, kNoLock);
     while (status == Status::Ok && within())
         status = xio_rd_next(file_, recordType_, key_, kNoLock);
-    if (status == Status::Ok)
-        xio_rd_previous(file_, recordType_, key_, kNoLock);
-    else
+    // With no record at or before the end, reading after the end and back by one must find none either, or
+    // a backward read would come back to the first record, and to this range, without end.
+    if (status != Status::Ok)
         xio_rd_last(file_, recordType_, key_, kNoLock);
+    else if (xio_rd_previous(file_, recordType_, key_, kNoLock) != Status::Ok)
+        putEnd();
     if (stretched)
         behind_ = cursor->previous;
     else

@@ -522,6 +522,56 @@ TEST_F(Ranges, ARangeOfNamesKeepsWhatTheNameKeyHoldsBetweenItsEnds)
         {{"M\xDCLLER A", "M\xDCLLER C"}, {"Mz", "M\xDCLLER A"}, {"Ma", "M_x"}, {"M\xFCller B", "m\xDF"}});
 }
 
+// A program may store a name or a code with blanks after it, as a fixed-width buffer holds it. Where the
+// blanks do not move the text in its field, the key holds it as the text without them, and so does a range.
+TEST_F(Ranges, ARangeKeepsANameOrCodeStoredWithBlanksAfterIt)
+{
+    ASSERT_EQ(file->Add(kCustomer, {{"CODE", "AB    "}, {"NAME", "Dahl    "}}), Status::Ok);
+    ASSERT_EQ(file->Add(kCustomer, {{"CODE", "AC"}, {"NAME", "Dahl B"}}), Status::Ok);
+    for (const auto& [field, key, from, to, chosen] :
+         {std::tuple{"NAME", kByName, "dahl", "dahl", std::vector<std::string>{"Dahl    "}},
+          {"NAME", kByName, "Berg", "dahl", std::vector<std::string>{"Dahl    "}},
+          {"CODE", kPrimaryKey, "ab", "ab", std::vector<std::string>{"AB    "}},
+          {"CODE", kPrimaryKey, "A", "ab", std::vector<std::string>{"AB    "}}}) {
+        Make(field, nullptr, key);
+        Add(1, {from}, {to}, {field});
+        std::vector<std::string> found;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kCustomer, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set) && found.size() < 10;
+                 status = xio_rd_next(*file, kCustomer, key, kNoLock))
+                found.push_back(Get(field));
+        EXPECT_EQ(found, chosen) << field << " " << from << ".." << to;
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// A range that lies before every record holds none, and reading backward ends there, after the records of
+// the ranges behind it.
+TEST_F(Ranges, ARangeBeforeEveryRecordEndsABackwardRead)
+{
+    Make("CUST");
+    Add(1, {"AA"}, {"AB"}, {"CUST"});
+    Add(1, {"BAKER"}, {"BAKER"}, {"CUST"});
+    const auto expected = Filter([&] { return Get("CUST") == "BAKER"; });
+    ASSERT_EQ(expected.size(), 8u);
+    ExpectEveryLoopGives(expected, "a range before every record");
+}
+
+// A code of a key format of one section keeps the blanks that a program stored in front of it, and its key
+// holds them: a range from or to such a code starts and ends there, reading forward and backward.
+TEST_F(Ranges, ARangeStartsAndEndsAtACodeStoredWithABlankInFront)
+{
+    AddJobs({" AC", "AA B"}, 1, 2);
+    Make("CUST");
+    Add(1, {" AC"}, {" AC"}, {"CUST"});
+    Add(1, {"AA B"}, {"ABEL"}, {"CUST"});
+    const auto expected = Filter([&] { return CustomerIn(" AC", "ABEL"); });
+    ASSERT_EQ(expected.size(), 2u + 2 + 8);
+    ExpectEveryLoopGives(expected, "codes stored with a blank in front");
+}
+
 // A file made to order its keys by a language puts an accented letter beside its plain one, and signs
 // before the letters: a range keeps that order too.
 TEST_F(Ranges, ARangeOfNamesInAFileOrderedByALanguageKeepsThatOrder)

@@ -72,6 +72,9 @@ TEST_F(CompanyFile, KeyFormatsShapeFieldsAndJustifyKeys)
                                      {"AREA", "ab", "AB    "},
                                      {"AREA", "", "      "},
                                      {"COST", "ab", "        AB"},
+                                     // Files hold the keys of codes stored with blanks after them so.
+                                     {"COST", "ab12  ", "    AB12  "},
+                                     {"COST", "AB12345   ", "AB12345   "},
                                      {"PLAIN", "12", "12    "}}) {
         file.Put({{name, value}});
         std::string key;
