@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -35,6 +36,28 @@ void Customize(short file, const char* name, short hidden = 0)
     ASSERT_EQ(knio_get_fld_def(file, company, &header, kFull), Status::Ok);
     CopyText(header.description, "Firm");
     ASSERT_EQ(knio_chg_field_def(file, company, &header), Status::Ok);
+}
+
+// The install upgrade run with its first write failing, then its second, and so on, each time from the files
+// as they stand now; judge takes each struck run's answer, and the run that no failure reached answers
+// `unstruck`.
+void EveryWriteFailingOnce(const std::vector<std::string>& files, int unstruck,
+                           const std::function<void(int result, int n)>& judge)
+{
+    std::vector<std::string> images;
+    for (const std::string& file : files)
+        images.push_back(Contents(file));
+    for (int n = 1;; ++n) {
+        for (size_t i = 0; i < files.size(); ++i)
+            PutFile(files[i], images[i]);
+        const auto [result, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, xinst_update_dict);
+        if (!struck) {
+            EXPECT_EQ(result, unstruck);
+            return;
+        }
+        judge(result, n);
+    }
 }
 
 struct Found {
@@ -116,25 +139,15 @@ TEST_F(InstallUpgrade, AFullDiskKeepsTheKeptDictionary)
 {
     KeepCustomized(OldDictionary(), OldDictionary());
     const std::string kept = DictionaryPath(knPath::Install().str());
-    const std::string delivered = DictionaryPath(knPath::Dictionaries().str());
-    const std::string keptImage = Contents(kept), deliveredImage = Contents(delivered);
     ASSERT_EQ(xinst_initialize(), 1);
-    for (int n = 1;; ++n) {
-        PutFile(kept, keptImage);
-        PutFile(delivered, deliveredImage);
-        const auto [result, struck] =
-            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, xinst_update_dict);
-        if (!struck) {
-            EXPECT_EQ(result, 2);
-            break;
-        }
+    EveryWriteFailingOnce({kept, DictionaryPath(knPath::Dictionaries().str())}, 2, [&](int result, int n) {
         if (GetFileAttributes(kept) == INVALID_FILE_ATTRIBUTES) {
             EXPECT_EQ(result, 2) << n;
             EXPECT_EQ(Look("MINE"), (Found{true, "Firm"})) << n;
         } else {
             EXPECT_EQ(result, 4) << n;
         }
-    }
+    });
 }
 
 TEST_F(InstallUpgrade, KeepsTheOldDictionaryWhenTheVersionsDiffer)
@@ -221,6 +234,28 @@ protected:
         ASSERT_EQ(xinst_initialize(), 1);
     }
 
+    // MINE added, a release installed and its fields carried, OURS added, and a second release installed: the
+    // dictionary of the first waits among those replaced.
+    void TwoReleasesWithAFieldAddedBeforeEach()
+    {
+        ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
+        ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
+        EXPECT_EQ(xinst_update_dict(), 1);
+        ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
+        ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    }
+
+    // A dictionary emptied so that it cannot be read, until it is put back.
+    struct Emptied {
+        explicit Emptied(std::string file) : path(std::move(file)), image(Contents(path))
+        {
+            PutFile(path, "");
+        }
+        void PutBack() const { PutFile(path, image); }
+        std::string path;
+        std::string image;
+    };
+
     static std::string VersionOf(const std::string& dictionary)
     {
         const DataFile file = DataFile::OpenDictionary(dictionary);
@@ -268,32 +303,19 @@ TEST_F(UpdatesBeforeTheUpgrade, KeepEveryCustomFieldAndTheReleaseOfTheFiles)
 // one that goes has given them all.
 TEST_F(UpdatesBeforeTheUpgrade, AFullDiskKeepsTheReplacedDictionary)
 {
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
-    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
-    EXPECT_EQ(xinst_update_dict(), 1);
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
-    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
+    ASSERT_NO_FATAL_FAILURE(TwoReleasesWithAFieldAddedBeforeEach());
     const std::vector<std::string> replaced = DictionariesReplacedSinceKept("tsk.dct");
     ASSERT_EQ(replaced.size(), 1u);
-    const std::string current = knPath::Dictionaries("tsk.dct").str();
-    const std::string replacedImage = Contents(replaced.front()), currentImage = Contents(current);
-    for (int n = 1;; ++n) {
-        PutFile(replaced.front(), replacedImage);
-        PutFile(current, currentImage);
-        const auto [result, struck] =
-            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, xinst_update_dict);
-        if (!struck) {
-            EXPECT_EQ(result, 1);
-            break;
-        }
-        if (FileExists(replaced.front())) {
-            EXPECT_EQ(result, 3) << n;
-            continue;
-        }
-        EXPECT_THAT(result, testing::AnyOf(1, 3)) << n << ": a failure carrying from the kept one counts";
-        const DataFile dictionary = DataFile::OpenDictionary("tsk");
-        EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8")) << n;
-    }
+    EveryWriteFailingOnce(
+        {replaced.front(), knPath::Dictionaries("tsk.dct").str()}, 1, [&](int result, int n) {
+            if (FileExists(replaced.front())) {
+                EXPECT_EQ(result, 3) << n;
+                return;
+            }
+            EXPECT_THAT(result, testing::AnyOf(1, 3)) << n << ": a failure carrying from the kept one counts";
+            const DataFile dictionary = DataFile::OpenDictionary("tsk");
+            EXPECT_THAT(UserFieldOf(dictionary, "OURS"), testing::ElementsAre("Ours 8")) << n;
+        });
 }
 
 // A replaced dictionary that cannot be read keeps those replaced after it waiting behind it, so that once it
@@ -301,14 +323,8 @@ TEST_F(UpdatesBeforeTheUpgrade, AFullDiskKeepsTheReplacedDictionary)
 // dictionary meanwhile, a field added since the failure and a field defined anew alike.
 TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadKeepsThoseReplacedAfterItWaiting)
 {
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
-    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
-    EXPECT_EQ(xinst_update_dict(), 1);
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
-    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
-    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
-    const std::string image = Contents(first);
-    PutFile(first, "");
+    ASSERT_NO_FATAL_FAILURE(TwoReleasesWithAFieldAddedBeforeEach());
+    const Emptied first(DictionariesReplacedSinceKept("tsk.dct").at(0));
     EXPECT_EQ(xinst_update_dict(), 3);
     ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
     ASSERT_NO_FATAL_FAILURE(AddCustomField("LATE", "late"));
@@ -321,7 +337,7 @@ TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadKeepsThoseReplacedAfterItWait
         EXPECT_THAT(UserFieldOf(dictionary, "LATE"), testing::ElementsAre("Ours 8"));
     }
 
-    PutFile(first, image);
+    first.PutBack();
     EXPECT_EQ(xinst_update_dict(), 1);
     const DataFile dictionary = DataFile::OpenDictionary("tsk");
     EXPECT_THAT(UserFieldOf(dictionary, "MINE"), testing::ElementsAre("Renamed 8"));
@@ -334,14 +350,8 @@ TEST_F(UpdatesBeforeTheUpgrade, OneThatCannotBeReadKeepsThoseReplacedAfterItWait
 // of the delivered dictionary.
 TEST_F(UpdatesBeforeTheUpgrade, AKeptOneThatCannotBeReadKeepsNoLaterFieldOut)
 {
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
-    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
-    EXPECT_EQ(xinst_update_dict(), 1);
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
-    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
-    const std::string kept = knPath::Install("tsk.dct").str();
-    const std::string image = Contents(kept);
-    PutFile(kept, "");
+    ASSERT_NO_FATAL_FAILURE(TwoReleasesWithAFieldAddedBeforeEach());
+    const Emptied kept(knPath::Install("tsk.dct").str());
     EXPECT_EQ(xinst_update_dict(), 4) << "a failure, and no version read to differ";
     EXPECT_EQ(DictionariesReplacedSinceKept("tsk.dct").size(), 1u) << "it waits for the kept one";
     {
@@ -350,7 +360,7 @@ TEST_F(UpdatesBeforeTheUpgrade, AKeptOneThatCannotBeReadKeepsNoLaterFieldOut)
             EXPECT_THAT(UserFieldOf(dictionary, name), testing::ElementsAre("Ours 8")) << name;
     }
 
-    PutFile(kept, image);
+    kept.PutBack();
     EXPECT_EQ(xinst_update_dict(), 1);
     EXPECT_THAT(DictionariesWithReplacedOnes(), testing::IsEmpty());
     EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
@@ -365,12 +375,10 @@ TEST_F(UpdatesBeforeTheUpgrade, TheKeptOneStaysWhileOneReplacedAfterItWaits)
     ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
     ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(1)));
     ASSERT_NO_FATAL_FAILURE(Update(sameRelease, std::chrono::hours(2)));
-    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
-    const std::string image = Contents(first);
-    PutFile(first, "");
+    const Emptied first(DictionariesReplacedSinceKept("tsk.dct").at(0));
     EXPECT_EQ(xinst_update_dict(), 4);
     ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(3)));
-    PutFile(first, image);
+    first.PutBack();
     EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
     EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "4.1.0");
     const DataFile dictionary = DataFile::OpenDictionary("tsk");
@@ -381,21 +389,15 @@ TEST_F(UpdatesBeforeTheUpgrade, TheKeptOneStaysWhileOneReplacedAfterItWaits)
 // it replaces as the files' own again, and after those waiting, so that its definitions stay the latest.
 TEST_F(UpdatesBeforeTheUpgrade, AReleaseAfterTheUpgradeIsKeptAsTheFilesOwnThoughOneWaits)
 {
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("MINE", "mine"));
-    ASSERT_NO_FATAL_FAILURE(Update(OldDictionary(), std::chrono::hours(1)));
-    EXPECT_EQ(xinst_update_dict(), 1);
-    ASSERT_NO_FATAL_FAILURE(AddCustomField("OURS", "ours"));
-    ASSERT_NO_FATAL_FAILURE(Update(NewDictionary(), std::chrono::hours(2)));
-    const std::string first = DictionariesReplacedSinceKept("tsk.dct").at(0);
-    const std::string image = Contents(first);
-    PutFile(first, "");
+    ASSERT_NO_FATAL_FAILURE(TwoReleasesWithAFieldAddedBeforeEach());
+    const Emptied first(DictionariesReplacedSinceKept("tsk.dct").at(0));
     EXPECT_EQ(xinst_update_dict(), 3);
     BackToTheCompany();
     ASSERT_EQ(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0), Status::Ok);
     knVavoVedavuRemoveInstallDictionaries();
     ASSERT_NO_FATAL_FAILURE(Redescribe("MINE", "Renamed"));
 
-    PutFile(first, image);
+    first.PutBack();
     ASSERT_NO_FATAL_FAILURE(Update(Replace(NewDictionary(), "K 5.1.2", "K 6.0.0"), std::chrono::hours(3)));
     EXPECT_EQ(xinst_update_dict(), 1) << "the files' release differs from the one installed";
     EXPECT_EQ(VersionOf(knPath::Install("tsk").str()), "5.1.2");

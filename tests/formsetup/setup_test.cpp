@@ -140,6 +140,18 @@ struct SetupTest : testing::Test {
         return names;
     }
 
+    // Formula Setup open with the public formula Rate made in it, and a list of the public formulas that
+    // offers it.
+    short SetupWithRateListed()
+    {
+        Open();
+        Press(window, 11);
+        Enter("1", "Rate");
+        const short list = PublicFormulasList();
+        EXPECT_THAT(Listed(list), testing::ElementsAre("Rate"));
+        return list;
+    }
+
     // The user makes "Rate" read the ledger in the entry window, while another program stores a version of
     // it that reads nothing.
     void ChangeRateWhileAnotherProgramStoresIt()
@@ -416,11 +428,7 @@ TEST_F(SetupTest, ACopyDoesNotQuietlyReplaceAFormulaAnotherProgramStoredUnderIts
 // they go on judging the formula by the version in the file.
 TEST_F(SetupTest, AChangeKeptOutOfTheFileIsNotToldToTheLists)
 {
-    Open();
-    Press(window, 11);
-    Enter("1", "Rate");
-    const short list = PublicFormulasList();
-    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+    const short list = SetupWithRateListed();
     ASSERT_NO_FATAL_FAILURE(ChangeRateWhileAnotherProgramStoresIt());
     user.AnswerBox(IDNO);
     Press(xw_active_window(), ButtonId::Ok);
@@ -437,11 +445,7 @@ TEST_F(SetupTest, AChangeKeptOutOfTheFileIsNotToldToTheLists)
 // user's version.
 TEST_F(SetupTest, AChangeStoredAfterTheQuestionIsToldToTheLists)
 {
-    Open();
-    Press(window, 11);
-    Enter("1", "Rate");
-    const short list = PublicFormulasList();
-    ASSERT_THAT(Listed(list), testing::ElementsAre("Rate"));
+    const short list = SetupWithRateListed();
     xf_entry_state application{};
     CopyText(application.name, "TS Other");
     CopyText(application.text, "3");
