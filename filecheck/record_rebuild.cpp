@@ -187,6 +187,7 @@ int knRecordRbld::RebuildAll()
     oldChecker_ = &oldChecker;
     newChecker_ = &newChecker;
     carried_.clear();
+    rekeyed_.clear();
 
     // The old file is read at the lowest version, so that its records are taken as they are stored.
     knio_file_block& block = *old_.FileBlock();
@@ -466,6 +467,9 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
             return answer;
         return KeepDropped(type);
     }
+    if (ownerKey_ != oldChecker_->KeyText())
+        rekeyed_.emplace(std::pair(type, knio_build_record_key(new_.FileBlock(), type)),
+                         oldChecker_->KeyText());
     if ((!recordSound_ || !decompressed_ || !keySound_) && (answer = RepairKey(type, oldEntry, newEntry)))
         return answer;
     if (notesCut_ && (answer = CopyNotes(type, true)))
@@ -1121,10 +1125,10 @@ int knRecordRbld::ReportNamedButLost()
 }
 
 // Whether every entry that names this record, which no file holds, is that of a saved record whose primary
-// key the entry's copy lost: the entry's value leads in the new file to a record whose old record makes that
-// very entry, as the alternate key check owns an entry to its record. A lost record whose value a saved one
-// came to hold, by a fix's correction or by chance, is still told, and so is one that another entry still
-// names.
+// key the entry's copy lost: the entry's value leads in the new file to a record whose old record, under the
+// key the old file files it by, makes that very entry, as the alternate key check owns an entry to its
+// record. A lost record whose value a saved one came to hold, by a fix's correction or by chance, is still
+// told, and so is one that another entry still names.
 bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
                                      const std::pair<short, std::string>& record) const
 {
@@ -1141,7 +1145,8 @@ bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
              (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
              found = ixf_next(cb, index, owner, kRoom)) {
             const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
-            if (MadeBy({record.first, saved}, value))
+            const auto rekeyed = rekeyed_.find({record.first, saved});
+            if (MadeBy({record.first, rekeyed == rekeyed_.end() ? saved : rekeyed->second}, value))
                 return true;
         }
         return false;
