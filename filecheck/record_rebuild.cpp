@@ -1161,7 +1161,6 @@ bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const Key
     knio_file_block& block = *old_.FileBlock();
     ixf_control_block* cb = EngineOf(old_);
     const auto& [type, key] = record;
-    const knio_key_entry& entry = block.Key(value.key);
     const int length = block.RecordType(type).length;
     Bytes stored(size_t(std::max(length, 1))), expanded(stored.size());
     if (ixf_find(cb, datafile::Definitions::RecordIndex(type), key.c_str(), 0, stored.data(), length) !=
@@ -1169,17 +1168,10 @@ bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const Key
         knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), expanded) !=
             Status::Ok)
         return false;
-    if (entry.duplicates) {
-        int32_t held = 0;
-        if (entry.serial_offset < 0 || size_t(entry.serial_offset) + datafile::kSerialSize > expanded.size())
-            return false;
-        std::memcpy(&held, expanded.data() + entry.serial_offset, datafile::kSerialSize);
-        if (held != value.number)
-            return false;
-    }
+    // The entry of a key that the old file did not keep was made by no record's fields.
     std::swap(block.recordBuffers[type], expanded);
-    std::string made;
-    const bool makes = kn::check::BuildsAltKey(block, value.key, type, made) && made == value.text;
+    const bool makes = kn::check::KeyApplies(block, value.key, type) &&
+                       kn::check::OwnsEntry(block, value.key, type, value.text, value.number);
     std::swap(block.recordBuffers[type], expanded);
     return makes;
 }
