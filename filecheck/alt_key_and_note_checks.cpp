@@ -112,7 +112,6 @@ int knAltKeyCk::WalkKey(short key, const knio_key_entry& entry, const knio_rec_e
     ixf_control_block* cb = block.engine.get();
     const int index = block.KeyIndex(key);
     const int recordIndex = Definitions::RecordIndex(entry.record_type);
-    const bool applies = KeyApplies(block, key, entry.record_type);
     char owner[kMaxKeyText + 1] = {};
     Progress progress;
     entries = 0;
@@ -136,23 +135,10 @@ int knAltKeyCk::WalkKey(short key, const knio_key_entry& entry, const knio_rec_e
         const int read = ixf_read_current(cb, recordIndex, block.stored.data(), type.length);
         if (ReadFailed(read))
             return Failed(knio_map_engine_status(read), event_, sink_);
-        bool good =
-            read == kOk &&
+        if (read != kOk ||
             knio_expand_record(ByteView(block.stored).first(std::min<size_t>(cb->length, type.length)),
-                               record) == Status::Ok;
-        // A numbered entry is its record's own by the number the record holds.
-        if (good && entry.duplicates) {
-            int32_t stored = 0;
-            good = entry.serial_offset >= 0 && entry.serial_offset + kSerialSize <= std::ssize(record);
-            if (good)
-                std::memcpy(&stored, record.data() + entry.serial_offset, kSerialSize);
-            good = good && stored == number;
-        }
-        // Its fields must make the entry too.
-        std::string made;
-        good = good && (!applies || (BuildsAltKey(block, key, entry.record_type, made) &&
-                                     made == cb->cursors[index].KeyText()));
-        if (!good)
+                               record) != Status::Ok ||
+            !OwnsEntry(block, key, entry.record_type, cb->cursors[index].KeyText(), number))
             return kAstray;
     }
     return result == kNotFound ? +Answer::GoOn : Failed(knio_map_engine_status(result), event_, sink_);

@@ -225,6 +225,9 @@ private:
     // The notes and links of the old file, by owner key and number, that went with a record: into the new
     // file (whole, cut or dropped, as told) or into the rejects file.
     std::set<std::pair<std::string, int32_t>> carried_;
+    // The saved records that the new file keeps under another key than the old file does, by type and new
+    // key: the old key. Only those whose key copy was damaged.
+    std::map<std::pair<short, std::string>, std::string> rekeyed_;
     bool typeHeadingSent_ = false;
     bool recordHeadingSent_ = false;
     kn::check::DescriptionFn describe_;

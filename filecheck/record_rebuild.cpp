@@ -187,6 +187,7 @@ int knRecordRbld::RebuildAll()
     oldChecker_ = &oldChecker;
     newChecker_ = &newChecker;
     carried_.clear();
+    rekeyed_.clear();
 
     // The old file is read at the lowest version, so that its records are taken as they are stored.
     knio_file_block& block = *old_.FileBlock();
@@ -466,6 +467,9 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
             return answer;
         return KeepDropped(type);
     }
+    if (ownerKey_ != oldChecker_->KeyText())
+        rekeyed_.emplace(std::pair(type, knio_build_record_key(new_.FileBlock(), type)),
+                         oldChecker_->KeyText());
     if ((!recordSound_ || !decompressed_ || !keySound_) && (answer = RepairKey(type, oldEntry, newEntry)))
         return answer;
     if (notesCut_ && (answer = CopyNotes(type, true)))
@@ -1121,10 +1125,10 @@ int knRecordRbld::ReportNamedButLost()
 }
 
 // Whether every entry that names this record, which no file holds, is that of a saved record whose primary
-// key the entry's copy lost: the entry's value leads in the new file to a record whose old record makes that
-// very entry, as the alternate key check owns an entry to its record. A lost record whose value a saved one
-// came to hold, by a fix's correction or by chance, is still told, and so is one that another entry still
-// names.
+// key the entry's copy lost: the entry's value leads in the new file to a record whose old record, under the
+// key the old file files it by, makes that very entry, as the alternate key check owns an entry to its
+// record. A lost record whose value a saved one came to hold, by a fix's correction or by chance, is still
+// told, and so is one that another entry still names.
 bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
                                      const std::pair<short, std::string>& record) const
 {
@@ -1141,7 +1145,8 @@ bool knRecordRbld::NamedOnlyByOthers(const KeyValues& values,
              (found == kOk || found == kGreaterNumber) && value.text == cb->cursors[index].KeyText();
              found = ixf_next(cb, index, owner, kRoom)) {
             const std::string saved(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom))));
-            if (MadeBy({record.first, saved}, value))
+            const auto rekeyed = rekeyed_.find({record.first, saved});
+            if (MadeBy({record.first, rekeyed == rekeyed_.end() ? saved : rekeyed->second}, value))
                 return true;
         }
         return false;
@@ -1156,7 +1161,6 @@ bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const Key
     knio_file_block& block = *old_.FileBlock();
     ixf_control_block* cb = EngineOf(old_);
     const auto& [type, key] = record;
-    const knio_key_entry& entry = block.Key(value.key);
     const int length = block.RecordType(type).length;
     Bytes stored(size_t(std::max(length, 1))), expanded(stored.size());
     if (ixf_find(cb, datafile::Definitions::RecordIndex(type), key.c_str(), 0, stored.data(), length) !=
@@ -1164,17 +1168,10 @@ bool knRecordRbld::MadeBy(const std::pair<short, std::string>& record, const Key
         knio_expand_record(ByteView(stored).first(size_t(std::clamp(cb->length, 0, length))), expanded) !=
             Status::Ok)
         return false;
-    if (entry.duplicates) {
-        int32_t held = 0;
-        if (entry.serial_offset < 0 || size_t(entry.serial_offset) + datafile::kSerialSize > expanded.size())
-            return false;
-        std::memcpy(&held, expanded.data() + entry.serial_offset, datafile::kSerialSize);
-        if (held != value.number)
-            return false;
-    }
+    // The entry of a key that the old file did not keep was made by no record's fields.
     std::swap(block.recordBuffers[type], expanded);
-    std::string made;
-    const bool makes = kn::check::BuildsAltKey(block, value.key, type, made) && made == value.text;
+    const bool makes = kn::check::KeyApplies(block, value.key, type) &&
+                       kn::check::OwnsEntry(block, value.key, type, value.text, value.number);
     std::swap(block.recordBuffers[type], expanded);
     return makes;
 }

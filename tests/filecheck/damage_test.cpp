@@ -303,6 +303,14 @@ TEST_F(Damage, IsReportedByKindAndPhase)
              file.Write(kTagIndex, entry.key, entry.number, entry.data);
          },
          {{Phase::AlternateKeys, 61, "", ""}}},
+        // Its record holds another number: a find by the value gives the record twice.
+        {"a numbered alternate-key entry of its record's value under another number",
+         [] {
+             EngineFile file(kPath);
+             const Entry entry = FirstEntry(file, kTagIndex);
+             file.Write(kTagIndex, entry.key, entry.number + 99999, entry.data);
+         },
+         {{Phase::AlternateKeys, 61, "", ""}}},
         {"an orphan note",
          [] { EngineFile(kPath).Write(datafile::kAttachmentIndex, "C7777   0", kCustomer, "lost"); },
          {{Phase::Notes, 64, "", ""}}},

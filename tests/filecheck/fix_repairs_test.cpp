@@ -2012,10 +2012,16 @@ TEST_F(FixRepairs, ARecordRekeyedFromItsFieldsIsNotCalledLost)
         })) << testing::PrintToString(*lines);
     }
     // An entry of C0005's tax number, or of its phone, which every customer shares, names C0905, which nobody
-    // is: it was C0005's, who is saved.
-    for (const auto& [key, named] : {std::pair{1, "tax number"}, {4, "phone"}}) {
+    // is: it was C0005's, who is saved; also where C0005's own key copy reads C0805, so that the old file
+    // files it under another key than the new one.
+    for (const auto& [key, named, rekeyed] : {std::tuple{1, "tax number", false},
+                                              {4, "phone", false},
+                                              {1, "tax number, rekeyed", true},
+                                              {4, "phone, rekeyed", true}}) {
         SCOPED_TRACE(named);
-        const auto lines = FixDamaged(sound, [key] {
+        const auto lines = FixDamaged(sound, [key, rekeyed] {
+            if (rekeyed && !ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 2, "8"))
+                return false;
             std::string image = Contents(kPath);
             const bool changed = ForEachLeafEntry(image, [key](const LeafEntry& entry) {
                 uint8_t* owner = entry.bytes + 7 + entry.Key().size() + 1;
