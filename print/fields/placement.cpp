@@ -9,6 +9,8 @@
 #include "print/jobs.h"
 #include "print/messages.h"
 
+#include <algorithm>
+
 using namespace kn;
 using namespace kn::print;
 
@@ -74,6 +76,28 @@ uint16_t ToPosition(double units)
 }
 
 } // namespace
+
+void kn::print::StarANumberCutAt(std::string& text, size_t kept)
+{
+    if (kept == 0 || kept >= text.size())
+        return;
+    // A number's marks: its thousands, its point, a date's and a time's separators, a minus before or behind.
+    const auto inNumber = [](char c) {
+        return IsDigit(c) || c == ',' || c == '.' || c == ':' || c == '/' || c == '-';
+    };
+    size_t begin = kept, end = kept;
+    while (begin > 0 && inNumber(text[begin - 1]))
+        --begin;
+    while (end < text.size() && inNumber(text[end]))
+        ++end;
+    // Behind the cut a minus counts without digits: 12.50 for 12.50- is another amount. A full stop or comma
+    // alone ends a sentence.
+    const auto hasDigits = [&](size_t from, size_t to) {
+        return std::any_of(text.begin() + from, text.begin() + to, IsDigit);
+    };
+    if (hasDigits(begin, kept) && (hasDigits(kept, end) || text[kept] == '-'))
+        std::fill(text.begin() + begin, text.begin() + end, '*');
+}
 
 void xpf_fd_place(const xp_field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place)
 {
