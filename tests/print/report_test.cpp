@@ -135,8 +135,9 @@ TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
 }
 
 // A field past the report's columns runs off the sheet's right edge, near column 83. What is left of a number
-// cut inside it would read as another number (23,160.00 as 23,16), so the number prints as stars, as it does
-// in a column too narrow for it; a word may be cut, and a number that ends before the edge stays whole.
+// cut inside it would read as another number (23,160.00 as 23,16, 10:30 pm as 10:30), so the number prints
+// as stars, as it does in a column too narrow for it; a word may be cut, and a number that ends before the
+// edge stays whole.
 TEST_F(Report, PrintsStarsForANumberThatTheSheetsEdgeCuts)
 {
     struct Case {
@@ -152,6 +153,7 @@ TEST_F(Report, PrintsStarsForANumberThatTheSheetsEdgeCuts)
         {76, "03/15/2030", true, "*"},
         {80, "10:30", true, "*"},
         {78, "12.50-", true, "*"},
+        {78, "10:30 pm", true, "*"},
         {76, "In 2024.", false, "In"},
         {78, "Continental", false, "Conti"},
         {78, "Total 9,999.00", false, "Total"},
@@ -189,17 +191,16 @@ TEST_F(Report, PrintsStarsForANumberThatTheSheetsEdgeCuts)
 }
 
 // A text file's line ends at its 349th character; there too a number cut inside it prints as stars, its
-// minus counting as part of it, while a word, and a sentence's full stop, are cut as they stand.
+// minus and a percent sign counting as part of it, while a word, and a sentence's full stop, are cut as they
+// stand.
 TEST_F(Report, PrintsStarsForANumberThatTheEndOfATextLineCuts)
 {
     const struct {
         const char* text;
         const char* shown; // in columns 343 to 349
-    } cases[] = {{"23,160.00", "*******"},
-                 {"1234.50-", "*******"},
-                 {"Continental", "Contine"},
-                 {"In 2024.", "In 2024"},
-                 {"1,234.5", "1,234.5"}};
+    } cases[] = {{"23,160.00", "*******"}, {"1234.50-", "*******"},   {"Continental", "Contine"},
+                 {"In 2024.", "In 2024"},  {"1,234.5", "1,234.5"},    {"Up 12.5%", "Up ****"},
+                 {"10:30 pm", "10:30 p"},  {"Cut 10 amps", "Cut 10 "}};
     const short job = Open(Destination::TextFile, kText);
     ASSERT_NE(job, 0);
     for (const auto& field : cases) {
