@@ -141,6 +141,15 @@ void xpf_fd_from_columns(xp_job_def& job, xp_field_desc* field, std::string_view
 // Pads the text up to the field's width, behind a leading sign, or takes surplus fill away.
 void xpf_fd_fill(xp_field_desc* field, char fill, xp_job_def& job);
 
+namespace kn::print {
+
+// A text that the edge of the sheet or of a line cuts after `kept` characters. What is left of a number cut
+// inside it would read as another one (23,160.00 as 23,16, 10:30 as 10:3), so the number, with its marks,
+// becomes stars, as in a column too narrow for it; a word is cut as it stands.
+void StarANumberCutAt(std::string& text, size_t kept);
+
+} // namespace kn::print
+
 // --- Lines -------------------------------------------------------------------------------------------------
 // A print line holds copies of its fields in the order of their positions; equal positions keep the order
 // in which they came.

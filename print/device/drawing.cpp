@@ -2,6 +2,7 @@
 
 #include "print/device.h"
 
+#include "print/fields.h"
 #include "print/fonts.h"
 #include "print/jobs.h"
 #include "print/report.h"
@@ -32,6 +33,36 @@ short ToWidth(int64_t units)
     return static_cast<short>(std::clamp<int64_t>(units, 0, INT16_MAX));
 }
 
+// Dots from the printable area's left edge; what is drawn beyond it is not on the sheet.
+int SheetsRightEdge(const xp_job_def& job)
+{
+    return ToDots(job.paper.width - job.paper.strips.left);
+}
+
+int TextEnd(const xp_job_def& job, std::string_view text)
+{
+    return job.device->page.Position().x + GetTextExtent(job.device->font, text).cx;
+}
+
+bool PassesTheSheet(const xp_job_def& job, std::string_view text)
+{
+    return job.paper.width > 0 && TextEnd(job, text) > SheetsRightEdge(job);
+}
+
+// Those that end on it.
+size_t CharactersOnTheSheet(const xp_job_def& job, std::string_view text)
+{
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (TextEnd(job, text.substr(0, middle)) <= SheetsRightEdge(job))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 } // namespace
 
 void xp_move_to_position(xp_job_def& job)
@@ -49,8 +80,15 @@ void xp_move_to_position(xp_job_def& job)
 
 void xp_put_text(xp_job_def& job, std::string_view text)
 {
-    if (job.device)
-        job.device->page.TextOut(text, job.device->font, job.device->colour);
+    if (!job.device)
+        return;
+    Device& device = *job.device;
+    if (PassesTheSheet(job, text)) {
+        std::string shown(text);
+        StarANumberCutAt(shown, CharactersOnTheSheet(job, text));
+        return device.page.TextOut(shown, device.font, device.colour);
+    }
+    device.page.TextOut(text, device.font, device.colour);
 }
 
 void xp_print_text(xp_job_def& job, std::string_view text)

@@ -9,6 +9,8 @@
 #include "print/jobs.h"
 #include "print/messages.h"
 
+#include <algorithm>
+
 using namespace kn;
 using namespace kn::print;
 
@@ -74,6 +76,36 @@ uint16_t ToPosition(double units)
 }
 
 } // namespace
+
+void kn::print::StarANumberCutAt(std::string& text, size_t kept)
+{
+    if (kept == 0 || kept >= text.size())
+        return;
+    // A number's marks: its thousands, its point, a date's and a time's separators, a minus before or behind.
+    const auto inNumber = [](char c) {
+        return IsDigit(c) || c == ',' || c == '.' || c == ':' || c == '/' || c == '-';
+    };
+    // A 12-hour time's am or pm, whose first letter is enough to tell it.
+    const auto halfOfDayAt = [&](size_t at) {
+        const std::string_view rest = std::string_view(text).substr(at);
+        return (rest.starts_with(" am") || rest.starts_with(" pm")) &&
+               (rest.size() == 3 || !IsAlpha(rest[3]));
+    };
+    const size_t cut = text[kept - 1] == ' ' && halfOfDayAt(kept - 1) ? kept - 1 : kept;
+    size_t begin = cut, end = cut;
+    while (begin > 0 && inNumber(text[begin - 1]))
+        --begin;
+    while (end < text.size() && inNumber(text[end]))
+        ++end;
+    // Behind the cut a mark counts without digits: 12.50 for 12.50- is another amount, 12.5 for 12.5% another
+    // figure and 10:30 for 10:30 pm another time. A full stop or comma alone ends a sentence.
+    const auto hasDigits = [&](size_t from, size_t to) {
+        return std::any_of(text.begin() + from, text.begin() + to, IsDigit);
+    };
+    const bool markBehind = text[cut] == '-' || (end < text.size() && text[end] == '%') || halfOfDayAt(end);
+    if (hasDigits(begin, cut) && (hasDigits(cut, end) || markBehind))
+        std::fill(text.begin() + begin, text.begin() + end, '*');
+}
 
 void xpf_fd_place(const xp_field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place)
 {

@@ -26,8 +26,15 @@ int Overlay(TextLine& line, int column, std::string_view text)
     for (; column < line.end && text.starts_with(' '); ++column)
         text.remove_prefix(1);
     if (column < kMaxColumns) {
+        const size_t room = kMaxColumns - 1 - column;
         line.text.resize(column, ' ');
-        line.text.append(text.substr(0, kMaxColumns - 1 - column));
+        if (text.size() <= room) {
+            line.text.append(text);
+        } else {
+            std::string kept(text);
+            StarANumberCutAt(kept, room);
+            line.text.append(kept, 0, room);
+        }
     }
     return line.end = column + static_cast<int>(text.size());
 }

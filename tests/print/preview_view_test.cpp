@@ -164,6 +164,23 @@ TEST_F(PageWindow, ZoomsOnceTheWindowKnowsTheSizeAndScrollsNoFurtherThanTheEdges
     EXPECT_EQ(At(view->visible.cx - 350, view->visible.cy - 700), kWhite);
 }
 
+// The preview's sheet ends where the printed one does: a number it cuts is shown as stars there too.
+TEST_F(PageWindow, ShowsStarsForANumberThatTheSheetsEdgeCuts)
+{
+    Begin();
+    // The first line settles the report's scale; the next passes its columns.
+    PutText(job->number, 1, "Entry");
+    xp_wr_line(job->number, 1, true, false);
+    PutText(job->number, 80, "23,160.00");
+    xp_wr_line(job->number, 1, true, false);
+    xpf_ptr_new_page(job->number);
+    ASSERT_TRUE(Repaint());
+    Photograph(_xw_get_hwnd(window), "edge");
+    const std::string page = Contents(xp_preview_current_file(*job));
+    EXPECT_THAT(page, testing::HasSubstr("*********"));
+    EXPECT_THAT(page, testing::Not(testing::HasSubstr("23,1")));
+}
+
 TEST_F(PageWindow, AColouredFieldDoesNotTintTheNextLineOfPrinterFonts)
 {
     Begin();

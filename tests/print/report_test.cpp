@@ -134,6 +134,87 @@ TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
     EXPECT_EQ(marks, 3);
 }
 
+// A field past the report's columns runs off the sheet's right edge, near column 83. What is left of a number
+// cut inside it would read as another number (23,160.00 as 23,16, 10:30 pm as 10:30), so the number prints
+// as stars, as it does in a column too narrow for it; a word may be cut, and a number that ends before the
+// edge stays whole.
+TEST_F(Report, PrintsStarsForANumberThatTheSheetsEdgeCuts)
+{
+    struct Case {
+        short column;
+        const char* text; // null: the amount 23,160.00 in a column of 10
+        bool starred;
+        const char* begins; // the first word that the sheet shows of it
+    };
+    const Case cases[] = {
+        {77, nullptr, true, "*"},
+        {80, "23,160.00", true, "*"},
+        {79, "1,234.5", true, "*"},
+        {76, "03/15/2030", true, "*"},
+        {80, "10:30", true, "*"},
+        {78, "12.50-", true, "*"},
+        {78, "10:30 pm", true, "*"},
+        {76, "In 2024.", false, "In"},
+        {78, "Continental", false, "Conti"},
+        {78, "Total 9,999.00", false, "Total"},
+        {75, "1,234 kg", false, "1,234"},
+    };
+    const short job = Open(Destination::DeviceFile, kPdf);
+    ASSERT_NE(job, 0);
+    for (int row = 0; const Case& field : cases) {
+        PutText(job, 1, Format("row%d", row++));
+        if (field.text)
+            PutText(job, field.column, field.text);
+        else
+            PutAmount(job, field.column, 2'316'000);
+        xp_wr_line(job, 1, true, false);
+    }
+    xp_cls_printer(job);
+
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    for (int row = 0; const Case& field : cases) {
+        const PdfWord& label = page.Word(Format("row%d", row++));
+        std::vector<std::string> shown;
+        for (const PdfWord& word : page.words)
+            if (std::abs(word.top - label.top) < 1 && word.left > label.right)
+                shown.push_back(word.text);
+        const std::string what = field.text ? field.text : "23,160.00";
+        ASSERT_FALSE(shown.empty()) << what;
+        EXPECT_TRUE(shown.front().starts_with(field.begins)) << what << ": " << shown.front();
+        const bool stars =
+            std::ranges::any_of(shown, [](const std::string& word) { return word.find('*') != word.npos; });
+        const bool digits = std::ranges::any_of(
+            shown, [](const std::string& word) { return std::ranges::any_of(word, IsDigit); });
+        EXPECT_EQ(stars, field.starred) << what;
+        EXPECT_FALSE(field.starred && digits) << what << ": " << shown.front();
+    }
+}
+
+// A text file's line ends at its 349th character; there too a number cut inside it prints as stars, its
+// minus and a percent sign counting as part of it, while a word, and a sentence's full stop, are cut as they
+// stand.
+TEST_F(Report, PrintsStarsForANumberThatTheEndOfATextLineCuts)
+{
+    const struct {
+        const char* text;
+        const char* shown; // in columns 343 to 349
+    } cases[] = {{"23,160.00", "*******"}, {"1234.50-", "*******"},   {"Continental", "Contine"},
+                 {"In 2024.", "In 2024"},  {"1,234.5", "1,234.5"},    {"Up 12.5%", "Up ****"},
+                 {"10:30 pm", "10:30 p"},  {"Cut 10 amps", "Cut 10 "}};
+    const short job = Open(Destination::TextFile, kText);
+    ASSERT_NE(job, 0);
+    for (const auto& field : cases) {
+        PutText(job, 1, "row");
+        PutText(job, 343, field.text);
+        xp_wr_line(job, 1, true, false);
+    }
+    xp_cls_printer(job);
+
+    const std::string text = Contents(kText);
+    for (const auto& field : cases)
+        EXPECT_THAT(text, HasSubstr("row" + std::string(339, ' ') + field.shown + "\r\n")) << field.text;
+}
+
 // The columns of a report are those of its default font: a bold or underlined field in a font whose letters
 // differ in width stands in the same column as the plain text above and below it, and a bold total ends
 // where the amounts above it do.
@@ -773,7 +854,8 @@ TEST_F(Report, KeepsSavesAndRestoresItsLines)
     PutText(job, 351, "dropped");
     xp_get_def(job, &page);
     EXPECT_EQ(page.columns, 350);
-    EXPECT_TRUE(textOf(LineSet::Current, 0).ends_with(" 01234"));
+    // The line ends at its 349th character, inside the digits, which therefore go to stars.
+    EXPECT_TRUE(textOf(LineSet::Current, 0).ends_with(" *****"));
 }
 
 TEST_F(Report, MovesLongTitlesToTheSecondHeadingLine)
