@@ -273,8 +273,9 @@ bool knCkRbldFile::ValidateNumber(short number, const knio_fld_entry& field, x_v
             corrected->num = field.initial;
     } else if (HasFraction(n)) {
         problem("Too many decimal fraction digits found", 1, 1);
+        // A fraction of a unit below zero rounds to nothing, which is stored and told without a sign.
         if (corrected)
-            corrected->num = std::round(n);
+            corrected->num = std::round(n) + 0.0;
     } else {
         acceptable = true;
     }
