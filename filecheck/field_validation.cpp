@@ -54,9 +54,11 @@ double Power10(int digits)
     return std::pow(10.0, digits);
 }
 
+// A number with a part below its last unit. Not floor(value + 0.5) != value: past 2^52 the half is lost in
+// the sum, which rounds an odd whole number up to the next even one.
 bool HasFraction(double value)
 {
-    return std::floor(value + 0.5) != value;
+    return std::floor(value) != value;
 }
 
 } // namespace

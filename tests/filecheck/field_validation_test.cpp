@@ -1,3 +1,4 @@
+#include "datafile/internal/file_block.h"
 #include "tests/filecheck/check_file.h"
 
 #include <gmock/gmock.h>
@@ -119,6 +120,23 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         EXPECT_EQ(replace, c.replace) << what;
     }
     EXPECT_STREQ(remarks, "BAD");
+}
+
+// The widest number field holds whole numbers past those whose half a floating-point number still tells
+// apart: each is whole all the same, and a fix that rounded it would store it again, for ever.
+TEST_F(Validation, AWholeNumberOfTheWidestFieldIsNoFraction)
+{
+    const short balance = Field("BALANCE");
+    file.FileBlock()->fields[balance - 1].length = datafile::kMaxDigits;
+    for (const auto& [number, whole] : {std::pair{4503599627370497.0, true},
+                                        {9007199254740991.0, true},
+                                        {-4503599627370497.0, true},
+                                        {2251799813685248.5, false},
+                                        {-2251799813685248.5, false}}) {
+        x_value_def value{.num = number};
+        EXPECT_EQ(file.ValidateField(balance, value, {}, event, nullptr, nullptr), whole)
+            << Format("%.1f", number);
+    }
 }
 
 TEST_F(Validation, CorrectsWhatAFixWouldStore)
