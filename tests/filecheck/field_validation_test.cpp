@@ -205,6 +205,8 @@ TEST_F(Validation, WritesTheReportTextOfAValue)
              {"BALANCE", {.num = 123456789}, "1,234,567.89"},
              {"BALANCE", {.num = -5}, "-0.05"},
              {"BALANCE", {.num = 12.5}, "0.12500000"},
+             {"BALANCE", {.num = -0.25}, "-0.00250000"},
+             {"BALANCE", {.num = -0.0}, "0.00"},
              {"TERMS", {.num = 7.25}, "7.250000"},
              {"SIZE", {.num = 2}, "Large"},
              {"SIZE", {.num = 3}, "Item 3"},

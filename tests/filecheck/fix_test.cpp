@@ -445,8 +445,6 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
-// An invoice's state out of range, in a field with no initial item: the fix puts the first item, which the
-// next check passes, rather than telling a replacement that leaves the file as invalid as before.
 // Stores the number in the field of the record of that key text (the type's first record when it is
 // empty), as a program may, and answers what the field holds there afterwards.
 double StoredNumber(short type, const char* key, const char* name, const double* number = nullptr)
@@ -477,6 +475,8 @@ double PutNumber(short type, const char* key, const char* name, double number)
     return StoredNumber(type, key, name, &number);
 }
 
+// An invoice's state out of range, in a field with no initial item: the fix puts the first item, which the
+// next check passes, rather than telling a replacement that leaves the file as invalid as before.
 TEST_F(Fix, AChoiceOutOfRangeWithoutAnInitialItemTakesItsFirst)
 {
     PutNumber(kInvoice, "", "STATE", 88);
