@@ -54,9 +54,11 @@ double Power10(int digits)
     return std::pow(10.0, digits);
 }
 
+// A number with a part below its last unit. Not floor(value + 0.5) != value: past 2^52 the half is lost in
+// the sum, which rounds an odd whole number up to the next even one.
 bool HasFraction(double value)
 {
-    return std::floor(value + 0.5) != value;
+    return std::floor(value) != value;
 }
 
 } // namespace
@@ -273,8 +275,9 @@ bool knCkRbldFile::ValidateNumber(short number, const knio_fld_entry& field, x_v
             corrected->num = field.initial;
     } else if (HasFraction(n)) {
         problem("Too many decimal fraction digits found", 1, 1);
+        // A fraction of a unit below zero rounds to nothing, which is stored and told without a sign.
         if (corrected)
-            corrected->num = std::round(n);
+            corrected->num = std::round(n) + 0.0;
     } else {
         acceptable = true;
     }

@@ -27,8 +27,10 @@ std::string WholeDigits(double number)
 std::string NumberText(const xio_fld_def& definition, double number)
 {
     std::string digits = WholeDigits(number);
-    const bool negative = !digits.empty() && digits[0] == '-';
-    if (negative)
+    // The sign is the number's, not that of its whole digits: -0.25 keeps it, a zero stored with one
+    // (0 times a negative) shows none, as on a screen.
+    const bool negative = number < 0;
+    if (!digits.empty() && digits[0] == '-')
         digits.erase(0, 1);
     const size_t decimals = static_cast<size_t>(std::max<short>(definition.decimals, 0));
     if (digits.size() < decimals + 1)

@@ -1,3 +1,4 @@
+#include "datafile/internal/file_block.h"
 #include "tests/filecheck/check_file.h"
 
 #include <gmock/gmock.h>
@@ -121,6 +122,23 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
     EXPECT_STREQ(remarks, "BAD");
 }
 
+// The widest number field holds whole numbers past those whose half a floating-point number still tells
+// apart: each is whole all the same, and a fix that rounded it would store it again, for ever.
+TEST_F(Validation, AWholeNumberOfTheWidestFieldIsNoFraction)
+{
+    const short balance = Field("BALANCE");
+    file.FileBlock()->fields[balance - 1].length = datafile::kMaxDigits;
+    for (const auto& [number, whole] : {std::pair{4503599627370497.0, true},
+                                        {9007199254740991.0, true},
+                                        {-4503599627370497.0, true},
+                                        {2251799813685248.5, false},
+                                        {-2251799813685248.5, false}}) {
+        x_value_def value{.num = number};
+        EXPECT_EQ(file.ValidateField(balance, value, {}, event, nullptr, nullptr), whole)
+            << Format("%.1f", number);
+    }
+}
+
 TEST_F(Validation, CorrectsWhatAFixWouldStore)
 {
     x_value_def corrected{};
@@ -187,6 +205,8 @@ TEST_F(Validation, WritesTheReportTextOfAValue)
              {"BALANCE", {.num = 123456789}, "1,234,567.89"},
              {"BALANCE", {.num = -5}, "-0.05"},
              {"BALANCE", {.num = 12.5}, "0.12500000"},
+             {"BALANCE", {.num = -0.25}, "-0.00250000"},
+             {"BALANCE", {.num = -0.0}, "0.00"},
              {"TERMS", {.num = 7.25}, "7.250000"},
              {"SIZE", {.num = 2}, "Large"},
              {"SIZE", {.num = 3}, "Item 3"},

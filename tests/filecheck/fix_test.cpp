@@ -15,6 +15,7 @@
 #include "tests/support/child.h"
 #include "tests/support/pdf.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <limits>
@@ -444,31 +445,92 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
+// Stores the number in the field of the record of that key text (the type's first record when it is
+// empty), as a program may, and answers what the field holds there afterwards.
+double StoredNumber(short type, const char* key, const char* name, const double* number = nullptr)
+{
+    const OpenFile file(kPath, number ? Opened::ForWrites : Opened::ReadOnly);
+    short field = 0;
+    EXPECT_EQ(knio_num(file, OwnerKind::Record, type, name, &field), Status::Ok) << name;
+    if (number) {
+        EXPECT_EQ(knio_start_writes(file), Status::Ok);
+    }
+    const short lock = number ? kLock : kNoLock;
+    EXPECT_EQ(*key ? knio_rd_by_key_text(file, type, key, lock)
+                   : knio_rd_first(file, type, kPrimaryKey, lock),
+              Status::Ok)
+        << key;
+    x_value_def value{.num = number ? *number : 0};
+    if (number) {
+        EXPECT_EQ(knio_put_field(file, type, field, &value), Status::Ok);
+        EXPECT_EQ(knio_rep_record(file, type, nullptr), Status::Ok);
+        EXPECT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    EXPECT_EQ(knio_get_field(file, type, field, &value), Status::Ok);
+    return value.num;
+}
+
+double PutNumber(short type, const char* key, const char* name, double number)
+{
+    return StoredNumber(type, key, name, &number);
+}
+
 // An invoice's state out of range, in a field with no initial item: the fix puts the first item, which the
 // next check passes, rather than telling a replacement that leaves the file as invalid as before.
 TEST_F(Fix, AChoiceOutOfRangeWithoutAnInitialItemTakesItsFirst)
 {
-    {
-        const OpenFile file(kPath, Opened::ForWrites);
-        short state = 0;
-        ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "STATE", &state), Status::Ok);
-        ASSERT_EQ(knio_start_writes(file), Status::Ok);
-        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
-        const x_value_def value{.num = 88};
-        ASSERT_EQ(knio_put_field(file, kInvoice, state, &value), Status::Ok);
-        ASSERT_EQ(knio_rep_record(file, kInvoice, nullptr), Status::Ok);
-        ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    }
+    PutNumber(kInvoice, "", "STATE", 88);
     ASSERT_TRUE(CheckFindsProblems());
     ASSERT_TRUE(RunFix()) << Dump();
     ExpectClean();
-    const OpenFile file;
-    ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kNoLock), Status::Ok);
-    short state = 0;
-    ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "STATE", &state), Status::Ok);
-    x_value_def value{};
-    ASSERT_EQ(knio_get_field(file, kInvoice, state, &value), Status::Ok);
-    EXPECT_EQ(value.num, 1);
+    EXPECT_EQ(StoredNumber(kInvoice, "", "STATE"), 1);
+}
+
+// A number field of ten digits or more keeps a fraction of its last place: the check calls it an error,
+// and the fix rounds it half away from zero and names the value that it stored, a zero without a sign.
+TEST_F(Fix, AFractionOfTheLastPlaceIsAnErrorThatTheFixRoundsAndNames)
+{
+    struct Case {
+        double stored;
+        const char* shown;
+        double fixed;
+        const char* replaced;
+    };
+    const std::string sound = Contents(kPath);
+    for (const auto [stored, shown, fixed, replaced] : {Case{10050.5, "100.50500000", 10051, "100.51"},
+                                                        {116076.75, "1,160.76750000", 116077, "1,160.77"},
+                                                        {-2.5, "-0.02500000", -3, "-0.03"},
+                                                        {-0.25, "-0.00250000", 0, "0.00"}}) {
+        SCOPED_TRACE(shown);
+        PutBack(sound);
+        ASSERT_EQ(PutNumber(kCustomer, "C0005 1001", "BALANCE", stored), stored);
+        const std::string invalid = Format("Field \"Balance\" with \"%s\" invalid:", shown);
+        const auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+            return std::ranges::any_of(lines,
+                                       [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        {
+            Report report;
+            ASSERT_TRUE(RunCheck(report.Sink()));
+            const std::vector<std::string> lines = report.Close();
+            EXPECT_EQ(report.outcome, Outcome::Errors);
+            EXPECT_TRUE(has(lines, invalid)) << testing::PrintToString(lines);
+            EXPECT_TRUE(has(lines, "Too many decimal fraction digits found"))
+                << testing::PrintToString(lines);
+        }
+        {
+            Report report;
+            ASSERT_TRUE(RunFix(report)) << Dump();
+            const std::vector<std::string> lines = report.Close();
+            EXPECT_TRUE(has(lines, invalid)) << testing::PrintToString(lines);
+            EXPECT_TRUE(has(lines, Format("Replaced with \"%s\".", replaced)))
+                << testing::PrintToString(lines);
+        }
+        const double now = StoredNumber(kCustomer, "C0005 1001", "BALANCE");
+        EXPECT_EQ(now, fixed);
+        EXPECT_FALSE(std::signbit(now) && now == 0);
+        ExpectClean();
+    }
 }
 
 // The salvage: a file of which nothing could be read is not put in place (kind 21); one with a leaf that
